@@ -1,0 +1,48 @@
+#include "TestSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace TestSettings {
+
+QString path() { return QSettings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE")).fileName(); }
+
+void clear()
+{
+    QSettings settings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE"));
+    settings.clear();
+    settings.sync();
+    QFile::remove(path());
+}
+
+QVariant value(const QString& key)
+{
+    return QSettings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE")).value(key);
+}
+
+void setValue(const QString& key, const QVariant& value)
+{
+    QSettings settings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE"));
+    settings.setValue(key, value);
+    settings.sync();
+}
+
+QByteArray rawFile()
+{
+    QFile file(path());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeRawFile(const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QFile file(path());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(contents);
+}
+
+} // namespace TestSettings
