@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 // The pane font as stored under "FontFamily", "PointSize" and "Weight".
 struct PaneFontSettings {
     QString family = QStringLiteral("Courier New");
@@ -17,29 +19,78 @@ struct PaneFontSettings {
 // from the QSettings store (organisation "Vantorel", application "MORVANE").
 // One instance, owned by the main window. Every operation opens and closes a
 // QSettings object of its own; nothing holds the store open between calls.
+//
+// Passwords live in the credential store when it works, and the fourth field
+// of the stored host value is then empty; otherwise they are written in that
+// field and the settings file is kept readable by its owner only. The store
+// remembers what the credential store holds for each entry, so a save that
+// changes no password makes no credential call.
 class SettingsStore {
 public:
+    static constexpr int MinSplit = 10;
+    static constexpr int MaxSplit = 90;
+    static constexpr int DefaultSplit = 50;
+    static constexpr int DefaultChatMode = 1;
+    static constexpr int DefaultBells = 1;
+    static constexpr int DefaultCurrentHost = 0;
+    static constexpr int DefaultListenPort = 8015;
+
     // `credentials` may be null (no credential store); it is not owned.
     explicit SettingsStore(CredentialStore* credentials = nullptr);
 
     HostTableArray HostTable;
-    int Split = 50;
-    int ChatMode = 1;
-    int Bells = 1;
-    int CurrentHost = 0;
+    int Split = DefaultSplit;
+    int ChatMode = DefaultChatMode;
+    int Bells = DefaultBells;
+    int CurrentHost = DefaultCurrentHost;
     QByteArray YAPPPath; // UTF-8, at most 255 bytes
-    int listenPort = 8015;
+    int listenPort = DefaultListenPort;
     bool listenEnable = false;
 
     void GetSettings();
     void SaveSettings();
 
+    // Fills entry i from one stored value; reads the credential store when
+    // the value's password field is empty. An out-of-range i is ignored.
     void ParseHostParams(int i, const QByteArray& value);
+    // Entry i as one stored value. The password field is empty when the
+    // credential store holds the password (as far as the last save knows),
+    // and also for a password holding "|", which the format cannot carry.
     QByteArray FormatHostParams(int i) const;
+
+    // Whether the credential store answers now (one read). A password that
+    // holds "|" can be kept only there.
+    bool credentialStoreAvailable();
 
     static PaneFontSettings readPaneFont();
     static void writePaneFont(const PaneFontSettings& font);
 
     // Path of the settings file, for messages and tests.
     static QString fileName();
+
+    // The credential store's key for entry i: "HostParams%d".
+    static QString hostKey(int i);
+
+private:
+    // What the credential store is known to hold for one entry.
+    struct CredentialState {
+        enum class Kind {
+            Unknown,     // never asked, or the last answer is stale
+            Holds,       // it holds `value` (empty: nothing)
+            Unreachable, // storing `value` failed; it stays in the settings file
+        };
+        Kind kind = Kind::Unknown;
+        QByteArray value;
+        bool is(Kind k, const QByteArray& v) const { return kind == k && value == v; }
+    };
+
+    void parseFields(int i, const QByteArray& value, bool* passwordFieldEmpty);
+    // Loads entry i's password from the credential store; false when the
+    // store did not answer.
+    bool loadCredential(int i);
+    void storeCredential(int i);
+    bool passwordInField(int i) const;
+
+    CredentialStore* credentials;
+    std::array<CredentialState, HostLimits::HostCount> credentialState;
 };

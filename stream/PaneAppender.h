@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 class QTextEdit;
 
@@ -12,6 +14,10 @@ class QTextEdit;
 // view. Scrollback is bounded: once a pane holds more than MaxLines
 // paragraphs the oldest are removed, TrimBatch at a time, keeping a scrolled
 // back view on the same lines.
+//
+// Made for one batch of output (one read, one message) and dropped after
+// finish(): consecutive inserts in the same colour are joined into one, and
+// the whole batch reaches the document as one edit, so the layout runs once.
 class PaneAppender {
 public:
     static constexpr int MaxLines = 50000;
@@ -19,20 +25,40 @@ public:
     static constexpr int BottomSlack = 4;
 
     explicit PaneAppender(QTextEdit* pane);
+    // Completes the batch (without following) if finish() was not called.
+    ~PaneAppender();
+    PaneAppender(const PaneAppender&) = delete;
+    PaneAppender& operator=(const PaneAppender&) = delete;
 
     // Measures whether the pane is at the bottom (pane append rule, step 1).
     bool atBottom() const;
 
-    // Inserts `text` at the end in `colour`; a CR ends a paragraph.
+    // Inserts `text` at the end in `colour`; a CR ends a paragraph. An invalid
+    // colour inserts in the pane's own text colour.
     void insert(const QString& text, const QColor& colour);
     // Starts a new paragraph, then inserts (QTextEdit::append semantics).
     void appendParagraph(const QString& text, const QColor& colour);
     // Removes the last paragraph's text (the pending line as shown).
     void removeLastParagraphText();
+    // Removes the last `count` characters of the document (a pending line as
+    // shown, which need not fill its paragraph).
+    void removeLastCharacters(int count);
 
     // After the last insert: follows the end when `wasAtBottom`, trims scrollback.
     void finish(bool wasAtBottom);
 
 private:
+    void flush();
+    void beginEdit();
+    void endEdit();
+    void trim(bool wasAtBottom);
+    bool documentEmpty() const;
+
     QTextEdit* pane;
+    QTextCursor cursor;
+    QString run;
+    QColor runColour;
+    QTextCharFormat runFormat;
+    bool editing = false;
+    bool finished = false;
 };

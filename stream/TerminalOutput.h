@@ -55,8 +55,12 @@ public:
     bool IdleBellEnabled = true;
 
 private:
+    void writePiece(const char* data, int length, QTextEdit* pane, PendingLine* pending);
+    void endPending(PendingLine* pending);
+
     const int* bells;
     const qint32* enableColour;
     Clock clock;
     Beep beeper;
+    QByteArray work; // pending bytes followed by the new ones
 };

@@ -4,13 +4,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+#include <array>
 
 // YAPP file transfer inside the node connection, both directions, with the
 // YAPPC checksum variant and resume requests. Each incoming frame is handled by
 // its type alone. The far station is untrusted: a received file only ever lands
 // as a new file directly inside the receive directory, and no frame makes the
 // engine read or write outside its buffers.
-class YappEngine {
+class YappEngine
+{
 public:
     static constexpr int MaxRXSize = 100000;
     static constexpr int YAPPPacketSize = 128;
@@ -18,6 +21,12 @@ public:
     static constexpr int FileNameLimit = 199;
     static constexpr int PathLimit = 255;
     static constexpr int FrameBufferSize = 8192;
+    // Data bytes in each frame the engine sends: the type, length and checksum
+    // bytes are counted out of the packet whether or not a checksum is sent.
+    static constexpr int SendChunk = YAPPPacketSize - 3;
+    // Sent files are read whole into memory; beyond this the send is refused
+    // with a message instead of risking an allocation the machine cannot give.
+    static constexpr qint64 MaxTXSize = 64 * 1024 * 1024;
 
     explicit YappEngine(YappHost& host);
 
@@ -25,22 +34,64 @@ public:
 
     // The final piece of a read was 05 01 while no transfer ran.
     void StartYAPPReceive();
-    // Received bytes while TransferMode is 'Y' (at most 4095 per call).
+    // Received bytes while TransferMode is 'Y' (one read of at most 4095 bytes;
+    // longer runs are taken too). Ignored while no transfer runs.
     void FeedYAPP(const char* data, int length);
     // Loads the file at `path` (UTF-8) and sends 05 01. Shows
-    // "File %s not found\r" and returns false when it cannot be read.
+    // "File %s not found\r" and returns false when it cannot be read; a file
+    // too large to hold or whose name does not fit a header is refused with a
+    // message and false as well. Nothing is sent and TransferMode is unchanged
+    // on failure.
     bool BeginYAPPSend(const QByteArray& path);
 
-    // A new connection is established: no transfer, nothing buffered.
+    // A new connection is established: no transfer, nothing buffered, partial
+    // data dropped, nothing written.
     void reset();
 
     // Where received files go: YAPPPath, or the user's download folder when
     // that is empty (made if missing).
     QString receiveDirectory() const;
 
+    // Bytes held in YAPPFrameBuffer, never more than FrameBufferSize.
+    int frameBufferLength() const { return YAPPFrameLength; }
+
     char TransferMode = 0;
 
 private:
+    // Returns the bytes taken from the front of the buffer: the frame's size,
+    // the whole count when the transfer ended, or 0 while the frame at the
+    // front is not complete yet.
+    int HandleYAPPFrame(const char* buffer, int n);
+    void SendYAPPData();
+
+    int handleHeader(const char* frame, int size, int n);
+    int handleData(const char* buffer, int n);
+    int handleEndOfFile(int n);
+    int handleAck(char kind, int n);
+    int handleRefusal(const char* frame, int size, int n);
+    int handleCancel(const char* frame, int size, int n);
+
+    // Pauses, sends the refusal frame with `reason`, shows `message`, ends.
+    int refuse(const QByteArray& reason, const QByteArray& message, int n);
+    // Sends the cancel frame with `reason`, shows `message`, ends.
+    int cancel(const QByteArray& reason, const QByteArray& message, int n);
+    int endTransfer(int n);
+    void releaseData();
+    void send(const QByteArray& frame);
+
     YappHost& host;
-    // The rest of the transfer state is the engine's own (see YappEngine.cpp).
+
+    QByteArray YAPPFileName;
+    qint32 YAPPChecksum = 0;
+    qint32 YAPPOffset = 0;
+    qint32 YAPPLength = 0;
+    QByteArray YAPPData;
+    std::array<char, FrameBufferSize> YAPPFrameBuffer{};
+    int YAPPFrameLength = 0;
+
+    // True from an accepted header until its file is saved or dropped: only
+    // then do data and end-of-file frames belong to a file being received.
+    bool Receiving = false;
+    // The path checked when the header was accepted; the file is created there.
+    QString ReceivePath;
 };

@@ -1,0 +1,11 @@
+#!/bin/sh
+# run.sh [BUILD_DIR]: runs the built stream benchmark offscreen and prints its
+# figures. Builds nothing: build the bench_stream target first.
+set -eu
+build=${1:-$(dirname "$0")/../../build}
+program=$(find "$build" -name bench_stream -type f -perm -u+x 2>/dev/null | head -n 1)
+if [ -z "$program" ]; then
+  echo "bench_stream not found under $build; build the bench_stream target first" >&2
+  exit 1
+fi
+QT_QPA_PLATFORM=offscreen exec "$program"

@@ -1,0 +1,351 @@
+#include "listen/ListenSessions.h"
+
+#include "listen/Ui_ListenPort.h"
+#include "session/InputLineKeys.h"
+#include "settings/SettingsStore.h"
+#include "settings/Utf8Cut.h"
+#include "stream/TerminalOutput.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFont>
+#include <QHostAddress>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTcpSocket>
+#include <QTextEdit>
+#include <QTimer>
+#include <limits>
+
+namespace
+{
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A port number as the server takes it: its low 16 bits.
+quint16 serverPort(int listenPort)
+{
+    return static_cast<quint16>(listenPort);
+}
+} // namespace
+
+ListenSessions::ListenSessions(SettingsStore& settings, TerminalOutput& output,
+                               QObject* filterOwner, QObject* parent)
+    : QObject(parent), settings(settings), output(output),
+      filterOwner(filterOwner ? filterOwner : this)
+{
+    // One pending connection is taken per call, so an owner that also wires
+    // newConnection() to a forwarding slot does no harm.
+    connect(&tcpServer, &QTcpServer::newConnection, this, &ListenSessions::onNewConnection);
+}
+
+ListenSessions::~ListenSessions()
+{
+    // Sockets still open are aborted when the server deletes them, which
+    // emits stateChanged(): nothing of this object may be reached by then.
+    tcpServer.disconnect(this);
+    const auto sockets = tcpServer.findChildren<QTcpSocket*>();
+    for (QTcpSocket* socket : sockets)
+        socket->disconnect(this);
+    inboundSockets.clear();
+    socketSessions.clear();
+
+    const auto dialogs = dialogForms.keys();
+    for (QDialog* dialog : dialogs) {
+        dialog->disconnect(this);
+        delete dialog;
+    }
+    qDeleteAll(dialogForms);
+    dialogForms.clear();
+
+    qDeleteAll(listenSessions);
+    listenSessions.clear();
+}
+
+void ListenSessions::startListening()
+{
+    if (settings.listenEnable)
+        tcpServer.listen(QHostAddress::Any, serverPort(settings.listenPort));
+}
+
+Ui_ListenSession* ListenSessions::sessionOf(QTcpSocket* socket) const
+{
+    return socketSessions.value(socket, nullptr);
+}
+
+Ui_ListenSession* ListenSessions::makeSession()
+{
+    auto* LUI = new Ui_ListenSession;
+    listenSessions.append(LUI);
+    LUI->sessionWindow = new QMainWindow;
+    LUI->setupUi(LUI->sessionWindow);
+
+    LUI->disconnectAction = LUI->menubar->addAction(tr("&Disconnect"));
+    connect(LUI->disconnectAction, &QAction::triggered, this, [this, LUI] { LDisconnect(LUI); });
+
+    LUI->layOut(LUI->sessionWindow->rect().size());
+    LUI->sessionWindow->show();
+
+    const PaneFontSettings stored = SettingsStore::readPaneFont();
+    const QFont font(stored.family, stored.pointSize, stored.weight, false);
+    LUI->lineEdit->setFont(font);
+    LUI->textEdit->setFont(font);
+
+    LUI->lineEdit->installEventFilter(filterOwner);
+    LUI->lineEdit->setContextMenuPolicy(Qt::PreventContextMenu);
+    LUI->sessionWindow->installEventFilter(filterOwner);
+
+    connect(LUI->callTimer, &QTimer::timeout, this, [this, LUI] { endCallWait(LUI); });
+    return LUI;
+}
+
+void ListenSessions::onNewConnection()
+{
+    QTcpSocket* socket = tcpServer.nextPendingConnection();
+    if (!socket)
+        return;
+    inboundSockets.append(socket);
+
+    Ui_ListenSession* LUI = nullptr;
+    for (Ui_ListenSession* record : qAsConst(listenSessions)) {
+        if (!record->clientSocket) {
+            LUI = record;
+            break;
+        }
+    }
+    if (!LUI)
+        LUI = makeSession();
+    else if (!LUI->sessionWindow->isVisible())
+        LUI->sessionWindow->show(); // the operator had closed it; show the new caller
+
+    // The record is taken now, so a caller arriving during this one's wait
+    // gets a record of its own.
+    socketSessions.insert(socket, LUI);
+    LUI->clientSocket = socket;
+    LUI->titlePrefix = QByteArrayLiteral("Inward Connect from ") +
+                       socket->peerAddress().toString().toUtf8() + ':' +
+                       QByteArray::number(socket->peerPort()) + QByteArrayLiteral(" Call ");
+
+    connect(socket, &QTcpSocket::readyRead, this, [this, LUI, socket] {
+        if (LUI->clientSocket == socket)
+            onReadyRead(LUI);
+    });
+    connect(socket, &QAbstractSocket::stateChanged, this, &ListenSessions::onSocketStateChanged);
+
+    // The first data ends the wait early (onReadyRead); otherwise the call is
+    // whatever has come when the timer runs out.
+    LUI->awaitingCall = true;
+    LUI->callTimer->start(callWaitMilliseconds);
+
+    output.beep();
+}
+
+void ListenSessions::endCallWait(Ui_ListenSession* LUI)
+{
+    if (!LUI->awaitingCall)
+        return;
+    LUI->awaitingCall = false;
+    LUI->callTimer->stop();
+    if (!LUI->clientSocket)
+        return;
+
+    QByteArray call = LUI->clientSocket->readAll();
+    call.chop(CallTrailerBytes);
+    const int nul = call.indexOf('\0');
+    if (nul >= 0)
+        call.truncate(nul);
+    // The call is appended as it came: a '%' in it is just a character.
+    const QByteArray title = Utf8Cut(LUI->titlePrefix + call, Ui_ListenSession::TitleLimit);
+    LUI->sessionWindow->setWindowTitle(QString::fromUtf8(title));
+}
+
+void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
+{
+    for (int at = 0; at < data.size(); at += TerminalOutput::MaxCall) {
+        const int piece = qMin(TerminalOutput::MaxCall, data.size() - at);
+        output.WriteTerminalText(data.constData() + at, piece, LUI->textEdit, &LUI->pendingLine);
+    }
+}
+
+void ListenSessions::onReadyRead(Ui_ListenSession* LUI)
+{
+    if (!LUI || !LUI->clientSocket)
+        return;
+    if (LUI->awaitingCall) {
+        endCallWait(LUI);
+        return;
+    }
+    showReceived(LUI, LUI->clientSocket->readAll());
+}
+
+void ListenSessions::onSocketStateChanged(QAbstractSocket::SocketState socketState)
+{
+    if (socketState != QAbstractSocket::UnconnectedState)
+        return;
+    if (auto* socket = qobject_cast<QTcpSocket*>(sender()))
+        endSession(socket);
+}
+
+void ListenSessions::endSession(QTcpSocket* socket)
+{
+    Ui_ListenSession* LUI = socketSessions.take(socket);
+    if (LUI) {
+        if (LUI->awaitingCall) {
+            // The caller left before its call was taken: the session simply ends.
+            LUI->awaitingCall = false;
+            LUI->callTimer->stop();
+        } else if (socket->bytesAvailable() > 0) {
+            showReceived(LUI, socket->readAll());
+        }
+        output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QStringLiteral("Disconnected\r"),
+                               QColor(Qt::red));
+        LUI->sessionWindow->setWindowTitle(QStringLiteral("Disconnected"));
+        LUI->clientSocket = nullptr;
+    }
+    inboundSockets.removeOne(socket);
+    socket->disconnect(this);
+    socket->deleteLater();
+}
+
+void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
+{
+    if (!LUI)
+        return;
+    QByteArray text = LUI->lineEdit->text().toUtf8();
+    LUI->History.file(text);
+    text.append('\n');
+    output.touch();
+
+    if (LUI->clientSocket && LUI->clientSocket->state() == QAbstractSocket::ConnectedState) {
+        int start = 0;
+        for (int lf = text.indexOf('\n'); lf >= 0; lf = text.indexOf('\n', start)) {
+            const QByteArray line = text.mid(start, lf - start) + '\r';
+            LUI->clientSocket->write(line);
+            output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QString::fromUtf8(line),
+                                   QColor(Qt::black));
+            start = lf + 1;
+        }
+    } else {
+        output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QStringLiteral("Not Connected\r"),
+                               QColor(Qt::red));
+    }
+    LUI->lineEdit->clear();
+}
+
+void ListenSessions::LDisconnect(Ui_ListenSession* LUI)
+{
+    if (LUI && LUI->clientSocket)
+        LUI->clientSocket->disconnectFromHost();
+}
+
+bool ListenSessions::sessionEventFilter(QObject* watched, QEvent* event)
+{
+    // Closing a window can end its connection at once, which takes the socket
+    // out of inboundSockets while this walk is going on.
+    const QList<QTcpSocket*> sockets = inboundSockets;
+    for (QTcpSocket* socket : sockets) {
+        Ui_ListenSession* LUI = socketSessions.value(socket, nullptr);
+        if (!LUI)
+            continue;
+        if (watched == LUI->sessionWindow) {
+            if (event->type() == QEvent::Close)
+                LUI->clientSocket->disconnectFromHost();
+            else if (event->type() == QEvent::Resize)
+                LUI->layOut(LUI->sessionWindow->rect().size());
+            return false;
+        }
+        if (watched == LUI->lineEdit) {
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    LreturnPressed(LUI);
+                    return true;
+                }
+            }
+            return HandleInputLineEvent(LUI->lineEdit, LUI->History, event);
+        }
+    }
+    return false;
+}
+
+bool ListenSessions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (sessionEventFilter(watched, event))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+QDialog* ListenSessions::ListenSlot()
+{
+    auto* dialog = new QDialog;
+    auto* form = new Ui_ListenPort;
+    form->setupUi(dialog);
+    form->portNo->setText(QString::asprintf("%d", settings.listenPort));
+    form->Enabled->setChecked(settings.listenEnable);
+    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &ListenSessions::myaccept);
+
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialogForms.insert(dialog, form);
+    connect(dialog, &QObject::destroyed, this, [this, dialog] { delete dialogForms.take(dialog); });
+    dialog->show();
+    return dialog;
+}
+
+void ListenSessions::myaccept()
+{
+    auto* box = qobject_cast<QWidget*>(sender());
+    if (box)
+        applyListenDialog(qobject_cast<QDialog*>(box->window()));
+}
+
+QList<QDialog*> ListenSessions::listenDialogs() const
+{
+    return dialogForms.keys();
+}
+
+void ListenSessions::applyListenDialog(QDialog* dialog)
+{
+    Ui_ListenPort* form = dialogForms.value(dialog, nullptr);
+    if (!form)
+        return;
+    settings.listenPort = portFromText(form->portNo->text());
+    settings.listenEnable = form->Enabled->isChecked();
+    if (tcpServer.isListening())
+        tcpServer.close();
+    if (settings.listenEnable)
+        tcpServer.listen(QHostAddress::Any, serverPort(settings.listenPort));
+    settings.SaveSettings();
+    dialog->close();
+}
+
+int ListenSessions::portFromText(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    const int size = bytes.size();
+    int at = 0;
+    while (at < size && isBlank(bytes[at]))
+        ++at;
+    bool negative = false;
+    if (at < size && (bytes[at] == '+' || bytes[at] == '-')) {
+        negative = bytes[at] == '-';
+        ++at;
+    }
+    constexpr qint64 Largest = qint64(std::numeric_limits<int>::max()) + 1;
+    qint64 value = 0;
+    for (; at < size && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
+        value = value * 10 + (bytes[at] - '0');
+        if (value > Largest)
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return 0;
+    return static_cast<int>(value);
+}

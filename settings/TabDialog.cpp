@@ -1,0 +1,75 @@
+#include "settings/TabDialog.h"
+
+#include "settings/GeneralTab.h"
+#include "settings/LeadingNumber.h"
+#include "settings/SettingsStore.h"
+#include "settings/Utf8Cut.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// The stored host entry separates its fields with this character and has
+// no way to escape it.
+const QChar Separator = QLatin1Char('|');
+} // namespace
+
+TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMenus, QWidget* parent)
+    : QDialog(parent), store(store), EditedHost(qBound(0, editedHost, HostLimits::HostCount - 1)),
+      renameMenus(std::move(renameMenus))
+{
+    tabWidget = new QTabWidget;
+    page = new GeneralTab(store.HostTable[EditedHost]);
+    tabWidget->addTab(page, tr("General"));
+
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::myaccept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(tabWidget);
+    layout->addWidget(buttonBox);
+    setLayout(layout);
+
+    setWindowTitle(tr("Morvane Host Configuration"));
+}
+
+TabDialog::~TabDialog() = default;
+
+void TabDialog::myaccept()
+{
+    const QString name = page->hostNameEdit->text();
+    const QString user = page->userEdit->text();
+    const QString password = page->passwordEdit->text();
+
+    // A "|" would end the field when the entry is read back and shift every
+    // later field, so it is refused before anything is written.
+    if (name.contains(Separator) || user.contains(Separator)) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The host name and the user cannot contain \"|\". "
+                                "Please remove it."));
+        return;
+    }
+    // Never quote the password in a message.
+    if (password.contains(Separator) && !store.credentialStoreAvailable()) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("A password containing \"|\" can only be kept in a keychain, "
+                                "and no keychain is available. Please choose a password "
+                                "without \"|\"."));
+        return;
+    }
+
+    HostParams& host = store.HostTable[EditedHost];
+    host.HostName = Utf8Cut(name.toUtf8(), HostLimits::HostName);
+    host.Port = LeadingNumber(page->portEdit->text().toUtf8());
+    host.User = Utf8Cut(user.toUtf8(), HostLimits::User);
+    host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
+
+    if (renameMenus)
+        renameMenus(EditedHost, QString::fromUtf8(host.HostName));
+    store.SaveSettings();
+    accept();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class GeneralTab;
+class QDialogButtonBox;
+class QTabWidget;
+class SettingsStore;
+
+// The modal dialog that edits one host entry of the host table. Accepting
+// it writes the host name, port, user and password back into the entry,
+// lets the main window retitle the entry's menu items and saves all
+// settings; cancelling it changes nothing.
+class TabDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using RenameMenus = std::function<void(int index, const QString& name)>;
+
+    TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMenus,
+              QWidget* parent = nullptr);
+    ~TabDialog() override;
+
+private slots:
+    void myaccept();
+
+private:
+    QTabWidget* tabWidget;
+    QDialogButtonBox* buttonBox;
+
+    SettingsStore& store;
+    int EditedHost;
+    RenameMenus renameMenus;
+    GeneralTab* page;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstring>
+
+// Byte helpers shared by the pane writers: where the shown part of a line ends,
+// and where a line may be cut without splitting a UTF-8 character.
+namespace LineBytes {
+
+constexpr char Cr = '\r';
+constexpr char Esc = '\x1b';
+constexpr char Bel = '\x07';
+
+// Bytes shown of `length` bytes: a NUL ends what is shown.
+inline int shownLength(const char* data, int length)
+{
+    const void* nul = std::memchr(data, 0, size_t(length));
+    return nul ? int(static_cast<const char*>(nul) - data) : length;
+}
+
+// Start of the last character of `length` (> 0) bytes: its UTF-8 lead byte
+// when one is found within the longest sequence, else the last byte.
+inline int lastCharacterStart(const char* data, int length)
+{
+    constexpr int LongestSequence = 4;
+    for (int i = length - 1; i >= 0 && i >= length - LongestSequence; --i) {
+        const unsigned char byte = static_cast<unsigned char>(data[i]);
+        if ((byte & 0xC0) != 0x80)
+            return (byte & 0xC0) == 0xC0 ? i : length - 1;
+    }
+    return length - 1;
+}
+
+} // namespace LineBytes

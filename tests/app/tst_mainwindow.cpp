@@ -1,0 +1,365 @@
+#include "MessageBoxCloser.h"
+#include "TestSettings.h"
+#include "app/Morvane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QMenu* FindMenu(QWidget* window, const QString& title)
+{
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        if (menu->title() == title)
+            return menu;
+    return nullptr;
+}
+
+QAction* FindAction(QWidget* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QStringList Repeat(int n, const QString& text)
+{
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list << text;
+    return list;
+}
+
+QMenuBar* Bar(QMainWindow& window) { return window.menuBar(); }
+
+QStringList Texts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+// Runs `step` on the next modal dialog or popup menu that opens.
+void WhenModalOpens(std::function<void(QWidget*)> step)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, step] {
+        QWidget* widget = QApplication::activePopupWidget();
+        if (!widget)
+            widget = QApplication::activeModalWidget();
+        if (!widget)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        step(widget);
+    });
+    poll->start(5);
+}
+
+} // namespace
+
+// The main window as the operator first meets it: menus built from the
+// stored hosts, the title, the pane layout and split, the font, the host
+// dialog, copy on select, and the save when it closes.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestSettings::clear(); }
+
+    void menusFromEmptyStore();
+    void menusFromHostsInEntriesZeroAndThree();
+    void ticksFromStore_data();
+    void ticksFromStore();
+    void initialStates();
+    void layoutOfInitialWindow();
+    void layoutNeverNegative();
+    void splitFromContextMenu_data();
+    void splitFromContextMenu();
+    void splitKeptForTinyWindow();
+    void fontChosenIsStoredAtOnce();
+    void hostDialogAcceptRetitlesMenus();
+    void hostDialogCancelChangesNothing();
+    void copyOnSelect();
+    void savesOnCloseEvenUnchanged();
+};
+
+void TestMainWindow::menusFromEmptyStore()
+{
+    Morvane window;
+    QCOMPARE(Texts(FindMenu(&window, "&Connect")), Repeat(16, QString()));
+    QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), Repeat(16, QStringLiteral("New Host")));
+}
+
+void TestMainWindow::menusFromHostsInEntriesZeroAndThree()
+{
+    TestSettings::setValue("HostParams0", "gb7abc.example|8011|G0ABC||");
+    TestSettings::setValue("HostParams3", QStringLiteral("nöde-three|23|u||"));
+    Morvane window;
+    QStringList connectTexts = Repeat(16, QString());
+    connectTexts[0] = "gb7abc.example";
+    connectTexts[3] = QStringLiteral("nöde-three");
+    QCOMPARE(Texts(FindMenu(&window, "&Connect")), connectTexts);
+    QStringList setupTexts = Repeat(16, QStringLiteral("New Host"));
+    setupTexts[0] = "gb7abc.example";
+    setupTexts[3] = QStringLiteral("nöde-three");
+    QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), setupTexts);
+}
+
+void TestMainWindow::ticksFromStore_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("ChatMode stored as 0 leaves it unticked")
+        << "ChatMode" << "Chat Terminal Mode" << QVariant(0) << false;
+    QTest::newRow("a missing ChatMode ticks it") << "ChatMode" << "Chat Terminal Mode" << QVariant()
+                                                 << true;
+    QTest::newRow("Bells stored as 0 leaves it unticked")
+        << "Bells" << "Enable Bells" << QVariant(0) << false;
+    QTest::newRow("a missing Bells ticks it") << "Bells" << "Enable Bells" << QVariant() << true;
+}
+
+void TestMainWindow::ticksFromStore()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, item);
+    QFETCH(QVariant, stored);
+    QFETCH(bool, ticked);
+    if (stored.isValid())
+        TestSettings::setValue(key, stored);
+    Morvane window;
+    QAction* action = FindAction(&window, item);
+    QVERIFY(action->isCheckable());
+    QCOMPARE(action->isChecked(), ticked);
+}
+
+void TestMainWindow::initialStates()
+{
+    Morvane window;
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Morvane Version 0.0.0.15"));
+    QCOMPARE(window.objectName(), QStringLiteral("MorvaneClass"));
+    QStringList bar;
+    for (QAction* action : Bar(window)->actions())
+        bar << action->text();
+    QCOMPARE(bar, (QStringList{"&Connect", "&Disconnect", "&Setup", "&Monitor", "&Listen", "&YAPP"}));
+    QCOMPARE(Texts(FindMenu(&window, "&Setup")),
+             (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells"}));
+    QMenu* monitor = FindMenu(&window, "&Monitor");
+    const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
+                                   "Monitor NODES Broadcasts", "Enable Colour"};
+    const QList<bool> monitorTicks{true, true, false, false, true};
+    QCOMPARE(monitor->actions().size(), 5 + 32);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(monitor->actions()[i]->text(), monitorItems[i]);
+        QCOMPARE(monitor->actions()[i]->isChecked(), monitorTicks[i]);
+    }
+    for (int n = 0; n < 32; ++n) {
+        QAction* port = monitor->actions()[5 + n];
+        QCOMPARE(port->text(), QStringLiteral("Port"));
+        QVERIFY(port->isCheckable());
+        QVERIFY(!port->isChecked());
+        QVERIFY(!port->isVisible());
+    }
+    QCOMPARE(Texts(FindMenu(&window, "&YAPP")), (QStringList{"Send File", "Set Receive Directory"}));
+    QVERIFY(!FindAction(&window, "Send File")->isEnabled());
+    QVERIFY(FindAction(&window, "Set Receive Directory")->isEnabled());
+    QVERIFY(!FindAction(&window, "&Disconnect")->isEnabled());
+    QVERIFY(FindMenu(&window, "&Connect")->menuAction()->isEnabled());
+    QVERIFY(window.terminalPaneWidget()->isReadOnly());
+    QVERIFY(window.monitorPaneWidget()->isReadOnly());
+    QCOMPARE(window.monitorPaneWidget()->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(Bar(window)->font().family(), QStringLiteral("Aerial"));
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(!window.listenSessions().tcpServer.isListening());
+}
+
+void TestMainWindow::layoutOfInitialWindow()
+{
+    Morvane window;
+    window.LayoutPanes(QRect(0, 0, 951, 724));
+    QCOMPARE(window.splitY(), 352);
+    QCOMPARE(window.monitorPaneWidget()->geometry(), QRect(5, 38, 941, 314));
+    QCOMPARE(window.terminalPaneWidget()->geometry(), QRect(5, 359, 941, 329));
+    QCOMPARE(window.inputLineWidget()->geometry(), QRect(5, 695, 941, 25));
+    // Resizing keeps the proportion; the input line stays at the bottom.
+    window.LayoutPanes(QRect(0, 0, 800, 1024));
+    QCOMPARE(window.splitY(), 502);
+    QCOMPARE(window.inputLineWidget()->geometry(), QRect(5, 995, 790, 25));
+}
+
+void TestMainWindow::layoutNeverNegative()
+{
+    TestSettings::setValue("Split", 500); // a hand-edited store
+    Morvane window;
+    QCOMPARE(window.settingsStore().Split, 90);
+    window.LayoutPanes(QRect(0, 0, 3, 30));
+    QVERIFY(window.monitorPaneWidget()->width() >= 0 && window.monitorPaneWidget()->height() >= 0);
+    QVERIFY(window.terminalPaneWidget()->height() >= 0);
+}
+
+void TestMainWindow::splitFromContextMenu_data()
+{
+    QTest::addColumn<bool>("monitorPane");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("split");
+    QTest::newRow("a monitor click at 337 of 724 gives 50") << true << 337 << 50;
+    QTest::newRow("near the top of the monitor pane gives 10") << true << 3 << 10;
+    QTest::newRow("near the bottom of the terminal pane gives 90") << false << 320 << 90;
+    QTest::newRow("the terminal pane counts from the split") << false << 50 << 59;
+}
+
+void TestMainWindow::splitFromContextMenu()
+{
+    QFETCH(bool, monitorPane);
+    QFETCH(int, y);
+    QFETCH(int, split);
+    Morvane window;
+    window.show();
+    window.resize(951, 724);
+    window.LayoutPanes(QRect(0, 0, 951, 724));
+    QCOMPARE(window.geometry().height(), 724);
+    WhenModalOpens([](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        QVERIFY(menu);
+        QAction* last = menu->actions().last();
+        QCOMPARE(last->text(), QStringLiteral("Set Monitor/Output Split"));
+        last->trigger();
+        menu->close();
+    });
+    QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    emit pane->customContextMenuRequested(QPoint(10, y));
+    QCOMPARE(window.settingsStore().Split, split);
+    QCOMPARE(window.splitY(), 704 * split / 100);
+    // Not saved until the next save point.
+    QVERIFY(!TestSettings::value("Split").isValid() || TestSettings::value("Split").toInt() == 50);
+    // The split action survives its menu.
+    QVERIFY(FindAction(&window, "Set Monitor/Output Split"));
+}
+
+void TestMainWindow::splitKeptForTinyWindow()
+{
+    Morvane window;
+    window.show();
+    window.resize(300, 40);
+    WhenModalOpens([](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        menu->actions().last()->trigger();
+        menu->close();
+    });
+    emit window.monitorPaneWidget()->customContextMenuRequested(QPoint(1, 1));
+    if (window.geometry().height() <= 50)
+        QCOMPARE(window.settingsStore().Split, 50);
+}
+
+void TestMainWindow::fontChosenIsStoredAtOnce()
+{
+    Morvane window;
+    window.show();
+    QFont chosen(QStringLiteral("DejaVu Sans Mono"), 13, 75);
+    WhenModalOpens([&chosen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFontDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Title"));
+        dialog->setCurrentFont(chosen);
+        chosen = dialog->currentFont(); // what the dialog could actually select
+        dialog->accept();
+    });
+    QMetaObject::invokeMethod(&window, "selFont");
+    QCOMPARE(window.monitorPaneWidget()->font().family(), chosen.family());
+    QCOMPARE(window.terminalPaneWidget()->font().family(), chosen.family());
+    QCOMPARE(window.inputLineWidget()->font().family(), chosen.family());
+    QCOMPARE(TestSettings::value("FontFamily").toString(), chosen.family());
+    QCOMPARE(TestSettings::value("PointSize").toInt(), chosen.pointSize());
+    QCOMPARE(TestSettings::value("Weight").toInt(), chosen.weight());
+
+    // Cancel changes nothing.
+    WhenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    QMetaObject::invokeMethod(&window, "selFont");
+    QCOMPARE(window.monitorPaneWidget()->font().family(), chosen.family());
+}
+
+void TestMainWindow::hostDialogAcceptRetitlesMenus()
+{
+    Morvane window;
+    WhenModalOpens([](QWidget* modal) {
+        QCOMPARE(modal->windowTitle(), QStringLiteral("Morvane Host Configuration"));
+        auto* name = modal->findChild<QLineEdit*>("hostNameEdit");
+        auto* port = modal->findChild<QLineEdit*>("portEdit");
+        QVERIFY(name && port);
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(port->text(), QStringLiteral("0"));
+        name->setText(QStringLiteral("gb7köln"));
+        port->setText(QStringLiteral("8011"));
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 2));
+    QCOMPARE(FindMenu(&window, "&Connect")->actions()[2]->text(), QStringLiteral("gb7köln"));
+    QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[2]->text(), QStringLiteral("gb7köln"));
+    QCOMPARE(TestSettings::value("HostParams2").toString(), QStringLiteral("gb7köln|8011|||"));
+}
+
+void TestMainWindow::hostDialogCancelChangesNothing()
+{
+    Morvane window;
+    WhenModalOpens([](QWidget* modal) {
+        modal->findChild<QLineEdit*>("hostNameEdit")->setText("changed");
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 1));
+    QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[1]->text(), QStringLiteral("New Host"));
+    QVERIFY(window.settingsStore().HostTable[1].HostName.isEmpty());
+    QVERIFY(!TestSettings::value("HostParams1").isValid());
+}
+
+void TestMainWindow::copyOnSelect()
+{
+    Morvane window;
+    window.show();
+    QTextEdit* pane = window.terminalPaneWidget();
+    window.WriteToTerminalPane("first line\rsecond line\r", 23);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTextCursor cursor(pane->document());
+    cursor.setPosition(6);
+    cursor.setPosition(10, QTextCursor::KeepAnchor);
+    pane->setTextCursor(cursor);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
+    // Typing into the input line leaves the selection on the clipboard.
+    QTest::keyClicks(window.inputLineWidget(), QStringLiteral("abc"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
+    // Clearing the selection copies nothing.
+    cursor.clearSelection();
+    pane->setTextCursor(cursor);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
+}
+
+void TestMainWindow::savesOnCloseEvenUnchanged()
+{
+    {
+        Morvane window;
+    }
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(TestSettings::value(QStringLiteral("HostParams%1").arg(i)).toString(),
+                 QStringLiteral("|0|||"));
+    QCOMPARE(TestSettings::value("Split").toInt(), 50);
+    QCOMPARE(TestSettings::value("listenPort").toInt(), 8015);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,464 @@
+#include "FakeNode.h"
+#include "MessageBoxCloser.h"
+#include "TestSettings.h"
+#include "app/Morvane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QByteArray InitialCommand("\\\\\\\\4 1 1 0 1 0 1 1\r");
+
+QAction* FindAction(QWidget* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QMenu* FindMenu(QWidget* window, const QString& title)
+{
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        if (menu->title() == title)
+            return menu;
+    return nullptr;
+}
+
+// Port item n of the "&Monitor" menu: after the five monitor items.
+QAction* PortItem(QWidget* window, int n)
+{
+    return FindMenu(window, QStringLiteral("&Monitor"))->actions().at(5 + n);
+}
+
+QColor LastParagraphColour(QTextEdit* pane)
+{
+    QTextBlock block = pane->document()->lastBlock();
+    while (block.isValid() && block.text().isEmpty())
+        block = block.previous();
+    return block.begin().fragment().charFormat().foreground().color();
+}
+
+} // namespace
+
+// The connection to the node as the node sees it: the login block, the monitor
+// command, the keepalive, the states in menus and title, and the input line.
+class TestNodeSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loginThenMonitorCommand_data();
+    void loginThenMonitorCommand();
+    void toggles_data();
+    void toggles();
+    void allPortsOffSendsZero();
+    void bellsAndChatModeResendUnchangedCommand_data();
+    void bellsAndChatModeResendUnchangedCommand();
+    void toggleWithoutConnectionStoresFieldAndSaves();
+    void loadMonitorFlagsFromField_data();
+    void loadMonitorFlagsFromField();
+    void keepalive();
+    void noKeepaliveWithoutChatModeOrConnection();
+    void statesAfterConnectAndRemoteClose();
+    void refusedConnection();
+    void socketWriteWhileConnectingWritesNothing();
+    void historyWalk();
+    void historyDropsOldest();
+    void emptyLineSendsOneCR();
+    void textWithLineFeedsGoesOutAsLines();
+    void returnWhileNotConnectedReconnects();
+    void rightClickPastes();
+
+private:
+    void connectWindow(const QByteArray& user = "G0ABC", const QByteArray& password = "secret");
+    std::unique_ptr<FakeNode> node;
+    std::unique_ptr<Morvane> window;
+};
+
+void TestNodeSession::init()
+{
+    TestSettings::clear();
+    node = std::make_unique<FakeNode>();
+}
+
+void TestNodeSession::cleanup()
+{
+    window.reset();
+    node.reset();
+}
+
+void TestNodeSession::connectWindow(const QByteArray& user, const QByteArray& password)
+{
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|%2|%3|")
+                               .arg(node->port())
+                               .arg(QString::fromUtf8(user), QString::fromUtf8(password)));
+    window = std::make_unique<Morvane>();
+    window->setPause([](int) {});
+    window->show();
+    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return window->nodeSession().isConnected(); }));
+}
+
+void TestNodeSession::loginThenMonitorCommand_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("login");
+    QTest::newRow("a host with user and password")
+        << QByteArray("G0ABC") << QByteArray("secret") << QByteArray("G0ABC\rsecret\rKESTRALINK\r");
+    QTest::newRow("a host with neither still sends both CRs")
+        << QByteArray() << QByteArray() << QByteArray("\r\rKESTRALINK\r");
+}
+
+void TestNodeSession::loginThenMonitorCommand()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, login);
+    connectWindow(user, password);
+    const QByteArray expected = login + InitialCommand;
+    QVERIFY(node->waitForBytes(expected.size()));
+    QVERIFY(node->received == expected); // no QCOMPARE: it would print the password
+}
+
+void TestNodeSession::toggles_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("checking port 5 while the mask is 4 sends 14")
+        << 5 << QByteArray("\\\\\\\\14 1 1 0 1 0 1 1\r");
+    QTest::newRow("port item 0 sets bit 31") << 0
+                                             << QByteArray("\\\\\\\\80000004 1 1 0 1 0 1 1\r");
+    QTest::newRow("unchecking port 3 clears its bit")
+        << 3 << QByteArray("\\\\\\\\0 1 1 0 1 0 1 1\r");
+}
+
+void TestNodeSession::toggles()
+{
+    QFETCH(int, port);
+    QFETCH(QByteArray, command);
+    connectWindow();
+    QVERIFY(node->waitForBytes(1));
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    // The node announced the ports; port 3 is ticked because bit 2 is set.
+    window->SetPortAction(port, "Port x", true, port == 3);
+    node->received.clear();
+    PortItem(window.get(), port)->trigger();
+    QVERIFY(node->waitForBytes(command.size()));
+    QCOMPARE(node->received, command);
+    QCOMPARE(TestSettings::value(QStringLiteral("HostParams0")).toString().section('|', 4),
+             QString::fromLatin1(command.mid(4)));
+}
+
+void TestNodeSession::allPortsOffSendsZero()
+{
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    window->SetPortAction(1, "Port 1", true, false);
+    window->SetPortAction(3, "Port 3", true, true);
+    node->received.clear();
+    PortItem(window.get(), 1)->trigger(); // on: 5
+    PortItem(window.get(), 1)->trigger(); // off: 4
+    PortItem(window.get(), 3)->trigger(); // off: 0
+    const QByteArray last("\\\\\\\\0 1 1 0 1 0 1 1\r");
+    QVERIFY(WaitUntil([&] { return node->received.endsWith(last); }));
+    QCOMPARE(node->received.count("KESTRALINK"), 0);
+    QCOMPARE(node->received.count('\r'), 3);
+}
+
+void TestNodeSession::bellsAndChatModeResendUnchangedCommand_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Enable Bells") << QStringLiteral("Enable Bells");
+    QTest::newRow("Chat Terminal Mode") << QStringLiteral("Chat Terminal Mode");
+}
+
+void TestNodeSession::bellsAndChatModeResendUnchangedCommand()
+{
+    QFETCH(QString, item);
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    node->received.clear();
+    const QString key = item == QLatin1String("Enable Bells") ? QStringLiteral("Bells")
+                                                               : QStringLiteral("ChatMode");
+    FindAction(window.get(), item)->trigger();
+    QVERIFY(node->waitForBytes(InitialCommand.size()));
+    QCOMPARE(node->received, InitialCommand);
+    QCOMPARE(TestSettings::value(key).toInt(), 0); // saved at once
+}
+
+void TestNodeSession::toggleWithoutConnectionStoresFieldAndSaves()
+{
+    TestSettings::setValue(QStringLiteral("CurrentHost"), 2);
+    window = std::make_unique<Morvane>();
+    FindAction(window.get(), QStringLiteral("Monitor NODES Broadcasts"))->trigger();
+    QCOMPARE(window->settingsStore().HostTable[2].MonitorField, QByteArray("4 1 1 1 1 0 1 1\r"));
+    QCOMPARE(TestSettings::value(QStringLiteral("HostParams2")).toString(),
+             QStringLiteral("|0|||4 1 1 1 1 0 1 1\r"));
+}
+
+void TestNodeSession::loadMonitorFlagsFromField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QList<bool>>("ticks"); // TX, supervisory, UI only, NODES, colour
+    QTest::newRow("ff 1 0 0 1 1") << QStringLiteral("ff 1 0 0 1 1\r")
+                                  << QByteArray("\\\\\\\\ff 1 0 0 1 1 1 1\r")
+                                  << QList<bool>{true, false, true, false, true};
+    QTest::newRow("only 3 and 2: the rest as they were")
+        << QStringLiteral("3 2") << QByteArray("\\\\\\\\3 2 1 0 1 0 1 1\r")
+        << QList<bool>{true, true, false, false, true};
+    QTest::newRow("an empty field changes nothing")
+        << QString() << InitialCommand << QList<bool>{true, true, false, false, true};
+    QTest::newRow("a field that is not hex changes nothing")
+        << QStringLiteral("xyz") << InitialCommand << QList<bool>{true, true, false, false, true};
+}
+
+void TestNodeSession::loadMonitorFlagsFromField()
+{
+    QFETCH(QString, field);
+    QFETCH(QByteArray, command);
+    QFETCH(QList<bool>, ticks);
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|||%2").arg(node->port()).arg(field));
+    window = std::make_unique<Morvane>();
+    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    const QStringList items{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
+                            "Monitor NODES Broadcasts", "Enable Colour"};
+    for (int i = 0; i < items.size(); ++i)
+        QCOMPARE(FindAction(window.get(), items[i])->isChecked(), ticks[i]);
+    for (int n = 0; n < 32; ++n)
+        QVERIFY(!PortItem(window.get(), n)->isVisible());
+    QVERIFY(node->waitForBytes(int(strlen("\r\rKESTRALINK\r")) + command.size()));
+    QCOMPARE(node->received.mid(int(strlen("\r\rKESTRALINK\r"))), command);
+}
+
+void TestNodeSession::keepalive()
+{
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    node->received.clear();
+    for (int tick = 1; tick < 55; ++tick)
+        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    QTest::qWait(50);
+    QCOMPARE(node->received, QByteArray());
+    QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    QVERIFY(node->waitForBytes(1));
+    QCOMPARE(node->received, QByteArray(1, '\0'));
+
+    // Session text in between restarts the count; monitor text does not.
+    for (int tick = 1; tick < 30; ++tick)
+        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    node->send("hello\r");
+    QVERIFY(WaitUntil([this] { return window->nodeSession().KeepaliveCount == 0; }));
+    node->send(QByteArray("\xff\x1b\x11mon\r\xfe", 7));
+    QTest::qWait(50);
+    for (int tick = 1; tick < 55; ++tick)
+        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    QTest::qWait(50);
+    QCOMPARE(node->received, QByteArray(1, '\0'));
+    QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    QVERIFY(node->waitForBytes(2));
+    QCOMPARE(node->received, QByteArray(2, '\0'));
+}
+
+void TestNodeSession::noKeepaliveWithoutChatModeOrConnection()
+{
+    TestSettings::setValue(QStringLiteral("ChatMode"), 0);
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    node->received.clear();
+    for (int tick = 0; tick < 200; ++tick)
+        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    QCOMPARE(window->nodeSession().KeepaliveCount, 0);
+
+    FindAction(window.get(), QStringLiteral("Chat Terminal Mode"))->trigger(); // on again
+    QMetaObject::invokeMethod(window.get(), "Disconnect");
+    QVERIFY(WaitUntil([this] { return !window->nodeSession().isConnected(); }));
+    for (int tick = 0; tick < 200; ++tick)
+        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    QCOMPARE(window->nodeSession().KeepaliveCount, 0);
+    QTest::qWait(50);
+    QVERIFY(!node->received.contains('\0'));
+}
+
+void TestNodeSession::statesAfterConnectAndRemoteClose()
+{
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|u|p|").arg(node->port()));
+    window = std::make_unique<Morvane>();
+    QMenu* connectMenu = FindMenu(window.get(), QStringLiteral("&Connect"));
+    QAction* disc = FindAction(window.get(), QStringLiteral("&Disconnect"));
+    QAction* sendFile = FindAction(window.get(), QStringLiteral("Send File"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version 0.0.0.15"));
+    QVERIFY(connectMenu->menuAction()->isEnabled());
+    QVERIFY(!disc->isEnabled());
+    QVERIFY(!sendFile->isEnabled());
+
+    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(WaitUntil([&] { return disc->isEnabled(); }));
+    QVERIFY(sendFile->isEnabled());
+    QVERIFY(!connectMenu->menuAction()->isEnabled());
+    QCOMPARE(window->windowTitle(),
+             QStringLiteral("Morvane Version 0.0.0.15 - Connected to 127.0.0.1"));
+
+    MessageBoxCloser closer; // a remote close must not show a box
+    QVERIFY(node->waitForClient());
+    node->closeClient();
+    QVERIFY(WaitUntil([&] { return connectMenu->menuAction()->isEnabled(); }));
+    QVERIFY(WaitUntil([&] { return window->windowTitle().endsWith(" - Disonnected"); }));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version 0.0.0.15 - Disonnected"));
+    QVERIFY(disc->isEnabled());
+    QVERIFY(!sendFile->isEnabled());
+    QTextEdit* pane = window->terminalPaneWidget();
+    QVERIFY(pane->toPlainText().contains(QStringLiteral("*** Disconnected")));
+    QCOMPARE(LastParagraphColour(pane), QColor(Qt::red));
+    QTest::qWait(50);
+    QVERIFY(closer.texts.isEmpty());
+}
+
+void TestNodeSession::refusedConnection()
+{
+    quint16 closedPort;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|||").arg(closedPort));
+    window = std::make_unique<Morvane>();
+    MessageBoxCloser closer;
+    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
+    QCOMPARE(closer.texts, QStringList{"The connection was refused by the peer."});
+    QCOMPARE(closer.titles, QStringList{"Morvane"});
+    QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version 0.0.0.15"));
+    QVERIFY(FindMenu(window.get(), QStringLiteral("&Connect"))->menuAction()->isEnabled());
+}
+
+void TestNodeSession::socketWriteWhileConnectingWritesNothing()
+{
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|||").arg(node->port()));
+    window = std::make_unique<Morvane>();
+    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(!window->nodeSession().isConnected());
+    QCOMPARE(window->nodeSession().SocketWrite("early", 5), 0);
+    QVERIFY(!window->nodeSession().SocketFlush());
+    QVERIFY(node->waitForBytes(int(strlen("\r\rKESTRALINK\r")) + InitialCommand.size()));
+    QVERIFY(!node->received.contains("early"));
+}
+
+void TestNodeSession::historyWalk()
+{
+    connectWindow();
+    QLineEdit* line = window->inputLineWidget();
+    for (const char* text : {"A", "B", "C"}) {
+        QTest::keyClicks(line, QString::fromLatin1(text));
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    QCOMPARE(line->text(), QString());
+    const QStringList expected{"C", "B", "A", "A", "B", "C", "", ""};
+    const QList<Qt::Key> keys{Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Up,   Qt::Key_Up,
+                              Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down};
+    for (int i = 0; i < keys.size(); ++i) {
+        QTest::keyClick(line, keys[i]);
+        QCOMPARE(line->text(), expected[i]);
+    }
+    QVERIFY(WaitUntil([this] { return node->received.endsWith("A\rB\rC\r"); }));
+    QVERIFY(window->terminalPaneWidget()->toPlainText().contains("A\nB\nC"));
+    QCOMPARE(LastParagraphColour(window->terminalPaneWidget()), QColor(Qt::black));
+}
+
+void TestNodeSession::historyDropsOldest()
+{
+    connectWindow();
+    QLineEdit* line = window->inputLineWidget();
+    for (int i = 1; i <= 51; ++i) {
+        line->setText(QString::number(i));
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    for (int i = 0; i < 60; ++i)
+        QTest::keyClick(line, Qt::Key_Up);
+    QCOMPARE(line->text(), QStringLiteral("2")); // 1 dropped out; the oldest stays shown
+}
+
+void TestNodeSession::emptyLineSendsOneCR()
+{
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    node->received.clear();
+    QTest::keyClick(window->inputLineWidget(), Qt::Key_Return);
+    QVERIFY(node->waitForBytes(1));
+    QCOMPARE(node->received, QByteArray("\r"));
+    QVERIFY(window->history().History[0].has_value());
+    QCOMPARE(*window->history().History[0], QByteArray());
+    window->inputLineWidget()->setText("typed");
+    QTest::keyClick(window->inputLineWidget(), Qt::Key_Up);
+    QCOMPARE(window->inputLineWidget()->text(), QString());
+}
+
+void TestNodeSession::textWithLineFeedsGoesOutAsLines()
+{
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    node->received.clear();
+    QLineEdit* line = window->inputLineWidget();
+    line->setText(QStringLiteral("one\ntwo\nthree")); // a pasted block keeps its line feeds
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(node->waitForBytes(14));
+    QCOMPARE(node->received, QByteArray("one\rtwo\rthree\r"));
+    QVERIFY(window->terminalPaneWidget()->toPlainText().endsWith("one\ntwo\nthree\n"));
+}
+
+void TestNodeSession::returnWhileNotConnectedReconnects()
+{
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|||").arg(node->port()));
+    TestSettings::setValue(QStringLiteral("CurrentHost"), 0);
+    window = std::make_unique<Morvane>();
+    window->inputLineWidget()->setText(QStringLiteral("hello"));
+    QTest::keyClick(window->inputLineWidget(), Qt::Key_Return);
+    QVERIFY(window->terminalPaneWidget()->toPlainText().contains(QStringLiteral("Connecting....")));
+    QCOMPARE(LastParagraphColour(window->terminalPaneWidget()), QColor(Qt::red));
+    QVERIFY(node->waitForClient());
+    const QByteArray expected = QByteArray("\r\rKESTRALINK\r") + InitialCommand;
+    QVERIFY(node->waitForBytes(expected.size()));
+    QTest::qWait(50);
+    QCOMPARE(node->received, expected); // the typed text is not sent
+    QCOMPARE(*window->history().History[0], QByteArray("hello"));
+    QCOMPARE(window->inputLineWidget()->text(), QString());
+}
+
+void TestNodeSession::rightClickPastes()
+{
+    window = std::make_unique<Morvane>();
+    window->show();
+    QLineEdit* line = window->inputLineWidget();
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    line->setText(QStringLiteral("ab"));
+    line->setCursorPosition(1);
+    QTest::mouseClick(line, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(line->text(), QStringLiteral("apastedb"));
+    QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(2, 5));
+    QCOMPARE(line->text(), QStringLiteral("apastedb"));
+}
+
+QTEST_MAIN(TestNodeSession)
+#include "tst_nodesession.moc"

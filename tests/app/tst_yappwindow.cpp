@@ -1,0 +1,272 @@
+#include "FakeNode.h"
+#include "MessageBoxCloser.h"
+#include "TestSettings.h"
+#include "app/Morvane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray Login("\r\rKESTRALINK\r");
+const QByteArray MonitorOn("\\\\\\\\4 1 1 0 1 0 1 1\r");
+const QByteArray MonitorOff("\\\\\\\\0 0 0 0 0 0 0 0\r");
+
+QByteArray Frame(char type, const QByteArray& body)
+{
+    return QByteArray(1, type) + char(body.size()) + body;
+}
+
+QByteArray Pattern(int size)
+{
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 7 + 3) & 0xff);
+    return data;
+}
+
+QAction* FindAction(QWidget* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// Runs `step` on the next modal dialog that opens.
+void WhenModalOpens(std::function<void(QWidget*)> step)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, step] {
+        QWidget* widget = QApplication::activeModalWidget();
+        if (!widget)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        step(widget);
+    });
+    poll->start(5);
+}
+
+} // namespace
+
+// YAPP through the main window over a real connection: the demultiplexer's
+// hand-off, the monitor stream switched off and on around a transfer, the
+// "&YAPP" menu items, and the messages in the terminal pane.
+class TestYappWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void receiveThreeHundredBytes();
+    void nodeClosesMidReceive();
+    void sendThreeHundredBytes();
+    void cancelledSendDialogSwitchesMonitoringBackOn();
+    void fileNotFoundSwitchesMonitoringBackOn();
+    void setReceiveDirectory();
+
+private:
+    void connectWindow();
+    QByteArray takeReceived();
+
+    std::unique_ptr<FakeNode> node;
+    std::unique_ptr<Morvane> window;
+    std::unique_ptr<QTemporaryDir> receiveDir;
+    QList<int> pauses;
+};
+
+void TestYappWindow::init()
+{
+    TestSettings::clear();
+    node = std::make_unique<FakeNode>();
+    receiveDir = std::make_unique<QTemporaryDir>();
+    pauses.clear();
+}
+
+void TestYappWindow::cleanup()
+{
+    window.reset();
+    node.reset();
+    receiveDir.reset();
+}
+
+void TestYappWindow::connectWindow()
+{
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node->port()));
+    TestSettings::setValue("YAPPPath", receiveDir->path());
+    window = std::make_unique<Morvane>();
+    window->setPause([this](int ms) { pauses << ms; });
+    window->show();
+    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(node->waitForBytes(Login.size() + MonitorOn.size()));
+    QCOMPARE(takeReceived(), Login + MonitorOn);
+}
+
+QByteArray TestYappWindow::takeReceived()
+{
+    const QByteArray bytes = node->received;
+    node->received.clear();
+    return bytes;
+}
+
+void TestYappWindow::receiveThreeHundredBytes()
+{
+    connectWindow();
+    const QByteArray data = Pattern(300);
+    node->send("\x05\x01");
+    QVERIFY(node->waitForBytes(MonitorOff.size() + 2));
+    QCOMPARE(takeReceived(), MonitorOff + "\x06\x01");
+    QCOMPARE(pauses, QList<int>{1000});
+    QVERIFY(window->yappEngine().transferActive());
+
+    // Monitor framing bytes inside the transfer are file data, not framing.
+    node->send(Frame('\x01', QByteArray("A.TXT", 6) + QByteArray("300", 4)));
+    QVERIFY(node->waitForBytes(2));
+    QCOMPARE(takeReceived(), QByteArray("\x06\x02"));
+    QByteArray frames = QByteArray("\x02\x00", 2) + data.left(256) + "\x02\x2c" + data.mid(256);
+    node->send(frames + "\x03\x01");
+    QVERIFY(node->waitForBytes(2));
+    QCOMPARE(takeReceived(), QByteArray("\x06\x03"));
+    node->send("\x04\x01");
+    QVERIFY(node->waitForBytes(2 + MonitorOn.size()));
+    QCOMPARE(takeReceived(), QByteArray("\x06\x04") + MonitorOn);
+    QVERIFY(!window->yappEngine().transferActive());
+
+    QFile file(receiveDir->filePath("A.TXT"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), data);
+    const QString shown = window->terminalPaneWidget()->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("YAPP Receving File A.TXT size 300")));
+    QVERIFY(shown.contains(QStringLiteral("Reception of file %1 complete")
+                               .arg(receiveDir->filePath("A.TXT"))));
+    QVERIFY(window->monitorPaneWidget()->toPlainText().isEmpty());
+}
+
+void TestYappWindow::nodeClosesMidReceive()
+{
+    connectWindow();
+    node->send("\x05\x01");
+    QVERIFY(node->waitForBytes(MonitorOff.size() + 2));
+    node->send(Frame('\x01', QByteArray("HALF.TXT", 9) + QByteArray("300", 4)));
+    QVERIFY(node->waitForBytes(MonitorOff.size() + 4));
+    node->send(QByteArray("\x02\x64", 2) + Pattern(100));
+    QTest::qWait(50);
+    node->closeClient();
+    QVERIFY(WaitUntil([this] { return !window->nodeSession().isConnected(); }));
+    QVERIFY(!QFile::exists(receiveDir->filePath("HALF.TXT")));
+
+    // The next connection starts outside any transfer: its text is text.
+    node->client = nullptr;
+    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return window->nodeSession().isConnected(); }));
+    QVERIFY(!window->yappEngine().transferActive());
+    node->send("after\r");
+    QVERIFY(WaitUntil([this] {
+        return window->terminalPaneWidget()->toPlainText().contains(QStringLiteral("after"));
+    }));
+    QVERIFY(QDir(receiveDir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void TestYappWindow::sendThreeHundredBytes()
+{
+    connectWindow();
+    QTemporaryDir source;
+    const QString path = source.filePath("OUTBOUND.BIN");
+    const QByteArray data = Pattern(300);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    WhenModalOpens([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    FindAction(window.get(), "Send File")->trigger();
+    // Monitoring off before the dialog, the send request after it.
+    QVERIFY(node->waitForBytes(MonitorOff.size() + 2));
+    QCOMPARE(takeReceived(), MonitorOff + "\x05\x01");
+
+    node->send("\x06\x01");
+    const QByteArray header = Frame('\x01', QByteArray("OUTBOUND.BIN", 13) + QByteArray("300", 4));
+    QVERIFY(node->waitForBytes(header.size()));
+    QCOMPARE(takeReceived(), header);
+    node->send("\x06\x02");
+    const QByteArray expected = QByteArray("\x02\x7d", 2) + data.left(125) + "\x02\x7d"
+                                + data.mid(125, 125) + "\x02\x32" + data.mid(250) + "\x03\x01";
+    QVERIFY(node->waitForBytes(expected.size()));
+    QCOMPARE(takeReceived(), expected);
+    node->send("\x06\x03");
+    QVERIFY(node->waitForBytes(2));
+    QCOMPARE(takeReceived(), QByteArray("\x04\x01"));
+    node->send("\x06\x04");
+    QVERIFY(node->waitForBytes(MonitorOn.size()));
+    QCOMPARE(takeReceived(), MonitorOn);
+    QVERIFY(WaitUntil([this] {
+        return window->terminalPaneWidget()->toPlainText().contains("File transfer complete");
+    }));
+}
+
+void TestYappWindow::cancelledSendDialogSwitchesMonitoringBackOn()
+{
+    connectWindow();
+    WhenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    FindAction(window.get(), "Send File")->trigger();
+    QVERIFY(node->waitForBytes(MonitorOff.size() + MonitorOn.size()));
+    QCOMPARE(takeReceived(), MonitorOff + MonitorOn);
+    QVERIFY(!window->yappEngine().transferActive());
+}
+
+void TestYappWindow::fileNotFoundSwitchesMonitoringBackOn()
+{
+    connectWindow();
+    const QString missing = receiveDir->filePath("no-such-file.txt");
+    WhenModalOpens([missing](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        dialog->selectFile(missing);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    FindAction(window.get(), "Send File")->trigger();
+    QVERIFY(node->waitForBytes(MonitorOff.size() + MonitorOn.size()));
+    QCOMPARE(takeReceived(), MonitorOff + MonitorOn);
+    QVERIFY(window->terminalPaneWidget()->toPlainText().contains(
+        QStringLiteral("File %1 not found").arg(missing)));
+}
+
+void TestYappWindow::setReceiveDirectory()
+{
+    window = std::make_unique<Morvane>();
+    QTemporaryDir chosen;
+    WhenModalOpens([&chosen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        dialog->selectFile(chosen.path());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    FindAction(window.get(), "Set Receive Directory")->trigger();
+    QCOMPARE(window->settingsStore().YAPPPath, chosen.path().toUtf8());
+    QCOMPARE(TestSettings::value("YAPPPath").toString(), chosen.path());
+
+    // Cancelling changes and saves nothing.
+    TestSettings::clear();
+    WhenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    FindAction(window.get(), "Set Receive Directory")->trigger();
+    QCOMPARE(window->settingsStore().YAPPPath, chosen.path().toUtf8());
+    QVERIFY(!TestSettings::value("YAPPPath").isValid());
+}
+
+QTEST_MAIN(TestYappWindow)
+#include "tst_yappwindow.moc"

@@ -1,0 +1,270 @@
+// The "&Listen" dialog: its form, what Save applies and stores, several open
+// at once, and a live session outlasting the server.
+#include "ListenFixture.h"
+
+#include "tests/support/TestSettings.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextEdit>
+#include <limits>
+
+namespace
+{
+QLineEdit* portNo(QDialog* dialog)
+{
+    return dialog->findChild<QLineEdit*>(QStringLiteral("portNo"));
+}
+
+QCheckBox* enabled(QDialog* dialog)
+{
+    return dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"));
+}
+
+void pressSave(QDialog* dialog)
+{
+    dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+        ->button(QDialogButtonBox::Save)
+        ->click();
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any, 0);
+    return probe.serverPort();
+}
+} // namespace
+
+class ListenPortTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theDialogIsTheListenPortForm();
+    void aFreshInstallationShows8015Unticked();
+    void thePortIsTheNumberAtTheStartOfTheText_data();
+    void thePortIsTheNumberAtTheStartOfTheText();
+    void saveTakesTheLeadingNumberStoresItAndClosesTheDialog();
+    void saveOpensTheServerThereAndARestartListensThereAgain();
+    void saveInOneOfTwoDialogsAppliesThatOneAndClosesOnlyIt();
+    void closingWithoutSaveChangesNothing();
+    void switchingListeningOffLeavesALiveSessionWorking();
+};
+
+void ListenPortTest::theDialogIsTheListenPortForm()
+{
+    ListenFixture f;
+    QPointer<QDialog> dialog = f.sessions->ListenSlot();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->objectName(), QStringLiteral("ListenPort"));
+    QVERIFY(!dialog->parent());
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->size(), QSize(400, 165));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Dialog"));
+
+    QStringList order;
+    for (QObject* child : dialog->children()) {
+        if (child->isWidgetType())
+            order << child->objectName();
+    }
+    QCOMPARE(order, QStringList({"portNo", "label", "Enabled", "buttonBox"}));
+
+    QCOMPARE(portNo(dialog)->geometry(), QRect(100, 30, 61, 22));
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("label"));
+    QCOMPARE(label->geometry(), QRect(50, 30, 55, 21));
+    QCOMPARE(label->text(), QStringLiteral("Port"));
+    QCOMPARE(enabled(dialog)->geometry(), QRect(40, 70, 121, 20));
+    QCOMPARE(enabled(dialog)->text(), QStringLiteral("Enable Listen"));
+    QCOMPARE(enabled(dialog)->layoutDirection(), Qt::RightToLeft);
+    auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QCOMPARE(box->geometry(), QRect(150, 120, 91, 28));
+    QCOMPARE(box->standardButtons(), QDialogButtonBox::StandardButtons(QDialogButtonBox::Save));
+    QCOMPARE(box->buttons().size(), 1);
+
+    // The values in force when it opened (the fixture listens on port 0).
+    QCOMPARE(portNo(dialog)->text(), QStringLiteral("0"));
+    QVERIFY(enabled(dialog)->isChecked());
+}
+
+void ListenPortTest::aFreshInstallationShows8015Unticked()
+{
+    TestSettings::clear();
+    SettingsStore settings;
+    settings.GetSettings();
+    int bells = 1;
+    qint32 colour = 1;
+    TerminalOutput output(&bells, &colour);
+    ListenSessions sessions(settings, output);
+    sessions.startListening();
+    QVERIFY(!sessions.tcpServer.isListening());
+
+    QDialog* dialog = sessions.ListenSlot();
+    QCOMPARE(portNo(dialog)->text(), QStringLiteral("8015"));
+    QVERIFY(!enabled(dialog)->isChecked());
+}
+
+void ListenPortTest::thePortIsTheNumberAtTheStartOfTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("port");
+
+    QTest::newRow("a blank, the digits 12 and then letters give 12") << " 12abc" << 12;
+    QTest::newRow("plain digits are the port") << "8015" << 8015;
+    QTest::newRow("leading zeros are just digits") << "00080" << 80;
+    QTest::newRow("tabs and blanks before the number are skipped") << "\t  80 15" << 80;
+    QTest::newRow("one plus sign is allowed") << "+123" << 123;
+    QTest::newRow("a minus sign makes the number negative") << "-1" << -1;
+    QTest::newRow("two signs are no number") << "--5" << 0;
+    QTest::newRow("a sign alone is no number") << "-" << 0;
+    QTest::newRow("a text that starts with a letter gives 0") << "abc12" << 0;
+    QTest::newRow("an empty text gives 0") << "" << 0;
+    QTest::newRow("a number above 65535 is kept as it is") << "70000" << 70000;
+    QTest::newRow("the largest int is kept") << "2147483647" << std::numeric_limits<int>::max();
+    QTest::newRow("the smallest int is kept") << "-2147483648" << std::numeric_limits<int>::min();
+    QTest::newRow("one more than the largest int gives 0") << "2147483648" << 0;
+    QTest::newRow("one less than the smallest int gives 0") << "-2147483649" << 0;
+    QTest::newRow("a number far too long for an int gives 0")
+        << "123456789012345678901234567890" << 0;
+}
+
+void ListenPortTest::thePortIsTheNumberAtTheStartOfTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, port);
+    QCOMPARE(ListenSessions::portFromText(text), port);
+}
+
+void ListenPortTest::saveTakesTheLeadingNumberStoresItAndClosesTheDialog()
+{
+    ListenFixture f;
+    QPointer<QDialog> dialog = f.sessions->ListenSlot();
+    portNo(dialog)->setText(QStringLiteral(" 12abc"));
+    enabled(dialog)->setChecked(false);
+    pressSave(dialog);
+
+    QCOMPARE(f.settings.listenPort, 12);
+    QVERIFY(!f.settings.listenEnable);
+    QVERIFY(!f.sessions->tcpServer.isListening());
+    QTRY_VERIFY(dialog.isNull());
+    QVERIFY(f.sessions->listenDialogs().isEmpty());
+
+    SettingsStore stored;
+    stored.GetSettings();
+    QCOMPARE(stored.listenPort, 12);
+    QVERIFY(!stored.listenEnable);
+}
+
+void ListenPortTest::saveOpensTheServerThereAndARestartListensThereAgain()
+{
+    ListenFixture f;
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
+    QDialog* dialog = f.sessions->ListenSlot();
+    portNo(dialog)->setText(QString::number(port));
+    enabled(dialog)->setChecked(true);
+    pressSave(dialog);
+
+    QVERIFY(f.sessions->tcpServer.isListening());
+    QCOMPARE(f.sessions->tcpServer.serverPort(), port);
+    QCOMPARE(f.sessions->tcpServer.serverAddress(), QHostAddress(QHostAddress::Any));
+    QTcpSocket* peer = f.callIn("G4NEW\r\n");
+    QVERIFY(peer);
+    QCOMPARE(peer->peerPort(), port);
+
+    f.sessions.reset(); // the program ends
+    SettingsStore restarted;
+    restarted.GetSettings();
+    QCOMPARE(restarted.listenPort, int(port));
+    QVERIFY(restarted.listenEnable);
+    ListenSessions again(restarted, f.output);
+    again.startListening();
+    QVERIFY(again.tcpServer.isListening());
+    QCOMPARE(again.tcpServer.serverPort(), port);
+}
+
+void ListenPortTest::saveInOneOfTwoDialogsAppliesThatOneAndClosesOnlyIt()
+{
+    ListenFixture f;
+    QPointer<QDialog> first = f.sessions->ListenSlot();
+    QPointer<QDialog> second = f.sessions->ListenSlot();
+    QVERIFY(first != second);
+    portNo(first)->setText(QStringLiteral("4001"));
+    enabled(first)->setChecked(false);
+    portNo(second)->setText(QStringLiteral("4002"));
+    enabled(second)->setChecked(false);
+
+    pressSave(second);
+    QCOMPARE(f.settings.listenPort, 4002);
+    QTRY_VERIFY(second.isNull());
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QCOMPARE(portNo(first)->text(), QStringLiteral("4001"));
+    QCOMPARE(f.sessions->listenDialogs(), QList<QDialog*>({first.data()}));
+
+    pressSave(first);
+    QCOMPARE(f.settings.listenPort, 4001);
+    QTRY_VERIFY(first.isNull());
+}
+
+void ListenPortTest::closingWithoutSaveChangesNothing()
+{
+    ListenFixture f;
+    const quint16 port = f.port();
+    QPointer<QDialog> closed = f.sessions->ListenSlot();
+    portNo(closed)->setText(QStringLiteral("9999"));
+    enabled(closed)->setChecked(false);
+    closed->close();
+    QTRY_VERIFY(closed.isNull());
+
+    QPointer<QDialog> escaped = f.sessions->ListenSlot();
+    portNo(escaped)->setText(QStringLiteral("9998"));
+    QTest::keyClick(escaped, Qt::Key_Escape);
+    QTRY_VERIFY(escaped.isNull());
+
+    QCOMPARE(f.settings.listenPort, 0);
+    QVERIFY(f.settings.listenEnable);
+    QVERIFY(f.sessions->tcpServer.isListening());
+    QCOMPARE(f.sessions->tcpServer.serverPort(), port);
+    QVERIFY(f.sessions->listenDialogs().isEmpty());
+    SettingsStore stored;
+    stored.GetSettings();
+    QCOMPARE(stored.listenPort, 8015); // nothing was saved
+}
+
+void ListenPortTest::switchingListeningOffLeavesALiveSessionWorking()
+{
+    ListenFixture f;
+    const quint16 port = f.port();
+    QTcpSocket* peer = f.callIn("G4OLD\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+
+    QDialog* dialog = f.sessions->ListenSlot();
+    enabled(dialog)->setChecked(false);
+    pressSave(dialog);
+    QVERIFY(!f.sessions->tcpServer.isListening());
+
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!late.waitForConnected(5000));
+
+    peer->write("still here\r");
+    QTRY_VERIFY(s->textEdit->toPlainText().contains(QStringLiteral("still here")));
+    s->lineEdit->setText(QStringLiteral("reply"));
+    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QCOMPARE(ListenFixture::readExactly(peer, 6), QByteArray("reply\r"));
+    QVERIFY(s->sessionWindow->windowTitle().endsWith(QStringLiteral("Call G4OLD")));
+}
+
+QTEST_MAIN(ListenPortTest)
+#include "tst_listenport.moc"

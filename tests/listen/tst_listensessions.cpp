@@ -1,0 +1,503 @@
+// Inbound session windows: the call in the title, text both ways, the end of a
+// session, reuse of windows, and the window and input line events.
+#include "ListenFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextEdit>
+
+namespace
+{
+constexpr int LongWait = 60000; // a wait that no test sees run out
+
+QString titlePrefix(Ui_ListenSession* session, const QTcpSocket* peer)
+{
+    return QStringLiteral("Inward Connect from %1:%2 Call ")
+        .arg(session->clientSocket->peerAddress().toString())
+        .arg(peer->localPort());
+}
+
+QStringList paneLines(Ui_ListenSession* session)
+{
+    return session->textEdit->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// An owner of the event filter, as the main window is: the sessions come first.
+class FilterOwner : public QObject
+{
+public:
+    ListenSessions* sessions = nullptr;
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        ++seen;
+        if (sessions && sessions->sessionEventFilter(watched, event))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+class ListenSessionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aNewWindowIsTheListenSessionForm();
+    void theCallGoesToTheTitleNeverToThePane_data();
+    void theCallGoesToTheTitleNeverToThePane();
+    void aLongCallIsCutWithoutSplittingACharacter();
+    void textAfterTheCallShowsInThePane();
+    void aSilentCallerGetsAnEmptyCallAndItsLaterTextShows();
+    void aCallerLeavingDuringTheWaitEndsAtOnce();
+    void aSecondCallerDuringAWaitGetsAWindowOfItsOwn();
+    void silentCallersDoNotHoldUpTheNodeText();
+    void twoLiveSessionsThenTheFirstWindowIsReused();
+    void aClosedWindowIsShownAgainForTheNextCaller();
+    void returnSendsTheLineWithCrAndFilesIt();
+    void aLineWhileTheSocketIsClosingShowsNotConnected();
+    void closingALiveWindowDisconnectsIt();
+    void theDisconnectItemEndsALiveSession();
+    void anEndedWindowGetsNoSpecialHandling();
+    void aResizeLaysOutALiveWindow();
+    void anOwnersFilterServesTheSessions();
+};
+
+void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
+{
+    ListenFixture f(LongWait);
+    QTcpSocket* peer = f.dial();
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.waitForSession(peer);
+    QVERIFY(s);
+
+    QMainWindow* window = s->sessionWindow;
+    QCOMPARE(window->objectName(), QStringLiteral("ListenSession"));
+    QVERIFY(!window->parent());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->size(), QSize(800, 602));
+    QCOMPARE(window->windowTitle(), QStringLiteral("MainWindow")); // the call is still awaited
+    QCOMPARE(window->centralWidget(), s->centralwidget);
+    QCOMPARE(s->centralwidget->objectName(), QStringLiteral("centralwidget"));
+    QCOMPARE(s->textEdit->objectName(), QStringLiteral("textEdit"));
+    QCOMPARE(s->textEdit->parentWidget(), s->centralwidget);
+    QVERIFY(!s->textEdit->isReadOnly());
+    QCOMPARE(s->lineEdit->objectName(), QStringLiteral("lineEdit"));
+    QCOMPARE(s->lineEdit->parentWidget(), s->centralwidget);
+    QCOMPARE(s->textEdit->geometry(), QRect(5, 10, 790, 534));
+    QCOMPARE(s->lineEdit->geometry(), QRect(5, 548, 790, 25));
+    QCOMPARE(window->menuBar(), s->menubar);
+    QCOMPARE(s->menubar->objectName(), QStringLiteral("menubar"));
+    QCOMPARE(s->menubar->actions().size(), 1);
+    QCOMPARE(s->menubar->actions().first()->text(), QStringLiteral("&Disconnect"));
+    QCOMPARE(s->lineEdit->contextMenuPolicy(), Qt::PreventContextMenu);
+
+    // With nothing stored, the pane font is the default one.
+    QCOMPARE(s->textEdit->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(s->textEdit->font().pointSize(), 10);
+    QCOMPARE(s->textEdit->font().weight(), 50);
+    QCOMPARE(s->lineEdit->font(), s->textEdit->font());
+
+    QCOMPARE(f.beeps.count, 1);
+}
+
+void ListenSessionsTest::theCallGoesToTheTitleNeverToThePane_data()
+{
+    QTest::addColumn<QByteArray>("firstData");
+    QTest::addColumn<QString>("call");
+
+    QTest::newRow("ABC followed by CR and LF is the call ABC") << QByteArray("ABC\r\n") << "ABC";
+    QTest::newRow("a first data of one byte is an empty call") << QByteArray("X") << "";
+    QTest::newRow("%d and %s in the call are shown as they are")
+        << QByteArray("%d%s %x\r\n") << "%d%s %x";
+    QTest::newRow("the call ends at its first NUL") << QByteArray("AB\0CD\r\n", 7) << "AB";
+    QTest::newRow("the last two bytes go even when they are no line end")
+        << QByteArray("G4ABC") << "G4A";
+    QTest::newRow("UTF-8 in the call is shown as text")
+        << QByteArray("Zo\xc3\xab\r\n") << QString::fromUtf8("Zo\xc3\xab");
+}
+
+void ListenSessionsTest::theCallGoesToTheTitleNeverToThePane()
+{
+    QFETCH(QByteArray, firstData);
+    QFETCH(QString, call);
+
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn(firstData);
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+    QVERIFY(s);
+    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer) + call);
+    QCOMPARE(s->textEdit->toPlainText(), QString());
+}
+
+void ListenSessionsTest::aLongCallIsCutWithoutSplittingACharacter()
+{
+    ListenFixture f;
+    QByteArray call;
+    for (int i = 0; i < 100; ++i)
+        call += "\xc3\xa9"; // e acute, two bytes
+    QTcpSocket* peer = f.callIn(call + "\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+    QVERIFY(s);
+
+    const QString title = s->sessionWindow->windowTitle();
+    const QByteArray bytes = title.toUtf8();
+    QVERIFY(title.startsWith(titlePrefix(s, peer)));
+    QVERIFY2(bytes.size() <= 127 && bytes.size() >= 126, bytes.constData());
+    QVERIFY(!title.contains(QChar::ReplacementCharacter));
+    QVERIFY(title.endsWith(QString::fromUtf8("\xc3\xa9")));
+}
+
+void ListenSessionsTest::textAfterTheCallShowsInThePane()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("G4XYZ\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+
+    peer->write("hello\rworld\r");
+    QTRY_COMPARE(paneLines(s), QStringList({"hello", "world"}));
+
+    // More than one WriteTerminalText piece in one read: nothing lost, in order.
+    QByteArray block;
+    QStringList expected = paneLines(s);
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray line = "line " + QByteArray::number(i).rightJustified(5, '0');
+        block += line + '\r';
+        expected << QString::fromLatin1(line);
+    }
+    QVERIFY(block.size() > TerminalOutput::MaxCall);
+    peer->write(block);
+    QTRY_COMPARE(paneLines(s).size(), expected.size());
+    QCOMPARE(paneLines(s), expected);
+    QVERIFY(s->sessionWindow->windowTitle().endsWith(QStringLiteral("Call G4XYZ")));
+}
+
+void ListenSessionsTest::aSilentCallerGetsAnEmptyCallAndItsLaterTextShows()
+{
+    ListenFixture f(5);
+    QTcpSocket* peer = f.dial();
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.waitForSession(peer);
+    QVERIFY(s);
+    QTRY_VERIFY(!s->awaitingCall);
+    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer));
+
+    peer->write("ABC\r\n");
+    QTRY_COMPARE(paneLines(s), QStringList({"ABC"}));
+    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer));
+}
+
+void ListenSessionsTest::aCallerLeavingDuringTheWaitEndsAtOnce()
+{
+    ListenFixture f(LongWait);
+    QTcpSocket* peer = f.dial();
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.waitForSession(peer);
+    QVERIFY(s);
+    QVERIFY(s->awaitingCall);
+
+    peer->disconnectFromHost();
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QVERIFY(!s->awaitingCall);
+    QVERIFY(!s->clientSocket);
+    QVERIFY(f.sessions->inboundSockets.isEmpty());
+    QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
+    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor(Qt::red));
+
+    // The record is free again: the next caller gets it.
+    QTcpSocket* next = f.callIn("N0CALL\r\n");
+    QVERIFY(next);
+    QCOMPARE(f.sessionFor(next), s);
+    QCOMPARE(f.sessions->listenSessions.size(), 1);
+    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, next) + "N0CALL");
+}
+
+void ListenSessionsTest::aSecondCallerDuringAWaitGetsAWindowOfItsOwn()
+{
+    ListenFixture f(LongWait);
+    QTcpSocket* first = f.dial();
+    QVERIFY(first);
+    Ui_ListenSession* firstSession = f.waitForSession(first);
+    QVERIFY(firstSession);
+
+    QTcpSocket* second = f.callIn("SECOND\r\n");
+    QVERIFY(second);
+    Ui_ListenSession* secondSession = f.sessionFor(second);
+    QVERIFY(secondSession && secondSession != firstSession);
+    QCOMPARE(f.sessions->listenSessions.size(), 2);
+    QVERIFY(firstSession->awaitingCall);
+    QCOMPARE(firstSession->sessionWindow->windowTitle(), QStringLiteral("MainWindow"));
+
+    first->write("FIRST\r\n");
+    QTRY_COMPARE(firstSession->sessionWindow->windowTitle(),
+                 titlePrefix(firstSession, first) + "FIRST");
+    QCOMPARE(secondSession->sessionWindow->windowTitle(),
+             titlePrefix(secondSession, second) + "SECOND");
+}
+
+void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
+{
+    ListenFixture f(LongWait);
+    QList<Ui_ListenSession*> waiting;
+    for (int i = 0; i < 10; ++i) {
+        QTcpSocket* peer = f.dial();
+        QVERIFY(peer);
+        Ui_ListenSession* s = f.waitForSession(peer);
+        QVERIFY(s);
+        waiting << s;
+    }
+
+    // The node connection as the main window has it: its text goes to the
+    // terminal pane while every caller above is still being waited for.
+    QTcpServer node;
+    QVERIFY(node.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket link;
+    QTextEdit terminal;
+    PendingLine terminalPending;
+    connect(&link, &QTcpSocket::readyRead, this, [&] {
+        const QByteArray data = link.readAll();
+        f.output.WriteTerminalText(data.constData(), data.size(), &terminal, &terminalPending);
+    });
+    link.connectToHost(QHostAddress::LocalHost, node.serverPort());
+    QTRY_VERIFY(node.hasPendingConnections());
+    QTcpSocket* nodeSide = node.nextPendingConnection();
+    nodeSide->write("node says hello\r");
+    QTRY_VERIFY(terminal.toPlainText().contains(QStringLiteral("node says hello")));
+
+    for (Ui_ListenSession* s : qAsConst(waiting))
+        QVERIFY(s->awaitingCall);
+}
+
+void ListenSessionsTest::twoLiveSessionsThenTheFirstWindowIsReused()
+{
+    ListenFixture f;
+    SettingsStore::writePaneFont({QStringLiteral("DejaVu Sans Mono"), 13, 75});
+
+    QTcpSocket* a = f.callIn("AAA\r\n");
+    QTcpSocket* b = f.callIn("BBB\r\n");
+    QVERIFY(a && b);
+    Ui_ListenSession* sa = f.sessionFor(a);
+    Ui_ListenSession* sb = f.sessionFor(b);
+    QVERIFY(sa && sb && sa != sb);
+    QCOMPARE(f.sessions->listenSessions, QList<Ui_ListenSession*>({sa, sb}));
+    QCOMPARE(sa->textEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
+
+    a->write("from A\r");
+    b->write("from B\r");
+    QTRY_COMPARE(paneLines(sa), QStringList({"from A"}));
+    QTRY_COMPARE(paneLines(sb), QStringList({"from B"}));
+    sa->lineEdit->setText(QStringLiteral("typed in A"));
+    QTest::keyClick(sa->lineEdit, Qt::Key_Return);
+    QCOMPARE(ListenFixture::readExactly(a, 11), QByteArray("typed in A\r"));
+
+    // A later font choice is for new windows only.
+    SettingsStore::writePaneFont({QStringLiteral("Liberation Serif"), 9, 50});
+    a->disconnectFromHost();
+    b->disconnectFromHost();
+    QTRY_COMPARE(sa->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QTRY_COMPARE(sb->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QVERIFY(f.sessions->inboundSockets.isEmpty());
+
+    QTcpSocket* c = f.callIn("CCC\r\n");
+    QVERIFY(c);
+    QCOMPARE(f.sessionFor(c), sa);
+    QCOMPARE(f.sessions->listenSessions.size(), 2);
+    QCOMPARE(sa->sessionWindow->windowTitle(), titlePrefix(sa, c) + "CCC");
+    QCOMPARE(paneLines(sa), QStringList({"from A", "typed in A", "Disconnected"}));
+    QCOMPARE(sa->textEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(sa->textEdit->font().pointSize(), 13);
+    QCOMPARE(sa->textEdit->font().weight(), 75);
+    QCOMPARE(sa->lineEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QTest::keyClick(sa->lineEdit, Qt::Key_Up);
+    QCOMPARE(sa->lineEdit->text(), QStringLiteral("typed in A"));
+    QCOMPARE(f.beeps.count, 3);
+}
+
+void ListenSessionsTest::aClosedWindowIsShownAgainForTheNextCaller()
+{
+    ListenFixture f;
+    QTcpSocket* a = f.callIn("AAA\r\n");
+    QVERIFY(a);
+    Ui_ListenSession* s = f.sessionFor(a);
+    s->sessionWindow->close();
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QVERIFY(!s->sessionWindow->isVisible());
+
+    QTcpSocket* b = f.callIn("BBB\r\n");
+    QVERIFY(b);
+    QCOMPARE(f.sessionFor(b), s);
+    QVERIFY(s->sessionWindow->isVisible());
+}
+
+void ListenSessionsTest::returnSendsTheLineWithCrAndFilesIt()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+
+    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QCOMPARE(ListenFixture::readExactly(peer, 1), QByteArray("\r"));
+    QVERIFY(s->History.History[0].has_value());
+    QCOMPARE(*s->History.History[0], QByteArray());
+
+    f.clock.advance(1000);
+    s->lineEdit->setText(QStringLiteral("hello"));
+    QTest::keyClick(s->lineEdit, Qt::Key_Enter);
+    QCOMPARE(ListenFixture::readExactly(peer, 6), QByteArray("hello\r"));
+    QCOMPARE(s->lineEdit->text(), QString());
+    QCOMPARE(f.output.LastActivityTime, f.clock.seconds);
+    QCOMPARE(ListenFixture::colourOf(s->textEdit, "hello"), QColor(Qt::black));
+
+    // Up after a send recalls that line; the next Up shows the empty entry.
+    QTest::keyClick(s->lineEdit, Qt::Key_Up);
+    QCOMPARE(s->lineEdit->text(), QStringLiteral("hello"));
+    QTest::keyClick(s->lineEdit, Qt::Key_Up);
+    QCOMPARE(s->lineEdit->text(), QString());
+    QTest::keyClick(s->lineEdit, Qt::Key_Down);
+    QCOMPARE(s->lineEdit->text(), QStringLiteral("hello"));
+
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    s->lineEdit->clear();
+    QTest::mouseClick(s->lineEdit, Qt::RightButton);
+    QCOMPARE(s->lineEdit->text(), QStringLiteral("pasted"));
+}
+
+void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+
+    // Data still going out keeps the socket closing after "&Disconnect".
+    const QByteArray blob(1 << 20, 'x');
+    s->clientSocket->write(blob);
+    s->disconnectAction->trigger();
+    QVERIFY(s->clientSocket);
+    QCOMPARE(s->clientSocket->state(), QAbstractSocket::ClosingState);
+
+    s->lineEdit->setText(QStringLiteral("too late"));
+    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QCOMPARE(paneLines(s).last(), QStringLiteral("Not Connected"));
+    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Not Connected"), QColor(Qt::red));
+    QCOMPARE(s->lineEdit->text(), QString());
+    QCOMPARE(*s->History.History[0], QByteArray("too late"));
+
+    // The peer gets the data and nothing of the line.
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (got += peer->readAll(), peer->state() == QAbstractSocket::UnconnectedState), 20000);
+    got += peer->readAll();
+    QCOMPARE(got.size(), blob.size());
+    QCOMPARE(got, blob);
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+}
+
+void ListenSessionsTest::closingALiveWindowDisconnectsIt()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+
+    s->sessionWindow->close();
+    QVERIFY(!s->sessionWindow->isVisible());
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
+    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor(Qt::red));
+    QVERIFY(!s->clientSocket);
+    QVERIFY(f.sessions->inboundSockets.isEmpty());
+}
+
+void ListenSessionsTest::theDisconnectItemEndsALiveSession()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+
+    s->disconnectAction->trigger();
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QVERIFY(s->sessionWindow->isVisible());
+}
+
+void ListenSessionsTest::anEndedWindowGetsNoSpecialHandling()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+    s->lineEdit->setText(QStringLiteral("earlier"));
+    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QCOMPARE(ListenFixture::readExactly(peer, 8), QByteArray("earlier\r"));
+
+    peer->disconnectFromHost();
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    const QString pane = s->textEdit->toPlainText();
+
+    s->lineEdit->setText(QStringLiteral("typed"));
+    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QCOMPARE(s->lineEdit->text(), QStringLiteral("typed"));
+    QTest::keyClick(s->lineEdit, Qt::Key_Up);
+    QCOMPARE(s->lineEdit->text(), QStringLiteral("typed"));
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::mouseClick(s->lineEdit, Qt::RightButton);
+    QCOMPARE(s->lineEdit->text(), QStringLiteral("typed"));
+
+    s->disconnectAction->trigger();
+    QCOMPARE(s->textEdit->toPlainText(), pane);
+    QCOMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+
+    const QRect paneGeometry = s->textEdit->geometry();
+    const QRect lineGeometry = s->lineEdit->geometry();
+    s->sessionWindow->resize(600, 400);
+    QTRY_COMPARE(s->sessionWindow->size(), QSize(600, 400));
+    QCoreApplication::processEvents();
+    QCOMPARE(s->textEdit->geometry(), paneGeometry);
+    QCOMPARE(s->lineEdit->geometry(), lineGeometry);
+}
+
+void ListenSessionsTest::aResizeLaysOutALiveWindow()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+
+    s->sessionWindow->resize(600, 400);
+    QTRY_COMPARE(s->textEdit->geometry(), QRect(5, 10, 590, 332));
+    QCOMPARE(s->lineEdit->geometry(), QRect(5, 346, 590, 25));
+}
+
+void ListenSessionsTest::anOwnersFilterServesTheSessions()
+{
+    FilterOwner owner;
+    ListenFixture f(30000, &owner);
+    owner.sessions = f.sessions.get();
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+
+    s->lineEdit->setText(QStringLiteral("via the owner"));
+    owner.seen = 0;
+    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QVERIFY(owner.seen > 0);
+    QCOMPARE(ListenFixture::readExactly(peer, 14), QByteArray("via the owner\r"));
+}
+
+QTEST_MAIN(ListenSessionsTest)
+#include "tst_listensessions.moc"

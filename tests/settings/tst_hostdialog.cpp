@@ -1,0 +1,277 @@
+// The host configuration dialog on the offscreen platform: what it shows,
+// what accepting and cancelling write, and the input it refuses.
+#include "FakeCredentialStore.h"
+#include "settings/SettingsStore.h"
+#include "settings/TabDialog.h"
+#include "tests/support/MessageBoxCloser.h"
+#include "tests/support/TestSettings.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+struct Rename {
+    int index;
+    QString name;
+};
+
+// A dialog on a store, with the rename callback recorded.
+struct Fixture {
+    explicit Fixture(CredentialStore* credentials, int host) : store(credentials)
+    {
+        store.GetSettings();
+        store.HostTable[0].HostName = "first.example";
+        store.HostTable[0].Port = 8011;
+        store.HostTable[0].User = "G8ABC";
+        store.HostTable[0].Password = "pw";
+        store.HostTable[0].MonitorField = "1 0 0 0 0 0\r";
+        dialog.reset(new TabDialog(store, host, [this](int index, const QString& name) {
+            renames.append({index, name});
+        }));
+    }
+    QLineEdit* editor(const char* name) const
+    {
+        return dialog->findChild<QLineEdit*>(QLatin1String(name));
+    }
+    void click(QDialogButtonBox::StandardButton which) const
+    {
+        dialog->findChild<QDialogButtonBox*>()->button(which)->click();
+    }
+
+    SettingsStore store;
+    std::unique_ptr<TabDialog> dialog;
+    QList<Rename> renames;
+};
+} // namespace
+
+class TestHostDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestSettings::clear(); }
+
+    void newHostShowsEmptyEditors();
+    void existingHostFillsEditors();
+    void acceptWritesBackRenamesAndSaves_data();
+    void acceptWritesBackRenamesAndSaves();
+    void acceptWithoutChangeStillSaves();
+    void nonAsciiTextComesBackAfterRestart();
+    void overlongTextIsCutToTheField();
+    void cancelWritesNothing();
+    void separatorInNameOrUserIsRefused_data();
+    void separatorInNameOrUserIsRefused();
+    void separatorInPasswordNeedsKeychain();
+};
+
+void TestHostDialog::newHostShowsEmptyEditors()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 4);
+    QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Morvane Host Configuration"));
+    auto* tabs = f.dialog->findChild<QTabWidget*>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
+
+    QStringList labels;
+    for (QLabel* label : f.dialog->findChildren<QLabel*>())
+        labels << label->text();
+    QCOMPARE(labels, QStringList({"Host Name:", "Port:", "User:", "Password:"}));
+
+    QCOMPARE(f.editor("hostNameEdit")->text(), QString());
+    QCOMPARE(f.editor("portEdit")->text(), QStringLiteral("0"));
+    QCOMPARE(f.editor("userEdit")->text(), QString());
+    QCOMPARE(f.editor("passwordEdit")->text(), QString());
+    QCOMPARE(f.editor("passwordEdit")->echoMode(), QLineEdit::Password);
+}
+
+void TestHostDialog::existingHostFillsEditors()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    QCOMPARE(f.editor("hostNameEdit")->text(), QStringLiteral("first.example"));
+    QCOMPARE(f.editor("portEdit")->text(), QStringLiteral("8011"));
+    QCOMPARE(f.editor("userEdit")->text(), QStringLiteral("G8ABC"));
+    QVERIFY(f.editor("passwordEdit")->text() == QStringLiteral("pw"));
+}
+
+void TestHostDialog::acceptWritesBackRenamesAndSaves_data()
+{
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<int>("port");
+    QTest::newRow("a plain port") << "8011" << 8011;
+    QTest::newRow("white space and digits then letters give the digits") << " 23abc" << 23;
+    QTest::newRow("letters give 0") << "abc" << 0;
+    QTest::newRow("an empty port gives 0") << "" << 0;
+    QTest::newRow("a negative port is kept as typed") << "-5" << -5;
+    QTest::newRow("a port beyond 65535 is kept as typed") << "70000" << 70000;
+    QTest::newRow("a number too large for int gives the largest int")
+        << "99999999999" << std::numeric_limits<int>::max();
+}
+
+void TestHostDialog::acceptWritesBackRenamesAndSaves()
+{
+    QFETCH(QString, portText);
+    QFETCH(int, port);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 3);
+    f.editor("hostNameEdit")->setText("gb7xyz.example");
+    f.editor("portEdit")->setText(portText);
+    f.editor("userEdit")->setText("M0ABC");
+    f.editor("passwordEdit")->setText("hunter2");
+    f.click(QDialogButtonBox::Ok);
+
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    const HostParams& host = f.store.HostTable[3];
+    QCOMPARE(host.HostName, QByteArray("gb7xyz.example"));
+    QCOMPARE(host.Port, port);
+    QCOMPARE(host.User, QByteArray("M0ABC"));
+    QVERIFY(host.Password == "hunter2");
+    QVERIFY(host.MonitorField.isEmpty());
+    QCOMPARE(f.renames.size(), 1);
+    QCOMPARE(f.renames[0].index, 3);
+    QCOMPARE(f.renames[0].name, QStringLiteral("gb7xyz.example"));
+
+    QVERIFY(TestSettings::value(SettingsStore::hostKey(3)).toString() ==
+            QStringLiteral("gb7xyz.example|%1|M0ABC||").arg(port));
+    QVERIFY(credentials.entries.value(SettingsStore::hostKey(3)) == "hunter2");
+    // The other entries are saved as they were.
+    QVERIFY(TestSettings::value(SettingsStore::hostKey(0)).toString() ==
+            QStringLiteral("first.example|8011|G8ABC||1 0 0 0 0 0\r"));
+}
+
+void TestHostDialog::acceptWithoutChangeStillSaves()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(f.renames.size(), 1);
+    QCOMPARE(f.renames[0].name, QStringLiteral("first.example"));
+    QCOMPARE(f.store.HostTable[0].MonitorField, QByteArray("1 0 0 0 0 0\r"));
+    QVERIFY(TestSettings::value(SettingsStore::hostKey(0)).toString() ==
+            QStringLiteral("first.example|8011|G8ABC||1 0 0 0 0 0\r"));
+}
+
+void TestHostDialog::nonAsciiTextComesBackAfterRestart()
+{
+    const QString name = QStringLiteral("Z\u00fcrich-\u0153ud");
+    const QString user = QStringLiteral("J\u00e9r\u00f4me");
+    const QString password = QStringLiteral("p\u00e4ss\u20ac");
+    FakeCredentialStore credentials;
+    {
+        Fixture f(&credentials, 5);
+        f.editor("hostNameEdit")->setText(name);
+        f.editor("userEdit")->setText(user);
+        f.editor("passwordEdit")->setText(password);
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(f.renames.value(0).name, name);
+    }
+    SettingsStore restarted(&credentials);
+    restarted.GetSettings();
+    QCOMPARE(QString::fromUtf8(restarted.HostTable[5].HostName), name);
+    QCOMPARE(QString::fromUtf8(restarted.HostTable[5].User), user);
+    QVERIFY(QString::fromUtf8(restarted.HostTable[5].Password) == password);
+}
+
+void TestHostDialog::overlongTextIsCutToTheField()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 1);
+    // 60 characters of two bytes each: within the editor, beyond the field.
+    f.editor("hostNameEdit")->setText(QString(60, QChar(0x00e9)));
+    f.editor("userEdit")->setText(QString(200, QLatin1Char('u')));
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(f.store.HostTable[1].HostName, QString(49, QChar(0x00e9)).toUtf8());
+    QCOMPARE(f.store.HostTable[1].User, QByteArray(HostLimits::User, 'u'));
+    QCOMPARE(f.renames.value(0).name, QString(49, QChar(0x00e9)));
+}
+
+void TestHostDialog::cancelWritesNothing()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    credentials.resetCounts();
+    f.editor("hostNameEdit")->setText("changed");
+    f.editor("portEdit")->setText("1");
+    f.editor("passwordEdit")->setText("changed");
+    f.click(QDialogButtonBox::Cancel);
+
+    QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(f.store.HostTable[0].HostName, QByteArray("first.example"));
+    QCOMPARE(f.store.HostTable[0].Port, 8011);
+    QVERIFY(f.store.HostTable[0].Password == "pw");
+    QVERIFY(f.renames.isEmpty());
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
+    QCOMPARE(credentials.calls(), 0);
+}
+
+void TestHostDialog::separatorInNameOrUserIsRefused_data()
+{
+    QTest::addColumn<QString>("editorName");
+    QTest::newRow("a | in the host name") << "hostNameEdit";
+    QTest::newRow("a | in the user") << "userEdit";
+}
+
+void TestHostDialog::separatorInNameOrUserIsRefused()
+{
+    QFETCH(QString, editorName);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    f.editor(qPrintable(editorName))->setText("a|b");
+    MessageBoxCloser closer;
+    f.click(QDialogButtonBox::Ok);
+
+    QCOMPARE(closer.texts.size(), 1);
+    QVERIFY(closer.texts[0].contains(QLatin1String("cannot contain \"|\"")));
+    QCOMPARE(f.dialog->result(), 0); // still open: neither accepted nor rejected
+    QCOMPARE(f.store.HostTable[0].HostName, QByteArray("first.example"));
+    QCOMPARE(f.store.HostTable[0].User, QByteArray("G8ABC"));
+    QVERIFY(f.renames.isEmpty());
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
+
+    // Mended, the same dialog accepts.
+    f.editor(qPrintable(editorName))->setText("ab");
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+}
+
+void TestHostDialog::separatorInPasswordNeedsKeychain()
+{
+    {
+        FakeCredentialStore credentials;
+        Fixture f(&credentials, 0);
+        f.editor("passwordEdit")->setText("pa|ss");
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QVERIFY(credentials.entries.value(SettingsStore::hostKey(0)) == "pa|ss");
+        QVERIFY(TestSettings::value(SettingsStore::hostKey(0)).toString() ==
+                QStringLiteral("first.example|8011|G8ABC||1 0 0 0 0 0\r"));
+    }
+    TestSettings::clear();
+    {
+        FakeCredentialStore credentials;
+        credentials.available = false;
+        Fixture f(&credentials, 0);
+        f.editor("passwordEdit")->setText("pa|ss");
+        MessageBoxCloser closer;
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(closer.texts.size(), 1);
+        QVERIFY(closer.texts[0].contains(QLatin1String("no keychain is available")));
+        QVERIFY(!closer.texts[0].contains(QLatin1String("pa|ss")));
+        QCOMPARE(f.dialog->result(), 0);
+        QVERIFY(f.store.HostTable[0].Password == "pw");
+        QVERIFY(f.renames.isEmpty());
+        QVERIFY(!QFile::exists(SettingsStore::fileName()));
+    }
+}
+
+QTEST_MAIN(TestHostDialog)
+#include "tst_hostdialog.moc"

@@ -1,0 +1,544 @@
+// The settings store against its own private settings file: keys, defaults,
+// the stored host format, damaged files, and where passwords end up. The
+// credential store is a counting fake, so the number of keychain calls a
+// save makes is visible.
+#include "FakeCredentialStore.h"
+#include "settings/SettingsStore.h"
+#include "tests/support/TestSettings.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <limits>
+
+namespace {
+QString key(int i)
+{
+    return SettingsStore::hostKey(i);
+}
+
+void storeHost(int i, const QByteArray& value)
+{
+    TestSettings::setValue(key(i), QString::fromUtf8(value));
+}
+
+// Stored host values can hold a password, so tests compare them with QVERIFY:
+// a failing QCOMPARE would print both values.
+QByteArray storedHost(int i)
+{
+    return TestSettings::value(key(i)).toString().toUtf8();
+}
+
+bool privateToOwner(const QString& path)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions permissions = QFile::permissions(path);
+    return (permissions & others) == 0 && (permissions & QFileDevice::ReadOwner) &&
+           (permissions & QFileDevice::WriteOwner);
+}
+
+HostParams makeHost(const QByteArray& name, int port, const QByteArray& user,
+                    const QByteArray& password, const QByteArray& monitor)
+{
+    HostParams host;
+    host.HostName = name;
+    host.Port = port;
+    host.User = user;
+    host.Password = password;
+    host.MonitorField = monitor;
+    return host;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(HostParams)
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestSettings::clear(); }
+
+    void emptyStoreGivesDefaults();
+    void firstSaveWritesEveryKey();
+    void readsStoredHostValue_data();
+    void readsStoredHostValue();
+    void hostSurvivesSaveAndReload_data();
+    void hostSurvivesSaveAndReload();
+    void savingTwiceWritesIdenticalValues();
+    void damagedFileGivesDefaultsOrParsedValues_data();
+    void damagedFileGivesDefaultsOrParsedValues();
+    void overlongYappPathIsCut();
+
+    void storedPasswordMovesToKeychain();
+    void passwordStaysInFieldWithoutKeychain();
+    void settingsFileIsPrivateWhenItHoldsAPassword();
+    void passwordWithSeparatorNeverGoesIntoTheFile();
+    void saveWithoutPasswordChangeMakesNoKeychainCall();
+    void emptiedPasswordIsRemovedFromKeychainOnce();
+    void unavailableKeychainIsAskedOnceAtStart();
+    void availabilityProbe();
+
+    void paneFontDefaultsAndRoundTrip();
+};
+
+void TestSettingsStore::emptyStoreGivesDefaults()
+{
+    SettingsStore store;
+    store.GetSettings();
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        const HostParams& host = store.HostTable[i];
+        QVERIFY(host.isFree());
+        QCOMPARE(host.Port, 0);
+        QVERIFY(host.User.isEmpty());
+        QVERIFY(host.Password.isEmpty());
+        QVERIFY(host.MonitorField.isEmpty());
+    }
+    QCOMPARE(store.Split, 50);
+    QCOMPARE(store.ChatMode, 1);
+    QCOMPARE(store.Bells, 1);
+    QCOMPARE(store.CurrentHost, 0);
+    QVERIFY(store.YAPPPath.isEmpty());
+    QCOMPARE(store.listenPort, 8015);
+    QCOMPARE(store.listenEnable, false);
+}
+
+void TestSettingsStore::firstSaveWritesEveryKey()
+{
+    SettingsStore store;
+    store.GetSettings();
+    store.SaveSettings();
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        QCOMPARE(TestSettings::value(key(i)).toString(), QStringLiteral("|0|||"));
+    QCOMPARE(TestSettings::value("Split").toInt(), 50);
+    QCOMPARE(TestSettings::value("ChatMode").toInt(), 1);
+    QCOMPARE(TestSettings::value("Bells").toInt(), 1);
+    QCOMPARE(TestSettings::value("CurrentHost").toInt(), 0);
+    QCOMPARE(TestSettings::value("YAPPPath").toString(), QString());
+    QCOMPARE(TestSettings::value("listenPort").toInt(), 8015);
+    QCOMPARE(TestSettings::value("listenEnable").toBool(), false);
+    // The font keys belong to the font chooser, not to a save.
+    QVERIFY(!TestSettings::value("FontFamily").isValid());
+}
+
+void TestSettingsStore::readsStoredHostValue_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("monitor");
+
+    const QByteArray a150(150, 'a');
+    QTest::newRow("five fields fill the entry")
+        << QByteArray("node.example|8011|G8ABC|pw|1 0 0 0 0 0\r") << QByteArray("node.example")
+        << 8011 << QByteArray("G8ABC") << QByteArray("pw") << QByteArray("1 0 0 0 0 0\r");
+    QTest::newRow("a port of digits then letters gives the digits' number")
+        << QByteArray("h|23abc|u||") << QByteArray("h") << 23 << QByteArray("u") << QByteArray()
+        << QByteArray();
+    QTest::newRow("a port of letters gives 0") << QByteArray("h|abc|u||") << QByteArray("h") << 0
+                                               << QByteArray("u") << QByteArray() << QByteArray();
+    QTest::newRow("a port too large for int gives the largest int")
+        << QByteArray("h|99999999999999|u||") << QByteArray("h") << std::numeric_limits<int>::max()
+        << QByteArray("u") << QByteArray() << QByteArray();
+    QTest::newRow("a negative port is kept") << QByteArray("h|-1|u||") << QByteArray("h") << -1
+                                             << QByteArray("u") << QByteArray() << QByteArray();
+    QTest::newRow("a | in the host name shifts every later field by one")
+        << QByteArray("ho|st|23|u|p|m") << QByteArray("ho") << 0 << QByteArray("23")
+        << QByteArray("u") << QByteArray("p|m");
+    QTest::newRow("a | in the monitor field is kept")
+        << QByteArray("h|1|u|p|a|b") << QByteArray("h") << 1 << QByteArray("u") << QByteArray("p")
+        << QByteArray("a|b");
+    QTest::newRow("one separator leaves user, password and monitor empty")
+        << QByteArray("h|23") << QByteArray("h") << 23 << QByteArray() << QByteArray()
+        << QByteArray();
+    QTest::newRow("two separators leave password and monitor empty")
+        << QByteArray("h|23|u") << QByteArray("h") << 23 << QByteArray("u") << QByteArray()
+        << QByteArray();
+    QTest::newRow("three separators leave the monitor empty")
+        << QByteArray("h|23|u|p") << QByteArray("h") << 23 << QByteArray("u") << QByteArray("p")
+        << QByteArray();
+    QTest::newRow("a value without a separator leaves the entry empty")
+        << QByteArray("just some text") << QByteArray() << 0 << QByteArray() << QByteArray()
+        << QByteArray();
+    QTest::newRow("the five-character empty entry is empty")
+        << QByteArray("|0|||") << QByteArray() << 0 << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("an over-long host name is cut to 99 bytes")
+        << (a150 + "|1|u||") << QByteArray(99, 'a') << 1 << QByteArray("u") << QByteArray()
+        << QByteArray();
+    QTest::newRow("over-long user, password and monitor are cut to 79 bytes")
+        << ("h|1|" + a150 + '|' + a150 + '|' + a150) << QByteArray("h") << 1 << QByteArray(79, 'a')
+        << QByteArray(79, 'a') << QByteArray(79, 'a');
+    QByteArray accents;
+    for (int i = 0; i < 60; ++i)
+        accents += "\xC3\xA9"; // é, two bytes
+    QTest::newRow("an over-long non-ASCII name is cut before the character crossing 99 bytes")
+        << (accents + "|1|||") << accents.left(98) << 1 << QByteArray() << QByteArray()
+        << QByteArray();
+    QTest::newRow("non-ASCII text is read as typed")
+        << QByteArray("Z\xC3\xBCrich|1|J\xC3\xA9r\xC3\xB4me|p\xC3\xA4ss\xE2\x82\xAC|")
+        << QByteArray("Z\xC3\xBCrich") << 1 << QByteArray("J\xC3\xA9r\xC3\xB4me")
+        << QByteArray("p\xC3\xA4ss\xE2\x82\xAC") << QByteArray();
+}
+
+void TestSettingsStore::readsStoredHostValue()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, name);
+    QFETCH(int, port);
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, monitor);
+
+    storeHost(5, value);
+    SettingsStore store;
+    store.GetSettings();
+    const HostParams& host = store.HostTable[5];
+    QCOMPARE(host.HostName, name);
+    QCOMPARE(host.Port, port);
+    QCOMPARE(host.User, user);
+    QVERIFY(host.Password == password);
+    QCOMPARE(host.MonitorField, monitor);
+    QVERIFY(store.HostTable[4].isFree());
+}
+
+void TestSettingsStore::hostSurvivesSaveAndReload_data()
+{
+    QTest::addColumn<bool>("keychain");
+    QTest::addColumn<HostParams>("host");
+    QTest::addColumn<QByteArray>("stored");
+
+    const HostParams plain = makeHost("node.example", 8011, "G8ABC", "pw", "1 0 0 0 0 0\r");
+    const HostParams unicode = makeHost("n\xC5\x93ud.example", 23, "J\xC3\xA9r\xC3\xB4me",
+                                        "p\xC3\xA4ss\xE2\x82\xAC", "m\xC3\xB6n");
+    const HostParams monitorBar = makeHost("h", -7, "", "", "a|b");
+    QTest::newRow("an ASCII entry with the keychain")
+        << true << plain << QByteArray("node.example|8011|G8ABC||1 0 0 0 0 0\r");
+    QTest::newRow("an ASCII entry without a keychain")
+        << false << plain << QByteArray("node.example|8011|G8ABC|pw|1 0 0 0 0 0\r");
+    QTest::newRow("non-ASCII text with the keychain")
+        << true << unicode << QByteArray("n\xC5\x93ud.example|23|J\xC3\xA9r\xC3\xB4me||m\xC3\xB6n");
+    QTest::newRow("non-ASCII text without a keychain")
+        << false << unicode
+        << QByteArray("n\xC5\x93ud.example|23|J\xC3\xA9r\xC3\xB4me|p\xC3\xA4ss\xE2\x82\xAC|"
+                      "m\xC3\xB6n");
+    QTest::newRow("a negative port, no user and a | in the monitor field")
+        << false << monitorBar << QByteArray("h|-7|||a|b");
+}
+
+void TestSettingsStore::hostSurvivesSaveAndReload()
+{
+    QFETCH(bool, keychain);
+    QFETCH(HostParams, host);
+    QFETCH(QByteArray, stored);
+
+    FakeCredentialStore credentials;
+    credentials.available = keychain;
+    {
+        SettingsStore store(&credentials);
+        store.GetSettings();
+        store.HostTable[3] = host;
+        store.SaveSettings();
+    }
+    QVERIFY(storedHost(3) == stored);
+
+    SettingsStore reloaded(&credentials);
+    reloaded.GetSettings();
+    const HostParams& back = reloaded.HostTable[3];
+    QCOMPARE(back.HostName, host.HostName);
+    QCOMPARE(back.Port, host.Port);
+    QCOMPARE(back.User, host.User);
+    QVERIFY(back.Password == host.Password);
+    QCOMPARE(back.MonitorField, host.MonitorField);
+}
+
+void TestSettingsStore::savingTwiceWritesIdenticalValues()
+{
+    FakeCredentialStore credentials;
+    SettingsStore store(&credentials);
+    store.GetSettings();
+    store.HostTable[0] = makeHost("a", 1, "u", "p", "m\r");
+    store.HostTable[15] = makeHost("b", 2, "v", "", "");
+    store.Split = 33;
+    store.YAPPPath = "/home/op/yapp";
+    store.SaveSettings();
+    const QByteArray first = TestSettings::rawFile();
+    store.SaveSettings();
+    QCOMPARE(TestSettings::rawFile(), first);
+}
+
+void TestSettingsStore::damagedFileGivesDefaultsOrParsedValues_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("host0");
+    QTest::addColumn<int>("split");
+    QTest::addColumn<int>("currentHost");
+    QTest::addColumn<int>("listenPort");
+    QTest::addColumn<int>("chatMode");
+
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 7919 + 13) & 0xFF);
+    QTest::newRow("binary garbage gives the defaults")
+        << binary << QByteArray() << 50 << 0 << 8015 << 1;
+    QTest::newRow("an empty file gives the defaults")
+        << QByteArray() << QByteArray() << 50 << 0 << 8015 << 1;
+    QTest::newRow("a section header alone gives the defaults")
+        << QByteArray("[General]\n") << QByteArray() << 50 << 0 << 8015 << 1;
+    QTest::newRow("numbers too large for int give 0, then the split is clamped")
+        << QByteArray("[General]\nSplit=99999999999999999999\nCurrentHost=99999999999999\n"
+                      "listenPort=99999999999\nChatMode=-99999999999\n")
+        << QByteArray() << 10 << 0 << 0 << 0;
+    QTest::newRow("a split below 10 is raised to 10")
+        << QByteArray("[General]\nSplit=5\n") << QByteArray() << 10 << 0 << 8015 << 1;
+    QTest::newRow("a split above 90 is lowered to 90")
+        << QByteArray("[General]\nSplit=95\n") << QByteArray() << 90 << 0 << 8015 << 1;
+    QTest::newRow("a current host above 15 becomes 0")
+        << QByteArray("[General]\nCurrentHost=16\n") << QByteArray() << 50 << 0 << 8015 << 1;
+    QTest::newRow("a negative current host becomes 0")
+        << QByteArray("[General]\nCurrentHost=-1\n") << QByteArray() << 50 << 0 << 8015 << 1;
+    QTest::newRow("a current host in range is kept")
+        << QByteArray("[General]\nCurrentHost=15\n") << QByteArray() << 50 << 15 << 8015 << 1;
+    QTest::newRow("integer keys holding text give 0")
+        << QByteArray("[General]\nSplit=abc\nCurrentHost=x\nlistenPort=port\nChatMode=on\n")
+        << QByteArray() << 10 << 0 << 0 << 0;
+    QTest::newRow("values of other types give 0 or empty text")
+        << QByteArray("[General]\nHostParams0=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5garbage)\n"
+                      "Split=@Rect(1 2 3 4)\nlistenPort=@Point(1 2)\nChatMode=@Size(3 4)\n")
+        << QByteArray() << 10 << 0 << 0 << 0;
+    QTest::newRow("a byte-array host value is read as its text")
+        << QByteArray("[General]\nHostParams0=@ByteArray(h|23|u||m)\n") << QByteArray("h") << 50
+        << 0 << 8015 << 1;
+    QTest::newRow("an unquoted comma in a host value is kept in the host name")
+        << QByteArray("[General]\nHostParams0=a,b|23|u||\n") << QByteArray("a,b") << 50 << 0 << 8015
+        << 1;
+    QTest::newRow("a NUL in a host value ends it")
+        << QByteArray("[General]\nHostParams0=\"h\\0|23|u||\"\n") << QByteArray() << 50 << 0 << 8015
+        << 1;
+}
+
+void TestSettingsStore::damagedFileGivesDefaultsOrParsedValues()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, host0);
+    QFETCH(int, split);
+    QFETCH(int, currentHost);
+    QFETCH(int, listenPort);
+    QFETCH(int, chatMode);
+
+    TestSettings::writeRawFile(file);
+    FakeCredentialStore credentials;
+    SettingsStore store(&credentials);
+    store.GetSettings();
+    QCOMPARE(store.HostTable[0].HostName, host0);
+    QCOMPARE(store.Split, split);
+    QCOMPARE(store.CurrentHost, currentHost);
+    QCOMPARE(store.listenPort, listenPort);
+    QCOMPARE(store.ChatMode, chatMode);
+    for (int i = 1; i < HostLimits::HostCount; ++i)
+        QVERIFY(store.HostTable[i].isFree());
+
+    // What was read can be saved and read again.
+    store.SaveSettings();
+    SettingsStore again(&credentials);
+    again.GetSettings();
+    QCOMPARE(again.HostTable[0].HostName, host0);
+    QCOMPARE(again.Split, split);
+}
+
+void TestSettingsStore::overlongYappPathIsCut()
+{
+    QByteArray path = "/home/";
+    while (path.size() < 300)
+        path += "\xE2\x82\xAC"; // €, three bytes
+    TestSettings::setValue("YAPPPath", QString::fromUtf8(path));
+    SettingsStore store;
+    store.GetSettings();
+    QVERIFY(store.YAPPPath.size() <= HostLimits::YAPPPath);
+    QVERIFY(store.YAPPPath.size() > HostLimits::YAPPPath - 3);
+    QVERIFY(path.startsWith(store.YAPPPath));
+    QVERIFY(QString::fromUtf8(store.YAPPPath).toUtf8() == store.YAPPPath); // valid UTF-8
+}
+
+void TestSettingsStore::storedPasswordMovesToKeychain()
+{
+    storeHost(2, "node|8011|G8ABC|oldsecret|m");
+    FakeCredentialStore credentials;
+    {
+        SettingsStore store(&credentials);
+        store.GetSettings();
+        QVERIFY(store.HostTable[2].Password == "oldsecret");
+        store.SaveSettings();
+    }
+    QVERIFY(credentials.entries.value(key(2)) == "oldsecret");
+    QVERIFY(storedHost(2) == QByteArray("node|8011|G8ABC||m"));
+    QVERIFY(!TestSettings::rawFile().contains("oldsecret"));
+
+    SettingsStore reloaded(&credentials);
+    reloaded.GetSettings();
+    QVERIFY(reloaded.HostTable[2].Password == "oldsecret");
+}
+
+void TestSettingsStore::passwordStaysInFieldWithoutKeychain()
+{
+    storeHost(2, "node|8011|G8ABC|oldsecret|m");
+    FakeCredentialStore unavailable;
+    unavailable.available = false;
+    SettingsStore withFailingKeychain(&unavailable);
+    withFailingKeychain.GetSettings();
+    QVERIFY(withFailingKeychain.HostTable[2].Password == "oldsecret");
+    withFailingKeychain.SaveSettings();
+    QVERIFY(storedHost(2) == QByteArray("node|8011|G8ABC|oldsecret|m"));
+
+    SettingsStore withoutKeychain;
+    withoutKeychain.GetSettings();
+    QVERIFY(withoutKeychain.HostTable[2].Password == "oldsecret");
+    withoutKeychain.SaveSettings();
+    QVERIFY(storedHost(2) == QByteArray("node|8011|G8ABC|oldsecret|m"));
+}
+
+void TestSettingsStore::settingsFileIsPrivateWhenItHoldsAPassword()
+{
+    SettingsStore store;
+    store.GetSettings();
+    store.HostTable[0] = makeHost("node", 23, "u", "secret", "");
+    store.SaveSettings();
+    QVERIFY(TestSettings::rawFile().contains("secret"));
+    QVERIFY(privateToOwner(SettingsStore::fileName()));
+
+    // Once more over an existing file that had been left readable.
+    QFile::setPermissions(SettingsStore::fileName(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    store.HostTable[0].Password = "other";
+    store.SaveSettings();
+    QVERIFY(privateToOwner(SettingsStore::fileName()));
+}
+
+void TestSettingsStore::passwordWithSeparatorNeverGoesIntoTheFile()
+{
+    // The keychain took the dialog's password, then stopped answering.
+    FakeCredentialStore credentials;
+    credentials.available = false;
+    SettingsStore store(&credentials);
+    store.GetSettings();
+    store.HostTable[1] = makeHost("node", 23, "u", "a|b", "m");
+    store.SaveSettings();
+    QVERIFY(storedHost(1) == QByteArray("node|23|u||m"));
+
+    SettingsStore reloaded;
+    reloaded.GetSettings();
+    QCOMPARE(reloaded.HostTable[1].User, QByteArray("u"));
+    QCOMPARE(reloaded.HostTable[1].MonitorField, QByteArray("m"));
+}
+
+void TestSettingsStore::saveWithoutPasswordChangeMakesNoKeychainCall()
+{
+    FakeCredentialStore credentials;
+    credentials.entries.insert(key(0), "one");
+    credentials.entries.insert(key(7), "seven");
+    storeHost(0, "a|1|u||");
+    storeHost(7, "b|2|v||");
+    SettingsStore store(&credentials);
+    store.GetSettings();
+    QVERIFY(store.HostTable[7].Password == "seven");
+    store.SaveSettings(); // the first save may settle never-seen entries
+    credentials.resetCounts();
+
+    // What a monitor toggle or a split change saves.
+    store.HostTable[0].MonitorField = "1 1 0 0 0 0\r";
+    store.ChatMode = 0;
+    store.Split = 70;
+    store.SaveSettings();
+    store.SaveSettings();
+    QCOMPARE(credentials.calls(), 0);
+
+    store.HostTable[7].Password = "changed";
+    store.SaveSettings();
+    QCOMPARE(credentials.writes, 1);
+    QCOMPARE(credentials.calls(), 1);
+    QVERIFY(credentials.entries.value(key(7)) == "changed");
+    store.SaveSettings();
+    QCOMPARE(credentials.calls(), 1);
+}
+
+void TestSettingsStore::emptiedPasswordIsRemovedFromKeychainOnce()
+{
+    FakeCredentialStore credentials;
+    credentials.entries.insert(key(4), "secret");
+    storeHost(4, "a|1|u||");
+    SettingsStore store(&credentials);
+    store.GetSettings();
+    store.SaveSettings();
+    credentials.resetCounts();
+
+    store.HostTable[4].Password.clear();
+    store.SaveSettings();
+    QCOMPARE(credentials.removes, 1);
+    QVERIFY(!credentials.entries.contains(key(4)));
+    store.SaveSettings();
+    QCOMPARE(credentials.calls(), 1);
+
+    SettingsStore reloaded(&credentials);
+    reloaded.GetSettings();
+    QVERIFY(reloaded.HostTable[4].Password.isEmpty());
+}
+
+void TestSettingsStore::unavailableKeychainIsAskedOnceAtStart()
+{
+    SettingsStore writer;
+    writer.GetSettings();
+    writer.SaveSettings(); // all 16 entries stored, every password field empty
+
+    FakeCredentialStore credentials;
+    credentials.available = false;
+    SettingsStore store(&credentials);
+    store.GetSettings();
+    QCOMPARE(credentials.reads, 1);
+    store.SaveSettings();
+    QCOMPARE(credentials.calls(), 1);
+
+    // A password typed in then is offered to the keychain once, and kept in the file.
+    store.HostTable[0] = makeHost("node", 23, "u", "secret", "");
+    store.SaveSettings();
+    store.SaveSettings();
+    QCOMPARE(credentials.writes, 1);
+    QVERIFY(storedHost(0) == QByteArray("node|23|u|secret|"));
+}
+
+void TestSettingsStore::availabilityProbe()
+{
+    QCOMPARE(SettingsStore().credentialStoreAvailable(), false);
+    FakeCredentialStore credentials;
+    SettingsStore store(&credentials);
+    QCOMPARE(store.credentialStoreAvailable(), true);
+    credentials.available = false;
+    QCOMPARE(store.credentialStoreAvailable(), false);
+}
+
+void TestSettingsStore::paneFontDefaultsAndRoundTrip()
+{
+    PaneFontSettings font = SettingsStore::readPaneFont();
+    QCOMPARE(font.family, QStringLiteral("Courier New"));
+    QCOMPARE(font.pointSize, 10);
+    QCOMPARE(font.weight, 50);
+
+    font.family = QStringLiteral("DejaVu Sans Mono");
+    font.pointSize = 13;
+    font.weight = 75;
+    SettingsStore::writePaneFont(font);
+    const PaneFontSettings back = SettingsStore::readPaneFont();
+    QCOMPARE(back.family, font.family);
+    QCOMPARE(back.pointSize, 13);
+    QCOMPARE(back.weight, 75);
+
+    // A save leaves the font keys alone.
+    SettingsStore store;
+    store.SaveSettings();
+    QCOMPARE(SettingsStore::readPaneFont().pointSize, 13);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

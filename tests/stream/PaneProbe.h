@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextEdit;
+
+// Reads back what a pane shows: its paragraphs with the colour of every run
+// of text, and which paragraph is at the top of the view.
+namespace PaneProbe {
+
+// One entry per paragraph: its runs as "AARRGGBB:text", joined by " | ";
+// adjacent runs of one colour count as one. Text without a colour of its own
+// shows as "none:text".
+QStringList colouredLines(const QTextEdit* pane);
+
+// The text of the paragraph at the top of the pane's view.
+QString topLine(const QTextEdit* pane);
+
+// Runs "AARRGGBB" of the colour text is shown in at document position `at`.
+QString colourAt(const QTextEdit* pane, int at);
+
+} // namespace PaneProbe

@@ -1,0 +1,22 @@
+#include "PaneSink.h"
+
+PaneSink::PaneSink()
+    : terminal(&bells, &colour), monitorOutput(&monitorPane, &colour)
+{
+    terminalPane.setReadOnly(true);
+    monitorPane.setReadOnly(true);
+    terminal.setBeep([this] { ++beeps; });
+    terminal.setClock([] { return qint64(1700000000); });
+}
+
+void PaneSink::sessionText(const char* data, int length)
+{
+    RecordingSink::sessionText(data, length);
+    terminal.WriteTerminalText(data, length, &terminalPane, &pending);
+}
+
+void PaneSink::monitorText(const char* data, int length)
+{
+    RecordingSink::monitorText(data, length);
+    monitorOutput.WriteMonitorText(data, length);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "RecordingSink.h"
+#include "stream/MonitorOutput.h"
+#include "stream/PendingLine.h"
+#include "stream/TerminalOutput.h"
+
+#include <QTextEdit>
+
+// The main window's wiring of the stream in small: session text to a terminal
+// pane, monitor text to a monitor pane, everything also recorded.
+class PaneSink : public RecordingSink {
+public:
+    PaneSink();
+
+    void sessionText(const char* data, int length) override;
+    void monitorText(const char* data, int length) override;
+
+    int bells = 1;
+    qint32 colour = 1;
+    QTextEdit terminalPane;
+    QTextEdit monitorPane;
+    PendingLine pending;
+    TerminalOutput terminal;
+    MonitorOutput monitorOutput;
+    int beeps = 0;
+};

@@ -1,0 +1,112 @@
+#include "YappFrames.h"
+
+namespace YappFrames
+{
+
+namespace
+{
+QByteArray two(char a, char b)
+{
+    QByteArray f;
+    f.append(a);
+    f.append(b);
+    return f;
+}
+} // namespace
+
+QByteArray sendRequest()
+{
+    return two(0x05, 0x01);
+}
+QByteArray ack(char kind)
+{
+    return two(0x06, kind);
+}
+QByteArray endOfFile()
+{
+    return two(0x03, 0x01);
+}
+QByteArray endOfTransfer()
+{
+    return two(0x04, 0x01);
+}
+
+QByteArray textFrame(char type, const QByteArray& text)
+{
+    QByteArray f;
+    f.append(type);
+    f.append(char(text.size()));
+    f.append(text);
+    return f;
+}
+
+QByteArray header(const QByteArray& name, const QByteArray& size, const QByteArray& date)
+{
+    QByteArray body = name;
+    body.append('\0');
+    body.append(size);
+    body.append('\0');
+    if (!date.isEmpty()) {
+        body.append(date);
+        body.append('\0');
+    }
+    return textFrame(0x01, body);
+}
+
+QByteArray data(const QByteArray& bytes, bool checksum)
+{
+    QByteArray f;
+    f.append(0x02);
+    f.append(char(bytes.size() & 0xFF));
+    f.append(bytes);
+    if (checksum) {
+        int sum = 0;
+        for (const char c : bytes)
+            sum += uchar(c);
+        f.append(char(sum & 0xFF));
+    }
+    return f;
+}
+
+QByteArray blocks(const QByteArray& file, int blockSize, bool checksum)
+{
+    QByteArray all;
+    for (int i = 0; i < file.size(); i += blockSize)
+        all.append(data(file.mid(i, blockSize), checksum));
+    return all;
+}
+
+QByteArray refusal(const QByteArray& reason)
+{
+    return textFrame(0x15, reason);
+}
+QByteArray cancel(const QByteArray& reason)
+{
+    return textFrame(0x18, reason);
+}
+
+QByteArray resume(const QByteArray& count, bool checksum)
+{
+    QByteArray body("R");
+    body.append('\0');
+    body.append(count);
+    body.append('\0');
+    if (checksum) {
+        body.append('C');
+        body.append('\0');
+    }
+    return textFrame(0x15, body);
+}
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = char(x >> 16);
+    }
+    return bytes;
+}
+
+} // namespace YappFrames

@@ -1,0 +1,513 @@
+#include "RecordingYappHost.h"
+#include "YappFrames.h"
+#include "yapp/YappEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace YappFrames;
+
+namespace
+{
+QString writeLine(const QByteArray& bytes)
+{
+    return "write " + QString::fromLatin1(bytes.toHex(' '));
+}
+QString messageLine(const QByteArray& text)
+{
+    return "message " + QString::fromUtf8(text);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+} // namespace
+
+// Receiving a file from a far station that speaks YAPP as the published
+// protocol has it: the answers, the messages, the pauses and the saved file.
+class TestYappReceive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void plainExchangeFrameByFrame();
+    void wholeExchangeInOneRead();
+    void dateFieldChoosesChecksums_data();
+    void dateFieldChoosesChecksums();
+    void badChecksumCancels();
+    void sizeLimit_data();
+    void sizeLimit();
+    void existingNameRefused_data();
+    void existingNameRefused();
+    void fileAppearedSinceHeaderRefused();
+    void splitAndJoinedFrames();
+    void emptyFile();
+    void earlyEndOfFileCancels();
+    void tooMuchDataCancels();
+    void emptyReceivePathUsesDownloadFolder();
+    void unwritableDirectoryCancels();
+    void partlyWrittenFileRemoved();
+    void cancelFromFarStation_data();
+    void cancelFromFarStation();
+    void unexpectedFrameEnds();
+    void sendRequestDuringTransfer();
+    void resetDropsPartialReceive();
+    void fullBlocks_data();
+    void fullBlocks();
+    void spacePaddedSize();
+
+private:
+    void start();
+    QString rxPath(const QString& name) const { return rxDir + '/' + name; }
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString rxDir;
+    std::unique_ptr<RecordingYappHost> host;
+    std::unique_ptr<YappEngine> engine;
+};
+
+void TestYappReceive::init()
+{
+    tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp->isValid());
+    rxDir = tmp->filePath("rx");
+    QVERIFY(QDir().mkpath(rxDir));
+    host = std::make_unique<RecordingYappHost>();
+    host->path = rxDir.toUtf8();
+    engine = std::make_unique<YappEngine>(*host);
+}
+
+void TestYappReceive::cleanup()
+{
+    engine.reset();
+    host.reset();
+    tmp.reset();
+}
+
+void TestYappReceive::start()
+{
+    engine->StartYAPPReceive();
+    host->clear();
+}
+
+static void feed(YappEngine& engine, const QByteArray& bytes)
+{
+    engine.FeedYAPP(bytes.constData(), bytes.size());
+}
+
+void TestYappReceive::plainExchangeFrameByFrame()
+{
+    const QByteArray file = pattern(300);
+    engine->StartYAPPReceive();
+    QCOMPARE(host->log, QStringList({"monitor-off", "flush", "pause 1000", writeLine(ack(0x01))}));
+    QCOMPARE(engine->TransferMode, 'Y');
+    host->clear();
+
+    feed(*engine, header("A.TXT", "300"));
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x02)),
+                                     messageLine("YAPP Receving File A.TXT size 300\r")}));
+    host->clear();
+
+    feed(*engine, data(file.mid(0, 125)));
+    feed(*engine, data(file.mid(125, 125)));
+    feed(*engine, data(file.mid(250, 50)));
+    QVERIFY2(host->log.isEmpty(), "data frames get no answer");
+
+    feed(*engine, endOfFile());
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x03)),
+                                     messageLine("Reception of file " + rxPath("A.TXT").toUtf8() +
+                                                 " complete\r")}));
+    QCOMPARE(readFile(rxPath("A.TXT")), file);
+    QCOMPARE(engine->TransferMode, 'Y');
+    host->clear();
+
+    feed(*engine, endOfTransfer());
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x04)), "flush", "monitor"}));
+    QCOMPARE(engine->TransferMode, char(0));
+    QCOMPARE(engine->frameBufferLength(), 0);
+}
+
+void TestYappReceive::wholeExchangeInOneRead()
+{
+    const QByteArray file = pattern(300, 2);
+    start();
+    feed(*engine, header("A.TXT", "300") + blocks(file, 100) + endOfFile() + endOfTransfer());
+    QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03), ack(0x04)}));
+    QCOMPARE(readFile(rxPath("A.TXT")), file);
+    QCOMPARE(engine->TransferMode, char(0));
+}
+
+void TestYappReceive::dateFieldChoosesChecksums_data()
+{
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<bool>("checksum");
+    QTest::newRow("no date field leaves checksums off") << QByteArray() << false;
+    QTest::newRow("eight hex digits offer checksums") << QByteArray("4D2A6B1C") << true;
+    QTest::newRow("seven bytes after the size's 00 are too few to offer checksums")
+        << QByteArray("4D2A6B") << false;
+    QTest::newRow("seven digits and their 00 are enough to offer checksums")
+        << QByteArray("4D2A6B1") << true;
+    QTest::newRow("a date of zeros leaves checksums off") << QByteArray("00000000") << false;
+    QTest::newRow("hex digits followed by other bytes still offer checksums")
+        << QByteArray("1Axxxxxx") << true;
+    QTest::newRow("a date field that starts with no hex digit leaves checksums off")
+        << QByteArray("xx12345678") << false;
+}
+
+void TestYappReceive::dateFieldChoosesChecksums()
+{
+    QFETCH(QByteArray, date);
+    QFETCH(bool, checksum);
+    const QByteArray file = pattern(700, 3);
+    start();
+    feed(*engine, header("C.BIN", "700", date));
+    QCOMPARE(host->writes.value(0), ack(checksum ? 0x06 : 0x02));
+    host->clear();
+    feed(*engine, blocks(file, 250, checksum) + endOfFile());
+    QCOMPARE(host->writes, QList<QByteArray>({ack(0x03)}));
+    QCOMPARE(readFile(rxPath("C.BIN")), file);
+}
+
+void TestYappReceive::badChecksumCancels()
+{
+    start();
+    feed(*engine, header("C.BIN", "10", "4D2A6B1C"));
+    host->clear();
+    QByteArray frame = data("0123456789", true);
+    frame[frame.size() - 1] = char(frame[frame.size() - 1] + 1);
+    feed(*engine, frame + endOfFile());
+    QCOMPARE(host->log,
+             QStringList({writeLine(cancel("YAPPC Checksum Error")),
+                          messageLine("YAPPC Checksum Error on file C.BIN\r"), "monitor"}));
+    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!QFile::exists(rxPath("C.BIN")));
+}
+
+void TestYappReceive::sizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("exactly the limit is accepted and saved") << 100000 << true;
+    QTest::newRow("one byte over the limit is refused after a pause") << 100001 << false;
+}
+
+void TestYappReceive::sizeLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, accepted);
+    start();
+    feed(*engine, header("BIG", QByteArray::number(size)));
+    if (!accepted) {
+        const QByteArray reason = "File BIG size 100001 larger than limit 100000\r";
+        QCOMPARE(host->log,
+                 QStringList({"pause 1000", writeLine(refusal(reason)),
+                              messageLine("YAPP File BIG size 100001 larger than limit 100000\r"),
+                              "monitor"}));
+        QCOMPARE(host->writes.value(0).toHex(),
+                 ("15" + QByteArray::number(reason.size(), 16) + reason.toHex()));
+        QCOMPARE(engine->TransferMode, char(0));
+        QVERIFY(QDir(rxDir).isEmpty());
+        return;
+    }
+    QCOMPARE(host->writes, QList<QByteArray>({ack(0x02)}));
+    QCOMPARE(host->pauses, QList<int>());
+    const QByteArray file = pattern(size, 4);
+    feed(*engine, blocks(file, 125) + endOfFile());
+    QCOMPARE(host->writes.value(1), ack(0x03));
+    QCOMPARE(readFile(rxPath("BIG")), file);
+}
+
+void TestYappReceive::existingNameRefused_data()
+{
+    QTest::addColumn<bool>("directory");
+    QTest::newRow("a file of that name is refused and kept") << false;
+    QTest::newRow("a directory of that name is refused") << true;
+}
+
+void TestYappReceive::existingNameRefused()
+{
+    QFETCH(bool, directory);
+    const QString path = rxPath("A.TXT");
+    if (directory) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    start();
+    feed(*engine, header("A.TXT", "4"));
+    QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal("File Already Exists")),
+                                     messageLine("YAPP File Receive Failed - " + path.toUtf8() +
+                                                 " already exists\r"),
+                                     "monitor"}));
+    QCOMPARE(engine->TransferMode, char(0));
+    if (!directory)
+        QCOMPARE(readFile(path), QByteArray("mine"));
+}
+
+void TestYappReceive::fileAppearedSinceHeaderRefused()
+{
+    const QString path = rxPath("A.TXT");
+    start();
+    feed(*engine, header("A.TXT", "4"));
+    host->clear();
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+    }
+    feed(*engine, data("THEM") + endOfFile());
+    QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal("File Already Exists")),
+                                     messageLine("YAPP File Receive Failed - " + path.toUtf8() +
+                                                 " already exists\r"),
+                                     "monitor"}));
+    QCOMPARE(readFile(path), QByteArray("mine"));
+}
+
+void TestYappReceive::splitAndJoinedFrames()
+{
+    const QByteArray file = pattern(250, 5);
+    start();
+    feed(*engine, header("S.BIN", "250"));
+    host->clear();
+
+    const QByteArray first = data(file.left(125));
+    const QByteArray second = data(file.mid(125));
+    feed(*engine, first.left(60));
+    QCOMPARE(engine->frameBufferLength(), 60);
+    // The rest of the first frame, the whole second one and the first byte of
+    // the end of file: both data frames are taken in the same loop.
+    feed(*engine, first.mid(60) + second + endOfFile().left(1));
+    QCOMPARE(engine->frameBufferLength(), 1);
+    QVERIFY(host->log.isEmpty());
+    feed(*engine, endOfFile().mid(1));
+    QCOMPARE(host->writes, QList<QByteArray>({ack(0x03)}));
+    QCOMPARE(readFile(rxPath("S.BIN")), file);
+}
+
+void TestYappReceive::emptyFile()
+{
+    start();
+    feed(*engine, header("EMPTY", "0"));
+    feed(*engine, endOfFile());
+    QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03)}));
+    QVERIFY(QFile::exists(rxPath("EMPTY")));
+    QCOMPARE(readFile(rxPath("EMPTY")), QByteArray());
+}
+
+void TestYappReceive::earlyEndOfFileCancels()
+{
+    start();
+    feed(*engine, header("A.TXT", "300"));
+    host->clear();
+    feed(*engine, blocks(pattern(200), 100) + endOfFile());
+    QCOMPARE(
+        host->log,
+        QStringList(
+            {writeLine(cancel("YAPP File incomplete")),
+             messageLine("YAPP File A.TXT incomplete - 200 of 300 bytes received, not saved\r"),
+             "monitor"}));
+    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(QDir(rxDir).isEmpty());
+}
+
+void TestYappReceive::tooMuchDataCancels()
+{
+    start();
+    feed(*engine, header("A.TXT", "100"));
+    host->clear();
+    feed(*engine, data(pattern(125)));
+    QCOMPARE(host->log,
+             QStringList({writeLine(cancel("YAPP Too much data received")),
+                          messageLine("YAPP Too much data received on file A.TXT\r"), "monitor"}));
+    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(QDir(rxDir).isEmpty());
+}
+
+void TestYappReceive::emptyReceivePathUsesDownloadFolder()
+{
+    if (qEnvironmentVariableIsEmpty("MORVANE_TEST_TMP"))
+        QSKIP("needs the private HOME of run-isolated.sh");
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QVERIFY(downloads.startsWith(qEnvironmentVariable("MORVANE_TEST_TMP")));
+    QDir(downloads).removeRecursively();
+    host->path.clear();
+
+    start();
+    feed(*engine, header("D.TXT", "3"));
+    QVERIFY2(QFileInfo(downloads).isDir(), "the download folder is made when missing");
+    feed(*engine, data("abc") + endOfFile());
+    const QString path = downloads + "/D.TXT";
+    QCOMPARE(host->messages.value(1), "Reception of file " + path.toUtf8() + " complete\r");
+    QCOMPARE(readFile(path), QByteArray("abc"));
+    QCOMPARE(engine->receiveDirectory(), downloads);
+    QVERIFY(host->path.isEmpty());
+}
+
+void TestYappReceive::unwritableDirectoryCancels()
+{
+    const QString missing = tmp->filePath("no-such-dir");
+    host->path = missing.toUtf8();
+    start();
+    feed(*engine, header("A.TXT", "3"));
+    host->clear();
+    feed(*engine, data("abc") + endOfFile());
+    QCOMPARE(host->log,
+             QStringList({writeLine(cancel("Failed to save YAPP File")),
+                          messageLine("Failed to save YAPP File " + missing.toUtf8() + "/A.TXT\r"),
+                          "monitor"}));
+    QCOMPARE(engine->TransferMode, char(0));
+}
+
+void TestYappReceive::partlyWrittenFileRemoved()
+{
+    const QByteArray file = pattern(3000, 6);
+    start();
+    feed(*engine, header("PART", "3000"));
+    feed(*engine, blocks(file, 125));
+    host->clear();
+
+    // A disk that fills up after 1000 bytes.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    feed(*engine, endOfFile());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(host->log,
+             QStringList({writeLine(cancel("Failed to save YAPP File")),
+                          messageLine("Failed to save YAPP File " + rxPath("PART").toUtf8() + "\r"),
+                          "monitor"}));
+    QVERIFY2(!QFile::exists(rxPath("PART")), "a half written file is removed");
+}
+
+void TestYappReceive::cancelFromFarStation_data()
+{
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("a cancel with a reason shows it")
+        << QByteArray("Operator abort") << QByteArray("YAPP Transfer cancelled - Operator abort\r");
+    QTest::newRow("a cancel without a reason")
+        << QByteArray() << QByteArray("YAPP Transfer cancelled\r");
+}
+
+void TestYappReceive::cancelFromFarStation()
+{
+    QFETCH(QByteArray, reason);
+    QFETCH(QByteArray, message);
+    start();
+    feed(*engine, header("A.TXT", "300"));
+    feed(*engine, data(pattern(100)));
+    host->clear();
+    feed(*engine, cancel(reason));
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message), "monitor"}));
+    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(QDir(rxDir).isEmpty());
+}
+
+void TestYappReceive::unexpectedFrameEnds()
+{
+    start();
+    feed(*engine, header("A.TXT", "300"));
+    host->clear();
+    feed(*engine, QByteArray("\x07garbage"));
+    QCOMPARE(
+        host->log,
+        QStringList({messageLine("Unexpected message during YAPP Transfer. Transfer canncelled\r"),
+                     "monitor"}));
+    QCOMPARE(engine->TransferMode, char(0));
+    QCOMPARE(engine->frameBufferLength(), 0);
+}
+
+void TestYappReceive::sendRequestDuringTransfer()
+{
+    start();
+    feed(*engine, header("A.TXT", "300"));
+    feed(*engine, data(pattern(100)));
+    host->clear();
+    feed(*engine, sendRequest());
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x01)), "pause 1000", "monitor-off"}));
+    QCOMPARE(engine->TransferMode, 'Y');
+    host->clear();
+    // The restarted transfer starts from nothing: the earlier 100 bytes are gone.
+    feed(*engine, header("A.TXT", "3") + data("new") + endOfFile());
+    QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03)}));
+    QCOMPARE(readFile(rxPath("A.TXT")), QByteArray("new"));
+}
+
+void TestYappReceive::resetDropsPartialReceive()
+{
+    start();
+    feed(*engine, header("A.TXT", "300"));
+    feed(*engine, data(pattern(100)) + data(pattern(50)).left(20));
+    host->clear();
+
+    // The node closed the connection mid-transfer and a new one is made.
+    engine->reset();
+    QVERIFY(host->log.isEmpty());
+    QCOMPARE(engine->TransferMode, char(0));
+    QCOMPARE(engine->frameBufferLength(), 0);
+    QVERIFY2(QDir(rxDir).isEmpty(), "nothing is left behind by a broken transfer");
+
+    start();
+    const QByteArray file = pattern(300, 7);
+    feed(*engine, header("A.TXT", "300") + blocks(file, 125) + endOfFile());
+    QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03)}));
+    QCOMPARE(readFile(rxPath("A.TXT")), file);
+}
+
+void TestYappReceive::fullBlocks_data()
+{
+    QTest::addColumn<bool>("checksum");
+    QTest::addColumn<int>("size");
+    QTest::newRow("plain 256-byte blocks as in the 300-byte exchange") << false << 300;
+    QTest::newRow("checksummed 256-byte blocks") << true << 300;
+    QTest::newRow("a file of exactly two full blocks") << false << 512;
+    QTest::newRow("a checksummed file of exactly one full block") << true << 256;
+}
+
+void TestYappReceive::fullBlocks()
+{
+    QFETCH(bool, checksum);
+    QFETCH(int, size);
+    const QByteArray file = pattern(size, 8);
+    start();
+    feed(*engine, header("A.TXT", QByteArray::number(size), checksum ? "4D2A6B1C" : ""));
+    const QByteArray frames = blocks(file, 256, checksum);
+    QCOMPARE(uchar(frames[1]), uchar(0));
+    feed(*engine, frames + endOfFile());
+    QCOMPARE(host->writes, QList<QByteArray>({ack(checksum ? 0x06 : 0x02), ack(0x03)}));
+    QCOMPARE(readFile(rxPath("A.TXT")), file);
+}
+
+void TestYappReceive::spacePaddedSize()
+{
+    const QByteArray file = pattern(300, 9);
+    start();
+    feed(*engine, header("A.TXT", "    300"));
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x02)),
+                                     messageLine("YAPP Receving File A.TXT size 300\r")}));
+    feed(*engine, blocks(file, 256) + endOfFile());
+    QCOMPARE(readFile(rxPath("A.TXT")), file);
+}
+
+QTEST_GUILESS_MAIN(TestYappReceive)
+#include "tst_yappreceive.moc"

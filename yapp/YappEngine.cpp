@@ -1,0 +1,578 @@
+#include "yapp/YappEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace
+{
+
+constexpr char SOH = 0x01; // header
+constexpr char STX = 0x02; // data
+constexpr char ETX = 0x03; // end of file
+constexpr char EOT = 0x04; // end of transfer
+constexpr char ENQ = 0x05; // send request
+constexpr char ACK = 0x06;
+constexpr char NAK = 0x15; // refusal or resume request
+constexpr char CAN = 0x18; // cancel
+
+// A length byte counts at most this many bytes after it.
+constexpr int LengthByteLimit = 255;
+// Stations offer YAPPC by sending the file's DOS date and time as hex digits.
+constexpr int DateFieldLength = 8;
+// A data length byte of 0 stands for this many bytes.
+constexpr int FullDataLength = 256;
+// The longest frame the engine ever has to hold whole: a full YAPPC data frame.
+constexpr int LongestFrame = 2 + FullDataLength + 1;
+static_assert(YappEngine::FrameBufferSize > LongestFrame,
+              "an incomplete frame must always leave room for more bytes");
+
+QByteArray twoByteFrame(char type, char second)
+{
+    QByteArray frame;
+    frame.append(type);
+    frame.append(second);
+    return frame;
+}
+
+QByteArray textFrame(char type, const QByteArray& text)
+{
+    const QByteArray body = text.left(LengthByteLimit);
+    QByteArray frame;
+    frame.append(type);
+    frame.append(char(body.size()));
+    frame.append(body);
+    return frame;
+}
+
+// The far station's bytes as they may safely appear in the terminal pane:
+// control bytes would otherwise act as colour codes, bells or line ends.
+QByteArray printable(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (const char c : bytes) {
+        const uchar u = uchar(c);
+        if (u < 0x20 || u == 0x7F) {
+            out.append("\\x");
+            out.append(QByteArray::number(u, 16).rightJustified(2, '0').toUpper());
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+// A decimal field as stations write it: blanks around it (some pad the size
+// with spaces), an optional sign, at least one digit. Values beyond 64 bits
+// saturate so that they still compare as too large.
+bool parseDecimal(const QByteArray& field, qint64* value)
+{
+    const QByteArray text = field.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size())
+        return false;
+    qint64 result = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return false;
+        const int digit = c - '0';
+        if (result > (std::numeric_limits<qint64>::max() - digit) / 10)
+            result = std::numeric_limits<qint64>::max();
+        else
+            result = result * 10 + digit;
+    }
+    *value = negative ? -result : result;
+    return true;
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int checksum(const char* data, int length)
+{
+    int sum = 0;
+    for (int i = 0; i < length; ++i)
+        sum += uchar(data[i]);
+    return sum & 0xFF;
+}
+
+// Index of the first 00 in [from, end), or end.
+int findNul(const char* frame, int from, int end)
+{
+    for (int i = from; i < end; ++i) {
+        if (frame[i] == 0)
+            return i;
+    }
+    return end;
+}
+
+// The part after the last '/' or '\': a far station may put a path of its
+// own in the header, and neither separator may reach the file system.
+QByteArray lastComponent(const QByteArray& name)
+{
+    const int cut = std::max(name.lastIndexOf('/'), name.lastIndexOf('\\'));
+    return name.mid(cut + 1);
+}
+
+bool isAcceptableName(const QByteArray& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const uchar u = uchar(c);
+        if (u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// A name already taken in the receive directory, including a link that
+// points nowhere: the new file must neither replace nor follow it.
+bool pathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QByteArray number(qint64 value)
+{
+    return QByteArray::number(value);
+}
+
+} // namespace
+
+YappEngine::YappEngine(YappHost& host) : host(host) {}
+
+void YappEngine::StartYAPPReceive()
+{
+    releaseData();
+    YAPPFrameLength = 0;
+    host.sendMonitorOff();
+    TransferMode = 'Y';
+    host.flush();
+    host.pause(Pause);
+    send(twoByteFrame(ACK, 0x01));
+}
+
+void YappEngine::FeedYAPP(const char* data, int length)
+{
+    if (TransferMode != 'Y' || data == nullptr || length <= 0)
+        return;
+    int consumed = 0;
+    while (consumed < length && TransferMode == 'Y') {
+        // After the frames are taken at most an incomplete frame is left, so
+        // there is always room; a run longer than the buffer goes in pieces.
+        const int room = FrameBufferSize - YAPPFrameLength;
+        Q_ASSERT(room > 0);
+        const int take = std::min(room, length - consumed);
+        std::memcpy(YAPPFrameBuffer.data() + YAPPFrameLength, data + consumed, size_t(take));
+        YAPPFrameLength += take;
+        consumed += take;
+        while (YAPPFrameLength != 0 && TransferMode == 'Y') {
+            const int taken = HandleYAPPFrame(YAPPFrameBuffer.data(), YAPPFrameLength);
+            if (taken == 0)
+                break;
+            std::memmove(YAPPFrameBuffer.data(), YAPPFrameBuffer.data() + taken,
+                         size_t(YAPPFrameLength - taken));
+            YAPPFrameLength -= taken;
+        }
+    }
+    // Ending the transfer takes the whole buffer and whatever of the read is left.
+    if (TransferMode != 'Y')
+        YAPPFrameLength = 0;
+}
+
+int YappEngine::HandleYAPPFrame(const char* buffer, int n)
+{
+    const char type = buffer[0];
+    switch (type) {
+    case SOH:
+    case NAK:
+    case CAN: {
+        if (n < 2)
+            return 0;
+        const int size = 2 + uchar(buffer[1]);
+        if (n < size)
+            return 0;
+        if (type == SOH)
+            return handleHeader(buffer, size, n);
+        if (type == NAK)
+            return handleRefusal(buffer, size, n);
+        return handleCancel(buffer, size, n);
+    }
+    case STX:
+        if (n < 2)
+            return 0;
+        return handleData(buffer, n);
+    case ETX:
+        if (n < 2)
+            return 0;
+        return handleEndOfFile(n);
+    case EOT:
+        if (n < 2)
+            return 0;
+        send(twoByteFrame(ACK, 0x04));
+        host.flush();
+        return endTransfer(n);
+    case ENQ:
+        if (n < 2)
+            return 0;
+        releaseData();
+        TransferMode = 'Y';
+        send(twoByteFrame(ACK, 0x01));
+        host.pause(Pause);
+        host.sendMonitorOff();
+        return 2;
+    case ACK:
+        if (n < 2)
+            return 0;
+        return handleAck(buffer[1], n);
+    default:
+        host.showMessage("Unexpected message during YAPP Transfer. Transfer canncelled\r");
+        return endTransfer(n);
+    }
+}
+
+int YappEngine::handleHeader(const char* frame, int size, int n)
+{
+    releaseData();
+    const int nameEnd = findNul(frame, 2, size);
+    const QByteArray received(frame + 2, nameEnd - 2);
+    const int sizeStart = std::min(nameEnd + 1, size);
+    const int sizeEnd = findNul(frame, sizeStart, size);
+    const QByteArray sizeField(frame + sizeStart, sizeEnd - sizeStart);
+
+    YAPPChecksum = 0;
+    const int dateStart = sizeEnd + 1;
+    if (sizeEnd < size && size - dateStart >= DateFieldLength) {
+        for (int i = dateStart; i < size && isHexDigit(frame[i]); ++i) {
+            if (frame[i] != '0') {
+                YAPPChecksum = 1;
+                break;
+            }
+        }
+    }
+
+    const QByteArray name = lastComponent(received);
+    if (!isAcceptableName(name)) {
+        return refuse("Invalid File Name",
+                      "YAPP File Receive Failed - file name \"" + printable(received) +
+                          "\" not accepted\r",
+                      n);
+    }
+    if (name.size() > FileNameLimit) {
+        return refuse("File Name Too Long",
+                      "YAPP File Receive Failed - file name " + name + " too long (" +
+                          number(name.size()) + " bytes, limit " + number(FileNameLimit) + ")\r",
+                      n);
+    }
+    YAPPFileName = name;
+    const QString path = receiveDirectory() + '/' + QString::fromUtf8(name);
+    const QByteArray pathText = path.toUtf8();
+    if (pathText.size() > PathLimit) {
+        return refuse("File Name Too Long",
+                      "YAPP File Receive Failed - path " + pathText + " too long (" +
+                          number(pathText.size()) + " bytes, limit " + number(PathLimit) + ")\r",
+                      n);
+    }
+
+    qint64 announced = 0;
+    if (!parseDecimal(sizeField, &announced) || announced < 0) {
+        const QByteArray text = "File " + name + " size " + printable(sizeField) + " not valid\r";
+        return refuse(text, "YAPP " + text, n);
+    }
+    if (announced > MaxRXSize) {
+        const QByteArray text = "File " + name + " size " + number(announced) +
+                                " larger than limit " + number(MaxRXSize) + "\r";
+        return refuse(text, "YAPP " + text, n);
+    }
+    if (pathTaken(path)) {
+        return refuse("File Already Exists",
+                      "YAPP File Receive Failed - " + pathText + " already exists\r", n);
+    }
+
+    YAPPLength = qint32(announced);
+    YAPPData = QByteArray(YAPPLength, '\0');
+    YAPPOffset = 0;
+    Receiving = true;
+    ReceivePath = path;
+    send(twoByteFrame(ACK, YAPPChecksum != 0 ? 0x06 : 0x02));
+    host.showMessage("YAPP Receving File " + name + " size " + number(announced) + "\r");
+    return size;
+}
+
+int YappEngine::handleData(const char* buffer, int n)
+{
+    const int len = uchar(buffer[1]) == 0 ? FullDataLength : uchar(buffer[1]);
+    const int frameSize = 2 + len + (YAPPChecksum != 0 ? 1 : 0);
+    if (n < frameSize)
+        return 0;
+    if (YAPPChecksum != 0 && checksum(buffer + 2, len) != uchar(buffer[2 + len])) {
+        return cancel("YAPPC Checksum Error", "YAPPC Checksum Error on file " + YAPPFileName + "\r",
+                      n);
+    }
+    // Without an accepted header no bytes are expected; the block bound keeps
+    // a confused exchange from writing past the data held.
+    const qint64 end = qint64(YAPPOffset) + len;
+    if (!Receiving || YAPPOffset < 0 || end > YAPPLength || end > YAPPData.size()) {
+        return cancel("YAPP Too much data received",
+                      "YAPP Too much data received on file " + YAPPFileName + "\r", n);
+    }
+    std::memcpy(YAPPData.data() + YAPPOffset, buffer + 2, size_t(len));
+    YAPPOffset += len;
+    return frameSize;
+}
+
+int YappEngine::handleEndOfFile(int n)
+{
+    if (!Receiving) {
+        return cancel("No YAPP Header received",
+                      "YAPP End of file received without a header - nothing saved\r", n);
+    }
+    if (YAPPOffset != YAPPLength) {
+        return cancel("YAPP File incomplete",
+                      "YAPP File " + YAPPFileName + " incomplete - " + number(YAPPOffset) + " of " +
+                          number(YAPPLength) + " bytes received, not saved\r",
+                      n);
+    }
+    const QByteArray pathText = ReceivePath.toUtf8();
+    QFile file(ReceivePath);
+    // NewOnly: the file is created here or not at all, never replacing or
+    // following anything that appeared since the header was accepted.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (pathTaken(ReceivePath)) {
+            return refuse("File Already Exists",
+                          "YAPP File Receive Failed - " + pathText + " already exists\r", n);
+        }
+        return cancel("Failed to save YAPP File", "Failed to save YAPP File " + pathText + "\r", n);
+    }
+    const qint64 written = file.write(YAPPData.constData(), YAPPOffset);
+    const bool flushed = file.flush();
+    file.close();
+    if (written != YAPPOffset || !flushed || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return cancel("Failed to save YAPP File", "Failed to save YAPP File " + pathText + "\r", n);
+    }
+    releaseData();
+    send(twoByteFrame(ACK, 0x03));
+    host.showMessage("Reception of file " + pathText + " complete\r");
+    return 2;
+}
+
+int YappEngine::handleAck(char kind, int n)
+{
+    switch (kind) {
+    case 0x01: {
+        const QByteArray sent = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
+        const QByteArray digits = number(YAPPLength);
+        QByteArray body = sent.left(LengthByteLimit - digits.size() - 2);
+        body.append('\0');
+        body.append(digits);
+        body.append('\0');
+        send(textFrame(SOH, body));
+        return 2;
+    }
+    case 0x02:
+        YAPPChecksum = 0;
+        SendYAPPData();
+        return 2;
+    case 0x06:
+        YAPPChecksum = 1;
+        SendYAPPData();
+        return 2;
+    case 0x03:
+        send(twoByteFrame(EOT, 0x01));
+        return 2;
+    case 0x04:
+        endTransfer(n);
+        host.showMessage("File transfer complete\r");
+        return n;
+    default:
+        return 2;
+    }
+}
+
+int YappEngine::handleRefusal(const char* frame, int size, int n)
+{
+    const int len = size - 2;
+    if (len >= 2 && frame[2] == 'R' && frame[3] == 0) {
+        const int countEnd = findNul(frame, 4, size);
+        const QByteArray countField(frame + 4, countEnd - 4);
+        // A trailing 'C' 00 asks for checksums; without it the frames go plain,
+        // whatever an earlier transfer left behind.
+        YAPPChecksum = (countEnd + 1 < size && frame[countEnd + 1] == 'C') ? 1 : 0;
+        qint64 count = 0;
+        if (!parseDecimal(countField, &count) || count < 0 || count > YAPPLength) {
+            const QByteArray sent = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
+            return cancel("Invalid resume position",
+                          "YAPP Invalid resume request " + printable(countField) + " for file " +
+                              sent + " (" + number(YAPPLength) +
+                              " bytes to send) - transfer cancelled\r",
+                          n);
+        }
+        YAPPOffset += qint32(count);
+        YAPPLength -= qint32(count);
+        SendYAPPData();
+        return size;
+    }
+    if (len != 0)
+        host.showMessage("File rejected - " + QByteArray(frame + 2, len) + "\r");
+    else
+        host.showMessage("File rejected\r");
+    return endTransfer(n);
+}
+
+int YappEngine::handleCancel(const char* frame, int size, int n)
+{
+    const int len = size - 2;
+    send(twoByteFrame(ACK, 0x05));
+    releaseData();
+    if (len != 0)
+        host.showMessage("YAPP Transfer cancelled - " + QByteArray(frame + 2, len) + "\r");
+    else
+        host.showMessage("YAPP Transfer cancelled\r");
+    return endTransfer(n);
+}
+
+void YappEngine::SendYAPPData()
+{
+    while (YAPPLength > 0) {
+        // Never read outside the file: a confused exchange can leave counters
+        // that no longer describe the data held.
+        const qint64 available = qint64(YAPPData.size()) - YAPPOffset;
+        if (YAPPOffset < 0 || available <= 0)
+            break;
+        const int k = int(std::min<qint64>({SendChunk, YAPPLength, available}));
+        const char* bytes = YAPPData.constData() + YAPPOffset;
+        QByteArray frame;
+        frame.reserve(k + 3);
+        frame.append(STX);
+        frame.append(char(k));
+        frame.append(bytes, k);
+        if (YAPPChecksum != 0)
+            frame.append(char(checksum(bytes, k)));
+        YAPPOffset += k;
+        YAPPLength -= k;
+        send(frame);
+    }
+    send(twoByteFrame(ETX, 0x01));
+}
+
+bool YappEngine::BeginYAPPSend(const QByteArray& path)
+{
+    const QString fileName = QString::fromUtf8(path);
+    const QFileInfo info(fileName);
+    QFile file(fileName);
+    // Only a regular file: opening a FIFO would block the program until some
+    // other process wrote to it.
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        host.showMessage("File " + path + " not found\r");
+        return false;
+    }
+    const qint64 size = file.size();
+    if (size > MaxTXSize) {
+        host.showMessage("File " + path + " too large to send (" + number(size) + " bytes, limit " +
+                         number(MaxTXSize) + ")\r");
+        return false;
+    }
+    const QByteArray sent = path.mid(path.lastIndexOf('/') + 1);
+    if (sent.size() > FileNameLimit) {
+        host.showMessage("File name " + sent + " too long to send (" + number(sent.size()) +
+                         " bytes, limit " + number(FileNameLimit) + ")\r");
+        return false;
+    }
+    QByteArray data;
+    try {
+        data.resize(int(size));
+    } catch (const std::bad_alloc&) {
+        host.showMessage("Not enough memory to send file " + path + "\r");
+        return false;
+    }
+    const qint64 got = file.read(data.data(), size);
+    file.close();
+    if (got < 0) {
+        host.showMessage("File " + path + " not found\r");
+        return false;
+    }
+    data.truncate(int(got));
+
+    YAPPFileName = path;
+    YAPPData = data;
+    YAPPLength = data.size();
+    YAPPOffset = 0;
+    Receiving = false;
+    send(twoByteFrame(ENQ, 0x01));
+    TransferMode = 'Y';
+    return true;
+}
+
+void YappEngine::reset()
+{
+    TransferMode = 0;
+    YAPPFrameLength = 0;
+    YAPPChecksum = 0;
+    releaseData();
+}
+
+QString YappEngine::receiveDirectory() const
+{
+    const QByteArray configured = host.yappPath();
+    if (!configured.isEmpty())
+        return QString::fromUtf8(configured);
+    // An empty YAPPPath would otherwise put files at the root of the file system.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+int YappEngine::refuse(const QByteArray& reason, const QByteArray& message, int n)
+{
+    host.pause(Pause);
+    send(textFrame(NAK, reason));
+    host.showMessage(message);
+    return endTransfer(n);
+}
+
+int YappEngine::cancel(const QByteArray& reason, const QByteArray& message, int n)
+{
+    send(textFrame(CAN, reason));
+    host.showMessage(message);
+    return endTransfer(n);
+}
+
+int YappEngine::endTransfer(int n)
+{
+    TransferMode = 0;
+    releaseData();
+    host.sendMonitorCommand();
+    return n;
+}
+
+void YappEngine::releaseData()
+{
+    YAPPData = QByteArray();
+    YAPPOffset = 0;
+    YAPPLength = 0;
+    Receiving = false;
+    ReceivePath.clear();
+}
+
+void YappEngine::send(const QByteArray& frame)
+{
+    host.write(frame.constData(), frame.size());
+}
