@@ -60,6 +60,11 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
+    settings.saveFailed = [this](const QString& path) {
+        terminal.insertLocalText(terminalPane, &terminalPending,
+                                 tr("Settings could not be saved to %1\r").arg(path),
+                                 QColor(QStringLiteral("red")));
+    };
 
     menuBar->setFont(QFont(QStringLiteral("Aerial"), 10));
 
@@ -160,6 +165,9 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     connect(socket, &QIODevice::bytesWritten, this, &Morvane::bytesWritten);
     connect(socket, &QIODevice::readyRead, this, &Morvane::readyRead);
     connect(inputLine, &QLineEdit::returnPressed, this, &Morvane::returnPressed);
+
+    // The operator types into the input line from the start.
+    inputLine->setFocus(Qt::OtherFocusReason);
 
     // The listen server's signals reach ListenSessions directly; the slots of
     // this window below forward to it.

@@ -100,6 +100,8 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->lineEdit->installEventFilter(filterOwner);
     LUI->lineEdit->setContextMenuPolicy(Qt::PreventContextMenu);
     LUI->sessionWindow->installEventFilter(filterOwner);
+    // A new window is for talking to the caller: typing goes to its input line.
+    LUI->lineEdit->setFocus(Qt::OtherFocusReason);
 
     connect(LUI->callTimer, &QTimer::timeout, this, [this, LUI] { endCallWait(LUI); });
     return LUI;

@@ -1,8 +1,8 @@
 #!/bin/sh
 # sanitize.sh BUILD_DIR: builds Morvane and its whole test suite with
 # AddressSanitizer and UndefinedBehaviorSanitizer in BUILD_DIR (configured
-# there once) and runs the suite. Every sanitizer report ends its test
-# program with an error, so any report fails the run; so does a build error
+# there once) and runs the suite. Any sanitizer report fails the run, from a
+# test program or from a process it starts; so does a build error
 # (what builds is still run first).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,15 +22,33 @@ fi
 built=0
 cmake --build "$dir" -- -k 0 || built=$?
 
-# Leak checking stays on: the suite's programs end without reports from Qt's
-# own allocations, so any leak reported is one of ours.
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS=suppressions="$top/tests/fuzz/lsan.supp"
+# Leak checking stays on. The one thing Qt leaks in every GUI test, the
+# offscreen platform's screen, is suppressed by Qt frames of its own making,
+# so any leak reported is one of ours. Reports go to files, so that one from
+# a helper process that a test starts (the node simulator) is not lost.
+reports="$(cd "$dir" && pwd)/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1:log_path=$reports/asan"
+export LSAN_OPTIONS="suppressions=$top/scripts/lsan-qt.supp"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 tested=0
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure || tested=$?
+
+status=0
+if [ -n "$(ls -A "$reports")" ]; then
+  for f in "$reports"/*; do
+    echo "==== sanitizer report $f"
+    head -n 60 "$f"
+  done
+  echo "sanitize.sh: $(ls "$reports" | wc -l) sanitizer report(s), kept in $reports" >&2
+  status=1
+fi
+if [ "$tested" -ne 0 ]; then
+  status=1
+fi
 if [ "$built" -ne 0 ]; then
   echo "sanitize.sh: the build failed; the tests above are those that built" >&2
-  exit 1
+  status=1
 fi
-exit "$tested"
+exit "$status"

@@ -54,8 +54,9 @@ xdotool windowmove "$wid" 0 0
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 sleep 0.5
 # Connect to entry 0: open "&Connect", choose the first entry.
-xdotool key --window "$wid" alt+c; sleep 0.4; xdotool key Down Return
+xdotool key alt+c; sleep 0.5; xdotool key Return
 sleep 1.5
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
 for cmd in "?" "PORTS" "MHEARD" "INFO"; do
   xdotool type --delay 40 "$cmd"; xdotool key Return; sleep 0.8
 done
@@ -63,7 +64,7 @@ sleep 6   # let the monitor pane fill
 import -window root -crop 951x724+0+0 "$out/main-window.png"
 
 # The "&Monitor" menu with the ports the node announced.
-xdotool key --window "$wid" alt+m; sleep 0.8
+xdotool key alt+m; sleep 0.8
 import -window root -crop 951x900+0+0 "$out/monitor-menu.png"
 xdotool key Escape; sleep 0.3
 

@@ -240,7 +240,7 @@ QByteArray SettingsStore::FormatHostParams(int i) const
     return value;
 }
 
-void SettingsStore::SaveSettings()
+bool SettingsStore::SaveSettings()
 {
     std::array<QByteArray, HostLimits::HostCount> values;
     bool passwordInFile = false;
@@ -253,6 +253,7 @@ void SettingsStore::SaveSettings()
     const QString path = fileName();
     if (passwordInFile)
         restrictToOwner(path);
+    bool saved = false;
     {
         QSettings settings(Organisation, Application);
         for (int i = 0; i < HostLimits::HostCount; ++i)
@@ -265,10 +266,17 @@ void SettingsStore::SaveSettings()
         settings.setValue(ListenPortKey, listenPort);
         settings.setValue(ListenEnableKey, listenEnable);
         settings.sync();
+        saved = settings.status() != QSettings::AccessError;
     }
     // The file may have been written anew; make sure it is still private.
     if (passwordInFile)
         restrictToOwner(path);
+    // Saves happen on every toggle: tell once when saving starts failing,
+    // not at every save.
+    if (!saved && !saveFailing && saveFailed)
+        saveFailed(path);
+    saveFailing = !saved;
+    return saved;
 }
 
 bool SettingsStore::credentialStoreAvailable()

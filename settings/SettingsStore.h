@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include <array>
 
@@ -48,7 +49,10 @@ public:
     bool listenEnable = false;
 
     void GetSettings();
-    void SaveSettings();
+    // false when the file could not be written (the values stay in memory).
+    bool SaveSettings();
+    // Called when a save fails after the last one succeeded, with the file's path.
+    std::function<void(const QString& path)> saveFailed;
 
     // Fills entry i from one stored value; reads the credential store when
     // the value's password field is empty. An out-of-range i is ignored.
@@ -72,6 +76,7 @@ public:
     static QString hostKey(int i);
 
 private:
+    bool saveFailing = false;
     // What the credential store is known to hold for one entry.
     struct CredentialState {
         enum class Kind {

@@ -1,0 +1,238 @@
+#include "FakeNode.h"
+#include "MessageBoxCloser.h"
+#include "TestSettings.h"
+#include "app/Morvane.h"
+#include "listen/Ui_ListenSession.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+#include <sys/socket.h>
+
+namespace {
+
+const QByteArray Login("\r\rKESTRALINK\r");
+const QByteArray MonitorOn("\\\\\\\\4 1 1 0 1 0 1 1\r");
+
+QMenu* FindMenu(QWidget* window, const QString& title)
+{
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        if (menu->title() == title)
+            return menu;
+    return nullptr;
+}
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+// What the outside world can do to a running program: a node that resets or
+// refuses, a crowd of inbound callers, a damaged or unwritable settings file,
+// and a receive directory that is not there. Each ends in the program's
+// normal behaviour or a clear message, never a crash or a hang.
+class TestFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { TestSettings::clear(); }
+
+    void nodeResetsTheConnection();
+    void refusedThenAcceptedOnReturn();
+    void hundredInboundPeersThreeRounds();
+    void corruptSettingsFileAtStartUp();
+    void unwritableSettingsFile();
+    void missingReceiveDirectory();
+};
+
+void TestFaults::nodeResetsTheConnection()
+{
+    FakeNode node;
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
+    Morvane window;
+    MessageBoxCloser closer;
+    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
+    // A linger time of 0 makes the close a reset.
+    const struct linger reset {1, 0};
+    QVERIFY(setsockopt(int(node.client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
+                       sizeof reset) == 0);
+    node.client->abort();
+    QVERIFY(WaitUntil([&] { return FindMenu(&window, "&Connect")->menuAction()->isEnabled(); }));
+    QVERIFY(!window.nodeSession().isConnected());
+    QTest::qWait(50);
+    for (const QString& text : closer.texts)
+        QVERIFY2(text.startsWith("The following error occurred"), qPrintable(text));
+    QVERIFY(window.terminalPaneWidget()->toPlainText().contains("*** Disconnected")
+            || !closer.texts.isEmpty());
+}
+
+void TestFaults::refusedThenAcceptedOnReturn()
+{
+    const quint16 port = FreePort();
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(port));
+    Morvane window;
+    MessageBoxCloser closer;
+    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
+    QCOMPARE(closer.texts.first(), QStringLiteral("The connection was refused by the peer."));
+
+    // The node comes up; Return reconnects to the current host.
+    FakeNode node;
+    node.server.close();
+    QVERIFY(node.server.listen(QHostAddress::LocalHost, port));
+    QTest::keyClick(window.inputLineWidget(), Qt::Key_Return);
+    QVERIFY(node.waitForClient());
+    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
+    QCOMPARE(node.received, Login + MonitorOn);
+    QCOMPARE(closer.texts.size(), 1);
+}
+
+void TestFaults::hundredInboundPeersThreeRounds()
+{
+    const quint16 port = FreePort();
+    TestSettings::setValue("listenPort", port);
+    TestSettings::setValue("listenEnable", true);
+    Morvane window;
+    ListenSessions& listen = window.listenSessions();
+    QVERIFY(listen.tcpServer.isListening());
+
+    constexpr int Peers = 100;
+    for (int round = 1; round <= 3; ++round) {
+        std::vector<std::unique_ptr<QTcpSocket>> peers;
+        for (int i = 0; i < Peers; ++i) {
+            auto peer = std::make_unique<QTcpSocket>();
+            peer->connectToHost(QHostAddress::LocalHost, port);
+            // The call goes out as soon as the connection is up.
+            peer->write(QStringLiteral("P%1R%2\r\n").arg(i).arg(round).toLatin1());
+            peers.push_back(std::move(peer));
+        }
+        QVERIFY(WaitUntil(
+            [&] {
+                for (auto& peer : peers)
+                    if (peer->state() != QAbstractSocket::ConnectedState)
+                        return false;
+                return true;
+            },
+            10000));
+        QVERIFY(WaitUntil([&] { return listen.inboundSockets.size() == Peers; }, 10000));
+        // Every call is taken (the titles name them); what follows is text.
+        const QString roundMark = QStringLiteral("R%1").arg(round);
+        QVERIFY(WaitUntil(
+            [&] {
+                for (Ui_ListenSession* record : listen.listenSessions)
+                    if (!record->sessionWindow->windowTitle().endsWith(roundMark))
+                        return false;
+                return true;
+            },
+            10000));
+        for (int i = 0; i < Peers; ++i) {
+            peers[i]->write(QStringLiteral("line of P%1 in round %2\r").arg(i).arg(round).toLatin1());
+            peers[i]->flush();
+        }
+        QVERIFY(WaitUntil(
+            [&] {
+                int shown = 0;
+                for (Ui_ListenSession* record : listen.listenSessions)
+                    shown += record->textEdit->toPlainText().contains(
+                        QStringLiteral(" in round %1").arg(round));
+                return shown == Peers;
+            },
+            10000));
+        // Every line landed in the window whose title names its caller.
+        for (Ui_ListenSession* record : listen.listenSessions) {
+            const QString title = record->sessionWindow->windowTitle();
+            const QString call = title.section(QStringLiteral("Call "), 1);
+            QVERIFY2(call.endsWith(QStringLiteral("R%1").arg(round)), qPrintable(title));
+            QVERIFY(record->textEdit->toPlainText().contains(
+                QStringLiteral("line of %1 in round %2").arg(call.chopped(2)).arg(round)));
+        }
+        for (auto& peer : peers)
+            peer->abort();
+        QVERIFY(WaitUntil([&] { return listen.inboundSockets.isEmpty(); }, 10000));
+        QCOMPARE(listen.listenSessions.size(), Peers); // windows are reused, not made again
+    }
+    // Still responsive: the main window's own work goes on.
+    window.WriteToTerminalPane("still here\r", 11);
+    QVERIFY(window.terminalPaneWidget()->toPlainText().contains("still here"));
+}
+
+void TestFaults::corruptSettingsFileAtStartUp()
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4000; ++i)
+        garbage += char((i * 131 + 7) % 256);
+    TestSettings::writeRawFile(garbage + "\n[General]\nSplit=banana\nHostParams2=|||\n");
+    {
+        Morvane window;
+        QCOMPARE(window.settingsStore().Split, 10); // not a number is 0, brought into range
+        QCOMPARE(window.settingsStore().listenPort, 8015);
+        QVERIFY(window.settingsStore().HostTable[0].HostName.isEmpty());
+        window.settingsStore().Split = 30;
+        window.settingsStore().HostTable[1].HostName = "gb7abc";
+    }
+    // What the program saved over the damaged file reads back.
+    Morvane again;
+    QCOMPARE(again.settingsStore().Split, 30);
+    QCOMPARE(again.settingsStore().HostTable[1].HostName, QByteArray("gb7abc"));
+}
+
+void TestFaults::unwritableSettingsFile()
+{
+    // A file where the settings folder should be: nothing can be written there.
+    const QString folder = QFileInfo(TestSettings::path()).absolutePath();
+    QDir(folder).removeRecursively();
+    {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    Morvane window;
+    QAction* bells = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == QLatin1String("Enable Bells"))
+            bells = action;
+    bells->trigger();
+    bells->trigger();
+    const QString shown = window.terminalPaneWidget()->toPlainText();
+    QCOMPARE(shown.count(QStringLiteral("Settings could not be saved to")), 1);
+    QVERIFY(shown.contains(TestSettings::path()));
+    QCOMPARE(window.settingsStore().Bells, 1); // the value in memory is kept
+    QFile::remove(folder);
+}
+
+void TestFaults::missingReceiveDirectory()
+{
+    QTemporaryDir parent;
+    const QString missing = parent.filePath("not-there");
+    FakeNode node;
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
+    TestSettings::setValue("YAPPPath", missing);
+    Morvane window;
+    window.setPause([](int) {});
+    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
+    node.received.clear();
+    node.send("\x05\x01");
+    QVERIFY(WaitUntil([&] { return node.received.endsWith("\x06\x01"); }));
+    node.send(QByteArray("\x01\x08" "A.TXT\0" "3\0", 10) + QByteArray("\x02\x03" "abc\x03\x01", 7));
+    QVERIFY(WaitUntil([&] { return !window.yappEngine().transferActive(); }));
+    // Refused at the header or not saved at the end: a clear refusal either way.
+    QTest::qWait(20);
+    QVERIFY(node.received.contains('\x15') || node.received.contains('\x18'));
+    QVERIFY(!QFile::exists(missing + "/A.TXT"));
+    QVERIFY(window.terminalPaneWidget()->toPlainText().contains("A.TXT"));
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
