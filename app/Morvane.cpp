@@ -177,6 +177,11 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
 Morvane::~Morvane()
 {
     settings.SaveSettings();
+    // The children outlive this part of the window: a socket that closes while
+    // being destroyed must not call back into a window that is already gone.
+    for (QObject* sender : std::initializer_list<QObject*>{socket, timer, monitorPane,
+                                                           terminalPane, inputLine})
+        QObject::disconnect(sender, nullptr, this, nullptr);
 }
 
 void Morvane::setupUi()

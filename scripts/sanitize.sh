@@ -30,8 +30,10 @@ reports="$(cd "$dir" && pwd)/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1:log_path=$reports/asan"
-export LSAN_OPTIONS="suppressions=$top/scripts/lsan-qt.supp"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+export LSAN_OPTIONS="suppressions=$top/scripts/lsan-qt.supp:print_suppressions=0"
+# UBSan (a runtime of its own with g++) ignores log_path: its reports go to
+# stderr, and halt_on_error ends the process that made them with an error.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 tested=0
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure || tested=$?
 

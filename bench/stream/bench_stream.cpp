@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr qint64 StreamBytes = 20 * 1024 * 1024;
+constexpr qint64 DefaultStreamMegabytes = 20;
 constexpr int SessionShare = 70; // percent of the stream's bytes
 constexpr int PaneWidth = 770;
 constexpr int PaneHeight = 300;
@@ -63,7 +63,7 @@ QByteArray monitorSection(QRandomGenerator& random, int number)
 
 // A node's stream of about StreamBytes: session lines with colour codes, and
 // monitor sections of coloured frames, in the given share of the bytes.
-QByteArray nodeStream()
+QByteArray nodeStream(qint64 StreamBytes)
 {
     QRandomGenerator random(20240611);
     QByteArray stream;
@@ -172,8 +172,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTextStream out(stdout);
+    const qint64 megabytesWanted =
+        argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : DefaultStreamMegabytes;
 
-    const QByteArray stream = nodeStream();
+    const QByteArray stream = nodeStream(megabytesWanted * 1024 * 1024);
     out << "stream: " << stream.size() << " bytes, " << SessionShare << "% session text\n";
 
     // The program's path: demultiplexer, terminal and monitor output.
@@ -191,7 +193,7 @@ int main(int argc, char** argv)
         pipelinePeakKb = statusKb("VmHWM");
         out << "pipeline: terminal pane " << terminalPane->document()->blockCount()
             << " paragraphs, monitor pane " << monitorPane->document()->blockCount()
-            << " paragraphs\n";
+            << " paragraphs, " << run.seconds << " s" << Qt::endl;
         delete terminalPane;
         delete monitorPane;
     }
@@ -210,9 +212,18 @@ int main(int argc, char** argv)
             fill(pane, sink, SmallScrollback, &number);
             smallCost += perLineMicroseconds(pane, sink, SmallScrollback, &number) / rounds;
         }
-        fill(pane, sink, PaneAppender::MaxLines, &number);
-        // Steady state: the timed lines include the trims they cause.
-        perLineMicroseconds(pane, sink, PaneAppender::TrimBatch, &number);
+        if (qEnvironmentVariableIsSet("COSTCURVE")) {
+            pane->clear();
+            for (int k = 0; k < 14; ++k) {
+                const double c = perLineMicroseconds(pane, sink, 5000, &number);
+                out << "blocks " << pane->document()->blockCount() << " cost " << c << Qt::endl;
+            }
+        }
+        // Past the first trim: the pane holds between MaxLines - TrimBatch and
+        // MaxLines paragraphs from now on, and the timed lines include the
+        // trims they cause.
+        perLineMicroseconds(pane, sink, PaneAppender::MaxLines + PaneAppender::TrimBatch,
+                            &number);
         fullCost = perLineMicroseconds(pane, sink, CostSample, &number);
         delete pane;
         delete unused;

@@ -1,4 +1,5 @@
 #include "FakeNode.h"
+#include "WindowHelpers.h"
 #include "MessageBoxCloser.h"
 #include "TestSettings.h"
 #include "app/Morvane.h"
@@ -21,13 +22,6 @@ namespace {
 const QByteArray Login("\r\rKESTRALINK\r");
 const QByteArray MonitorOn("\\\\\\\\4 1 1 0 1 0 1 1\r");
 
-QMenu* FindMenu(QWidget* window, const QString& title)
-{
-    for (QMenu* menu : window->findChildren<QMenu*>())
-        if (menu->title() == title)
-            return menu;
-    return nullptr;
-}
 
 quint16 FreePort()
 {

@@ -1,4 +1,5 @@
 #include "MessageBoxCloser.h"
+#include "WindowHelpers.h"
 #include "TestSettings.h"
 #include "app/Morvane.h"
 
@@ -19,21 +20,7 @@
 
 namespace {
 
-QMenu* FindMenu(QWidget* window, const QString& title)
-{
-    for (QMenu* menu : window->findChildren<QMenu*>())
-        if (menu->title() == title)
-            return menu;
-    return nullptr;
-}
 
-QAction* FindAction(QWidget* window, const QString& text)
-{
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
 QStringList Repeat(int n, const QString& text)
 {
@@ -53,22 +40,6 @@ QStringList Texts(QMenu* menu)
     return texts;
 }
 
-// Runs `step` on the next modal dialog or popup menu that opens.
-void WhenModalOpens(std::function<void(QWidget*)> step)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, step] {
-        QWidget* widget = QApplication::activePopupWidget();
-        if (!widget)
-            widget = QApplication::activeModalWidget();
-        if (!widget)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(widget);
-    });
-    poll->start(5);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "FakeNode.h"
+#include "WindowHelpers.h"
 #include "MessageBoxCloser.h"
 #include "TestSettings.h"
 #include "app/Morvane.h"
@@ -19,21 +20,7 @@ namespace {
 
 const QByteArray InitialCommand("\\\\\\\\4 1 1 0 1 0 1 1\r");
 
-QAction* FindAction(QWidget* window, const QString& text)
-{
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
-QMenu* FindMenu(QWidget* window, const QString& title)
-{
-    for (QMenu* menu : window->findChildren<QMenu*>())
-        if (menu->title() == title)
-            return menu;
-    return nullptr;
-}
 
 // Port item n of the "&Monitor" menu: after the five monitor items.
 QAction* PortItem(QWidget* window, int n)

@@ -1,4 +1,5 @@
 #include "FakeNode.h"
+#include "WindowHelpers.h"
 #include "MessageBoxCloser.h"
 #include "TestSettings.h"
 #include "app/Morvane.h"
@@ -32,28 +33,7 @@ QByteArray Pattern(int size)
     return data;
 }
 
-QAction* FindAction(QWidget* window, const QString& text)
-{
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
 
-// Runs `step` on the next modal dialog that opens.
-void WhenModalOpens(std::function<void(QWidget*)> step)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, step] {
-        QWidget* widget = QApplication::activeModalWidget();
-        if (!widget)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        step(widget);
-    });
-    poll->start(5);
-}
 
 } // namespace
 

@@ -13,5 +13,5 @@
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, what)                                                        \
+#define FUZZ_CHECK(condition, what)                                                                \
     ((condition) ? void(0) : FuzzFail(__FILE__, __LINE__, #condition, what))

@@ -37,8 +37,7 @@ long long LeadingNumber(const QByteArray& text, bool* safe)
 
 } // namespace
 
-void CheckPortCalls(const std::vector<PortCall>& calls, quint32 mask, const char* text,
-                    int length)
+void CheckPortCalls(const std::vector<PortCall>& calls, quint32 mask, const char* text, int length)
 {
     FUZZ_CHECK(calls.size() >= size_t(PortListLimits::PortCount),
                "the port list did not reset all 32 port items");

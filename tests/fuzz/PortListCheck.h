@@ -15,5 +15,4 @@ constexpr int LabelTextLimit = 10;
 // all 32 items reset first, then only items 0..31, visible, labelled "Port "
 // plus at most 10 bytes of one token, checked exactly when PortMask says so,
 // and no more items than the list names.
-void CheckPortCalls(const std::vector<PortCall>& calls, quint32 mask, const char* text,
-                    int length);
+void CheckPortCalls(const std::vector<PortCall>& calls, quint32 mask, const char* text, int length);

@@ -71,7 +71,10 @@ void dump(const char* title, const std::vector<DemuxEvent>& events)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -106,9 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(std::memcmp(buffer.get(), read.data, size_t(read.length)) == 0,
                    "the demultiplexer changed the bytes of the read");
 
-        const std::vector<DemuxEvent> expected =
-            model.frame(reinterpret_cast<const unsigned char*>(buffer.get()), read.length,
-                        transfer);
+        const std::vector<DemuxEvent> expected = model.frame(
+            reinterpret_cast<const unsigned char*>(buffer.get()), read.length, transfer);
         long long delivered = 0;
         for (const DemuxEvent& e : sink.events)
             delivered += e.length > 0 ? e.length : 0;

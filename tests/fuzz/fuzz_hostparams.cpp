@@ -63,7 +63,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     dir.insert(dir.end(), pattern.begin(), pattern.end());
     dir.push_back('\0');
     FUZZ_CHECK(mkdtemp(dir.data()) != nullptr, "cannot make a private home");
-    const std::string home(dir.data());
+    static std::string home;
+    home = dir.data();
+    // Nothing is meant to be written there; an empty folder is not left behind.
+    std::atexit([] { rmdir(home.c_str()); });
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
@@ -101,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const HostParams& host = store.HostTable[size_t(i)];
     const QByteArray stored = store.FormatHostParams(i);
     FUZZ_CHECK(stored.size() <= LongestValue, "a stored value longer than 351 bytes");
-    FUZZ_CHECK(stored.count(Separator) >= FieldSeparators, "a stored value with fewer than five fields");
+    FUZZ_CHECK(stored.count(Separator) >= FieldSeparators,
+               "a stored value with fewer than five fields");
     FUZZ_CHECK(stored.startsWith(host.HostName + Separator), "a stored value not led by HostName");
     const int portStart = host.HostName.size() + 1;
     const int portEnd = stored.indexOf(Separator, portStart);
@@ -112,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SettingsStore again(&noCredentials);
     again.ParseHostParams(i, stored);
     const HostParams& back = again.HostTable[size_t(i)];
-    FUZZ_CHECK(back.HostName == host.HostName && back.Port == host.Port &&
-                   back.User == host.User && back.MonitorField == host.MonitorField,
+    FUZZ_CHECK(back.HostName == host.HostName && back.Port == host.Port && back.User == host.User &&
+                   back.MonitorField == host.MonitorField,
                "a stored value reads back as another entry");
     if (!host.Password.contains(Separator))
         FUZZ_CHECK(back.Password == host.Password, "a stored password reads back as another");

@@ -17,7 +17,10 @@ constexpr quint32 MaskSpread = 0x01010101u;
 constexpr int MaxText = ReceiveDemux::MaxRead - 2;
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

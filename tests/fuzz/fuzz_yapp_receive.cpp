@@ -28,7 +28,8 @@ void start(YappEngine& engine, RecordingYappHost& host)
     const int off = host.monitorOff;
     engine.StartYAPPReceive();
     FUZZ_CHECK(engine.transferActive(), "a YAPP receive did not start");
-    FUZZ_CHECK(host.lastFrame == QByteArray("\x06\x01", 2), "a YAPP receive was not answered 06 01");
+    FUZZ_CHECK(host.lastFrame == QByteArray("\x06\x01", 2),
+               "a YAPP receive was not answered 06 01");
     FUZZ_CHECK(host.monitorOff == off + 1, "a YAPP receive left the monitor stream on");
 }
 

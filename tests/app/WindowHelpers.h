@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// Finding a window's menus and items the way the operator sees them, and
+// answering the next modal dialog or popup menu that opens.
+QAction* FindAction(QWidget* window, const QString& text);
+QMenu* FindMenu(QWidget* window, const QString& title);
+// Runs `step` on the next popup menu or modal dialog that opens.
+void WhenModalOpens(std::function<void(QWidget*)> step);
