@@ -35,6 +35,8 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     setLayout(layout);
 
     setWindowTitle(tr("Morvane Host Configuration"));
+    // Typing starts in the first field, not on the tab bar.
+    page->hostNameEdit->setFocus(Qt::OtherFocusReason);
 }
 
 TabDialog::~TabDialog() = default;

@@ -90,6 +90,10 @@ void TestHostDialog::newHostShowsEmptyEditors()
     QCOMPARE(f.editor("userEdit")->text(), QString());
     QCOMPARE(f.editor("passwordEdit")->text(), QString());
     QCOMPARE(f.editor("passwordEdit")->echoMode(), QLineEdit::Password);
+
+    // Typing starts in the host name, not on the tab bar.
+    f.dialog->show();
+    QCOMPARE(f.dialog->focusWidget(), f.editor("hostNameEdit"));
 }
 
 void TestHostDialog::existingHostFillsEditors()
