@@ -250,8 +250,9 @@ void Morvane::disconnected()
 {
     terminal.appendLocalText(terminalPane, &terminalPending, QStringLiteral("*** Disconnected\r"),
                              QColor(QStringLiteral("red")));
-    terminalPane->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
-    terminalPane->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
+    // Like every line the program adds, it goes at the end and the pane
+    // follows only when it was at the bottom: a pane the operator scrolled
+    // back, and the selection in it, stay as they were.
     connectMenu->setEnabled(true);
     sendFileAction->setEnabled(false);
     setWindowTitle(QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version)));

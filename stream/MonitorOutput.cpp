@@ -8,11 +8,13 @@
 
 namespace {
 constexpr char BlueCode = 0x11;
-}
+constexpr int LargestRead = 4095; // what the demultiplexer hands on at most
+} // namespace
 
 MonitorOutput::MonitorOutput(QTextEdit* pane, const qint32* enableColour)
     : pane(pane), enableColour(enableColour)
 {
+    work.reserve(CarryLimit + LargestRead);
 }
 
 void MonitorOutput::showLine(PaneAppender& out, const char* data, int length)
@@ -48,7 +50,8 @@ void MonitorOutput::WriteMonitorText(const char* data, int length)
     const char* text = data;
     int size = qMax(0, length);
     if (!MonitorCarry.isEmpty()) {
-        work = MonitorCarry;
+        work.resize(0);
+        work.append(MonitorCarry);
         work.append(data, size);
         MonitorCarry.clear();
         text = work.constData();
@@ -57,8 +60,8 @@ void MonitorOutput::WriteMonitorText(const char* data, int length)
 
     int pos = 0;
     while (pos < size) {
-        const char* cr = static_cast<const char*>(
-            std::memchr(text + pos, LineBytes::Cr, size_t(size - pos)));
+        const char* cr =
+            static_cast<const char*>(std::memchr(text + pos, LineBytes::Cr, size_t(size - pos)));
         if (!cr)
             break;
         const int end = int(cr - text) + 1;

@@ -1,8 +1,7 @@
 #include "stream/PaneAppender.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QScrollBar>
-#include <QTextBlock>
+#include "stream/PaneBatch.h"
+
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -30,46 +29,26 @@ bool sameColour(const QColor& a, const QColor& b)
 
 } // namespace
 
-PaneAppender::PaneAppender(QTextEdit* pane) : pane(pane), cursor(pane->document())
-{
-    // A pane is a log, not an editor: an undo stack would keep every removed
-    // line alive and grow without bound.
-    QTextDocument* document = pane->document();
-    if (document->isUndoRedoEnabled())
-        document->setUndoRedoEnabled(false);
-}
+PaneAppender::PaneAppender(QTextEdit* pane) : pane(pane), batch(PaneBatch::open(pane)) {}
 
 PaneAppender::~PaneAppender()
 {
-    if (!finished) {
-        flush();
-        endEdit();
-    }
+    finish(false);
 }
 
 bool PaneAppender::atBottom() const
 {
-    const QScrollBar* bar = pane->verticalScrollBar();
-    return bar->value() >= bar->maximum() - BottomSlack;
+    return batch->atBottom();
 }
 
-bool PaneAppender::documentEmpty() const { return run.isEmpty() && pane->document()->isEmpty(); }
-
-void PaneAppender::beginEdit()
+void PaneAppender::settle(QTextEdit* pane)
 {
-    if (editing)
-        return;
-    cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
-    editing = true;
+    PaneBatch::settle(pane);
 }
 
-void PaneAppender::endEdit()
+bool PaneAppender::documentEmpty() const
 {
-    if (!editing)
-        return;
-    cursor.endEditBlock();
-    editing = false;
+    return run.isEmpty() && pane->document()->isEmpty();
 }
 
 void PaneAppender::insert(const QString& text, const QColor& colour)
@@ -101,7 +80,7 @@ void PaneAppender::flush()
 {
     if (run.isEmpty())
         return;
-    beginEdit();
+    QTextCursor& cursor = batch->cursor();
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(run, runFormat);
     run.clear();
@@ -110,11 +89,7 @@ void PaneAppender::flush()
 void PaneAppender::removeLastParagraphText()
 {
     flush();
-    QTextCursor end(pane->document());
-    end.movePosition(QTextCursor::End);
-    if (end.atBlockStart())
-        return;
-    beginEdit();
+    QTextCursor& cursor = batch->cursor();
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
@@ -129,48 +104,18 @@ void PaneAppender::removeLastCharacters(int count)
     const int start = qMax(0, end - count);
     if (start == end)
         return;
-    beginEdit();
+    QTextCursor& cursor = batch->cursor();
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }
 
-void PaneAppender::trim(bool wasAtBottom)
-{
-    QTextDocument* document = pane->document();
-    const int excess = document->blockCount() - MaxLines;
-    if (excess <= 0)
-        return;
-    const int removed = (excess + TrimBatch - 1) / TrimBatch * TrimBatch;
-
-    // The height of what goes, measured before it goes, so that a view
-    // scrolled back can be moved up by as much and keep showing the same lines.
-    qreal removedHeight = 0;
-    if (!wasAtBottom) {
-        QAbstractTextDocumentLayout* layout = document->documentLayout();
-        const QTextBlock firstKept = document->findBlockByNumber(removed);
-        removedHeight = layout->blockBoundingRect(firstKept).top() -
-                        layout->blockBoundingRect(document->firstBlock()).top();
-    }
-
-    QScrollBar* bar = pane->verticalScrollBar();
-    const int value = bar->value();
-    QTextCursor oldest(document);
-    oldest.movePosition(QTextCursor::Start);
-    oldest.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, removed);
-    oldest.removeSelectedText();
-    if (!wasAtBottom)
-        bar->setValue(qMax(0, value - qRound(removedHeight)));
-}
-
 void PaneAppender::finish(bool wasAtBottom)
 {
-    finished = true;
+    Q_UNUSED(wasAtBottom); // the batch measured it when it opened
     flush();
-    endEdit();
-    trim(wasAtBottom);
-    if (wasAtBottom) {
-        QScrollBar* bar = pane->verticalScrollBar();
-        bar->setValue(bar->maximum());
-    }
+    // A flood can bring far more than the scrollback in one turn of the event
+    // loop; it is trimmed as it goes, so the pane never holds much more.
+    if (pane->document()->blockCount() > MaxLines + TrimBatch)
+        batch->settleNow();
 }

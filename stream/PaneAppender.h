@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QString>
 #include <QTextCharFormat>
-#include <QTextCursor>
 
+class PaneBatch;
 class QTextEdit;
 
 // The one way text is added to a pane. New text always goes at the end of the
@@ -15,9 +15,12 @@ class QTextEdit;
 // paragraphs the oldest are removed, TrimBatch at a time, keeping a scrolled
 // back view on the same lines.
 //
-// Made for one batch of output (one read, one message) and dropped after
-// finish(): consecutive inserts in the same colour are joined into one, and
-// the whole batch reaches the document as one edit, so the layout runs once.
+// Made for one piece of output (a call of the terminal or monitor output, a
+// message) and dropped after finish(): consecutive inserts in the same colour
+// are joined into one. Everything a pane receives in one turn of the event
+// loop is one edit of its document (see PaneBatch): the text is there at
+// once, the layout, the scrolling and the trim follow when control returns
+// to the event loop, or at settle().
 class PaneAppender {
 public:
     static constexpr int MaxLines = 50000;
@@ -25,12 +28,13 @@ public:
     static constexpr int BottomSlack = 4;
 
     explicit PaneAppender(QTextEdit* pane);
-    // Completes the batch (without following) if finish() was not called.
+    // Inserts what is still held, as finish() does.
     ~PaneAppender();
     PaneAppender(const PaneAppender&) = delete;
     PaneAppender& operator=(const PaneAppender&) = delete;
 
-    // Measures whether the pane is at the bottom (pane append rule, step 1).
+    // Whether the pane is at the bottom (pane append rule, step 1), as measured
+    // before the first output of this turn of the event loop.
     bool atBottom() const;
 
     // Inserts `text` at the end in `colour`; a CR ends a paragraph. An invalid
@@ -44,21 +48,22 @@ public:
     // shown, which need not fill its paragraph).
     void removeLastCharacters(int count);
 
-    // After the last insert: follows the end when `wasAtBottom`, trims scrollback.
+    // After the last insert. The end is followed when the pane was at the
+    // bottom (as atBottom() measured it) and the scrollback trimmed, once the
+    // pane's output of this turn settles.
     void finish(bool wasAtBottom);
+
+    // Lays out what `pane` received in this turn, trims and follows now,
+    // instead of when control returns to the event loop.
+    static void settle(QTextEdit* pane);
 
 private:
     void flush();
-    void beginEdit();
-    void endEdit();
-    void trim(bool wasAtBottom);
     bool documentEmpty() const;
 
     QTextEdit* pane;
-    QTextCursor cursor;
+    PaneBatch* batch;
     QString run;
     QColor runColour;
     QTextCharFormat runFormat;
-    bool editing = false;
-    bool finished = false;
 };

@@ -43,7 +43,10 @@ qint64 leadingNumber(const char* from, const char* end)
 
 } // namespace
 
-ReceiveDemux::ReceiveDemux(ReceiveSink& sink) : sink(sink) { readBuffer[0] = 0; }
+ReceiveDemux::ReceiveDemux(ReceiveSink& sink) : sink(sink)
+{
+    readBuffer[0] = 0;
+}
 
 qint64 ReceiveDemux::drain(QIODevice& device)
 {

@@ -77,11 +77,19 @@ int showLine(PaneAppender& out, const char* data, int length, bool* continued, b
 TerminalOutput::TerminalOutput(const int* bells, const qint32* enableColour)
     : bells(bells), enableColour(enableColour)
 {
+    // Reserved once, so that emptying it keeps the room for the next call.
+    work.reserve(PendingLine::Keep + MaxCall + 1);
 }
 
-void TerminalOutput::setClock(Clock c) { clock = std::move(c); }
+void TerminalOutput::setClock(Clock c)
+{
+    clock = std::move(c);
+}
 
-void TerminalOutput::setBeep(Beep b) { beeper = std::move(b); }
+void TerminalOutput::setBeep(Beep b)
+{
+    beeper = std::move(b);
+}
 
 qint64 TerminalOutput::now() const
 {
@@ -96,7 +104,10 @@ void TerminalOutput::beep()
         QApplication::beep();
 }
 
-void TerminalOutput::touch() { LastActivityTime = now(); }
+void TerminalOutput::touch()
+{
+    LastActivityTime = now();
+}
 
 QColor TerminalOutput::paletteColour(unsigned char code)
 {
@@ -124,8 +135,7 @@ void TerminalOutput::WriteTerminalText(const char* data, int length, QTextEdit* 
     } while (done < length);
 }
 
-void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane,
-                                PendingLine* pending)
+void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane, PendingLine* pending)
 {
     PaneAppender out(pane);
     // Measured on every call, a completing one too: the operator may have
@@ -136,7 +146,7 @@ void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane,
 
     bool continued = false;
     bool hidden = false;
-    work.clear();
+    work.resize(0);
     if (pending->PendingLength > 0) {
         out.removeLastCharacters(pending->ShownLength);
         work.append(pending->PendingBuffer.constData(),
@@ -152,9 +162,9 @@ void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane,
     const bool colourOn = *enableColour != 0;
     const bool bellsOn = *bells != 0;
     auto ringBells = [this](char* from, int count) {
-        for (char* bel = static_cast<char*>(std::memchr(from, LineBytes::Bel, size_t(count)));
-             bel; bel = static_cast<char*>(
-                      std::memchr(bel + 1, LineBytes::Bel, size_t(from + count - bel - 1)))) {
+        for (char* bel = static_cast<char*>(std::memchr(from, LineBytes::Bel, size_t(count))); bel;
+             bel = static_cast<char*>(
+                 std::memchr(bel + 1, LineBytes::Bel, size_t(from + count - bel - 1)))) {
             *bel = ' ';
             beep();
         }
@@ -164,8 +174,8 @@ void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane,
 
     int pos = 0;
     while (pos < size) {
-        const char* cr = static_cast<const char*>(
-            std::memchr(text + pos, LineBytes::Cr, size_t(size - pos)));
+        const char* cr =
+            static_cast<const char*>(std::memchr(text + pos, LineBytes::Cr, size_t(size - pos)));
         if (!cr)
             break;
         const int end = int(cr - text) + 1;
@@ -192,8 +202,8 @@ void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane,
         // The pending bytes are shown again from the line state before them.
         pending->Continued = continued;
         pending->Hidden = hidden;
-        pending->ShownLength = showLine(out, text + pos, rest, &continued, &hidden,
-                                        &pending->TextColour, colourOn);
+        pending->ShownLength =
+            showLine(out, text + pos, rest, &continued, &hidden, &pending->TextColour, colourOn);
     }
     out.finish(bottom);
 }

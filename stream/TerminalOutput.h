@@ -19,7 +19,7 @@ public:
     using Clock = std::function<qint64()>; // seconds since the epoch
     using Beep = std::function<void()>;
 
-    static constexpr int MaxCall = 8191;       // bytes per WriteTerminalText piece
+    static constexpr int MaxCall = 8191; // bytes per WriteTerminalText piece
     static constexpr qint64 IdleBellSeconds = 300;
     static constexpr quint32 DefaultColour = 0xFF4000C0;
 
@@ -30,6 +30,10 @@ public:
     void setBeep(Beep beep);
 
     // Any length: text of more than MaxCall bytes is handled in pieces, in order.
+    // No byte is dropped: lines of any length are shown whole, and an
+    // incomplete line longer than PendingLine::Keep has its start shown for
+    // good while its last character stays pending. The keyboard focus is left
+    // where it is.
     void WriteTerminalText(const char* data, int length, QTextEdit* pane, PendingLine* pending);
 
     // The program's own text (an echoed line in black, "Connecting....\r" in red,
@@ -51,6 +55,8 @@ public:
     static QColor paletteColour(unsigned char code);
 
     qint64 LastActivityTime = 4294967295LL;
+    // Whether the pane of the last call was at the bottom; measured on every
+    // call, one that completes a pending line too.
     bool TerminalAtBottom = false;
     bool IdleBellEnabled = true;
 

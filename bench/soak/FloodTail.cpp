@@ -2,6 +2,8 @@
 
 #include "tools/nodesim/FloodSource.h"
 
+#include <QString>
+
 namespace {
 
 constexpr char Esc = 0x1b;
@@ -25,6 +27,19 @@ FloodTail::FloodTail(qint64 lineCount, int keep) : keep(keep)
         last = source.take(ChunkBytes);
     }
     read(previous + last);
+}
+
+qint64 FloodTail::lineNumber(const QString& shown)
+{
+    static const QString prefix = QStringLiteral("FLOOD ");
+    if (!shown.startsWith(prefix))
+        return 0;
+    const int end = shown.indexOf(QLatin1Char(' '), prefix.size());
+    if (end < 0)
+        return 0; // the number may not be complete yet
+    bool ok = false;
+    const qint64 number = shown.mid(prefix.size(), end - prefix.size()).toLongLong(&ok);
+    return ok ? number : 0;
 }
 
 void FloodTail::addLine(QList<Line>& lines, const QByteArray& raw)

@@ -18,6 +18,9 @@ public:
     // The last `keep` lines of each kind of a mixed flood of `lineCount` lines.
     FloodTail(qint64 lineCount, int keep);
 
+    // The number of a flood line as shown ("FLOOD 0001234 ..."), or 0.
+    static qint64 lineNumber(const QString& shown);
+
     const QList<Line>& sessionLines() const { return session; }
     const QList<Line>& monitorLines() const { return monitor; }
 

@@ -1,12 +1,19 @@
 #include "NodeSimProcess.h"
 
 #include <QElapsedTimer>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 const char ListeningPrefix[] = "nodesim listening on 127.0.0.1:";
 }
 
 NodeSimProcess::~NodeSimProcess() { stop(); }
+
+void NodeSimProcess::ChildProcess::setupChildProcess()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
 
 bool NodeSimProcess::start(const QString& program, const QStringList& arguments, QString* error)
 {

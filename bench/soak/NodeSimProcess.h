@@ -29,6 +29,12 @@ public:
     static QString programPath(const QStringList& arguments, const QString& builtPath);
 
 private:
-    QProcess process;
+    // Ends the simulator with this process, even when this one crashes.
+    class ChildProcess : public QProcess {
+    protected:
+        void setupChildProcess() override;
+    };
+
+    ChildProcess process;
     quint16 listenPort = 0;
 };

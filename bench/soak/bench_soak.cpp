@@ -24,7 +24,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -66,6 +65,19 @@ QColor blockColour(const QTextBlock& block)
     return it.atEnd() ? QColor() : it.fragment().charFormat().foreground().color();
 }
 
+// The number of the last complete flood line of a pane. The last paragraph may
+// be a line still arriving, or the prompt and "FLOOD DONE" after the flood.
+qint64 lastFloodNumber(const QTextEdit* pane)
+{
+    constexpr int Lookback = 3;
+    QTextBlock block = pane->document()->lastBlock().previous();
+    for (int i = 0; i < Lookback && block.isValid(); ++i, block = block.previous()) {
+        if (const qint64 number = FloodTail::lineNumber(block.text()))
+            return number;
+    }
+    return 0;
+}
+
 bool paneHoldsText(const QTextEdit* pane, const QString& text, int lastParagraphs)
 {
     for (const QTextBlock& block : lastBlocks(pane, lastParagraphs)) {
@@ -99,6 +111,7 @@ bool compareTail(const char* paneName, const QList<QTextBlock>& shown,
 
 int main(int argc, char* argv[])
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures show as they come
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const qint64 lineCount = argumentValue(arguments, QStringLiteral("--lines"), DefaultLines);
@@ -156,27 +169,23 @@ int main(int argc, char* argv[])
                 ProcessMemory::mebibytes(before.currentKiB),
                 ProcessMemory::mebibytes(before.peakKiB));
 
-    // Lines are counted as they arrive: every flood line, of either kind,
-    // carries exactly one CR, and so does the closing "FLOOD DONE" line.
+    // Lines are counted by the flood numbers the panes show: the last
+    // complete paragraph of each pane names the last line it has taken.
+    // Memory is sampled after every read and, within a long read, whenever a
+    // pane is cut back to its scrollback (the document reports its paragraph
+    // count then), so a read of millions of bytes still shows how memory goes.
     bool counting = false;
     qint64 lines = 0;
     qint64 bytes = 0;
     qint64 terminalCutAt = -1;
     qint64 monitorCutAt = -1;
-    int terminalBefore = 0;
-    int monitorBefore = 0;
+    qint64 longestReadNs = 0;
+    qint64 readStarted = 0;
     QElapsedTimer clock;
     SoakLog log(SampleEvery, {FirstMark, lineCount});
-    tap.setBefore([&](QTcpSocket& s) {
-        if (!counting)
-            return;
-        const QByteArray peeked = s.peek(s.bytesAvailable());
-        bytes += peeked.size();
-        for (const char* p = peeked.constData(), *end = p + peeked.size();
-             (p = static_cast<const char*>(std::memchr(p, NodeIdentity::Cr, size_t(end - p))));
-             ++p)
-            ++lines;
-    });
+    auto shownLines = [&] {
+        return qMax(lastFloodNumber(terminal), lastFloodNumber(monitor));
+    };
     auto sample = [&] {
         const ProcessMemory memory = ProcessMemory::read();
         SoakLog::Sample s;
@@ -188,19 +197,38 @@ int main(int argc, char* argv[])
         s.monitorParagraphs = monitor->document()->blockCount();
         log.add(s);
     };
+    auto progress = [&] {
+        lines = qMax(lines, shownLines());
+        if (log.due(lines))
+            sample();
+    };
+    tap.setBefore([&](QTcpSocket& s) {
+        if (!counting)
+            return;
+        bytes += s.bytesAvailable();
+        readStarted = SocketTap::now();
+    });
     tap.setAfter([&] {
         if (!counting)
             return;
-        const int terminalNow = terminal->document()->blockCount();
-        const int monitorNow = monitor->document()->blockCount();
-        if (terminalNow < terminalBefore && terminalCutAt < 0)
-            terminalCutAt = lines;
-        if (monitorNow < monitorBefore && monitorCutAt < 0)
-            monitorCutAt = lines;
-        terminalBefore = terminalNow;
-        monitorBefore = monitorNow;
-        if (log.due(lines))
-            sample();
+        longestReadNs = qMax(longestReadNs, SocketTap::now() - readStarted);
+        progress();
+    });
+    int terminalBefore = 0;
+    int monitorBefore = 0;
+    QObject::connect(terminal->document(), &QTextDocument::blockCountChanged, [&](int count) {
+        if (counting && count < terminalBefore && terminalCutAt < 0)
+            terminalCutAt = qMax(lines, shownLines());
+        terminalBefore = count;
+        if (counting)
+            progress();
+    });
+    QObject::connect(monitor->document(), &QTextDocument::blockCountChanged, [&](int count) {
+        if (counting && count < monitorBefore && monitorCutAt < 0)
+            monitorCutAt = qMax(lines, shownLines());
+        monitorBefore = count;
+        if (counting)
+            progress();
     });
 
     const QString done = QStringLiteral("FLOOD DONE %1").arg(lineCount);
@@ -211,12 +239,12 @@ int main(int argc, char* argv[])
     const bool finished = EventWait::until(
         [&] {
             return socket->state() != QAbstractSocket::ConnectedState ||
-                   (lines > lineCount && paneHoldsText(terminal, done, 3));
+                   (lines >= lineCount && paneHoldsText(terminal, done, 3));
         },
         timeoutSeconds * 1000);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     counting = false;
-    if (finished && log.samples().isEmpty())
+    if (finished && (log.samples().isEmpty() || log.samples().last().lines < lines))
         sample();
     EventWait::run(SettleMs); // paint once more before looking
 
@@ -224,12 +252,15 @@ int main(int argc, char* argv[])
     std::printf("\n");
     const bool connected = socket->state() == QAbstractSocket::ConnectedState;
     const bool sawDone = paneHoldsText(terminal, done, 3);
-    std::printf("Lines received: %lld of %lld (+1 \"%s\" line), %lld bytes in %lld reads\n",
-                static_cast<long long>(lines - (sawDone ? 1 : 0)),
-                static_cast<long long>(lineCount), qPrintable(done),
-                static_cast<long long>(bytes), static_cast<long long>(tap.reads()));
-    std::printf("Elapsed: %.2f s, %.0f lines/s, %.1f MB/s\n", seconds, double(lines) / seconds,
-                double(bytes) / seconds / 1e6);
+    std::printf("Lines shown: up to line %lld of %lld, then \"%s\"; %lld bytes in %lld reads "
+                "(readyRead signals)\n",
+                static_cast<long long>(lines), static_cast<long long>(lineCount),
+                sawDone ? qPrintable(done) : "no end line", static_cast<long long>(bytes),
+                static_cast<long long>(tap.reads()));
+    std::printf("Elapsed: %.2f s, %.0f lines/s, %.1f MB/s; longest single read kept the event "
+                "loop busy %.2f s\n",
+                seconds, double(lines) / seconds, double(bytes) / seconds / 1e6,
+                double(longestReadNs) / 1e9);
     if (!finished || !sawDone) {
         std::printf("RESULT: the flood did not finish (%s after %.0f s)\n",
                     connected ? "still connected" : "disconnected", seconds);

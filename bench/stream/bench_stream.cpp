@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTextStream>
 #include <cstdio>
@@ -24,15 +25,16 @@ constexpr int PaneWidth = 770;
 constexpr int PaneHeight = 300;
 constexpr int ReadSize = 4095;
 constexpr int LinesPerBatch = 60; // about one 4 KB read of lines
-constexpr int CostSample = 10000;
+constexpr int CostSample = 10000; // lines; two trims at a full scrollback
+constexpr int CostRepeats = 3;
 constexpr int SmallScrollback = 1000;
 constexpr qint64 MemoryCheckpoint = 2 * 1024 * 1024;
 
 QByteArray sessionLine(QRandomGenerator& random, int number)
 {
-    static const char* const words[] = {"G8ABC",   "node",    "BBS",   "Connected", "to",
-                                        "port",    "2",       "mail",  "for",       "you",
-                                        "Welcome", "station", "QTH",   "Leeds",     "73"};
+    static const char* const words[] = {"G8ABC",   "node",    "BBS",  "Connected", "to",
+                                        "port",    "2",       "mail", "for",       "you",
+                                        "Welcome", "station", "QTH",  "Leeds",     "73"};
     QByteArray line;
     if (random.bounded(3) == 0) {
         line += '\x1b';
@@ -53,8 +55,8 @@ QByteArray monitorSection(QRandomGenerator& random, int number)
         const bool sent = random.bounded(2) == 0;
         section += sent ? "\x1b\x11" : "\x1b\x10";
         section += "1:Fm G8ABC-" + QByteArray::number(random.bounded(16)) + " To G8XYZ <I C S" +
-                   QByteArray::number(number % 8) + " R" + QByteArray::number(i) + "> [12:" +
-                   QByteArray::number(10 + random.bounded(50)) + ":00]\r";
+                   QByteArray::number(number % 8) + " R" + QByteArray::number(i) +
+                   "> [12:" + QByteArray::number(10 + random.bounded(50)) + ":00]\r";
         if (random.bounded(2) == 0)
             section += "Info text of frame " + QByteArray::number(number) + " carried along\r";
     }
@@ -105,7 +107,8 @@ QTextEdit* makePane()
 
 struct Run {
     double seconds = 0;
-    QList<qint64> rssKb; // at every MemoryCheckpoint of the stream
+    QList<qint64> rssKb;      // at every MemoryCheckpoint of the stream
+    QList<double> splitTimes; // seconds for each MemoryCheckpoint of the stream
 };
 
 // Sends `stream` from a loopback server and lets `onReadable` take it from
@@ -125,19 +128,25 @@ Run throughLoopback(const QByteArray& stream, const std::function<qint64(QTcpSoc
     qint64 taken = 0;
     qint64 nextCheckpoint = MemoryCheckpoint;
     QEventLoop loop;
+    QElapsedTimer timer;
+    double lastSplit = 0;
     QObject::connect(&client, &QTcpSocket::readyRead, [&] {
         taken += onReadable(client);
         while (taken >= nextCheckpoint) {
             run.rssKb << statusKb("VmRSS");
+            const double now = timer.nsecsElapsed() / 1e9;
+            run.splitTimes << now - lastSplit;
+            lastSplit = now;
             nextCheckpoint += MemoryCheckpoint;
         }
         if (taken >= stream.size())
             loop.quit();
     });
-    QElapsedTimer timer;
     timer.start();
     node->write(stream);
     loop.exec();
+    // The output of the last turn settles in the event loop too.
+    QCoreApplication::processEvents();
     run.seconds = timer.nsecsElapsed() / 1e9;
     delete node;
     return run;
@@ -152,8 +161,9 @@ double perLineMicroseconds(QTextEdit* pane, PipelineSink& sink, int lines, int* 
     for (int done = 0; done < lines; done += LinesPerBatch) {
         QByteArray read;
         for (int i = 0; i < LinesPerBatch; ++i)
-            read += "\x1b\x22" "line " + QByteArray::number((*number)++) +
-                    " of the scrollback cost measurement\r";
+            read += "\x1b\x22"
+                    "line " +
+                    QByteArray::number((*number)++) + " of the scrollback cost measurement\r";
         sink.terminal().WriteTerminalText(read.constData(), read.size(), pane, &sink.pending);
         QCoreApplication::processEvents();
     }
@@ -182,14 +192,18 @@ int main(int argc, char** argv)
     double pipelineSeconds = 0;
     qint64 pipelinePeakKb = 0;
     QList<qint64> pipelineRss;
+    QList<double> pipelineSplits;
+    QList<double> baselineSplits;
     {
         QTextEdit* terminalPane = makePane();
         QTextEdit* monitorPane = makePane();
         PipelineSink sink(terminalPane, monitorPane);
         ReceiveDemux demux(sink);
-        const Run run = throughLoopback(stream, [&](QTcpSocket& socket) { return demux.drain(socket); });
+        const Run run =
+            throughLoopback(stream, [&](QTcpSocket& socket) { return demux.drain(socket); });
         pipelineSeconds = run.seconds;
         pipelineRss = run.rssKb;
+        pipelineSplits = run.splitTimes;
         pipelinePeakKb = statusKb("VmHWM");
         out << "pipeline: terminal pane " << terminalPane->document()->blockCount()
             << " paragraphs, monitor pane " << monitorPane->document()->blockCount()
@@ -198,7 +212,8 @@ int main(int argc, char** argv)
         delete monitorPane;
     }
 
-    // Per-line cost with a small and with a full scrollback.
+    // Per-line cost with a small and with a full scrollback; the least of
+    // CostRepeats samples each, as the machine's other work only adds.
     double smallCost = 0;
     double fullCost = 0;
     {
@@ -206,25 +221,24 @@ int main(int argc, char** argv)
         QTextEdit* unused = makePane();
         PipelineSink sink(pane, unused);
         int number = 0;
-        const int rounds = CostSample / SmallScrollback;
-        for (int i = 0; i < rounds; ++i) {
-            pane->clear();
-            fill(pane, sink, SmallScrollback, &number);
-            smallCost += perLineMicroseconds(pane, sink, SmallScrollback, &number) / rounds;
-        }
-        if (qEnvironmentVariableIsSet("COSTCURVE")) {
-            pane->clear();
-            for (int k = 0; k < 14; ++k) {
-                const double c = perLineMicroseconds(pane, sink, 5000, &number);
-                out << "blocks " << pane->document()->blockCount() << " cost " << c << Qt::endl;
+        for (int repeat = 0; repeat < CostRepeats; ++repeat) {
+            double cost = 0;
+            const int rounds = CostSample / SmallScrollback;
+            for (int i = 0; i < rounds; ++i) {
+                pane->clear();
+                fill(pane, sink, SmallScrollback, &number);
+                cost += perLineMicroseconds(pane, sink, SmallScrollback, &number) / rounds;
             }
+            smallCost = repeat == 0 ? cost : qMin(smallCost, cost);
         }
         // Past the first trim: the pane holds between MaxLines - TrimBatch and
         // MaxLines paragraphs from now on, and the timed lines include the
         // trims they cause.
-        perLineMicroseconds(pane, sink, PaneAppender::MaxLines + PaneAppender::TrimBatch,
-                            &number);
-        fullCost = perLineMicroseconds(pane, sink, CostSample, &number);
+        perLineMicroseconds(pane, sink, PaneAppender::MaxLines + PaneAppender::TrimBatch, &number);
+        for (int repeat = 0; repeat < CostRepeats; ++repeat) {
+            const double cost = perLineMicroseconds(pane, sink, CostSample, &number);
+            fullCost = repeat == 0 ? cost : qMin(fullCost, cost);
+        }
         delete pane;
         delete unused;
     }
@@ -241,6 +255,7 @@ int main(int argc, char** argv)
             return total;
         });
         baselineSeconds = run.seconds;
+        baselineSplits = run.splitTimes;
         delete pane;
     }
 
@@ -253,8 +268,8 @@ int main(int argc, char** argv)
                              baselineSeconds);
     out << QString::asprintf("throughput ratio pipeline/baseline: %.2f (target >= 0.5)\n",
                              pipelineRate / baselineRate);
-    out << QString::asprintf("per-line cost at %d lines of scrollback: %.2f us\n",
-                             SmallScrollback, smallCost);
+    out << QString::asprintf("per-line cost at %d lines of scrollback: %.2f us\n", SmallScrollback,
+                             smallCost);
     out << QString::asprintf("per-line cost at %d lines of scrollback: %.2f us\n",
                              PaneAppender::MaxLines, fullCost);
     out << QString::asprintf("per-line cost ratio full/small: %.2f (target <= 1.5)\n",
@@ -262,6 +277,14 @@ int main(int argc, char** argv)
     out << "pipeline VmRSS every 2 MB of stream (kB):";
     for (qint64 kb : pipelineRss)
         out << ' ' << kb;
+    out << '\n';
+    out << "pipeline seconds for each 2 MB of stream:";
+    for (double seconds : pipelineSplits)
+        out << QString::asprintf(" %.2f", seconds);
+    out << '\n';
+    out << "baseline seconds for each 2 MB of stream:";
+    for (double seconds : baselineSplits)
+        out << QString::asprintf(" %.2f", seconds);
     out << '\n';
     out << "pipeline peak memory VmHWM: " << pipelinePeakKb << " kB\n";
     out << "peak memory VmHWM after the baseline: " << statusKb("VmHWM") << " kB\n";

@@ -1,6 +1,7 @@
 #!/bin/sh
-# run.sh [BUILD_DIR]: runs the built stream benchmark offscreen and prints its
-# figures. Builds nothing: build the bench_stream target first.
+# run.sh [BUILD_DIR [MEGABYTES]]: runs the built stream benchmark offscreen on a
+# node stream of MEGABYTES (default 20) and prints its figures. Builds
+# nothing: build the bench_stream target first.
 set -eu
 build=${1:-$(dirname "$0")/../../build}
 [ $# -gt 0 ] && shift

@@ -10,7 +10,8 @@ QString colourName(const QTextCharFormat& format)
 {
     if (!format.hasProperty(QTextFormat::ForegroundBrush))
         return QStringLiteral("none");
-    return QStringLiteral("%1").arg(format.foreground().color().rgba(), 8, 16, QLatin1Char('0'))
+    return QStringLiteral("%1")
+        .arg(format.foreground().color().rgba(), 8, 16, QLatin1Char('0'))
         .toUpper();
 }
 

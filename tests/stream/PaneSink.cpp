@@ -1,7 +1,6 @@
 #include "PaneSink.h"
 
-PaneSink::PaneSink()
-    : terminal(&bells, &colour), monitorOutput(&monitorPane, &colour)
+PaneSink::PaneSink() : terminal(&bells, &colour), monitorOutput(&monitorPane, &colour)
 {
     terminalPane.setReadOnly(true);
     monitorPane.setReadOnly(true);

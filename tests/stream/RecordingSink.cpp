@@ -6,7 +6,10 @@ void RecordingSink::yappBytes(const char* data, int length)
     events << QStringLiteral("yapp ") + readable(QByteArray(data, length));
 }
 
-void RecordingSink::startYappReceive() { events << QStringLiteral("yapp start"); }
+void RecordingSink::startYappReceive()
+{
+    events << QStringLiteral("yapp start");
+}
 
 void RecordingSink::sessionText(const char* data, int length)
 {
@@ -35,7 +38,10 @@ void RecordingSink::setPortAction(int index, const QByteArray& label, bool visib
     ports[index] = Port{label, visible, checked};
 }
 
-void RecordingSink::filler() { events << QStringLiteral("filler"); }
+void RecordingSink::filler()
+{
+    events << QStringLiteral("filler");
+}
 
 QStringList RecordingSink::visiblePorts() const
 {

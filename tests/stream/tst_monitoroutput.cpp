@@ -11,7 +11,10 @@ namespace {
 
 using Calls = QList<QByteArray>;
 
-QByteArray bytes(const char* data, int length) { return QByteArray(data, length); }
+QByteArray bytes(const char* data, int length)
+{
+    return QByteArray(data, length);
+}
 
 QString run(const char* colour, const QString& text)
 {
@@ -96,8 +99,12 @@ void TestMonitorOutput::lines_data()
         << true << Calls{"\x1b\x10" + QByteArray(600, 'm') + '\r'}
         << QStringList{run(Red, QString(600, 'm')), ""};
     QTest::newRow("an incomplete line of 3000 bytes is shown whole once complete")
-        << true << Calls{"\x1b\x11" + QByteArray(3000, 'm'), "\x1b\x10" "end\r"}
-        << QStringList{run(Blue, QString(3000, 'm') + "\x1b\x10" "end"), ""};
+        << true
+        << Calls{"\x1b\x11" + QByteArray(3000, 'm'), "\x1b\x10"
+                                                     "end\r"}
+        << QStringList{run(Blue, QString(3000, 'm') + "\x1b\x10"
+                                                      "end"),
+                       ""};
     QTest::newRow("a UTF-8 character split between calls is shown whole")
         << true << Calls{"\xc3", "\xa9\r"} << QStringList{run(Own, QString(QChar(0xe9))), ""};
 }
@@ -138,19 +145,24 @@ void TestMonitorOutput::paneScrolledBackKeepsItsViewAndTheBottomFollows()
 {
     QByteArray lines;
     for (int i = 0; i < 200; ++i)
-        lines += "\x1b\x11" "frame " + QByteArray::number(i) + '\r';
+        lines += "\x1b\x11"
+                 "frame " +
+                 QByteArray::number(i) + '\r';
     write(lines);
+    QCoreApplication::processEvents(); // where the output of one turn settles
     QScrollBar* bar = pane->verticalScrollBar();
     QVERIFY(bar->maximum() > 100);
     QCOMPARE(bar->value(), bar->maximum());
 
     write(lines);
+    QCoreApplication::processEvents();
     QCOMPARE(bar->value(), bar->maximum());
 
     bar->setValue(bar->maximum() - PaneAppender::BottomSlack - 1);
     const int value = bar->value();
     const QString top = PaneProbe::topLine(pane.get());
     write(lines);
+    QCoreApplication::processEvents();
     QCOMPARE(bar->value(), value);
     QCOMPARE(PaneProbe::topLine(pane.get()), top);
 }

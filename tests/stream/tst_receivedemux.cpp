@@ -8,7 +8,10 @@ namespace {
 
 using Reads = QList<QByteArray>;
 
-QByteArray bytes(const char* data, int length) { return QByteArray(data, length); }
+QByteArray bytes(const char* data, int length)
+{
+    return QByteArray(data, length);
+}
 
 // One read as the socket reader hands it over: a NUL after the data.
 void feed(ReceiveDemux& demux, const QByteArray& read)
@@ -23,9 +26,9 @@ void feed(ReceiveDemux& demux, const QByteArray& read)
 // sections of coloured frames, a 0xFE outside a section, a prompt.
 QByteArray sampleStream()
 {
-    return QByteArray("Welcome\r\x1b\x22node\r") + "\xFF\x1b\x11" + "G8ABC>G8XYZ\r" +
-           "\x1b\x10" + "frame\r" + "\xFE" + "bell\x07 here\r" + "a\xFE" + "b\r" + "\xFF\xFE" +
-           "\xFF" + "x\r" + "\xFE" + "G8ABC} ";
+    return QByteArray("Welcome\r\x1b\x22node\r") + "\xFF\x1b\x11" + "G8ABC>G8XYZ\r" + "\x1b\x10" +
+           "frame\r" + "\xFE" + "bell\x07 here\r" + "a\xFE" + "b\r" + "\xFF\xFE" + "\xFF" + "x\r" +
+           "\xFE" + "G8ABC} ";
 }
 
 } // namespace
@@ -52,15 +55,22 @@ void TestReceiveDemux::framing_data()
     QTest::addColumn<bool>("inSectionAfter");
 
     QTest::newRow("text, a section and text: only the final piece counts as activity")
-        << false << false << Reads{"ab\xFFx\xFE" "cd"}
+        << false << false
+        << Reads{"ab\xFFx\xFE"
+                 "cd"}
         << QStringList{"text ab", "monitor x", "text cd", "activity"} << false;
     QTest::newRow("a section left open at the end of a read stays open")
         << false << false << Reads{"ab\xFFxy"} << QStringList{"text ab", "monitor xy"} << true;
     QTest::newRow("a section split over two reads goes on in the second")
-        << false << false << Reads{"ab\xFFxy", "zw\xFE" "cd"}
+        << false << false
+        << Reads{"ab\xFFxy", "zw\xFE"
+                             "cd"}
         << QStringList{"text ab", "monitor xy", "monitor zw", "text cd", "activity"} << false;
     QTest::newRow("an open section takes a whole read without 0xFE")
-        << false << true << Reads{"a\xFF\xFF" "b"} << QStringList{"monitor a<ff><ff>b"} << true;
+        << false << true
+        << Reads{"a\xFF\xFF"
+                 "b"}
+        << QStringList{"monitor a<ff><ff>b"} << true;
     QTest::newRow("a read ending in a lone 0xFF opens a section and shows nothing")
         << false << false << Reads{"ab\xFF", "m1\xFEz"}
         << QStringList{"text ab", "monitor ", "monitor m1", "text z", "activity"} << false;
@@ -72,19 +82,23 @@ void TestReceiveDemux::framing_data()
     QTest::newRow("a section closed at the end of a read leaves no final piece")
         << false << false << Reads{"a\xFFm\xFE"} << QStringList{"text a", "monitor m"} << false;
     QTest::newRow("several sections in one read")
-        << false << false << Reads{"\xFF" "a\xFEt\xFF" "b\xFEu"}
+        << false << false
+        << Reads{"\xFF"
+                 "a\xFEt\xFF"
+                 "b\xFEu"}
         << QStringList{"monitor a", "text t", "monitor b", "text u", "activity"} << false;
     QTest::newRow("0xFE outside a section is session text")
-        << false << false << Reads{"a\xFE" "b"} << QStringList{"text a<fe>b", "activity"}
-        << false;
+        << false << false
+        << Reads{"a\xFE"
+                 "b"}
+        << QStringList{"text a<fe>b", "activity"} << false;
     QTest::newRow("a read of one NUL is filler and no activity")
         << false << false << Reads{bytes("\0", 1)} << QStringList{"filler"} << false;
     QTest::newRow("one NUL right before 0xFF is dropped as filler")
         << false << false << Reads{bytes("\0\xFFm\xFE", 4)} << QStringList{"filler", "monitor m"}
         << false;
-    QTest::newRow("two NULs are session text")
-        << false << false << Reads{bytes("\0\0", 2)} << QStringList{"text <00><00>", "activity"}
-        << false;
+    QTest::newRow("two NULs are session text") << false << false << Reads{bytes("\0\0", 2)}
+                                               << QStringList{"text <00><00>", "activity"} << false;
     QTest::newRow("a final NUL after a section is filler")
         << false << false << Reads{bytes("\xFFm\xFE\0", 4)} << QStringList{"monitor m", "filler"}
         << false;
@@ -97,13 +111,19 @@ void TestReceiveDemux::framing_data()
         << false << false << Reads{"\x05\x01x"} << QStringList{"text <05><01>x", "activity"}
         << false;
     QTest::newRow("05 01 before a section is session text")
-        << false << false << Reads{"\x05\x01\xFFm\xFE"}
-        << QStringList{"text <05><01>", "monitor m"} << false;
-    QTest::newRow("a port list ends the read: nothing after it is looked at")
-        << false << false << Reads{"ab\xFF\xFF" "1|3|\xFFx\xFE" "cd"} << QStringList{"text ab"}
+        << false << false << Reads{"\x05\x01\xFFm\xFE"} << QStringList{"text <05><01>", "monitor m"}
         << false;
+    QTest::newRow("a port list ends the read: nothing after it is looked at")
+        << false << false
+        << Reads{"ab\xFF\xFF"
+                 "1|3|\xFFx\xFE"
+                 "cd"}
+        << QStringList{"text ab"} << false;
     QTest::newRow("a port list inside no section leaves an open one of an earlier read alone")
-        << false << true << Reads{"m\xFE\xFF\xFF" "1|2"} << QStringList{"monitor m"} << false;
+        << false << true
+        << Reads{"m\xFE\xFF\xFF"
+                 "1|2"}
+        << QStringList{"monitor m"} << false;
     QTest::newRow("during a transfer every byte passes through unframed")
         << true << true << Reads{bytes("\xFF\xFF\xFE\0\x05\x01", 6), "\xFE"}
         << QStringList{"yapp <ff><ff><fe><00><05><01>", "yapp <fe>"} << true;
@@ -183,8 +203,10 @@ void TestReceiveDemux::newPortListHidesTheOldPorts()
 {
     RecordingSink sink;
     ReceiveDemux demux(sink);
-    feed(demux, "\xFF\xFF" "2|1|2");
-    feed(demux, "\xFF\xFF" "1|3");
+    feed(demux, "\xFF\xFF"
+                "2|1|2");
+    feed(demux, "\xFF\xFF"
+                "1|3");
     QCOMPARE(sink.visiblePorts(), QStringList{"3 Port 3"});
 }
 
@@ -220,8 +242,8 @@ void TestReceiveDemux::drainFramesEachReadOnItsOwn()
     RecordingSink sink;
     ReceiveDemux demux(sink);
     QCOMPARE(demux.drain(device), qint64(content.size()));
-    QCOMPARE(sink.events,
-             (QStringList{"text " + QString(ReceiveDemux::MaxRead, 'x'), "activity", "yapp start"}));
+    QCOMPARE(sink.events, (QStringList{"text " + QString(ReceiveDemux::MaxRead, 'x'), "activity",
+                                       "yapp start"}));
 }
 
 namespace {

@@ -20,11 +20,16 @@ void feed(ReceiveDemux& demux, const QByteArray& read)
 // a prompt at the end.
 QByteArray sampleStream()
 {
-    return QByteArray("Welcome to the node\r\x1b\x22" "Blue news\r") + "\xFF\x1b\x11" +
-           "G8ABC>G8XYZ <I C>:\r" + "hello there\r\x1b\x10" + "G8XYZ>G8ABC <RR>\r" + "\xFE" +
-           "bell\x07 here\r" + "caf\xc3\xa9 ok\r" + QByteArray("ab\0cd\r", 6) + "\xFF" +
-           "\x1b\x11" "part" + "\xFE" + "plain \xFE text\r" + "\xFF" + "ial\r\xFE" +
-           "\x1b\x6e" "G8ABC} ";
+    return QByteArray("Welcome to the node\r\x1b\x22"
+                      "Blue news\r") +
+           "\xFF\x1b\x11" + "G8ABC>G8XYZ <I C>:\r" + "hello there\r\x1b\x10" +
+           "G8XYZ>G8ABC <RR>\r" + "\xFE" + "bell\x07 here\r" + "caf\xc3\xa9 ok\r" +
+           QByteArray("ab\0cd\r", 6) + "\xFF" +
+           "\x1b\x11"
+           "part" +
+           "\xFE" + "plain \xFE text\r" + "\xFF" + "ial\r\xFE" +
+           "\x1b\x6e"
+           "G8ABC} ";
 }
 
 } // namespace

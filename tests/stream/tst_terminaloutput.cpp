@@ -1,8 +1,8 @@
-#include "tests/support/BeepCounter.h"
-#include "tests/support/ManualClock.h"
 #include "PaneProbe.h"
 #include "stream/PaneAppender.h"
 #include "stream/TerminalOutput.h"
+#include "tests/support/BeepCounter.h"
+#include "tests/support/ManualClock.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -16,7 +16,10 @@ namespace {
 
 using Calls = QList<QByteArray>;
 
-QByteArray bytes(const char* data, int length) { return QByteArray(data, length); }
+QByteArray bytes(const char* data, int length)
+{
+    return QByteArray(data, length);
+}
 
 QString run(const char* colour, const QString& text)
 {
@@ -63,6 +66,9 @@ private slots:
 private:
     void write(const QByteArray& text, QTextEdit* target = nullptr, PendingLine* line = nullptr);
     void fillToScroll(int lines);
+    // Returns to the event loop once, where a pane's output of one turn is
+    // laid out, followed and trimmed.
+    void settle() { QCoreApplication::processEvents(); }
 
     std::unique_ptr<QTextEdit> pane;
     int bells = 1;
@@ -107,6 +113,7 @@ void TestTerminalOutput::write(const QByteArray& text, QTextEdit* target, Pendin
 void TestTerminalOutput::fillToScroll(int lines)
 {
     write(numberedLines(0, lines));
+    settle();
     QVERIFY(pane->verticalScrollBar()->maximum() > 100);
 }
 
@@ -129,20 +136,35 @@ void TestTerminalOutput::lines_data()
         << QStringList{run(Default, "abcdef"), run(Default, "gh")} << 0;
     QTest::newRow("several lines in one call are shown in order")
         << true << true << Calls{"one\r\x1b\x22two\rthree\r"}
-        << QStringList{run(Default, "one"), run("FF0000FF", "two"), run(Default, "three"), ""}
-        << 0;
+        << QStringList{run(Default, "one"), run("FF0000FF", "two"), run(Default, "three"), ""} << 0;
     QTest::newRow("BEL with bells on is a space and one beep")
-        << true << true << Calls{"a\x07" "b\r"} << QStringList{run(Default, "a b"), ""} << 1;
+        << true << true
+        << Calls{"a\x07"
+                 "b\r"}
+        << QStringList{run(Default, "a b"), ""} << 1;
     QTest::newRow("BEL without CR is shown unchanged and rings nothing")
-        << true << true << Calls{"a\x07" "b"} << QStringList{run(Default, "a\x07" "b")} << 0;
+        << true << true
+        << Calls{"a\x07"
+                 "b"}
+        << QStringList{run(Default, "a\x07"
+                                    "b")}
+        << 0;
     QTest::newRow("BEL rings once its line is completed")
-        << true << true << Calls{"a\x07" "b", "\r"} << QStringList{run(Default, "a b"), ""} << 1;
+        << true << true
+        << Calls{"a\x07"
+                 "b",
+                 "\r"}
+        << QStringList{run(Default, "a b"), ""} << 1;
     QTest::newRow("every BEL of a call with a CR rings once, the pending tail's too")
         << true << true << Calls{"\x07\r\x07x", "\r"}
         << QStringList{run(Default, " "), run(Default, " x"), ""} << 2;
-    QTest::newRow("BEL with bells off is shown unchanged")
-        << false << true << Calls{"a\x07" "b\r"} << QStringList{run(Default, "a\x07" "b"), ""}
-        << 0;
+    QTest::newRow("BEL with bells off is shown unchanged") << false << true
+                                                           << Calls{"a\x07"
+                                                                    "b\r"}
+                                                           << QStringList{run(Default, "a\x07"
+                                                                                       "b"),
+                                                                          ""}
+                                                           << 0;
     QTest::newRow("code 0x0B colours its line black")
         << true << true << Calls{"\x1b\x0bx\r"} << QStringList{run("FF000000", "x"), ""} << 0;
     QTest::newRow("code 34 is pure blue")
@@ -182,8 +204,8 @@ void TestTerminalOutput::lines_data()
     QTest::newRow("CR LF gives an empty paragraph, as the LF starts the next line")
         << true << true << Calls{"a\r\nb\r"}
         << QStringList{run(Default, "a"), "", run(Default, "b"), ""} << 0;
-    QTest::newRow("a call of no bytes shows nothing") << true << true << Calls{""}
-                                                        << QStringList{""} << 0;
+    QTest::newRow("a call of no bytes shows nothing")
+        << true << true << Calls{""} << QStringList{""} << 0;
 }
 
 void TestTerminalOutput::lines()
@@ -216,11 +238,13 @@ void TestTerminalOutput::longTextIsShownWhole_data()
         << Calls{"\x1b\x22" + QByteArray(9000, 'y'), "z\r"}
         << QStringList{run("FF0000FF", y9000 + 'z'), ""};
     QTest::newRow("a long line of UTF-8 characters is not split inside a character")
-        << Calls{QByteArray(4000, 'a') + QByteArray(4001 * 2, 0).replace(QByteArray(2, 0), "\xc3\xa9"),
+        << Calls{QByteArray(4000, 'a') +
+                     QByteArray(4001 * 2, 0).replace(QByteArray(2, 0), "\xc3\xa9"),
                  "\r"}
         << QStringList{run(Default, QString(4000, 'a') + QString(4001, QChar(0xe9))), ""};
     QTest::newRow("a call of 20000 bytes in one line is shown whole")
-        << Calls{QByteArray(20000, 'w') + '\r'} << QStringList{run(Default, QString(20000, 'w')), ""};
+        << Calls{QByteArray(20000, 'w') + '\r'}
+        << QStringList{run(Default, QString(20000, 'w')), ""};
     const QByteArray many = numberedLines(0, 2000);
     QStringList manyShown;
     for (int i = 0; i < 2000; ++i)
@@ -324,8 +348,10 @@ void TestTerminalOutput::paneAtTheBottomFollows()
     // Within 4 of the bottom still counts as the bottom.
     bar->setValue(bar->maximum() - PaneAppender::BottomSlack);
     write(numberedLines(200, 20));
+    settle();
     QCOMPARE(bar->value(), bar->maximum());
     write("a prompt without CR");
+    settle();
     QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(pane->document()->lastBlock().text(), QString("a prompt without CR"));
 }
@@ -340,6 +366,7 @@ void TestTerminalOutput::paneScrolledBackKeepsItsView()
     write("prompt");
     write(" completed\r");
     write(numberedLines(200, 50));
+    settle();
     QCOMPARE(bar->value(), value);
     QCOMPARE(PaneProbe::topLine(pane.get()), top);
     QVERIFY(pane->toPlainText().contains("line 199\nprompt completed\nline 200\n"));
@@ -368,6 +395,7 @@ void TestTerminalOutput::selectionSurvivesNewText()
     write("pending");
     write(" line\r");
     write(numberedLines(200, 10));
+    settle();
     QCOMPARE(pane->textCursor().selectedText(), selected);
     QCOMPARE(pane->textCursor().selectionStart(), line.position());
     QVERIFY(pane->toPlainText().endsWith("line 199\npending line\nline 200\n"
@@ -404,10 +432,14 @@ void TestTerminalOutput::completingAPendingLineLeavesTheFocusAlone()
 void TestTerminalOutput::scrollbackKeepsTheNewestLinesAndThePendingLine()
 {
     const int total = PaneAppender::MaxLines + PaneAppender::TrimBatch + 1000;
-    for (int first = 0; first < total; first += 400)
-        write(numberedLines(first, 400));
-    write("prompt");
+    // All in one turn of the event loop, as in a flood: trimmed as it goes.
     QTextDocument* document = pane->document();
+    for (int first = 0; first < total; first += 400) {
+        write(numberedLines(first, 400));
+        QVERIFY(document->blockCount() <= PaneAppender::MaxLines + PaneAppender::TrimBatch + 1);
+    }
+    write("prompt");
+    settle();
     QVERIFY(document->blockCount() <= PaneAppender::MaxLines);
     QVERIFY(document->blockCount() >= PaneAppender::MaxLines - PaneAppender::TrimBatch);
     QCOMPARE(document->lastBlock().text(), QString("prompt"));
@@ -418,24 +450,29 @@ void TestTerminalOutput::scrollbackKeepsTheNewestLinesAndThePendingLine()
     QCOMPARE(PaneProbe::colourAt(pane.get(), 0), QString(Default));
 
     write("> ok\r");
+    settle();
     QCOMPARE(document->lastBlock().previous().text(), QString("prompt> ok"));
 }
 
 void TestTerminalOutput::scrollbackTrimKeepsAScrolledBackView()
 {
     const int before = PaneAppender::MaxLines - 10;
-    for (int first = 0; first < before; first += 500)
+    for (int first = 0; first < before; first += 500) {
         write(numberedLines(first, qMin(500, before - first)));
+        settle();
+    }
     QScrollBar* bar = pane->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     const int value = bar->value();
     const QString top = PaneProbe::topLine(pane.get());
 
     write(numberedLines(before, 20));
-    QVERIFY(pane->document()->blockCount() <= PaneAppender::MaxLines - PaneAppender::TrimBatch + 30);
+    settle();
+    QVERIFY(pane->document()->blockCount() <=
+            PaneAppender::MaxLines - PaneAppender::TrimBatch + 30);
     QVERIFY(bar->value() < value);
     QCOMPARE(PaneProbe::topLine(pane.get()), top);
-    QCoreApplication::processEvents();
+    settle();
     QCOMPARE(PaneProbe::topLine(pane.get()), top);
 }
 
