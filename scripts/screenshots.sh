@@ -18,6 +18,12 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$tmp/display")"
+# A window manager draws the title bars, where Morvane shows its state.
+if command -v openbox >/dev/null 2>&1; then
+  openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.5
+fi
 
 "$build/tools/nodesim/morvane-nodesim" --port 0 --seed 7 >"$tmp/sim.log" 2>&1 &
 pids+=($!)
@@ -50,7 +56,7 @@ for _ in $(seq 150); do
   [ -n "$wid" ] && break; sleep 0.1
 done
 [ -n "$wid" ] || { echo "no Morvane window" >&2; cat "$tmp/morvane.log" >&2; exit 1; }
-xdotool windowmove "$wid" 0 0
+xdotool windowmove "$wid" 20 40
 xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
 sleep 0.5
 # Connect to entry 0: open "&Connect", choose the first entry.
@@ -61,11 +67,11 @@ for cmd in "?" "PORTS" "MHEARD" "INFO"; do
   xdotool type --delay 40 "$cmd"; xdotool key Return; sleep 0.8
 done
 sleep 6   # let the monitor pane fill
-import -window root -crop 951x724+0+0 "$out/main-window.png"
+import -window root -crop 963x766+14+14 "$out/main-window.png"
 
 # The "&Monitor" menu with the ports the node announced.
 xdotool key alt+m; sleep 0.8
-import -window root -crop 951x900+0+0 "$out/monitor-menu.png"
+import -window root -crop 963x766+14+14 "$out/monitor-menu.png"
 xdotool key Escape; sleep 0.3
 
 # An inbound caller.
@@ -82,7 +88,7 @@ if [ -n "$swid" ]; then
   xdotool windowmove "$swid" 60 60; sleep 0.3
   xdotool windowactivate --sync "$swid" 2>/dev/null || xdotool windowfocus --sync "$swid"
   xdotool type --delay 40 "Welcome, G4XYZ"; xdotool key Return; sleep 0.6
-  import -window root -crop 800x620+60+60 "$out/inbound-session.png"
+  import -window root -crop 810x660+55+40 "$out/inbound-session.png"
 fi
 exec 5>&-
 echo "screenshots in $out"
