@@ -107,6 +107,16 @@ Ui_ListenSession* ListenSessions::makeSession()
     return LUI;
 }
 
+// The server listens on IPv6 and IPv4 at once, so an IPv4 caller arrives as
+// an IPv4-mapped address; show it the way the operator knows it.
+static QByteArray PeerAddressText(const QTcpSocket& socket)
+{
+    const QHostAddress address = socket.peerAddress();
+    bool mapped = false;
+    const quint32 ipv4 = address.toIPv4Address(&mapped);
+    return (mapped ? QHostAddress(ipv4) : address).toString().toUtf8();
+}
+
 void ListenSessions::onNewConnection()
 {
     QTcpSocket* socket = tcpServer.nextPendingConnection();
@@ -130,8 +140,7 @@ void ListenSessions::onNewConnection()
     // gets a record of its own.
     socketSessions.insert(socket, LUI);
     LUI->clientSocket = socket;
-    LUI->titlePrefix = QByteArrayLiteral("Inward Connect from ") +
-                       socket->peerAddress().toString().toUtf8() + ':' +
+    LUI->titlePrefix = QByteArrayLiteral("Inward Connect from ") + PeerAddressText(*socket) + ':' +
                        QByteArray::number(socket->peerPort()) + QByteArrayLiteral(" Call ");
 
     connect(socket, &QTcpSocket::readyRead, this, [this, LUI, socket] {

@@ -16,11 +16,11 @@ namespace
 {
 constexpr int LongWait = 60000; // a wait that no test sees run out
 
-QString titlePrefix(Ui_ListenSession* session, const QTcpSocket* peer)
+// Callers connect from 127.0.0.1; the title shows it as such, not in the
+// IPv4-mapped form the dual-stack server sees.
+QString titlePrefix(Ui_ListenSession*, const QTcpSocket* peer)
 {
-    return QStringLiteral("Inward Connect from %1:%2 Call ")
-        .arg(session->clientSocket->peerAddress().toString())
-        .arg(peer->localPort());
+    return QStringLiteral("Inward Connect from 127.0.0.1:%1 Call ").arg(peer->localPort());
 }
 
 QStringList paneLines(Ui_ListenSession* session)
