@@ -220,31 +220,31 @@ void TerminalOutput::endPending(PendingLine* pending)
 void TerminalOutput::insertLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
                                      const QColor& colour)
 {
-    if (!pane)
-        return;
-    PaneAppender out(pane);
-    const bool bottom = out.atBottom();
-    // What the pane shows of a pending line stays as it is: the text inserted
-    // now (the echo of a typed line) completes it on screen.
-    if (pending) {
-        endPending(pending);
-        pending->TextColour = colour;
-    }
-    out.insert(text, colour);
-    out.finish(bottom);
+    addLocalText(pane, pending, text, colour, false);
 }
 
 void TerminalOutput::appendLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
                                      const QColor& colour)
 {
+    addLocalText(pane, pending, text, colour, true);
+}
+
+void TerminalOutput::addLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
+                                  const QColor& colour, bool newParagraph)
+{
     if (!pane)
         return;
     PaneAppender out(pane);
     const bool bottom = out.atBottom();
+    // What the pane shows of a pending line stays as it is: the text added
+    // now (the echo of a typed line) completes it on screen.
     if (pending) {
         endPending(pending);
         pending->TextColour = colour;
     }
-    out.appendParagraph(text, colour);
+    if (newParagraph)
+        out.appendParagraph(text, colour);
+    else
+        out.insert(text, colour);
     out.finish(bottom);
 }

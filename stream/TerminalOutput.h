@@ -61,6 +61,8 @@ public:
     bool IdleBellEnabled = true;
 
 private:
+    void addLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
+                      const QColor& colour, bool newParagraph);
     void writePiece(const char* data, int length, QTextEdit* pane, PendingLine* pending);
     void endPending(PendingLine* pending);
 

@@ -1,5 +1,7 @@
 #include "YappFrames.h"
 
+#include <QFile>
+
 namespace YappFrames
 {
 
@@ -107,6 +109,24 @@ QByteArray pattern(int size, int seed)
         bytes[i] = char(x >> 16);
     }
     return bytes;
+}
+
+QString writeLine(const QByteArray& bytes)
+{
+    return "write " + QString::fromLatin1(bytes.toHex(' '));
+}
+
+QString messageLine(const QByteArray& text)
+{
+    return "message " + QString::fromUtf8(text);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
 }
 
 } // namespace YappFrames

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // The frames a far station sends, built byte by byte as the published YAPP
 // protocol lays them out, for tests that play the other end.
@@ -23,4 +24,10 @@ QByteArray cancel(const QByteArray& reason);
 QByteArray textFrame(char type, const QByteArray& text);
 // Deterministic file contents that are not all alike.
 QByteArray pattern(int size, int seed = 1);
+
+// How RecordingYappHost lists a write and a message, for comparing logs.
+QString writeLine(const QByteArray& bytes);
+QString messageLine(const QByteArray& text);
+// A file's bytes, or "<missing>" when it cannot be read.
+QByteArray readFile(const QString& path);
 } // namespace YappFrames

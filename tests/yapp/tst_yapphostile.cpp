@@ -12,26 +12,6 @@
 
 using namespace YappFrames;
 
-namespace
-{
-QString writeLine(const QByteArray& bytes)
-{
-    return "write " + QString::fromLatin1(bytes.toHex(' '));
-}
-QString messageLine(const QByteArray& text)
-{
-    return "message " + QString::fromUtf8(text);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-} // namespace
-
 // A far station that does not play by the rules: what it sends may never put
 // a file outside the receive directory, replace or follow anything, or make
 // the engine read or write outside its buffers.

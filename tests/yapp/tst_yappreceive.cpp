@@ -13,26 +13,6 @@
 
 using namespace YappFrames;
 
-namespace
-{
-QString writeLine(const QByteArray& bytes)
-{
-    return "write " + QString::fromLatin1(bytes.toHex(' '));
-}
-QString messageLine(const QByteArray& text)
-{
-    return "message " + QString::fromUtf8(text);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-} // namespace
-
 // Receiving a file from a far station that speaks YAPP as the published
 // protocol has it: the answers, the messages, the pauses and the saved file.
 class TestYappReceive : public QObject

@@ -12,14 +12,6 @@ using namespace YappFrames;
 
 namespace
 {
-QString writeLine(const QByteArray& bytes)
-{
-    return "write " + QString::fromLatin1(bytes.toHex(' '));
-}
-QString messageLine(const QByteArray& text)
-{
-    return "message " + QString::fromUtf8(text);
-}
 
 int sum(const QByteArray& bytes)
 {

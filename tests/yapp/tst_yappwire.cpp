@@ -12,13 +12,6 @@ using namespace YappFrames;
 
 namespace
 {
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
 
 // The data bytes of the data frames in `writes`, checking each checksum byte
 // when there is one. Empty with `ok` false when a frame does not add up.
