@@ -29,6 +29,9 @@ constexpr int MenuBarHeight = 35;
 constexpr int MinSplit = 10;
 constexpr int MaxSplit = 90;
 constexpr int SendPathLimit = 256; // a chosen path must be shorter than this
+// What one turn of the event loop reads from the node before painting: a
+// flood keeps the window responsive, and nothing waits for more traffic.
+constexpr qint64 MaxBytesPerTurn = 64 * ReceiveDemux::MaxRead;
 
 QFont PaneFont()
 {
@@ -327,7 +330,17 @@ bool Morvane::eventFilter(QObject* watched, QEvent* event)
 
 void Morvane::readyRead()
 {
-    demux.drain(*socket);
+    demux.drain(*socket, MaxBytesPerTurn);
+    // Qt signals readyRead only for new data: what is still waiting is read
+    // on the next turn of the event loop, after the panes have been painted
+    // and the operator's input handled, instead of when the node next sends.
+    if (socket->bytesAvailable() > 0 && !drainQueued) {
+        drainQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            drainQueued = false;
+            readyRead();
+        });
+    }
 }
 
 void Morvane::WriteToTerminalPane(const char* data, int length)

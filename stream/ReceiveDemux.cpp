@@ -48,10 +48,10 @@ ReceiveDemux::ReceiveDemux(ReceiveSink& sink) : sink(sink)
     readBuffer[0] = 0;
 }
 
-qint64 ReceiveDemux::drain(QIODevice& device)
+qint64 ReceiveDemux::drain(QIODevice& device, qint64 budget)
 {
     qint64 total = 0;
-    for (;;) {
+    while (total < budget) {
         const qint64 got = device.read(readBuffer, MaxRead);
         if (got <= 0)
             break;

@@ -2,6 +2,8 @@
 
 #include "stream/ReceiveSink.h"
 
+#include <limits>
+
 class QIODevice;
 
 // Splits the node's byte stream into session text, monitor sections, the port
@@ -17,9 +19,10 @@ public:
     // One read: 1..4095 bytes, data[length] must be a NUL byte.
     void ProcessReceivedData(const char* data, int length);
 
-    // Reads everything the device holds, in reads of at most MaxRead bytes,
-    // each framed as a read of its own. Returns the number of bytes read.
-    qint64 drain(QIODevice& device);
+    // Reads what the device holds, in reads of at most MaxRead bytes, each
+    // framed as a read of its own, until it is empty or `budget` bytes have
+    // been read. Returns the number of bytes read.
+    qint64 drain(QIODevice& device, qint64 budget = std::numeric_limits<qint64>::max());
 
     // A new connection: no monitor section is open.
     void reset() { InMonitorSection = false; }

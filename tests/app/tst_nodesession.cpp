@@ -68,6 +68,7 @@ private slots:
     void textWithLineFeedsGoesOutAsLines();
     void returnWhileNotConnectedReconnects();
     void rightClickPastes();
+    void floodShowsWholeWhileTheWindowStaysResponsive();
 
 private:
     void connectWindow(const QByteArray& user = "G0ABC", const QByteArray& password = "secret");
@@ -445,6 +446,31 @@ void TestNodeSession::rightClickPastes()
     QCOMPARE(line->text(), QStringLiteral("apastedb"));
     QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(2, 5));
     QCOMPARE(line->text(), QStringLiteral("apastedb"));
+}
+
+void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
+{
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    QByteArray flood;
+    for (int i = 1; i <= 40000; ++i)
+        flood += QByteArray("line ") + QByteArray::number(i).rightJustified(6, '0') + ' '
+                 + QByteArray(88, 'x') + '\r';
+    int turns = 0; // turns of the event loop taken while the flood is read
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start(0);
+    node->send(flood);
+    QTextEdit* pane = window->terminalPaneWidget();
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().endsWith("line 040000 " + QString(88, 'x') + '\n'); }, 30000));
+    // 4 MB at a bounded amount per turn: the event loop ran in between.
+    QVERIFY2(turns >= 10, qPrintable(QString::number(turns)));
+    // Nothing lost or out of order: the pane holds every line, in order.
+    const QStringList lines = pane->toPlainText().split('\n', Qt::SkipEmptyParts);
+    const int first = lines.indexOf("line 000001 " + QString(88, 'x'));
+    QVERIFY(first >= 0);
+    QCOMPARE(lines.size() - first, 40000);
+    QVERIFY(lines.at(first + 19999).startsWith(QStringLiteral("line 020000 ")));
 }
 
 QTEST_MAIN(TestNodeSession)
