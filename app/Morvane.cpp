@@ -32,6 +32,9 @@ constexpr int SendPathLimit = 256; // a chosen path must be shorter than this
 // What one turn of the event loop reads from the node before painting: a
 // flood keeps the window responsive, and nothing waits for more traffic.
 constexpr qint64 MaxBytesPerTurn = 64 * ReceiveDemux::MaxRead;
+// What the socket may hold unread: a node sending faster than the panes can
+// show waits in the kernel and in TCP's flow control, not in our memory.
+constexpr qint64 ReadBufferLimit = 1 << 20;
 
 QFont PaneFont()
 {
@@ -59,6 +62,9 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
       pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
 {
     InitResources();
+    // The socket slots can also be invoked through the meta-object (queued).
+    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
+    qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
     setupUi();
     setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
@@ -162,6 +168,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
     timer->start(NodeSession::TimerInterval);
 
+    socket->setReadBufferSize(ReadBufferLimit);
     connect(socket, &QAbstractSocket::errorOccurred, this, &Morvane::displayError);
     connect(socket, &QAbstractSocket::connected, this, &Morvane::connected);
     connect(socket, &QAbstractSocket::disconnected, this, &Morvane::disconnected);
@@ -236,6 +243,9 @@ void Morvane::Disconnect()
 void Morvane::connected()
 {
     const HostParams& host = settings.HostTable[settings.CurrentHost];
+    // Short lines and YAPP's stop-and-wait answers go out at once, not after
+    // Nagle's wait for the node's delayed acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     session.SocketWrite(NodeSession::LoginBlock(host.User, host.Password));
     discAction->setEnabled(true);
     sendFileAction->setEnabled(true);
@@ -330,7 +340,17 @@ bool Morvane::eventFilter(QObject* watched, QEvent* event)
 
 void Morvane::readyRead()
 {
+    // A save can wait for the keychain in a nested event loop, which runs
+    // timers: a read started from there would cut into the one in progress,
+    // which goes on by itself.
+    if (draining)
+        return;
+    draining = true;
     demux.drain(*socket, MaxBytesPerTurn);
+    draining = false;
+    // Answers to what was read (YAPP frames above all) leave now rather than
+    // after the panes have been painted.
+    session.SocketFlush();
     // Qt signals readyRead only for new data: what is still waiting is read
     // on the next turn of the event loop, after the panes have been painted
     // and the operator's input handled, instead of when the node next sends.
@@ -465,8 +485,10 @@ void Morvane::doYAPPSend()
             started = yapp.BeginYAPPSend(path);
     }
     // The monitor stream was switched off before the dialog: nothing is being
-    // sent, so switch it back on rather than leave it off unnoticed.
-    if (!started)
+    // sent, so switch it back on rather than leave it off unnoticed, unless a
+    // transfer is running (one may have started while the dialog was open),
+    // which must not get monitor sections in its data.
+    if (!started && !yapp.transferActive())
         SendMonitorCommand();
 }
 
@@ -578,7 +600,7 @@ void Morvane::onNewConnection() { listen.onNewConnection(); }
 
 void Morvane::onSocketStateChanged(QAbstractSocket::SocketState socketState)
 {
-    listen.onSocketStateChanged(socketState);
+    listen.socketStateChanged(qobject_cast<QTcpSocket*>(sender()), socketState);
 }
 
 void Morvane::onReadyRead(Ui_ListenSession* LUI) { listen.onReadyRead(LUI); }
@@ -589,4 +611,9 @@ void Morvane::LDisconnect(Ui_ListenSession* LUI) { listen.LDisconnect(LUI); }
 
 void Morvane::ListenSlot() { listen.ListenSlot(); }
 
-void Morvane::myaccept() { listen.myaccept(); }
+void Morvane::myaccept()
+{
+    // The Save button of one of the open listen dialogs.
+    if (auto* buttonBox = qobject_cast<QWidget*>(sender()))
+        listen.applyListenDialog(qobject_cast<QDialog*>(buttonBox->window()));
+}

@@ -179,4 +179,5 @@ private:
     int SplitY = 0;
     int ClickY = 0;
     bool drainQueued = false; // a read of what the socket still holds is on its way
+    bool draining = false;    // readyRead is reading from the socket
 };

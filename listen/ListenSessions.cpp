@@ -197,9 +197,12 @@ void ListenSessions::onReadyRead(Ui_ListenSession* LUI)
 
 void ListenSessions::onSocketStateChanged(QAbstractSocket::SocketState socketState)
 {
-    if (socketState != QAbstractSocket::UnconnectedState)
-        return;
-    if (auto* socket = qobject_cast<QTcpSocket*>(sender()))
+    socketStateChanged(qobject_cast<QTcpSocket*>(sender()), socketState);
+}
+
+void ListenSessions::socketStateChanged(QTcpSocket* socket, QAbstractSocket::SocketState socketState)
+{
+    if (socket && socketState == QAbstractSocket::UnconnectedState && inboundSockets.contains(socket))
         endSession(socket);
 }
 

@@ -49,6 +49,8 @@ public:
 
     // Applies the values of an open listen dialog (what its Save button does).
     void applyListenDialog(QDialog* dialog);
+    // What onSocketStateChanged does for the socket that changed state.
+    void socketStateChanged(QTcpSocket* socket, QAbstractSocket::SocketState socketState);
     // The listen dialogs open now.
     QList<QDialog*> listenDialogs() const;
 

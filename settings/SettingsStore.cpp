@@ -296,6 +296,10 @@ PaneFontSettings SettingsStore::readPaneFont()
     const QVariant family = settings.value(FontFamilyKey);
     if (family.isValid())
         font.family = textValue(family);
+    // A hand-edited file must not give an impossible font.
+    font.weight = qBound(0, font.weight, 99);
+    if (font.pointSize <= 0)
+        font.pointSize = PaneFontSettings().pointSize;
     return font;
 }
 

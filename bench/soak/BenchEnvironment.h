@@ -15,6 +15,6 @@ public:
 
     // Host entry 0 on 127.0.0.1:port with the given user and no password,
     // made the current host; received files go to `receiveDirectory`.
-    static bool writeSettings(quint16 port, const QByteArray& user,
-                              const QString& receiveDirectory, QString* error);
+    static bool writeSettings(quint16 port, const QByteArray& user, const QString& receiveDirectory,
+                              QString* error);
 };

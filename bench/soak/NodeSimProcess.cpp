@@ -8,7 +8,10 @@ namespace {
 const char ListeningPrefix[] = "nodesim listening on 127.0.0.1:";
 }
 
-NodeSimProcess::~NodeSimProcess() { stop(); }
+NodeSimProcess::~NodeSimProcess()
+{
+    stop();
+}
 
 void NodeSimProcess::ChildProcess::setupChildProcess()
 {

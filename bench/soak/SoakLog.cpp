@@ -38,13 +38,13 @@ const SoakLog::Sample* SoakLog::at(qint64 lines) const
 
 void SoakLog::printTable() const
 {
-    std::printf("%10s %10s %10s %11s %11s %10s %10s\n", "lines", "elapsed s", "lines/s",
-                "VmRSS MiB", "VmHWM MiB", "term par.", "mon par.");
+    std::printf("%10s %10s %10s %11s %11s %10s %10s %12s\n", "lines", "elapsed s", "lines/s",
+                "VmRSS MiB", "VmHWM MiB", "term par.", "mon par.", "backlog MiB");
     for (const Sample& s : taken) {
-        std::printf("%10lld %10.2f %10.0f %11.1f %11.1f %10d %10d\n",
+        std::printf("%10lld %10.2f %10.0f %11.1f %11.1f %10d %10d %12.1f\n",
                     static_cast<long long>(s.lines), s.seconds,
                     s.seconds > 0 ? double(s.lines) / s.seconds : 0.0,
                     ProcessMemory::mebibytes(s.rssKiB), ProcessMemory::mebibytes(s.peakKiB),
-                    s.terminalParagraphs, s.monitorParagraphs);
+                    s.terminalParagraphs, s.monitorParagraphs, double(s.backlogBytes) / 1048576.0);
     }
 }

@@ -15,6 +15,7 @@ public:
         qint64 peakKiB = 0;
         int terminalParagraphs = 0;
         int monitorParagraphs = 0;
+        qint64 backlogBytes = 0; // received, waiting in the socket to be read
     };
 
     // Samples are taken whenever the line count passes the next multiple of

@@ -1,5 +1,6 @@
 #include "SocketTap.h"
 
+#include <QEvent>
 #include <QTcpSocket>
 #include <chrono>
 
@@ -12,6 +13,7 @@ SocketTap::SocketTap(QTcpSocket* socket, QObject* window, const char* slot)
     target = window->metaObject()->method(index);
     QObject::disconnect(socket, SIGNAL(readyRead()), window, nullptr);
     connect(socket, &QIODevice::readyRead, this, &SocketTap::onReadyRead);
+    window->installEventFilter(this);
 }
 
 qint64 SocketTap::now()
@@ -21,14 +23,34 @@ qint64 SocketTap::now()
         .count();
 }
 
-void SocketTap::onReadyRead()
+void SocketTap::around(const std::function<void()>& take)
 {
+    inside = true;
     lastRead = now();
     ++readCount;
-    byteCount += socket->bytesAvailable();
+    const qint64 waiting = socket->bytesAvailable();
     if (beforeRead)
         beforeRead(*socket);
-    target.invoke(window, Qt::DirectConnection);
+    take();
+    const qint64 consumed = qMax<qint64>(0, waiting - socket->bytesAvailable());
+    byteCount += consumed;
+    inside = false;
     if (afterRead)
-        afterRead();
+        afterRead(consumed);
+}
+
+void SocketTap::onReadyRead()
+{
+    around([this] { target.invoke(window, Qt::DirectConnection); });
+}
+
+bool SocketTap::eventFilter(QObject* watched, QEvent* event)
+{
+    // A queued call to the window while bytes wait is its next turn of reading.
+    if (watched != window || event->type() != QEvent::MetaCall || inside ||
+        socket->bytesAvailable() == 0)
+        return false;
+    ++continuedCount;
+    around([watched, event] { watched->event(event); });
+    return true;
 }

@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -115,8 +116,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const qint64 lineCount = argumentValue(arguments, QStringLiteral("--lines"), DefaultLines);
-    const int timeoutSeconds = int(
-        argumentValue(arguments, QStringLiteral("--timeout"), DefaultTimeoutSeconds));
+    // What-if: the node socket's read buffer bounded, as a change in the
+    // program would bound it. 0 (the default) leaves the program as it is.
+    const qint64 readBufferWhatIf = argumentValue(arguments, QStringLiteral("--read-buffer"), 0);
+    const int timeoutSeconds =
+        int(argumentValue(arguments, QStringLiteral("--timeout"), DefaultTimeoutSeconds));
 
     const QString problem = BenchEnvironment::problem();
     if (!problem.isEmpty()) {
@@ -150,6 +154,11 @@ int main(int argc, char* argv[])
     QTextEdit* monitor = window.monitorPaneWidget();
     QTcpSocket* socket = window.clientSocket();
 
+    if (readBufferWhatIf > 0) {
+        socket->setReadBufferSize(readBufferWhatIf);
+        std::printf("WHAT-IF RUN: the node socket's read buffer bounded to %lld bytes\n",
+                    static_cast<long long>(readBufferWhatIf));
+    }
     SocketTap tap(socket, &window, "readyRead()");
     if (!tap.valid()) {
         std::fprintf(stderr, "bench_soak: the window has no readyRead() slot\n");
@@ -182,10 +191,8 @@ int main(int argc, char* argv[])
     qint64 longestReadNs = 0;
     qint64 readStarted = 0;
     QElapsedTimer clock;
-    SoakLog log(SampleEvery, {FirstMark, lineCount});
-    auto shownLines = [&] {
-        return qMax(lastFloodNumber(terminal), lastFloodNumber(monitor));
-    };
+    SoakLog log(SampleEvery, {FirstMark, lineCount / 2, lineCount});
+    auto shownLines = [&] { return qMax(lastFloodNumber(terminal), lastFloodNumber(monitor)); };
     auto sample = [&] {
         const ProcessMemory memory = ProcessMemory::read();
         SoakLog::Sample s;
@@ -195,6 +202,7 @@ int main(int argc, char* argv[])
         s.peakKiB = memory.peakKiB;
         s.terminalParagraphs = terminal->document()->blockCount();
         s.monitorParagraphs = monitor->document()->blockCount();
+        s.backlogBytes = socket->bytesAvailable();
         log.add(s);
     };
     auto progress = [&] {
@@ -202,15 +210,11 @@ int main(int argc, char* argv[])
         if (log.due(lines))
             sample();
     };
-    tap.setBefore([&](QTcpSocket& s) {
+    tap.setBefore([&](QTcpSocket&) { readStarted = SocketTap::now(); });
+    tap.setAfter([&](qint64 consumed) {
         if (!counting)
             return;
-        bytes += s.bytesAvailable();
-        readStarted = SocketTap::now();
-    });
-    tap.setAfter([&] {
-        if (!counting)
-            return;
+        bytes += consumed;
         longestReadNs = qMax(longestReadNs, SocketTap::now() - readStarted);
         progress();
     });
@@ -253,12 +257,12 @@ int main(int argc, char* argv[])
     const bool connected = socket->state() == QAbstractSocket::ConnectedState;
     const bool sawDone = paneHoldsText(terminal, done, 3);
     std::printf("Lines shown: up to line %lld of %lld, then \"%s\"; %lld bytes in %lld reads "
-                "(readyRead signals)\n",
+                "(%lld of them the window's own later turns)\n",
                 static_cast<long long>(lines), static_cast<long long>(lineCount),
                 sawDone ? qPrintable(done) : "no end line", static_cast<long long>(bytes),
-                static_cast<long long>(tap.reads()));
-    std::printf("Elapsed: %.2f s, %.0f lines/s, %.1f MB/s; longest single read kept the event "
-                "loop busy %.2f s\n",
+                static_cast<long long>(tap.reads()), static_cast<long long>(tap.continuedReads()));
+    std::printf("Elapsed: %.2f s, %.0f lines/s, %.1f MB/s; longest read kept the event loop "
+                "busy %.3f s\n",
                 seconds, double(lines) / seconds, double(bytes) / seconds / 1e6,
                 double(longestReadNs) / 1e9);
     if (!finished || !sawDone) {
@@ -267,7 +271,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    for (const qint64 mark : {FirstMark, lineCount}) {
+    for (const qint64 mark : {FirstMark, lineCount / 2, lineCount}) {
         if (const SoakLog::Sample* s = log.at(mark))
             std::printf("Memory at %lld lines (sampled at %lld): VmHWM %.1f MiB, VmRSS %.1f MiB\n",
                         static_cast<long long>(mark), static_cast<long long>(s->lines),
@@ -296,6 +300,13 @@ int main(int argc, char* argv[])
                     ProcessMemory::mebibytes(last.rssKiB - first->rssKiB),
                     ProcessMemory::mebibytes(last.peakKiB - first->peakKiB));
     }
+    if (const SoakLog::Sample* half = log.at(lineCount / 2)) {
+        const SoakLog::Sample& last = log.samples().last();
+        std::printf("Second half (from %lld to %lld lines): VmHWM %+.1f MiB, VmRSS %+.1f MiB\n",
+                    static_cast<long long>(half->lines), static_cast<long long>(last.lines),
+                    ProcessMemory::mebibytes(last.peakKiB - half->peakKiB),
+                    ProcessMemory::mebibytes(last.rssKiB - half->rssKiB));
+    }
     std::printf("Paragraphs at the end: terminal %d, monitor %d\n",
                 terminal->document()->blockCount(), monitor->document()->blockCount());
     if (!pauses.isEmpty())
@@ -308,23 +319,21 @@ int main(int argc, char* argv[])
     const QList<QTextBlock> terminalTail = lastBlocks(terminal, TailLines + 1);
     const QList<QTextBlock> monitorTail = lastBlocks(monitor, TailLines + 1);
     const bool colourOn = window.monitorFlags().EnableColour != 0;
-    const bool sessionSame =
-        compareTail("terminal", terminalTail.mid(0, TailLines), expected.sessionLines(),
-                    [colourOn](char code) {
-                        return colourOn ? TerminalOutput::paletteColour(uchar(code)) : QColor();
-                    });
+    const bool sessionSame = compareTail(
+        "terminal", terminalTail.mid(0, TailLines), expected.sessionLines(), [colourOn](char code) {
+            return colourOn ? TerminalOutput::paletteColour(uchar(code)) : QColor();
+        });
     const bool promptSame = !terminalTail.isEmpty() && terminalTail.last().text() == prompt;
     std::printf("  %-8s %s  \"%s\" (the prompt after the flood)\n", "terminal",
                 promptSame ? "same" : "DIFF",
                 terminalTail.isEmpty() ? "" : qPrintable(terminalTail.last().text()));
-    const bool monitorSame =
-        compareTail("monitor", monitorTail.mid(0, TailLines), expected.monitorLines(),
-                    [colourOn](char code) {
-                        if (!colourOn)
-                            return QColor();
-                        return QColor::fromRgba(code == 0x11 ? MonitorOutput::Code11Colour
-                                                             : MonitorOutput::OtherCodeColour);
-                    });
+    const bool monitorSame = compareTail(
+        "monitor", monitorTail.mid(0, TailLines), expected.monitorLines(), [colourOn](char code) {
+            if (!colourOn)
+                return QColor();
+            return QColor::fromRgba(code == 0x11 ? MonitorOutput::Code11Colour
+                                                 : MonitorOutput::OtherCodeColour);
+        });
     const bool monitorEndsEmpty = !monitorTail.isEmpty() && monitorTail.last().text().isEmpty();
 
     // Still alive and still serving: the node answers a command typed now.
@@ -333,8 +342,7 @@ int main(int argc, char* argv[])
     window.inputLineWidget()->setText(QStringLiteral("PORTS"));
     QMetaObject::invokeMethod(&window, "returnPressed", Qt::DirectConnection);
     const bool answered = EventWait::until(
-        [&] { return paneHoldsText(terminal, QStringLiteral("144.950 MHz"), 8); },
-        AnswerTimeoutMs);
+        [&] { return paneHoldsText(terminal, QStringLiteral("144.950 MHz"), 8); }, AnswerTimeoutMs);
     std::printf("\nStill running: %s, window %s, PORTS answered %s",
                 connected ? "connected" : "DISCONNECTED", window.isVisible() ? "shown" : "HIDDEN",
                 answered ? "in" : "NOT AT ALL");
@@ -342,8 +350,8 @@ int main(int argc, char* argv[])
         std::printf(" %.1f ms", double(answer.nsecsElapsed()) / 1e6);
     std::printf("\n");
 
-    const bool ok = sessionSame && promptSame && monitorSame && monitorEndsEmpty && connected &&
-                    answered;
+    const bool ok =
+        sessionSame && promptSame && monitorSame && monitorEndsEmpty && connected && answered;
     std::printf("RESULT: %s\n", ok ? "pass" : "FAIL");
     return ok ? 0 : 1;
 }

@@ -17,11 +17,16 @@ public:
     // Nanoseconds from writing `bytes` at one end until the last of them has
     // been read at the other; -1 when they did not all arrive.
     qint64 copy(const QByteArray& bytes);
+    // Nanoseconds for a two-byte frame to go over and a two-byte answer to
+    // come back (what each YAPP handshake costs at least); -1 on failure.
+    qint64 roundTrip();
 
 private:
     QTcpServer server;
     QTcpSocket sender;
     QTcpSocket* receiver = nullptr;
     qint64 received = 0;
+    qint64 answered = 0;
+    bool echo = false;
     QByteArray scratch;
 };

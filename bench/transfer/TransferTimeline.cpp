@@ -5,13 +5,10 @@
 #include "yapp/YappEngine.h"
 
 #include <QFileInfo>
-#include <QTcpSocket>
 
 void TransferTimeline::arm(Direction d, const QString& path)
 {
-    QTcpSocket* const keptSocket = socket;
     *this = TransferTimeline{};
-    socket = keptSocket;
     direction = d;
     savedPath = path;
     isArmed = true;
@@ -36,17 +33,29 @@ void TransferTimeline::sendStarting()
     }
 }
 
+void TransferTimeline::sendStarted()
+{
+    if (isArmed && direction == Direction::Send && start > 0 && beginSendNs == 0)
+        beginSendNs = SocketTap::now() - start;
+}
+
+qint64 TransferTimeline::ownNs() const
+{
+    qint64 total = beginSendNs;
+    for (const Read& read : spans)
+        total += read.handledNs - read.arrivedNs;
+    return total;
+}
+
 void TransferTimeline::beforeRead(const YappEngine& engine)
 {
     if (!isArmed || end > 0)
         return;
     readArrived = SocketTap::now();
-    pendingBytes = socket ? socket->bytesAvailable() : 0;
     wasActive = engine.transferActive();
     if (start == 0 && !wasActive)
         return; // the read that brings 05 01 is known only after it is handled
     ++readCount;
-    byteCount += pendingBytes;
     if (direction == Direction::Receive) {
         if (ackReady > 0 && header == 0)
             header = readArrived;
@@ -55,7 +64,7 @@ void TransferTimeline::beforeRead(const YappEngine& engine)
     }
 }
 
-void TransferTimeline::afterRead(const YappEngine& engine)
+void TransferTimeline::afterRead(const YappEngine& engine, qint64 consumed)
 {
     if (!isArmed || end > 0)
         return;
@@ -65,14 +74,14 @@ void TransferTimeline::afterRead(const YappEngine& engine)
             return;
         start = readArrived; // this read brought the send request
         ++readCount;
-        byteCount += pendingBytes;
         if (ackReady == 0)
             ackReady = SocketTap::now(); // no pause was asked for
     }
     if (direction == Direction::Receive && saved == 0 && QFileInfo::exists(savedPath))
         saved = SocketTap::now();
     const qint64 handled = SocketTap::now();
-    spans.append({readArrived, handled, pendingBytes});
+    byteCount += consumed;
+    spans.append({readArrived, handled, consumed});
     if (wasActive && !active)
         end = handled;
 }
@@ -84,7 +93,6 @@ qint64 TransferTimeline::heldNs() const
 
 qint64 TransferTimeline::standInNs() const
 {
-    return direction == Direction::Receive && endOfTransfer > 0 && saved > 0
-               ? endOfTransfer - saved
-               : 0;
+    return direction == Direction::Receive && endOfTransfer > 0 && saved > 0 ? endOfTransfer - saved
+                                                                             : 0;
 }

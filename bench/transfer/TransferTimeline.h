@@ -4,8 +4,6 @@
 #include <QString>
 #include <QtGlobal>
 
-class QTcpSocket;
-class SocketTap;
 class YappEngine;
 
 // The moments of one YAPP transfer as seen from the program's side of the
@@ -33,9 +31,10 @@ public:
     void pauseAsked(int ms);
     // Called by the tap around every read.
     void beforeRead(const YappEngine& engine);
-    void afterRead(const YappEngine& engine);
-    // For a send: just before BeginYAPPSend.
+    void afterRead(const YappEngine& engine, qint64 consumed);
+    // For a send: just before and just after BeginYAPPSend.
     void sendStarting();
+    void sendStarted();
 
     bool finished() const { return end > 0; }
     bool armed() const { return isArmed; }
@@ -47,6 +46,9 @@ public:
     qint64 standInNs() const;
     // The transfer without the pauses.
     qint64 netNs() const { return wallNs() - heldNs() + standInNs(); }
+    // Time spent in the program itself: handling the reads of the transfer,
+    // and for a send BeginYAPPSend. The rest of net is the wire and the node.
+    qint64 ownNs() const;
     // From start to the file being saved (receive only).
     qint64 savedNs() const { return saved > 0 ? saved - start : -1; }
 
@@ -54,10 +56,8 @@ public:
     int reads() const { return readCount; }
     qint64 bytesRead() const { return byteCount; }
 
-    void setSocket(QTcpSocket* s) { socket = s; }
-
-    // Each read of the transfer: when it arrived and when the window had
-    // handled it, from the start, and its size.
+    // Each read of the transfer: when the window started on it and when it
+    // had handled it, from the start, and the bytes it took.
     struct Read {
         qint64 arrivedNs;
         qint64 handledNs;
@@ -69,19 +69,18 @@ public:
 private:
     Direction direction = Direction::Receive;
     QString savedPath;
-    QTcpSocket* socket = nullptr;
     bool isArmed = false;
     bool wasActive = false;
     qint64 readArrived = 0;
     qint64 start = 0;
-    qint64 ackReady = 0; // 06 01 sent
-    qint64 header = 0;   // first read after 06 01
-    qint64 saved = 0;    // the read that saved the file was handled
+    qint64 ackReady = 0;      // 06 01 sent
+    qint64 header = 0;        // first read after 06 01
+    qint64 saved = 0;         // the read that saved the file was handled
     qint64 endOfTransfer = 0; // first read after the save
     qint64 end = 0;
     int readCount = 0;
     qint64 byteCount = 0;
     QList<int> askedPauses;
-    qint64 pendingBytes = 0;
+    qint64 beginSendNs = 0;
     QList<Read> spans;
 };

@@ -47,7 +47,10 @@ const char FileName[] = "BENCH.BIN";
 // The simulator's own monitor traffic would only add reads between rounds.
 const char QuietMonitorMs[] = "3600000";
 
-double ms(qint64 ns) { return double(ns) / 1e6; }
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
 
 double median(std::vector<qint64> values)
 {
@@ -113,6 +116,9 @@ int main(int argc, char* argv[])
     // What-if: the node connection with Nagle's algorithm off, as a change in
     // the program would make it. Off by default: the figures are the program's.
     const bool noDelay = arguments.contains(QStringLiteral("--nodelay"));
+    // What-if: the node socket flushed as each read has been handled, so the
+    // engine's answers leave before the window repaints.
+    const bool flushAfterRead = arguments.contains(QStringLiteral("--flush"));
     if (const int at = arguments.indexOf(QStringLiteral("--rounds")); at >= 0) {
         rounds = qMax(1, arguments.value(at + 1).toInt());
     }
@@ -164,7 +170,6 @@ int main(int argc, char* argv[])
     window.show();
     QTextEdit* terminal = window.terminalPaneWidget();
     YappEngine& engine = window.yappEngine();
-    timeline.setSocket(window.clientSocket());
 
     SocketTap tap(window.clientSocket(), &window, "readyRead()");
     if (!tap.valid()) {
@@ -172,11 +177,16 @@ int main(int argc, char* argv[])
         return 2;
     }
     tap.setBefore([&](QTcpSocket&) { timeline.beforeRead(engine); });
-    tap.setAfter([&] { timeline.afterRead(engine); });
+    tap.setAfter([&](qint64 consumed) {
+        if (flushAfterRead)
+            window.nodeSession().SocketFlush();
+        timeline.afterRead(engine, consumed);
+    });
 
     auto waitIdle = [&] {
-        EventWait::until([&] { return SocketTap::now() - tap.lastReadAt() >= qint64(IdleMs) * 1000000; },
-                         IdleMs * 20);
+        EventWait::until(
+            [&] { return SocketTap::now() - tap.lastReadAt() >= qint64(IdleMs) * 1000000; },
+            IdleMs * 20);
     };
     // Terminal text added since `mark` characters.
     auto textSince = [&](int mark) { return terminal->toPlainText().mid(mark); };
@@ -207,13 +217,18 @@ int main(int argc, char* argv[])
                 FileSize, unsigned(simulator.port()), rounds, WarmUpRounds,
                 noDelay ? "\nWHAT-IF RUN: Nagle's algorithm switched off on the node connection"
                         : "");
+    if (flushAfterRead)
+        std::printf("WHAT-IF RUN: the node socket flushed after every read and after "
+                    "BeginYAPPSend\n");
     const ProcessMemory before = ProcessMemory::read();
 
     auto receive = [&](const QString& mode, TransferSeries& series, bool counted) {
         QFile::remove(receivedPath);
         const int mark = textMark();
         timeline.arm(TransferTimeline::Direction::Receive, receivedPath);
-        type(QStringLiteral("YSEND %1 %2 SIZE %3 BINARY").arg(QLatin1String(FileName), mode).arg(FileSize));
+        type(QStringLiteral("YSEND %1 %2 SIZE %3 BINARY")
+                 .arg(QLatin1String(FileName), mode)
+                 .arg(FileSize));
         const bool ended = EventWait::until([&] { return timeline.finished(); }, TransferTimeoutMs);
         const bool reported = EventWait::until(
             [&] { return textSince(mark).contains(QStringLiteral("YAPP send complete: ")); },
@@ -235,6 +250,7 @@ int main(int argc, char* argv[])
         series.standIn.push_back(timeline.standInNs());
         series.net.push_back(timeline.netNs());
         series.saved.push_back(timeline.savedNs());
+        series.own.push_back(timeline.ownNs());
         series.reads.push_back(timeline.reads());
         series.readLog.push_back(relativeReads(timeline));
         series.pauses += timeline.pauses();
@@ -243,8 +259,9 @@ int main(int argc, char* argv[])
     auto send = [&](const QString& mode, TransferSeries& series, bool counted) {
         int mark = textMark();
         type(QStringLiteral("YRECV %1").arg(mode));
-        EventWait::until([&] { return textSince(mark).contains(QStringLiteral("will be accepted")); },
-                         ReportTimeoutMs);
+        EventWait::until(
+            [&] { return textSince(mark).contains(QStringLiteral("will be accepted")); },
+            ReportTimeoutMs);
         // What doYAPPSend sends before its file dialog opens.
         window.nodeSession().SocketWrite(MonitorOffCommand());
         waitIdle();
@@ -252,10 +269,14 @@ int main(int argc, char* argv[])
         timeline.arm(TransferTimeline::Direction::Send, QString());
         timeline.sendStarting();
         const bool started = engine.BeginYAPPSend(sendPath.toUtf8());
+        if (flushAfterRead)
+            window.nodeSession().SocketFlush();
+        timeline.sendStarted();
         const bool ended =
             started && EventWait::until([&] { return timeline.finished(); }, TransferTimeoutMs);
-        const QString expectedReport =
-            QStringLiteral("YAPP receive complete: %1, %2 bytes").arg(QLatin1String(FileName)).arg(FileSize);
+        const QString expectedReport = QStringLiteral("YAPP receive complete: %1, %2 bytes")
+                                           .arg(QLatin1String(FileName))
+                                           .arg(FileSize);
         const bool reported = EventWait::until(
             [&] {
                 const QString text = textSince(mark);
@@ -267,25 +288,29 @@ int main(int argc, char* argv[])
             return;
         if (!ended || !reported) {
             ++series.failures;
-            std::printf("  send %s failed: %s%s\n", qPrintable(mode),
-                        ended ? "" : "did not end; ",
+            std::printf("  send %s failed: %s%s\n", qPrintable(mode), ended ? "" : "did not end; ",
                         reported ? "" : "the node did not report the same bytes");
             return;
         }
         series.wall.push_back(timeline.wallNs());
         series.net.push_back(timeline.netNs());
+        series.own.push_back(timeline.ownNs());
         series.reads.push_back(timeline.reads());
         series.readLog.push_back(relativeReads(timeline));
         series.pauses += timeline.pauses();
     };
 
     std::vector<qint64> rawCopies;
+    std::vector<qint64> roundTrips;
     TransferSeries receivePlain, receiveChecksums, sendPlain, sendChecksums;
     for (int round = 0; round < WarmUpRounds + rounds; ++round) {
         const bool counted = round >= WarmUpRounds;
         const qint64 copy = raw.copy(bytes);
+        const qint64 trip = raw.roundTrip();
         if (counted && copy > 0)
             rawCopies.push_back(copy);
+        if (counted && trip > 0)
+            roundTrips.push_back(trip);
         receive(QStringLiteral("PLAIN"), receivePlain, counted);
         receive(QStringLiteral("YAPPC"), receiveChecksums, counted);
         send(QStringLiteral("PLAIN"), sendPlain, counted);
@@ -306,6 +331,7 @@ int main(int argc, char* argv[])
     std::printf("\n%-24s %-9s %10s %9s %9s %10s\n", "", "", "median ms", "min ms", "max ms",
                 "vs raw");
     printRow("raw loopback copy", "", rawCopies, -1);
+    printRow("raw round trip 2+2 bytes", "", roundTrips, -1);
     struct Kind {
         const char* name;
         const TransferSeries* series;
@@ -325,6 +351,7 @@ int main(int argc, char* argv[])
         } else {
             printRow(kind.name, "net", kind.series->net, rawMedian);
         }
+        printRow("", "own", kind.series->own, rawMedian);
     }
 
     printRow("SaveSettings alone", "", saves, rawMedian);
@@ -333,7 +360,10 @@ int main(int argc, char* argv[])
                 "simulator's 50 ms hold\nafter its send request (06 01 out to the header in), "
                 "taken out; stand-in: the simulator's\nunheld answer time in the same transfer "
                 "(06 03 out to 04 01 in), put back. saved at: 05 01 to\nthe file saved. net = "
-                "wall - held + stand-in. A send has no hold on its path: net = wall.\n");
+                "wall - held + stand-in. A send has no hold on its path: net = wall. own: the part "
+                "of\nnet spent in Morvane (handling the transfer's reads; BeginYAPPSend); the rest "
+                "is the wire and\nthe simulator. YAPP has four handshakes (05 01, header, end of "
+                "file, end of transfer).\n");
     for (const Kind& kind : kinds) {
         QList<int> distinct = kind.series->pauses;
         std::sort(distinct.begin(), distinct.end());

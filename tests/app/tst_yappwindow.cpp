@@ -52,6 +52,8 @@ private slots:
     void sendThreeHundredBytes();
     void cancelledSendDialogSwitchesMonitoringBackOn();
     void fileNotFoundSwitchesMonitoringBackOn();
+    void pathTooLongSwitchesMonitoringBackOn();
+    void sendFileCancelledDuringAReceiveLeavesMonitoringOff();
     void setReceiveDirectory();
 
 private:
@@ -226,6 +228,47 @@ void TestYappWindow::fileNotFoundSwitchesMonitoringBackOn()
         QStringLiteral("File %1 not found").arg(missing)));
 }
 
+void TestYappWindow::pathTooLongSwitchesMonitoringBackOn()
+{
+    connectWindow();
+    // A real file whose path is longer than a send allows (256 bytes or more).
+    QString folder = receiveDir->path();
+    for (int level = 0; level < 5; ++level)
+        folder += '/' + QString(60, QChar('a' + level));
+    QVERIFY(QDir().mkpath(folder));
+    const QString tooLong = folder + "/FILE.TXT";
+    QVERIFY(tooLong.toUtf8().size() >= 256);
+    {
+        QFile file(tooLong);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    WhenModalOpens([tooLong](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        dialog->selectFile(tooLong);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    FindAction(window.get(), "Send File")->trigger();
+    QVERIFY(node->waitForBytes(MonitorOff.size() + MonitorOn.size()));
+    QCOMPARE(takeReceived(), MonitorOff + MonitorOn);
+    QVERIFY(!window->yappEngine().transferActive());
+}
+
+void TestYappWindow::sendFileCancelledDuringAReceiveLeavesMonitoringOff()
+{
+    connectWindow();
+    // The far station starts sending while the operator has the dialog open.
+    WhenModalOpens([this](QWidget* modal) {
+        node->send("\x05\x01");
+        QVERIFY(WaitUntil([this] { return node->received.endsWith("\x06\x01"); }));
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    FindAction(window.get(), "Send File")->trigger();
+    QVERIFY(window->yappEngine().transferActive());
+    QTest::qWait(50);
+    QCOMPARE(takeReceived(), MonitorOff + MonitorOff + "\x06\x01");
+}
+
 void TestYappWindow::setReceiveDirectory()
 {
     window = std::make_unique<Morvane>();
@@ -238,6 +281,16 @@ void TestYappWindow::setReceiveDirectory()
     });
     FindAction(window.get(), "Set Receive Directory")->trigger();
     QCOMPARE(window->settingsStore().YAPPPath, chosen.path().toUtf8());
+    QCOMPARE(TestSettings::value("YAPPPath").toString(), chosen.path());
+
+    // Accepting the same directory again still saves.
+    TestSettings::clear();
+    WhenModalOpens([&chosen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        dialog->selectFile(chosen.path());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    FindAction(window.get(), "Set Receive Directory")->trigger();
     QCOMPARE(TestSettings::value("YAPPPath").toString(), chosen.path());
 
     // Cancelling changes and saves nothing.
