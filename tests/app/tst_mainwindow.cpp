@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -173,6 +174,13 @@ void TestMainWindow::layoutOfInitialWindow()
     window.LayoutPanes(QRect(0, 0, 800, 1024));
     QCOMPARE(window.splitY(), 502);
     QCOMPARE(window.inputLineWidget()->geometry(), QRect(5, 995, 790, 25));
+    // A real resize lays the panes out the same way.
+    window.show();
+    window.resize(800, 600);
+    QTRY_COMPARE(window.geometry().size(), QSize(800, 600));
+    QCOMPARE(window.splitY(), 580 * 50 / 100);
+    QCOMPARE(window.terminalPaneWidget()->geometry(), QRect(5, 297, 790, 267));
+    QCOMPARE(window.inputLineWidget()->geometry(), QRect(5, 571, 790, 25));
 }
 
 void TestMainWindow::layoutNeverNegative()
@@ -228,15 +236,19 @@ void TestMainWindow::splitKeptForTinyWindow()
 {
     Morvane window;
     window.show();
-    window.resize(300, 40);
+    // A window this low has no room to divide (h - 50 <= 0). The menu and
+    // status bars keep a shown window taller, so the status bar goes.
+    static_cast<QMainWindow&>(window).statusBar()->hide();
+    window.setMinimumSize(0, 0);
+    window.resize(300, 45);
+    QTRY_VERIFY(window.geometry().height() <= 50);
     WhenModalOpens([](QWidget* popup) {
         auto* menu = qobject_cast<QMenu*>(popup);
         menu->actions().last()->trigger();
         menu->close();
     });
-    emit window.monitorPaneWidget()->customContextMenuRequested(QPoint(1, 1));
-    if (window.geometry().height() <= 50)
-        QCOMPARE(window.settingsStore().Split, 50);
+    emit window.monitorPaneWidget()->customContextMenuRequested(QPoint(1, 30));
+    QCOMPARE(window.settingsStore().Split, 50);
 }
 
 void TestMainWindow::fontChosenIsStoredAtOnce()
@@ -318,6 +330,18 @@ void TestMainWindow::copyOnSelect()
     cursor.clearSelection();
     pane->setTextCursor(cursor);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
+
+    // The monitor pane and the input line copy on select too.
+    QTextEdit* monitor = window.monitorPaneWidget();
+    window.monitorPaneWidget()->setPlainText(QStringLiteral("G4ABC>BEACON"));
+    QTextCursor monitorCursor(monitor->document());
+    monitorCursor.setPosition(0);
+    monitorCursor.setPosition(5, QTextCursor::KeepAnchor);
+    monitor->setTextCursor(monitorCursor);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("G4ABC"));
+    window.inputLineWidget()->setText(QStringLiteral("connect gb7abc"));
+    window.inputLineWidget()->setSelection(8, 6);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("gb7abc"));
 }
 
 void TestMainWindow::savesOnCloseEvenUnchanged()

@@ -61,6 +61,8 @@ private slots:
     void noKeepaliveWithoutChatModeOrConnection();
     void statesAfterConnectAndRemoteClose();
     void refusedConnection();
+    void errorBoxTexts_data();
+    void errorBoxTexts();
     void socketWriteWhileConnectingWritesNothing();
     void historyWalk();
     void historyDropsOldest();
@@ -254,9 +256,14 @@ void TestNodeSession::keepalive()
         QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
     node->send("hello\r");
     QVERIFY(WaitUntil([this] { return window->nodeSession().KeepaliveCount == 0; }));
+    for (int tick = 1; tick <= 10; ++tick)
+        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
     node->send(QByteArray("\xff\x1b\x11mon\r\xfe", 7));
-    QTest::qWait(50);
-    for (int tick = 1; tick < 55; ++tick)
+    QVERIFY(WaitUntil([this] {
+        return window->monitorPaneWidget()->toPlainText().contains(QStringLiteral("mon"));
+    }));
+    QCOMPARE(window->nodeSession().KeepaliveCount, 10); // monitor text does not count
+    for (int tick = 11; tick < 55; ++tick)
         QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
     QTest::qWait(50);
     QCOMPARE(node->received, QByteArray(1, '\0'));
@@ -337,6 +344,41 @@ void TestNodeSession::refusedConnection()
     QCOMPARE(closer.texts, QStringList{"The connection was refused by the peer."});
     QCOMPARE(closer.titles, QStringList{"Morvane"});
     QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version 0.0.0.15"));
+    QVERIFY(FindMenu(window.get(), QStringLiteral("&Connect"))->menuAction()->isEnabled());
+}
+
+void TestNodeSession::errorBoxTexts_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("refused") << int(QAbstractSocket::ConnectionRefusedError)
+                             << "The connection was refused by the peer.";
+    QTest::newRow("host not found")
+        << int(QAbstractSocket::HostNotFoundError)
+        << "The host was not found. Please check the host name and port settings.";
+    QTest::newRow("any other error names the socket's error text")
+        << int(QAbstractSocket::NetworkError) << "The following error occurred: Unknown error.";
+    QTest::newRow("a remote close shows no box") << int(QAbstractSocket::RemoteHostClosedError)
+                                                 << QString();
+}
+
+void TestNodeSession::errorBoxTexts()
+{
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    window = std::make_unique<Morvane>();
+    MessageBoxCloser closer;
+    // Through the meta-object, queued, as the socket's signal could be.
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "displayError", Qt::QueuedConnection,
+                                      Q_ARG(QAbstractSocket::SocketError,
+                                            QAbstractSocket::SocketError(error))));
+    if (text.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(closer.texts.isEmpty());
+    } else {
+        QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
+        QCOMPARE(closer.texts, QStringList{text});
+    }
     QVERIFY(FindMenu(window.get(), QStringLiteral("&Connect"))->menuAction()->isEnabled());
 }
 
