@@ -51,15 +51,9 @@ static void InitResources()
 }
 
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
-    : QMainWindow(parent),
-      socket(new QTcpSocket(this)),
-      session(socket),
-      settings(credentials),
-      terminal(&settings.Bells, &flags.EnableColour),
-      listen(settings, terminal, this),
-      yapp(*this),
-      demux(*this),
-      pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
+    : QMainWindow(parent), socket(new QTcpSocket(this)), session(socket), settings(credentials),
+      terminal(&settings.Bells, &flags.EnableColour), listen(settings, terminal, this), yapp(*this),
+      demux(*this), pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
 {
     InitResources();
     // The socket slots can also be invoked through the meta-object (queued).
@@ -102,7 +96,8 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     }
     fontsAction = setupMenu->addAction(QStringLiteral("Setup Fonts"));
     connect(fontsAction, &QAction::triggered, this, &Morvane::selFont);
-    chatModeAction = addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
+    chatModeAction =
+        addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
 
     monitorMenu = menuBar->addMenu(tr("&Monitor"));
@@ -189,8 +184,8 @@ Morvane::~Morvane()
     settings.SaveSettings();
     // The children outlive this part of the window: a socket that closes while
     // being destroyed must not call back into a window that is already gone.
-    for (QObject* sender : std::initializer_list<QObject*>{socket, timer, monitorPane,
-                                                           terminalPane, inputLine})
+    for (QObject* sender :
+         std::initializer_list<QObject*>{socket, timer, monitorPane, terminalPane, inputLine})
         QObject::disconnect(sender, nullptr, this, nullptr);
 }
 
@@ -368,22 +363,40 @@ void Morvane::WriteToTerminalPane(const char* data, int length)
     terminal.WriteTerminalText(data, length, terminalPane, &terminalPending);
 }
 
-bool Morvane::transferActive() const { return yapp.transferActive(); }
+bool Morvane::transferActive() const
+{
+    return yapp.transferActive();
+}
 
-void Morvane::yappBytes(const char* data, int length) { yapp.FeedYAPP(data, length); }
+void Morvane::yappBytes(const char* data, int length)
+{
+    yapp.FeedYAPP(data, length);
+}
 
-void Morvane::startYappReceive() { yapp.StartYAPPReceive(); }
+void Morvane::startYappReceive()
+{
+    yapp.StartYAPPReceive();
+}
 
-void Morvane::sessionText(const char* data, int length) { WriteToTerminalPane(data, length); }
+void Morvane::sessionText(const char* data, int length)
+{
+    WriteToTerminalPane(data, length);
+}
 
-void Morvane::sessionActivity() { session.KeepaliveCount = 0; }
+void Morvane::sessionActivity()
+{
+    session.KeepaliveCount = 0;
+}
 
 void Morvane::monitorText(const char* data, int length)
 {
     monitorOutput->WriteMonitorText(data, length);
 }
 
-quint32 Morvane::portMask() const { return flags.PortMask; }
+quint32 Morvane::portMask() const
+{
+    return flags.PortMask;
+}
 
 void Morvane::setPortAction(int index, const QByteArray& label, bool visible, bool checked)
 {
@@ -459,19 +472,40 @@ void Morvane::OnMenuToggle(QAction* action)
 
 // ---- YAPP ----
 
-int Morvane::write(const char* data, int length) { return session.SocketWrite(data, length); }
+int Morvane::write(const char* data, int length)
+{
+    return session.SocketWrite(data, length);
+}
 
-bool Morvane::flush() { return session.SocketFlush(); }
+bool Morvane::flush()
+{
+    return session.SocketFlush();
+}
 
-void Morvane::showMessage(const QByteArray& text) { WriteToTerminalPane(text.constData(), text.size()); }
+void Morvane::showMessage(const QByteArray& text)
+{
+    WriteToTerminalPane(text.constData(), text.size());
+}
 
-void Morvane::sendMonitorCommand() { SendMonitorCommand(); }
+void Morvane::sendMonitorCommand()
+{
+    SendMonitorCommand();
+}
 
-void Morvane::sendMonitorOff() { session.SocketWrite(MonitorOffCommand()); }
+void Morvane::sendMonitorOff()
+{
+    session.SocketWrite(MonitorOffCommand());
+}
 
-void Morvane::pause(int milliseconds) { pauseFunction(milliseconds); }
+void Morvane::pause(int milliseconds)
+{
+    pauseFunction(milliseconds);
+}
 
-QByteArray Morvane::yappPath() const { return settings.YAPPPath; }
+QByteArray Morvane::yappPath() const
+{
+    return settings.YAPPPath;
+}
 
 void Morvane::doYAPPSend()
 {
@@ -513,9 +547,8 @@ void Morvane::SetupHosts(int i)
 {
     if (i < 0 || i >= HostLimits::HostCount)
         return;
-    TabDialog dialog(settings, i, [this](int index, const QString& name) {
-        setHostMenuTexts(index, name);
-    });
+    TabDialog dialog(settings, i,
+                     [this](int index, const QString& name) { setHostMenuTexts(index, name); });
     dialog.exec();
 }
 
@@ -564,7 +597,10 @@ void Morvane::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY)
     delete menu;
 }
 
-void Morvane::showContextMenuM(const QPoint& pt) { showPaneContextMenu(monitorPane, pt, pt.y()); }
+void Morvane::showContextMenuM(const QPoint& pt)
+{
+    showPaneContextMenu(monitorPane, pt, pt.y());
+}
 
 void Morvane::showContextMenuT(const QPoint& pt)
 {
@@ -588,28 +624,52 @@ void Morvane::selFont()
     SettingsStore::writePaneFont(stored);
 }
 
-void Morvane::ontermselectionChanged() { terminalPane->copy(); }
+void Morvane::ontermselectionChanged()
+{
+    terminalPane->copy();
+}
 
-void Morvane::onmonselectionChanged() { monitorPane->copy(); }
+void Morvane::onmonselectionChanged()
+{
+    monitorPane->copy();
+}
 
-void Morvane::oninputselectionChanged() { inputLine->copy(); }
+void Morvane::oninputselectionChanged()
+{
+    inputLine->copy();
+}
 
 // ---- Listen sessions ----
 
-void Morvane::onNewConnection() { listen.onNewConnection(); }
+void Morvane::onNewConnection()
+{
+    listen.onNewConnection();
+}
 
 void Morvane::onSocketStateChanged(QAbstractSocket::SocketState socketState)
 {
     listen.socketStateChanged(qobject_cast<QTcpSocket*>(sender()), socketState);
 }
 
-void Morvane::onReadyRead(Ui_ListenSession* LUI) { listen.onReadyRead(LUI); }
+void Morvane::onReadyRead(Ui_ListenSession* LUI)
+{
+    listen.onReadyRead(LUI);
+}
 
-void Morvane::LreturnPressed(Ui_ListenSession* LUI) { listen.LreturnPressed(LUI); }
+void Morvane::LreturnPressed(Ui_ListenSession* LUI)
+{
+    listen.LreturnPressed(LUI);
+}
 
-void Morvane::LDisconnect(Ui_ListenSession* LUI) { listen.LDisconnect(LUI); }
+void Morvane::LDisconnect(Ui_ListenSession* LUI)
+{
+    listen.LDisconnect(LUI);
+}
 
-void Morvane::ListenSlot() { listen.ListenSlot(); }
+void Morvane::ListenSlot()
+{
+    listen.ListenSlot();
+}
 
 void Morvane::myaccept()
 {

@@ -21,8 +21,7 @@
 #include <QTimer>
 #include <limits>
 
-namespace
-{
+namespace {
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -200,9 +199,11 @@ void ListenSessions::onSocketStateChanged(QAbstractSocket::SocketState socketSta
     socketStateChanged(qobject_cast<QTcpSocket*>(sender()), socketState);
 }
 
-void ListenSessions::socketStateChanged(QTcpSocket* socket, QAbstractSocket::SocketState socketState)
+void ListenSessions::socketStateChanged(QTcpSocket* socket,
+                                        QAbstractSocket::SocketState socketState)
 {
-    if (socket && socketState == QAbstractSocket::UnconnectedState && inboundSockets.contains(socket))
+    if (socket && socketState == QAbstractSocket::UnconnectedState &&
+        inboundSockets.contains(socket))
         endSession(socket);
 }
 

@@ -28,8 +28,7 @@ class Ui_ListenPort;
 // Session windows and input lines get `filterOwner` as event filter (this
 // object when it is null); whoever owns the filter must pass their events to
 // sessionEventFilter() first.
-class ListenSessions : public QObject
-{
+class ListenSessions : public QObject {
     Q_OBJECT
 
 public:

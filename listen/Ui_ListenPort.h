@@ -8,8 +8,7 @@ class QLineEdit;
 
 // The ListenPort form: the listen port and the listen switch, with a single
 // Save button. Built on a fresh parentless dialog for every use of "&Listen".
-class Ui_ListenPort
-{
+class Ui_ListenPort {
 public:
     void setupUi(QDialog* ListenPort);
     void retranslateUi(QDialog* ListenPort);

@@ -6,8 +6,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-namespace
-{
+namespace {
 // Layout rule, in pixels of the window's rectangle.
 constexpr int PaneLeft = 5;
 constexpr int PaneTop = 10;

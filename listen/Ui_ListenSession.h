@@ -20,8 +20,7 @@ class QWidget;
 // connection it carries, its own command history and pending line, and the
 // wait for the caller's first data. Records are made on demand, reused for
 // later connections and kept for the life of the listen server.
-class Ui_ListenSession : public QMainWindow
-{
+class Ui_ListenSession : public QMainWindow {
     Q_OBJECT
 
 public:

@@ -10,9 +10,9 @@ const QByteArray CommandLead(4, '\\');
 QByteArray FormatCommand(const quint32 (&numbers)[8])
 {
     char buffer[MonitorLimits::CommandBuffer];
-    const int n = std::snprintf(buffer, sizeof buffer, "%x %x %x %x %x %x %x %x\r", numbers[0],
-                                numbers[1], numbers[2], numbers[3], numbers[4], numbers[5],
-                                numbers[6], numbers[7]);
+    const int n =
+        std::snprintf(buffer, sizeof buffer, "%x %x %x %x %x %x %x %x\r", numbers[0], numbers[1],
+                      numbers[2], numbers[3], numbers[4], numbers[5], numbers[6], numbers[7]);
     return CommandLead + QByteArray(buffer, n);
 }
 
@@ -38,8 +38,8 @@ bool ReadHex(const QByteArray& text, int& pos, quint32* value)
     bool negative = false;
     if (p < size && (text[p] == '+' || text[p] == '-'))
         negative = text[p++] == '-';
-    if (p + 2 < size && text[p] == '0' && (text[p + 1] == 'x' || text[p + 1] == 'X')
-        && HexDigit(text[p + 2]) >= 0)
+    if (p + 2 < size && text[p] == '0' && (text[p + 1] == 'x' || text[p + 1] == 'X') &&
+        HexDigit(text[p + 2]) >= 0)
         p += 2;
     if (p >= size || HexDigit(text[p]) < 0)
         return false;

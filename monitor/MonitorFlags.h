@@ -21,7 +21,10 @@ constexpr int CommandBuffer = 80;
 } // namespace MonitorLimits
 
 // The bit of PortMask that stands for port item n (0..31).
-inline quint32 PortBit(int n) { return 1u << ((n - 1) & 31); }
+inline quint32 PortBit(int n)
+{
+    return 1u << ((n - 1) & 31);
+}
 
 // "\\\\%x %x %x %x %x %x %x %x\r" from the flags, then the two fixed 1s.
 QByteArray MonitorCommand(const MonitorFlags& flags);

@@ -26,8 +26,8 @@ bool NodeSession::SocketFlush()
 void NodeSession::connectTo(const HostParams& host)
 {
     socket->abort();
-    socket->connectToHost(QString::fromUtf8(host.HostName), quint16(host.Port), QIODevice::ReadWrite,
-                          QAbstractSocket::AnyIPProtocol);
+    socket->connectToHost(QString::fromUtf8(host.HostName), quint16(host.Port),
+                          QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
 QByteArray NodeSession::LoginBlock(const QByteArray& user, const QByteArray& password)

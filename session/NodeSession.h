@@ -11,7 +11,7 @@ class QTcpSocket;
 // The socket belongs to the main window; this only uses it.
 class NodeSession {
 public:
-    static constexpr int KeepaliveTicks = 55; // ticks of 10 s without session text
+    static constexpr int KeepaliveTicks = 55;   // ticks of 10 s without session text
     static constexpr int TimerInterval = 10000; // ms
 
     explicit NodeSession(QTcpSocket* socket);

@@ -9,8 +9,7 @@
 #include <limits>
 #include <new>
 
-namespace
-{
+namespace {
 
 constexpr char SOH = 0x01; // header
 constexpr char STX = 0x02; // data

@@ -12,8 +12,7 @@
 // its type alone. The far station is untrusted: a received file only ever lands
 // as a new file directly inside the receive directory, and no frame makes the
 // engine read or write outside its buffers.
-class YappEngine
-{
+class YappEngine {
 public:
     static constexpr int MaxRXSize = 100000;
     static constexpr int YAPPPacketSize = 128;

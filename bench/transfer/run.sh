@@ -10,18 +10,4 @@ case "${1:-}" in
   ""|--*) ;;
   *) build=$1; shift ;;
 esac
-program=$(find "$build" -name bench_transfer -type f -perm -u+x 2>/dev/null | head -n 1)
-nodesim=$(find "$build" -name morvane-nodesim -type f -perm -u+x 2>/dev/null | head -n 1)
-if [ -z "$program" ] || [ -z "$nodesim" ]; then
-  echo "bench_transfer or morvane-nodesim not found under $build; build the bench_transfer target first" >&2
-  exit 1
-fi
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/morvane-bench.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT INT TERM
-mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/cache"
-mkdir -m 700 "$tmp/run"
-unset DISPLAY WAYLAND_DISPLAY
-HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
-  XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/run" TMPDIR="$tmp" \
-  DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent QT_QPA_PLATFORM=offscreen \
-  "$program" --nodesim "$nodesim" "$@"
+exec "$here/../run-private.sh" bench_transfer "$build" "$@"

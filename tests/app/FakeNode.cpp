@@ -1,7 +1,7 @@
 #include "FakeNode.h"
 
-#include <QTcpSocket>
 #include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QTest>
 
 FakeNode::FakeNode()

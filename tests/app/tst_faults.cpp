@@ -1,7 +1,7 @@
 #include "FakeNode.h"
-#include "WindowHelpers.h"
 #include "MessageBoxCloser.h"
 #include "TestSettings.h"
+#include "WindowHelpers.h"
 #include "app/Morvane.h"
 #include "listen/Ui_ListenSession.h"
 
@@ -21,7 +21,6 @@ namespace {
 
 const QByteArray Login("\r\rKESTRALINK\r");
 const QByteArray MonitorOn("\\\\\\\\4 1 1 0 1 0 1 1\r");
-
 
 quint16 FreePort()
 {
@@ -59,7 +58,9 @@ void TestFaults::nodeResetsTheConnection()
     QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
     QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
     // A linger time of 0 makes the close a reset.
-    const struct linger reset {1, 0};
+    const struct linger reset {
+        1, 0
+    };
     QVERIFY(setsockopt(int(node.client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
                        sizeof reset) == 0);
     node.client->abort();
@@ -68,8 +69,8 @@ void TestFaults::nodeResetsTheConnection()
     QTest::qWait(50);
     for (const QString& text : closer.texts)
         QVERIFY2(text.startsWith("The following error occurred"), qPrintable(text));
-    QVERIFY(window.terminalPaneWidget()->toPlainText().contains("*** Disconnected")
-            || !closer.texts.isEmpty());
+    QVERIFY(window.terminalPaneWidget()->toPlainText().contains("*** Disconnected") ||
+            !closer.texts.isEmpty());
 }
 
 void TestFaults::refusedThenAcceptedOnReturn()
@@ -132,7 +133,8 @@ void TestFaults::hundredInboundPeersThreeRounds()
             },
             10000));
         for (int i = 0; i < Peers; ++i) {
-            peers[i]->write(QStringLiteral("line of P%1 in round %2\r").arg(i).arg(round).toLatin1());
+            peers[i]->write(
+                QStringLiteral("line of P%1 in round %2\r").arg(i).arg(round).toLatin1());
             peers[i]->flush();
         }
         QVERIFY(WaitUntil(
@@ -219,7 +221,13 @@ void TestFaults::missingReceiveDirectory()
     node.received.clear();
     node.send("\x05\x01");
     QVERIFY(WaitUntil([&] { return node.received.endsWith("\x06\x01"); }));
-    node.send(QByteArray("\x01\x08" "A.TXT\0" "3\0", 10) + QByteArray("\x02\x03" "abc\x03\x01", 7));
+    node.send(QByteArray("\x01\x08"
+                         "A.TXT\0"
+                         "3\0",
+                         10) +
+              QByteArray("\x02\x03"
+                         "abc\x03\x01",
+                         7));
     QVERIFY(WaitUntil([&] { return !window.yappEngine().transferActive(); }));
     // Refused at the header or not saved at the end: a clear refusal either way.
     QTest::qWait(20);

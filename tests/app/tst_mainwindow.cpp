@@ -1,6 +1,6 @@
 #include "MessageBoxCloser.h"
-#include "WindowHelpers.h"
 #include "TestSettings.h"
+#include "WindowHelpers.h"
 #include "app/Morvane.h"
 
 #include <QAction>
@@ -21,8 +21,6 @@
 
 namespace {
 
-
-
 QStringList Repeat(int n, const QString& text)
 {
     QStringList list;
@@ -31,7 +29,10 @@ QStringList Repeat(int n, const QString& text)
     return list;
 }
 
-QMenuBar* Bar(QMainWindow& window) { return window.menuBar(); }
+QMenuBar* Bar(QMainWindow& window)
+{
+    return window.menuBar();
+}
 
 QStringList Texts(QMenu* menu)
 {
@@ -40,7 +41,6 @@ QStringList Texts(QMenu* menu)
         texts << action->text();
     return texts;
 }
-
 
 } // namespace
 
@@ -99,12 +99,14 @@ void TestMainWindow::ticksFromStore_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("ticked");
     QTest::newRow("ChatMode stored as 0 leaves it unticked")
-        << "ChatMode" << "Chat Terminal Mode" << QVariant(0) << false;
-    QTest::newRow("a missing ChatMode ticks it") << "ChatMode" << "Chat Terminal Mode" << QVariant()
-                                                 << true;
-    QTest::newRow("Bells stored as 0 leaves it unticked")
-        << "Bells" << "Enable Bells" << QVariant(0) << false;
-    QTest::newRow("a missing Bells ticks it") << "Bells" << "Enable Bells" << QVariant() << true;
+        << "ChatMode"
+        << "Chat Terminal Mode" << QVariant(0) << false;
+    QTest::newRow("a missing ChatMode ticks it") << "ChatMode"
+                                                 << "Chat Terminal Mode" << QVariant() << true;
+    QTest::newRow("Bells stored as 0 leaves it unticked") << "Bells"
+                                                          << "Enable Bells" << QVariant(0) << false;
+    QTest::newRow("a missing Bells ticks it") << "Bells"
+                                              << "Enable Bells" << QVariant() << true;
 }
 
 void TestMainWindow::ticksFromStore()
@@ -130,7 +132,8 @@ void TestMainWindow::initialStates()
     QStringList bar;
     for (QAction* action : Bar(window)->actions())
         bar << action->text();
-    QCOMPARE(bar, (QStringList{"&Connect", "&Disconnect", "&Setup", "&Monitor", "&Listen", "&YAPP"}));
+    QCOMPARE(bar,
+             (QStringList{"&Connect", "&Disconnect", "&Setup", "&Monitor", "&Listen", "&YAPP"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
@@ -149,7 +152,8 @@ void TestMainWindow::initialStates()
         QVERIFY(!port->isChecked());
         QVERIFY(!port->isVisible());
     }
-    QCOMPARE(Texts(FindMenu(&window, "&YAPP")), (QStringList{"Send File", "Set Receive Directory"}));
+    QCOMPARE(Texts(FindMenu(&window, "&YAPP")),
+             (QStringList{"Send File", "Set Receive Directory"}));
     QVERIFY(!FindAction(&window, "Send File")->isEnabled());
     QVERIFY(FindAction(&window, "Set Receive Directory")->isEnabled());
     QVERIFY(!FindAction(&window, "&Disconnect")->isEnabled());

@@ -1,7 +1,7 @@
 #include "FakeNode.h"
-#include "WindowHelpers.h"
 #include "MessageBoxCloser.h"
 #include "TestSettings.h"
+#include "WindowHelpers.h"
 #include "app/Morvane.h"
 
 #include <QAction>
@@ -19,8 +19,6 @@
 namespace {
 
 const QByteArray InitialCommand("\\\\\\\\4 1 1 0 1 0 1 1\r");
-
-
 
 // Port item n of the "&Monitor" menu: after the five monitor items.
 QAction* PortItem(QWidget* window, int n)
@@ -132,8 +130,7 @@ void TestNodeSession::toggles_data()
     QTest::addColumn<QByteArray>("command");
     QTest::newRow("checking port 5 while the mask is 4 sends 14")
         << 5 << QByteArray("\\\\\\\\14 1 1 0 1 0 1 1\r");
-    QTest::newRow("port item 0 sets bit 31") << 0
-                                             << QByteArray("\\\\\\\\80000004 1 1 0 1 0 1 1\r");
+    QTest::newRow("port item 0 sets bit 31") << 0 << QByteArray("\\\\\\\\80000004 1 1 0 1 0 1 1\r");
     QTest::newRow("unchecking port 3 clears its bit")
         << 3 << QByteArray("\\\\\\\\0 1 1 0 1 0 1 1\r");
 }
@@ -185,7 +182,7 @@ void TestNodeSession::bellsAndChatModeResendUnchangedCommand()
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
     const QString key = item == QLatin1String("Enable Bells") ? QStringLiteral("Bells")
-                                                               : QStringLiteral("ChatMode");
+                                                              : QStringLiteral("ChatMode");
     FindAction(window.get(), item)->trigger();
     QVERIFY(node->waitForBytes(InitialCommand.size()));
     QCOMPARE(node->received, InitialCommand);
@@ -358,8 +355,8 @@ void TestNodeSession::errorBoxTexts_data()
         << "The host was not found. Please check the host name and port settings.";
     QTest::newRow("any other error names the socket's error text")
         << int(QAbstractSocket::NetworkError) << "The following error occurred: Unknown error.";
-    QTest::newRow("a remote close shows no box") << int(QAbstractSocket::RemoteHostClosedError)
-                                                 << QString();
+    QTest::newRow("a remote close shows no box")
+        << int(QAbstractSocket::RemoteHostClosedError) << QString();
 }
 
 void TestNodeSession::errorBoxTexts()
@@ -369,9 +366,9 @@ void TestNodeSession::errorBoxTexts()
     window = std::make_unique<Morvane>();
     MessageBoxCloser closer;
     // Through the meta-object, queued, as the socket's signal could be.
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "displayError", Qt::QueuedConnection,
-                                      Q_ARG(QAbstractSocket::SocketError,
-                                            QAbstractSocket::SocketError(error))));
+    QVERIFY(QMetaObject::invokeMethod(
+        window.get(), "displayError", Qt::QueuedConnection,
+        Q_ARG(QAbstractSocket::SocketError, QAbstractSocket::SocketError(error))));
     if (text.isEmpty()) {
         QTest::qWait(50);
         QVERIFY(closer.texts.isEmpty());
@@ -496,15 +493,17 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     QByteArray flood;
     for (int i = 1; i <= 40000; ++i)
-        flood += QByteArray("line ") + QByteArray::number(i).rightJustified(6, '0') + ' '
-                 + QByteArray(88, 'x') + '\r';
+        flood += QByteArray("line ") + QByteArray::number(i).rightJustified(6, '0') + ' ' +
+                 QByteArray(88, 'x') + '\r';
     int turns = 0; // turns of the event loop taken while the flood is read
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
     ticker.start(0);
     node->send(flood);
     QTextEdit* pane = window->terminalPaneWidget();
-    QVERIFY(WaitUntil([pane] { return pane->toPlainText().endsWith("line 040000 " + QString(88, 'x') + '\n'); }, 30000));
+    QVERIFY(WaitUntil(
+        [pane] { return pane->toPlainText().endsWith("line 040000 " + QString(88, 'x') + '\n'); },
+        30000));
     // 4 MB at a bounded amount per turn: the event loop ran in between.
     QVERIFY2(turns >= 10, qPrintable(QString::number(turns)));
     // Nothing lost or out of order: the pane holds every line, in order.

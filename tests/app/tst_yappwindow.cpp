@@ -1,7 +1,7 @@
 #include "FakeNode.h"
-#include "WindowHelpers.h"
 #include "MessageBoxCloser.h"
 #include "TestSettings.h"
+#include "WindowHelpers.h"
 #include "app/Morvane.h"
 
 #include <QAction>
@@ -32,8 +32,6 @@ QByteArray Pattern(int size)
         data[i] = char((i * 7 + 3) & 0xff);
     return data;
 }
-
-
 
 } // namespace
 
@@ -128,8 +126,8 @@ void TestYappWindow::receiveThreeHundredBytes()
     QCOMPARE(file.readAll(), data);
     const QString shown = window->terminalPaneWidget()->toPlainText();
     QVERIFY(shown.contains(QStringLiteral("YAPP Receving File A.TXT size 300")));
-    QVERIFY(shown.contains(QStringLiteral("Reception of file %1 complete")
-                               .arg(receiveDir->filePath("A.TXT"))));
+    QVERIFY(shown.contains(
+        QStringLiteral("Reception of file %1 complete").arg(receiveDir->filePath("A.TXT"))));
     QVERIFY(window->monitorPaneWidget()->toPlainText().isEmpty());
 }
 
@@ -187,8 +185,8 @@ void TestYappWindow::sendThreeHundredBytes()
     QVERIFY(node->waitForBytes(header.size()));
     QCOMPARE(takeReceived(), header);
     node->send("\x06\x02");
-    const QByteArray expected = QByteArray("\x02\x7d", 2) + data.left(125) + "\x02\x7d"
-                                + data.mid(125, 125) + "\x02\x32" + data.mid(250) + "\x03\x01";
+    const QByteArray expected = QByteArray("\x02\x7d", 2) + data.left(125) + "\x02\x7d" +
+                                data.mid(125, 125) + "\x02\x32" + data.mid(250) + "\x03\x01";
     QVERIFY(node->waitForBytes(expected.size()));
     QCOMPARE(takeReceived(), expected);
     node->send("\x06\x03");

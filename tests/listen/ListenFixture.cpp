@@ -7,8 +7,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-namespace
-{
+namespace {
 constexpr int SocketWait = 10000;
 }
 

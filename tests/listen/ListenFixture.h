@@ -16,8 +16,7 @@ class QTextEdit;
 // A listen server on a free loopback port with fresh settings, a counted beep,
 // and the client sockets the test dials in with. Peers are found again by
 // their local port, which is the session's peer port.
-class ListenFixture
-{
+class ListenFixture {
 public:
     // `callWait` replaces the 1000 ms wait for a caller's call.
     explicit ListenFixture(int callWait = 30000, QObject* filterOwner = nullptr);

@@ -9,8 +9,7 @@
 #include <map>
 #include <sys/socket.h>
 
-namespace
-{
+namespace {
 constexpr int Callers = 100;
 constexpr int LoadTimeout = 60000;
 
@@ -20,8 +19,7 @@ QStringList paneLines(Ui_ListenSession* session)
 }
 } // namespace
 
-class ListenLoadTest : public QObject
-{
+class ListenLoadTest : public QObject {
     Q_OBJECT
 
 private slots:

@@ -17,8 +17,7 @@
 #include <QTextEdit>
 #include <limits>
 
-namespace
-{
+namespace {
 QLineEdit* portNo(QDialog* dialog)
 {
     return dialog->findChild<QLineEdit*>(QStringLiteral("portNo"));
@@ -44,8 +43,7 @@ quint16 freePort()
 }
 } // namespace
 
-class ListenPortTest : public QObject
-{
+class ListenPortTest : public QObject {
     Q_OBJECT
 
 private slots:

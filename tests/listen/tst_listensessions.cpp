@@ -12,8 +12,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-namespace
-{
+namespace {
 constexpr int LongWait = 60000; // a wait that no test sees run out
 
 // Callers connect from 127.0.0.1; the title shows it as such, not in the
@@ -29,8 +28,7 @@ QStringList paneLines(Ui_ListenSession* session)
 }
 
 // An owner of the event filter, as the main window is: the sessions come first.
-class FilterOwner : public QObject
-{
+class FilterOwner : public QObject {
 public:
     ListenSessions* sessions = nullptr;
     int seen = 0;
@@ -46,8 +44,7 @@ protected:
 };
 } // namespace
 
-class ListenSessionsTest : public QObject
-{
+class ListenSessionsTest : public QObject {
     Q_OBJECT
 
 private slots:

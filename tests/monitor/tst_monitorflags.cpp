@@ -25,8 +25,8 @@ void TestMonitorFlags::commandBytes_data()
     QTest::newRow("the initial flags") << 4u << 1 << QByteArray("\\\\\\\\4 1 1 0 1 0 1 1\r");
     QTest::newRow("port 5 added to port 3 is 14 in hex")
         << 0x14u << 1 << QByteArray("\\\\\\\\14 1 1 0 1 0 1 1\r");
-    QTest::newRow("port item 0 sets bit 31") << 0x80000004u << 1
-                                             << QByteArray("\\\\\\\\80000004 1 1 0 1 0 1 1\r");
+    QTest::newRow("port item 0 sets bit 31")
+        << 0x80000004u << 1 << QByteArray("\\\\\\\\80000004 1 1 0 1 0 1 1\r");
     QTest::newRow("no ports is 0") << 0u << 1 << QByteArray("\\\\\\\\0 1 1 0 1 0 1 1\r");
     QTest::newRow("a stored -1 goes out as ffffffff")
         << 4u << -1 << QByteArray("\\\\\\\\4 ffffffff 1 0 1 0 1 1\r");
@@ -71,8 +71,8 @@ void TestMonitorFlags::loadField_data()
         << QByteArray("14 0 1 1 0 1 1 1\r") << 6 << 0x14u << QList<int>{0, 1, 1, 0, 1};
     QTest::newRow("only two numbers leave the other four as they were")
         << QByteArray("3 2") << 2 << 3u << QList<int>{2, 7, 7, 7, 7};
-    QTest::newRow("an empty field changes nothing") << QByteArray() << 0 << 0x99u
-                                                    << QList<int>{7, 7, 7, 7, 7};
+    QTest::newRow("an empty field changes nothing")
+        << QByteArray() << 0 << 0x99u << QList<int>{7, 7, 7, 7, 7};
     QTest::newRow("a field that is not hexadecimal changes nothing")
         << QByteArray("zz 1 1") << 0 << 0x99u << QList<int>{7, 7, 7, 7, 7};
     QTest::newRow("reading stops at the first text that is not a number")

@@ -5,7 +5,10 @@ FailingDevice::FailingDevice(qint64 capacity, QObject* parent)
 {
 }
 
-qint64 FailingDevice::readData(char*, qint64) { return -1; }
+qint64 FailingDevice::readData(char*, qint64)
+{
+    return -1;
+}
 
 qint64 FailingDevice::writeData(const char* data, qint64 size)
 {

@@ -7,7 +7,10 @@
 
 namespace TestSettings {
 
-QString path() { return QSettings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE")).fileName(); }
+QString path()
+{
+    return QSettings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE")).fileName();
+}
 
 void clear()
 {

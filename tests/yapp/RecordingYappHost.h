@@ -9,8 +9,7 @@
 
 // A YappHost that records every call in order instead of touching a socket or
 // a pane; pauses return at once. Tests compare the log and clear it.
-class RecordingYappHost : public YappHost
-{
+class RecordingYappHost : public YappHost {
 public:
     int write(const char* data, int length) override;
     bool flush() override;

@@ -2,11 +2,9 @@
 
 #include <QFile>
 
-namespace YappFrames
-{
+namespace YappFrames {
 
-namespace
-{
+namespace {
 QByteArray two(char a, char b)
 {
     QByteArray f;

@@ -5,8 +5,7 @@
 
 // The frames a far station sends, built byte by byte as the published YAPP
 // protocol lays them out, for tests that play the other end.
-namespace YappFrames
-{
+namespace YappFrames {
 QByteArray sendRequest();
 QByteArray ack(char kind);
 // 01 len name 00 size 00, then date 00 when `date` is given.

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 // A clean exchange of a 100000-byte file needs a few dozen turns; this only
 // stops a loop that would never end.
 constexpr int TurnLimit = 100000;

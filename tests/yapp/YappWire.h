@@ -11,8 +11,7 @@
 // 05 01 outside a transfer starting a receive and everything during a transfer
 // going to FeedYAPP in reads of at most `readSize` bytes. Nothing is delivered
 // from inside a write, so no engine is re-entered.
-class YappWire
-{
+class YappWire {
 public:
     YappWire();
 

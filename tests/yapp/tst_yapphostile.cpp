@@ -15,8 +15,7 @@ using namespace YappFrames;
 // A far station that does not play by the rules: what it sends may never put
 // a file outside the receive directory, replace or follow anything, or make
 // the engine read or write outside its buffers.
-class TestYappHostile : public QObject
-{
+class TestYappHostile : public QObject {
     Q_OBJECT
 
 private slots:

@@ -15,8 +15,7 @@ using namespace YappFrames;
 
 // Receiving a file from a far station that speaks YAPP as the published
 // protocol has it: the answers, the messages, the pauses and the saved file.
-class TestYappReceive : public QObject
-{
+class TestYappReceive : public QObject {
     Q_OBJECT
 
 private slots:

@@ -10,8 +10,7 @@
 
 using namespace YappFrames;
 
-namespace
-{
+namespace {
 
 int sum(const QByteArray& bytes)
 {
@@ -24,8 +23,7 @@ int sum(const QByteArray& bytes)
 
 // Sending a file: the send request, the header, the data frames the engine
 // writes back to back, and how it answers the receiving station.
-class TestYappSend : public QObject
-{
+class TestYappSend : public QObject {
     Q_OBJECT
 
 private slots:

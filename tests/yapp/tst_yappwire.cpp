@@ -10,8 +10,7 @@
 
 using namespace YappFrames;
 
-namespace
-{
+namespace {
 
 // The data bytes of the data frames in `writes`, checking each checksum byte
 // when there is one. Empty with `ok` false when a frame does not add up.
@@ -45,8 +44,7 @@ QByteArray dataOf(const QList<QByteArray>& writes, bool checksum, bool* ok)
 
 // The engine's sender against its own receiver over an in-memory node, and
 // against a far receiver that resumes.
-class TestYappWire : public QObject
-{
+class TestYappWire : public QObject {
     Q_OBJECT
 
 private slots:
