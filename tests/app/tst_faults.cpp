@@ -47,6 +47,8 @@ private slots:
     void corruptSettingsFileAtStartUp();
     void unwritableSettingsFile();
     void missingReceiveDirectory();
+    void readOnlyReceiveDirectory();
+    void nodeClosesMidSend();
 };
 
 void TestFaults::nodeResetsTheConnection()
@@ -234,6 +236,77 @@ void TestFaults::missingReceiveDirectory()
     QVERIFY(node.received.contains('\x15') || node.received.contains('\x18'));
     QVERIFY(!QFile::exists(missing + "/A.TXT"));
     QVERIFY(window.terminalPaneWidget()->toPlainText().contains("A.TXT"));
+}
+
+void TestFaults::readOnlyReceiveDirectory()
+{
+    // /proc takes no new files, even from root (tests may run as root, for
+    // whom a folder's permission bits are no obstacle).
+    FakeNode node;
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
+    TestSettings::setValue("YAPPPath", "/proc");
+    Morvane window;
+    window.setPause([](int) {});
+    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
+    node.received.clear();
+    node.send("\x05\x01");
+    QVERIFY(WaitUntil([&] { return node.received.endsWith("\x06\x01"); }));
+    node.send(QByteArray("\x01\x0b"
+                         "MORVANE\0"
+                         "3\0",
+                         13));
+    QVERIFY(WaitUntil([&] { return node.received.endsWith("\x06\x02"); }));
+    node.send(QByteArray("\x02\x03"
+                         "abc\x03\x01",
+                         7));
+    QVERIFY(WaitUntil([&] { return !window.yappEngine().transferActive(); }));
+    QVERIFY(node.received.contains(QByteArray("\x18\x18"
+                                              "Failed to save YAPP File")));
+    QVERIFY(window.terminalPaneWidget()->toPlainText().contains(
+        QStringLiteral("Failed to save YAPP File /proc/MORVANE")));
+    QVERIFY(node.received.endsWith(MonitorOn)); // monitoring back on
+}
+
+void TestFaults::nodeClosesMidSend()
+{
+    QTemporaryDir source;
+    const QString path = source.filePath("OUT.BIN");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, 'x'));
+    }
+    FakeNode node;
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
+    Morvane window;
+    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
+    node.received.clear();
+    QVERIFY(window.yappEngine().BeginYAPPSend(path.toUtf8()));
+    QVERIFY(WaitUntil([&] { return node.received.endsWith("\x05\x01"); }));
+    node.send("\x06\x01"); // ready: the header goes out, then the node is gone
+    QVERIFY(WaitUntil([&] { return node.received.contains("OUT.BIN"); }));
+    node.closeClient();
+    QVERIFY(WaitUntil([&] { return !window.nodeSession().isConnected(); }));
+
+    node.client = nullptr;
+    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(node.waitForClient());
+    QVERIFY(WaitUntil([&] { return window.nodeSession().isConnected(); }));
+    QVERIFY(!window.yappEngine().transferActive());
+    // A stray answer of the old transfer is just text now, and nothing is sent.
+    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
+    node.received.clear();
+    node.send("after\r");
+    QVERIFY(WaitUntil([&] {
+        return window.terminalPaneWidget()->toPlainText().contains(QStringLiteral("after"));
+    }));
+    QTest::qWait(20);
+    QCOMPARE(node.received, QByteArray());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(300, 'x')); // the file sent is untouched
 }
 
 QTEST_MAIN(TestFaults)
