@@ -33,7 +33,7 @@ for _ in $(seq 100); do
   [ -n "$port" ] && break; sleep 0.1
 done
 [ -n "$port" ] || { echo "simulator did not start" >&2; exit 1; }
-listen=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+listen=$(shuf -i 20000-60000 -n 1)  # a loopback port for the inbound caller
 
 mkdir -p "$tmp/config/Vantorel" "$tmp/received"
 mkdir -m 700 "$tmp/run"

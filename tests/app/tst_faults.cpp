@@ -46,8 +46,8 @@ private slots:
     void hundredInboundPeersThreeRounds();
     void corruptSettingsFileAtStartUp();
     void unwritableSettingsFile();
-    void missingReceiveDirectory();
-    void readOnlyReceiveDirectory();
+    void receiveDirectoryThatTakesNoFile_data();
+    void receiveDirectoryThatTakesNoFile();
     void nodeClosesMidSend();
 };
 
@@ -209,42 +209,24 @@ void TestFaults::unwritableSettingsFile()
     QFile::remove(folder);
 }
 
-void TestFaults::missingReceiveDirectory()
+void TestFaults::receiveDirectoryThatTakesNoFile_data()
 {
-    QTemporaryDir parent;
-    const QString missing = parent.filePath("not-there");
-    FakeNode node;
-    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
-    TestSettings::setValue("YAPPPath", missing);
-    Morvane window;
-    window.setPause([](int) {});
-    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
-    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
-    node.received.clear();
-    node.send("\x05\x01");
-    QVERIFY(WaitUntil([&] { return node.received.endsWith("\x06\x01"); }));
-    node.send(QByteArray("\x01\x08"
-                         "A.TXT\0"
-                         "3\0",
-                         10) +
-              QByteArray("\x02\x03"
-                         "abc\x03\x01",
-                         7));
-    QVERIFY(WaitUntil([&] { return !window.yappEngine().transferActive(); }));
-    // Refused at the header or not saved at the end: a clear refusal either way.
-    QTest::qWait(20);
-    QVERIFY(node.received.contains('\x15') || node.received.contains('\x18'));
-    QVERIFY(!QFile::exists(missing + "/A.TXT"));
-    QVERIFY(window.terminalPaneWidget()->toPlainText().contains("A.TXT"));
-}
-
-void TestFaults::readOnlyReceiveDirectory()
-{
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("a receive directory that is not there") << QStringLiteral("not-there");
     // /proc takes no new files, even from root (tests may run as root, for
     // whom a folder's permission bits are no obstacle).
+    QTest::newRow("a read-only receive directory") << QStringLiteral("/proc");
+}
+
+void TestFaults::receiveDirectoryThatTakesNoFile()
+{
+    QFETCH(QString, directory);
+    QTemporaryDir parent;
+    if (QDir::isRelativePath(directory))
+        directory = parent.filePath(directory);
     FakeNode node;
     TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
-    TestSettings::setValue("YAPPPath", "/proc");
+    TestSettings::setValue("YAPPPath", directory);
     Morvane window;
     window.setPause([](int) {});
     QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
@@ -252,10 +234,10 @@ void TestFaults::readOnlyReceiveDirectory()
     node.received.clear();
     node.send("\x05\x01");
     QVERIFY(WaitUntil([&] { return node.received.endsWith("\x06\x01"); }));
-    node.send(QByteArray("\x01\x0b"
-                         "MORVANE\0"
+    node.send(QByteArray("\x01\x0e"
+                         "MORVANE.TXT\0"
                          "3\0",
-                         13));
+                         16));
     QVERIFY(WaitUntil([&] { return node.received.endsWith("\x06\x02"); }));
     node.send(QByteArray("\x02\x03"
                          "abc\x03\x01",
@@ -264,7 +246,8 @@ void TestFaults::readOnlyReceiveDirectory()
     QVERIFY(node.received.contains(QByteArray("\x18\x18"
                                               "Failed to save YAPP File")));
     QVERIFY(window.terminalPaneWidget()->toPlainText().contains(
-        QStringLiteral("Failed to save YAPP File /proc/MORVANE")));
+        QStringLiteral("Failed to save YAPP File %1/MORVANE.TXT").arg(directory)));
+    QVERIFY(!QFile::exists(directory + "/MORVANE.TXT"));
     QVERIFY(node.received.endsWith(MonitorOn)); // monitoring back on
 }
 

@@ -4,16 +4,13 @@
 // plain files inside it.
 
 #include "FuzzCheck.h"
-#include "InputCutter.h"
 #include "RecordingYappHost.h"
 #include "ScratchDirectory.h"
-#include "YappFuzzFlags.h"
+#include "YappFuzzRun.h"
 
 #include "yapp/YappEngine.h"
 
 #include <cstdint>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -43,33 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    {
-        RecordingYappHost host(scratch().receiveDirectory());
-        YappEngine engine(host);
-        start(engine, host);
-        InputCutter cutter(data, size);
-        InputCutter::Read read;
-        while (cutter.next(&read)) {
-            if (read.flags & YappFuzzFlags::NewConnection)
-                engine.reset();
-            if ((read.flags & YappFuzzFlags::Restart) && !engine.transferActive())
-                start(engine, host);
-            // Exactly the read: any look beyond it is a heap overflow.
-            std::unique_ptr<char[]> buffer(new char[size_t(read.length)]);
-            std::memcpy(buffer.get(), read.data, size_t(read.length));
-            const bool wasActive = engine.transferActive();
-            const int on = host.monitorOn;
-            engine.FeedYAPP(buffer.get(), read.length);
-            FUZZ_CHECK(engine.frameBufferLength() >= 0 &&
-                           engine.frameBufferLength() <= YappEngine::FrameBufferSize,
-                       "the frame buffer holds more than it can");
-            if (wasActive && !engine.transferActive()) {
-                FUZZ_CHECK(host.monitorOn > on, "a transfer ended without the monitor command");
-                FUZZ_CHECK(engine.frameBufferLength() == 0,
-                           "bytes are left buffered after a transfer ended");
-            }
-        }
-    }
+    RunYappInput(data, size, scratch().receiveDirectory(), start, true);
     scratch().checkAndClean(YappEngine::MaxRXSize);
     return 0;
 }
