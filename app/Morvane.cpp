@@ -13,8 +13,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QResizeEvent>
-#include <QScrollBar>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTcpSocket>
 #include <QTextEdit>
@@ -56,7 +54,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
       demux(*this), pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
 {
     InitResources();
-    // The socket slots can also be invoked through the meta-object (queued).
+    // The socket slots are also invoked through the meta-object (queued).
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
     setupUi();
@@ -164,7 +162,10 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     timer->start(NodeSession::TimerInterval);
 
     socket->setReadBufferSize(ReadBufferLimit);
-    connect(socket, &QAbstractSocket::errorOccurred, this, &Morvane::displayError);
+    // Queued: a write error can be reported from inside a flush, deep in the
+    // handling of received data; its message box opens once that is done.
+    connect(socket, &QAbstractSocket::errorOccurred, this, &Morvane::displayError,
+            Qt::QueuedConnection);
     connect(socket, &QAbstractSocket::connected, this, &Morvane::connected);
     connect(socket, &QAbstractSocket::disconnected, this, &Morvane::disconnected);
     connect(socket, &QIODevice::bytesWritten, this, &Morvane::bytesWritten);
@@ -187,6 +188,12 @@ Morvane::~Morvane()
     for (QObject* sender :
          std::initializer_list<QObject*>{socket, timer, monitorPane, terminalPane, inputLine})
         QObject::disconnect(sender, nullptr, this, nullptr);
+    // The session windows go with the listen sessions, after this body: their
+    // events must not reach the filter of a window that is already gone.
+    for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
+        record->sessionWindow->removeEventFilter(this);
+        record->lineEdit->removeEventFilter(this);
+    }
 }
 
 void Morvane::setupUi()

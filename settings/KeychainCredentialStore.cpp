@@ -25,9 +25,10 @@ bool KeychainCredentialStore::runJob(QKeychain::Job* job)
     job->start();
     if (!finished) {
         timeout.start(JobTimeoutMs);
-        // Only the job's own replies are wanted here: keeping socket and user
-        // input out means no node data or key press re-enters the caller
-        // (a save, a load) while it waits.
+        // Only the job's own replies are wanted here: socket notifiers and
+        // user input are kept out while it waits. Timers and posted events
+        // still run, so a caller must allow for being re-entered by them
+        // (SettingsStore::SaveSettings does).
         loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     }
     if (!finished) {

@@ -242,6 +242,26 @@ QByteArray SettingsStore::FormatHostParams(int i) const
 
 bool SettingsStore::SaveSettings()
 {
+    // A save can wait for the keychain in a nested event loop, where timers
+    // and posted events run, and one of them may ask for another save. That
+    // one is done when this one is over, with the values of that moment, so
+    // an older set never overwrites a newer one.
+    if (saving) {
+        saveAgain = true;
+        return true;
+    }
+    saving = true;
+    bool saved = false;
+    do {
+        saveAgain = false;
+        saved = saveOnce();
+    } while (saveAgain);
+    saving = false;
+    return saved;
+}
+
+bool SettingsStore::saveOnce()
+{
     std::array<QByteArray, HostLimits::HostCount> values;
     bool passwordInFile = false;
     for (int i = 0; i < HostLimits::HostCount; ++i) {

@@ -76,7 +76,10 @@ public:
     static QString hostKey(int i);
 
 private:
+    bool saveOnce();
     bool saveFailing = false;
+    bool saving = false;    // a save is in progress (possibly waiting for the keychain)
+    bool saveAgain = false; // another save was asked for meanwhile
     // What the credential store is known to hold for one entry.
     struct CredentialState {
         enum class Kind {

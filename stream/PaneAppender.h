@@ -33,7 +33,7 @@ public:
     PaneAppender(const PaneAppender&) = delete;
     PaneAppender& operator=(const PaneAppender&) = delete;
 
-    // Whether the pane is at the bottom (pane append rule, step 1), as measured
+    // Whether the pane is at the bottom (scroll bar within 4 of its end), as measured
     // before the first output of this turn of the event loop.
     bool atBottom() const;
 

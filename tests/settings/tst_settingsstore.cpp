@@ -3,8 +3,10 @@
 // credential store is a counting fake, so the number of keychain calls a
 // save makes is visible.
 #include "FakeCredentialStore.h"
+
 #include "settings/SettingsStore.h"
 #include "tests/support/TestSettings.h"
+#include <functional>
 
 #include <QFile>
 #include <QtTest>
@@ -79,6 +81,7 @@ private slots:
     void emptiedPasswordIsRemovedFromKeychainOnce();
     void unavailableKeychainIsAskedOnceAtStart();
     void availabilityProbe();
+    void saveAskedForDuringASaveWinsWithTheNewerValues();
 
     void paneFontDefaultsAndRoundTrip();
 };
@@ -538,6 +541,44 @@ void TestSettingsStore::paneFontDefaultsAndRoundTrip()
     SettingsStore store;
     store.SaveSettings();
     QCOMPARE(SettingsStore::readPaneFont().pointSize, 13);
+}
+
+// A keychain whose first write runs a nested "event loop" in which the
+// program changes a value and saves again, as a timer firing during a
+// keychain wait can.
+class ReenteringCredentialStore : public FakeCredentialStore {
+public:
+    std::function<void()> duringWrite;
+    bool write(const QString& key, const QByteArray& secret) override
+    {
+        if (duringWrite) {
+            auto nested = std::move(duringWrite);
+            duringWrite = nullptr;
+            nested();
+        }
+        return FakeCredentialStore::write(key, secret);
+    }
+};
+
+void TestSettingsStore::saveAskedForDuringASaveWinsWithTheNewerValues()
+{
+    ReenteringCredentialStore credentials;
+    SettingsStore store(&credentials);
+    store.GetSettings();
+    store.HostTable[0].HostName = "gb7abc";
+    store.HostTable[0].MonitorField = "4 1 1 0 1 0 1 1\r";
+    // Entry 1's password is written after entry 0's value has been formed.
+    store.HostTable[1].HostName = "gb7xyz";
+    store.HostTable[1].Password = "pw";
+    credentials.duringWrite = [&store] {
+        store.HostTable[0].MonitorField = "14 1 1 0 1 0 1 1\r";
+        store.Split = 70;
+        store.SaveSettings();
+    };
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(TestSettings::value("Split").toInt(), 70);
+    QCOMPARE(TestSettings::value("HostParams0").toString(),
+             QStringLiteral("gb7abc|0|||14 1 1 0 1 0 1 1\r"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
