@@ -24,8 +24,6 @@ namespace {
 constexpr int InitialWidth = 951;
 constexpr int InitialHeight = 724;
 constexpr int MenuBarHeight = 35;
-constexpr int MinSplit = 10;
-constexpr int MaxSplit = 90;
 constexpr int SendPathLimit = 256; // a chosen path must be shorter than this
 // What one turn of the event loop reads from the node before painting: a
 // flood keeps the window responsive, and nothing waits for more traffic.
@@ -577,7 +575,7 @@ void Morvane::LayoutPanes(const QRect& rect)
 {
     const int H = rect.height() - 20;
     const int W = qMax(0, rect.width() - 10);
-    const int split = qBound(MinSplit, settings.Split, MaxSplit);
+    const int split = qBound(SettingsStore::MinSplit, settings.Split, SettingsStore::MaxSplit);
     SplitY = H * split / 100;
     monitorPane->setGeometry(5, 38, W, qMax(0, SplitY - 38));
     terminalPane->setGeometry(5, SplitY + 7, W, qMax(0, H - SplitY - 23));
@@ -590,7 +588,7 @@ void Morvane::setSplit()
     if (h <= 50)
         return; // no room to divide; keep the split as it is
     const int v = ClickY * 100 / (h - 50);
-    settings.Split = qBound(MinSplit, v, MaxSplit);
+    settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
     LayoutPanes(geometry());
 }
 

@@ -86,15 +86,6 @@ void PaneAppender::flush()
     run.clear();
 }
 
-void PaneAppender::removeLastParagraphText()
-{
-    flush();
-    QTextCursor& cursor = batch->cursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-}
-
 void PaneAppender::removeLastCharacters(int count)
 {
     if (count <= 0)

@@ -42,8 +42,6 @@ public:
     void insert(const QString& text, const QColor& colour);
     // Starts a new paragraph, then inserts (QTextEdit::append semantics).
     void appendParagraph(const QString& text, const QColor& colour);
-    // Removes the last paragraph's text (the pending line as shown).
-    void removeLastParagraphText();
     // Removes the last `count` characters of the document (a pending line as
     // shown, which need not fill its paragraph).
     void removeLastCharacters(int count);
