@@ -2,6 +2,7 @@
 
 #include "listen/Ui_ListenSession.h"
 #include "session/InputLineKeys.h"
+#include "session/TypedLines.h"
 #include "settings/TabDialog.h"
 
 #include <QApplication>
@@ -306,18 +307,14 @@ void Morvane::MyTimerSlot()
 
 void Morvane::returnPressed()
 {
-    QByteArray text = inputLine->text().toUtf8();
+    const QByteArray text = inputLine->text().toUtf8();
     inputHistory.file(text);
-    text.append('\n');
     terminal.touch();
     if (session.isConnected()) {
-        int start = 0;
-        for (int lf = text.indexOf('\n'); lf >= 0; lf = text.indexOf('\n', start)) {
-            const QByteArray line = text.mid(start, lf - start) + '\r';
+        for (const QByteArray& line : TypedLines(text)) {
             session.SocketWrite(line);
             terminal.insertLocalText(terminalPane, &terminalPending, QString::fromUtf8(line),
                                      QColor(QStringLiteral("black")));
-            start = lf + 1;
         }
     } else {
         terminal.insertLocalText(terminalPane, &terminalPending, QStringLiteral("Connecting....\r"),

@@ -1,12 +1,16 @@
 #!/bin/sh
-# run-private.sh PROGRAM BUILD_DIR [ARGS...]: runs a built benchmark that
+# run-private.sh PROGRAM [BUILD_DIR] [ARGS...]: runs a built benchmark that
 # drives Morvane against the node simulator, in private surroundings (its own
 # HOME, settings and runtime folder, no session bus, offscreen), so it never
 # touches your settings or keyring. Builds nothing.
 set -eu
 name=$1
-build=$2
-shift 2
+shift
+build=$(cd "$(dirname "$0")/.." && pwd)/build
+case "${1:-}" in
+  ""|--*) ;;
+  *) build=$1; shift ;;
+esac
 program=$(find "$build" -name "$name" -type f -perm -u+x 2>/dev/null | head -n 1)
 nodesim=$(find "$build" -name morvane-nodesim -type f -perm -u+x 2>/dev/null | head -n 1)
 if [ -z "$program" ] || [ -z "$nodesim" ]; then

@@ -2,6 +2,7 @@
 
 #include "listen/Ui_ListenPort.h"
 #include "session/InputLineKeys.h"
+#include "session/TypedLines.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "stream/TerminalOutput.h"
@@ -232,19 +233,15 @@ void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
 {
     if (!LUI)
         return;
-    QByteArray text = LUI->lineEdit->text().toUtf8();
+    const QByteArray text = LUI->lineEdit->text().toUtf8();
     LUI->History.file(text);
-    text.append('\n');
     output.touch();
 
     if (LUI->clientSocket && LUI->clientSocket->state() == QAbstractSocket::ConnectedState) {
-        int start = 0;
-        for (int lf = text.indexOf('\n'); lf >= 0; lf = text.indexOf('\n', start)) {
-            const QByteArray line = text.mid(start, lf - start) + '\r';
+        for (const QByteArray& line : TypedLines(text)) {
             LUI->clientSocket->write(line);
             output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QString::fromUtf8(line),
                                    QColor(Qt::black));
-            start = lf + 1;
         }
     } else {
         output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QStringLiteral("Not Connected\r"),

@@ -30,4 +30,21 @@ inline int lastCharacterStart(const char* data, int length)
     return length - 1;
 }
 
+// Calls `show(line, length)` for each line of `text` ended by a CR (the CR
+// included), in order. Returns where the incomplete rest begins (`size` when
+// the text ends with a CR).
+template <typename Show> inline int forEachLine(const char* text, int size, Show&& show)
+{
+    int pos = 0;
+    while (pos < size) {
+        const void* cr = std::memchr(text + pos, Cr, size_t(size - pos));
+        if (!cr)
+            break;
+        const int end = int(static_cast<const char*>(cr) - text) + 1;
+        show(text + pos, end - pos);
+        pos = end;
+    }
+    return pos;
+}
+
 } // namespace LineBytes

@@ -58,18 +58,11 @@ void MonitorOutput::WriteMonitorText(const char* data, int length)
         size = work.size();
     }
 
-    int pos = 0;
-    while (pos < size) {
-        const char* cr =
-            static_cast<const char*>(std::memchr(text + pos, LineBytes::Cr, size_t(size - pos)));
-        if (!cr)
-            break;
-        const int end = int(cr - text) + 1;
-        showLine(out, text + pos, end - pos);
+    int pos = LineBytes::forEachLine(text, size, [&](const char* line, int length) {
+        showLine(out, line, length);
         continued = false;
         hidden = false;
-        pos = end;
-    }
+    });
     if (pos < size) {
         int rest = size - pos;
         if (rest > CarryLimit) {

@@ -172,18 +172,11 @@ void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane, P
     if (bellsOn && std::memchr(text, LineBytes::Cr, size_t(size)))
         ringBells(text, size);
 
-    int pos = 0;
-    while (pos < size) {
-        const char* cr =
-            static_cast<const char*>(std::memchr(text + pos, LineBytes::Cr, size_t(size - pos)));
-        if (!cr)
-            break;
-        const int end = int(cr - text) + 1;
-        showLine(out, text + pos, end - pos, &continued, &hidden, &pending->TextColour, colourOn);
+    int pos = LineBytes::forEachLine(text, size, [&](const char* line, int length) {
+        showLine(out, line, length, &continued, &hidden, &pending->TextColour, colourOn);
         continued = false;
         hidden = false;
-        pos = end;
-    }
+    });
 
     if (pos < size) {
         int rest = size - pos;

@@ -4,10 +4,4 @@
 # bus, offscreen) and prints its figures. Builds nothing: build the bench_transfer
 # target first (it brings morvane-nodesim with it).
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-build=$here/../../build
-case "${1:-}" in
-  ""|--*) ;;
-  *) build=$1; shift ;;
-esac
-exec "$here/../run-private.sh" bench_transfer "$build" "$@"
+exec "$(dirname "$0")/../run-private.sh" bench_transfer "$@"

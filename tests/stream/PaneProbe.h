@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 class QTextEdit;
@@ -20,3 +21,14 @@ QString topLine(const QTextEdit* pane);
 QString colourAt(const QTextEdit* pane, int at);
 
 } // namespace PaneProbe
+
+// Test writing helpers: bytes that may hold NULs, and one expected run of
+// PaneProbe::colouredLines.
+inline QByteArray bytes(const char* data, int length)
+{
+    return QByteArray(data, length);
+}
+inline QString run(const char* colour, const QString& text)
+{
+    return QLatin1String(colour) + QLatin1Char(':') + text;
+}

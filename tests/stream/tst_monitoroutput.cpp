@@ -11,16 +11,6 @@ namespace {
 
 using Calls = QList<QByteArray>;
 
-QByteArray bytes(const char* data, int length)
-{
-    return QByteArray(data, length);
-}
-
-QString run(const char* colour, const QString& text)
-{
-    return QLatin1String(colour) + QLatin1Char(':') + text;
-}
-
 const char* const Blue = "FF0000C0";
 const char* const Red = "FFC00000";
 const char* const Own = "none"; // no colour set yet: the pane's own

@@ -16,16 +16,6 @@ namespace {
 
 using Calls = QList<QByteArray>;
 
-QByteArray bytes(const char* data, int length)
-{
-    return QByteArray(data, length);
-}
-
-QString run(const char* colour, const QString& text)
-{
-    return QLatin1String(colour) + QLatin1Char(':') + text;
-}
-
 const char* const Default = "FF4000C0";
 
 // `count` numbered lines "line N" with CRs, starting at `first`.

@@ -1,3 +1,4 @@
+#include "EngineFixture.h"
 #include "RecordingYappHost.h"
 #include "YappFrames.h"
 #include "yapp/YappEngine.h"
@@ -15,7 +16,7 @@ using namespace YappFrames;
 // A far station that does not play by the rules: what it sends may never put
 // a file outside the receive directory, replace or follow anything, or make
 // the engine read or write outside its buffers.
-class TestYappHostile : public QObject {
+class TestYappHostile : public QObject, private EngineFixture {
     Q_OBJECT
 
 private slots:
@@ -40,39 +41,18 @@ private slots:
     void randomFarStation();
 
 private:
-    void start();
-    void feed(const QByteArray& bytes) { engine->FeedYAPP(bytes.constData(), bytes.size()); }
     // Every entry under the temporary folder that holds the receive directory.
     QStringList tree() const;
-
-    std::unique_ptr<QTemporaryDir> tmp;
-    QString rxDir;
-    std::unique_ptr<RecordingYappHost> host;
-    std::unique_ptr<YappEngine> engine;
 };
 
 void TestYappHostile::init()
 {
-    tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(tmp->isValid());
-    rxDir = tmp->filePath("rx");
-    QVERIFY(QDir().mkpath(rxDir));
-    host = std::make_unique<RecordingYappHost>();
-    host->path = rxDir.toUtf8();
-    engine = std::make_unique<YappEngine>(*host);
+    QVERIFY(setUp());
 }
 
 void TestYappHostile::cleanup()
 {
-    engine.reset();
-    host.reset();
-    tmp.reset();
-}
-
-void TestYappHostile::start()
-{
-    engine->StartYAPPReceive();
-    host->clear();
+    tearDown();
 }
 
 QStringList TestYappHostile::tree() const

@@ -1,3 +1,4 @@
+#include "EngineFixture.h"
 #include "RecordingYappHost.h"
 #include "YappFrames.h"
 #include "yapp/YappEngine.h"
@@ -15,7 +16,7 @@ using namespace YappFrames;
 
 // Receiving a file from a far station that speaks YAPP as the published
 // protocol has it: the answers, the messages, the pauses and the saved file.
-class TestYappReceive : public QObject {
+class TestYappReceive : public QObject, private EngineFixture {
     Q_OBJECT
 
 private slots:
@@ -47,44 +48,16 @@ private slots:
     void fullBlocks_data();
     void fullBlocks();
     void spacePaddedSize();
-
-private:
-    void start();
-    QString rxPath(const QString& name) const { return rxDir + '/' + name; }
-
-    std::unique_ptr<QTemporaryDir> tmp;
-    QString rxDir;
-    std::unique_ptr<RecordingYappHost> host;
-    std::unique_ptr<YappEngine> engine;
 };
 
 void TestYappReceive::init()
 {
-    tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(tmp->isValid());
-    rxDir = tmp->filePath("rx");
-    QVERIFY(QDir().mkpath(rxDir));
-    host = std::make_unique<RecordingYappHost>();
-    host->path = rxDir.toUtf8();
-    engine = std::make_unique<YappEngine>(*host);
+    QVERIFY(setUp());
 }
 
 void TestYappReceive::cleanup()
 {
-    engine.reset();
-    host.reset();
-    tmp.reset();
-}
-
-void TestYappReceive::start()
-{
-    engine->StartYAPPReceive();
-    host->clear();
-}
-
-static void feed(YappEngine& engine, const QByteArray& bytes)
-{
-    engine.FeedYAPP(bytes.constData(), bytes.size());
+    tearDown();
 }
 
 void TestYappReceive::plainExchangeFrameByFrame()
@@ -95,17 +68,17 @@ void TestYappReceive::plainExchangeFrameByFrame()
     QCOMPARE(engine->TransferMode, 'Y');
     host->clear();
 
-    feed(*engine, header("A.TXT", "300"));
+    feed(header("A.TXT", "300"));
     QCOMPARE(host->log, QStringList({writeLine(ack(0x02)),
                                      messageLine("YAPP Receving File A.TXT size 300\r")}));
     host->clear();
 
-    feed(*engine, data(file.mid(0, 125)));
-    feed(*engine, data(file.mid(125, 125)));
-    feed(*engine, data(file.mid(250, 50)));
+    feed(data(file.mid(0, 125)));
+    feed(data(file.mid(125, 125)));
+    feed(data(file.mid(250, 50)));
     QVERIFY2(host->log.isEmpty(), "data frames get no answer");
 
-    feed(*engine, endOfFile());
+    feed(endOfFile());
     QCOMPARE(host->log, QStringList({writeLine(ack(0x03)),
                                      messageLine("Reception of file " + rxPath("A.TXT").toUtf8() +
                                                  " complete\r")}));
@@ -113,7 +86,7 @@ void TestYappReceive::plainExchangeFrameByFrame()
     QCOMPARE(engine->TransferMode, 'Y');
     host->clear();
 
-    feed(*engine, endOfTransfer());
+    feed(endOfTransfer());
     QCOMPARE(host->log, QStringList({writeLine(ack(0x04)), "flush", "monitor"}));
     QCOMPARE(engine->TransferMode, char(0));
     QCOMPARE(engine->frameBufferLength(), 0);
@@ -123,7 +96,7 @@ void TestYappReceive::wholeExchangeInOneRead()
 {
     const QByteArray file = pattern(300, 2);
     start();
-    feed(*engine, header("A.TXT", "300") + blocks(file, 100) + endOfFile() + endOfTransfer());
+    feed(header("A.TXT", "300") + blocks(file, 100) + endOfFile() + endOfTransfer());
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03), ack(0x04)}));
     QCOMPARE(readFile(rxPath("A.TXT")), file);
     QCOMPARE(engine->TransferMode, char(0));
@@ -152,10 +125,10 @@ void TestYappReceive::dateFieldChoosesChecksums()
     QFETCH(bool, checksum);
     const QByteArray file = pattern(700, 3);
     start();
-    feed(*engine, header("C.BIN", "700", date));
+    feed(header("C.BIN", "700", date));
     QCOMPARE(host->writes.value(0), ack(checksum ? 0x06 : 0x02));
     host->clear();
-    feed(*engine, blocks(file, 250, checksum) + endOfFile());
+    feed(blocks(file, 250, checksum) + endOfFile());
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x03)}));
     QCOMPARE(readFile(rxPath("C.BIN")), file);
 }
@@ -163,11 +136,11 @@ void TestYappReceive::dateFieldChoosesChecksums()
 void TestYappReceive::badChecksumCancels()
 {
     start();
-    feed(*engine, header("C.BIN", "10", "4D2A6B1C"));
+    feed(header("C.BIN", "10", "4D2A6B1C"));
     host->clear();
     QByteArray frame = data("0123456789", true);
     frame[frame.size() - 1] = char(frame[frame.size() - 1] + 1);
-    feed(*engine, frame + endOfFile());
+    feed(frame + endOfFile());
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("YAPPC Checksum Error")),
                           messageLine("YAPPC Checksum Error on file C.BIN\r"), "monitor"}));
@@ -188,7 +161,7 @@ void TestYappReceive::sizeLimit()
     QFETCH(int, size);
     QFETCH(bool, accepted);
     start();
-    feed(*engine, header("BIG", QByteArray::number(size)));
+    feed(header("BIG", QByteArray::number(size)));
     if (!accepted) {
         const QByteArray reason = "File BIG size 100001 larger than limit 100000\r";
         QCOMPARE(host->log,
@@ -204,7 +177,7 @@ void TestYappReceive::sizeLimit()
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x02)}));
     QCOMPARE(host->pauses, QList<int>());
     const QByteArray file = pattern(size, 4);
-    feed(*engine, blocks(file, 125) + endOfFile());
+    feed(blocks(file, 125) + endOfFile());
     QCOMPARE(host->writes.value(1), ack(0x03));
     QCOMPARE(readFile(rxPath("BIG")), file);
 }
@@ -228,7 +201,7 @@ void TestYappReceive::existingNameRefused()
         f.write("mine");
     }
     start();
-    feed(*engine, header("A.TXT", "4"));
+    feed(header("A.TXT", "4"));
     QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal("File Already Exists")),
                                      messageLine("YAPP File Receive Failed - " + path.toUtf8() +
                                                  " already exists\r"),
@@ -242,14 +215,14 @@ void TestYappReceive::fileAppearedSinceHeaderRefused()
 {
     const QString path = rxPath("A.TXT");
     start();
-    feed(*engine, header("A.TXT", "4"));
+    feed(header("A.TXT", "4"));
     host->clear();
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("mine");
     }
-    feed(*engine, data("THEM") + endOfFile());
+    feed(data("THEM") + endOfFile());
     QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal("File Already Exists")),
                                      messageLine("YAPP File Receive Failed - " + path.toUtf8() +
                                                  " already exists\r"),
@@ -261,19 +234,19 @@ void TestYappReceive::splitAndJoinedFrames()
 {
     const QByteArray file = pattern(250, 5);
     start();
-    feed(*engine, header("S.BIN", "250"));
+    feed(header("S.BIN", "250"));
     host->clear();
 
     const QByteArray first = data(file.left(125));
     const QByteArray second = data(file.mid(125));
-    feed(*engine, first.left(60));
+    feed(first.left(60));
     QCOMPARE(engine->frameBufferLength(), 60);
     // The rest of the first frame, the whole second one and the first byte of
     // the end of file: both data frames are taken in the same loop.
-    feed(*engine, first.mid(60) + second + endOfFile().left(1));
+    feed(first.mid(60) + second + endOfFile().left(1));
     QCOMPARE(engine->frameBufferLength(), 1);
     QVERIFY(host->log.isEmpty());
-    feed(*engine, endOfFile().mid(1));
+    feed(endOfFile().mid(1));
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x03)}));
     QCOMPARE(readFile(rxPath("S.BIN")), file);
 }
@@ -281,8 +254,8 @@ void TestYappReceive::splitAndJoinedFrames()
 void TestYappReceive::emptyFile()
 {
     start();
-    feed(*engine, header("EMPTY", "0"));
-    feed(*engine, endOfFile());
+    feed(header("EMPTY", "0"));
+    feed(endOfFile());
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03)}));
     QVERIFY(QFile::exists(rxPath("EMPTY")));
     QCOMPARE(readFile(rxPath("EMPTY")), QByteArray());
@@ -291,9 +264,9 @@ void TestYappReceive::emptyFile()
 void TestYappReceive::earlyEndOfFileCancels()
 {
     start();
-    feed(*engine, header("A.TXT", "300"));
+    feed(header("A.TXT", "300"));
     host->clear();
-    feed(*engine, blocks(pattern(200), 100) + endOfFile());
+    feed(blocks(pattern(200), 100) + endOfFile());
     QCOMPARE(
         host->log,
         QStringList(
@@ -307,9 +280,9 @@ void TestYappReceive::earlyEndOfFileCancels()
 void TestYappReceive::tooMuchDataCancels()
 {
     start();
-    feed(*engine, header("A.TXT", "100"));
+    feed(header("A.TXT", "100"));
     host->clear();
-    feed(*engine, data(pattern(125)));
+    feed(data(pattern(125)));
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("YAPP Too much data received")),
                           messageLine("YAPP Too much data received on file A.TXT\r"), "monitor"}));
@@ -327,9 +300,9 @@ void TestYappReceive::emptyReceivePathUsesDownloadFolder()
     host->path.clear();
 
     start();
-    feed(*engine, header("D.TXT", "3"));
+    feed(header("D.TXT", "3"));
     QVERIFY2(QFileInfo(downloads).isDir(), "the download folder is made when missing");
-    feed(*engine, data("abc") + endOfFile());
+    feed(data("abc") + endOfFile());
     const QString path = downloads + "/D.TXT";
     QCOMPARE(host->messages.value(1), "Reception of file " + path.toUtf8() + " complete\r");
     QCOMPARE(readFile(path), QByteArray("abc"));
@@ -342,9 +315,9 @@ void TestYappReceive::unwritableDirectoryCancels()
     const QString missing = tmp->filePath("no-such-dir");
     host->path = missing.toUtf8();
     start();
-    feed(*engine, header("A.TXT", "3"));
+    feed(header("A.TXT", "3"));
     host->clear();
-    feed(*engine, data("abc") + endOfFile());
+    feed(data("abc") + endOfFile());
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("Failed to save YAPP File")),
                           messageLine("Failed to save YAPP File " + missing.toUtf8() + "/A.TXT\r"),
@@ -356,8 +329,8 @@ void TestYappReceive::partlyWrittenFileRemoved()
 {
     const QByteArray file = pattern(3000, 6);
     start();
-    feed(*engine, header("PART", "3000"));
-    feed(*engine, blocks(file, 125));
+    feed(header("PART", "3000"));
+    feed(blocks(file, 125));
     host->clear();
 
     // A disk that fills up after 1000 bytes.
@@ -367,7 +340,7 @@ void TestYappReceive::partlyWrittenFileRemoved()
     rlimit small = saved;
     small.rlim_cur = 1000;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    feed(*engine, endOfFile());
+    feed(endOfFile());
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -393,10 +366,10 @@ void TestYappReceive::cancelFromFarStation()
     QFETCH(QByteArray, reason);
     QFETCH(QByteArray, message);
     start();
-    feed(*engine, header("A.TXT", "300"));
-    feed(*engine, data(pattern(100)));
+    feed(header("A.TXT", "300"));
+    feed(data(pattern(100)));
     host->clear();
-    feed(*engine, cancel(reason));
+    feed(cancel(reason));
     QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message), "monitor"}));
     QCOMPARE(engine->TransferMode, char(0));
     QVERIFY(QDir(rxDir).isEmpty());
@@ -405,9 +378,9 @@ void TestYappReceive::cancelFromFarStation()
 void TestYappReceive::unexpectedFrameEnds()
 {
     start();
-    feed(*engine, header("A.TXT", "300"));
+    feed(header("A.TXT", "300"));
     host->clear();
-    feed(*engine, QByteArray("\x07garbage"));
+    feed(QByteArray("\x07garbage"));
     QCOMPARE(
         host->log,
         QStringList({messageLine("Unexpected message during YAPP Transfer. Transfer canncelled\r"),
@@ -419,15 +392,15 @@ void TestYappReceive::unexpectedFrameEnds()
 void TestYappReceive::sendRequestDuringTransfer()
 {
     start();
-    feed(*engine, header("A.TXT", "300"));
-    feed(*engine, data(pattern(100)));
+    feed(header("A.TXT", "300"));
+    feed(data(pattern(100)));
     host->clear();
-    feed(*engine, sendRequest());
+    feed(sendRequest());
     QCOMPARE(host->log, QStringList({writeLine(ack(0x01)), "pause 1000", "monitor-off"}));
     QCOMPARE(engine->TransferMode, 'Y');
     host->clear();
     // The restarted transfer starts from nothing: the earlier 100 bytes are gone.
-    feed(*engine, header("A.TXT", "3") + data("new") + endOfFile());
+    feed(header("A.TXT", "3") + data("new") + endOfFile());
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03)}));
     QCOMPARE(readFile(rxPath("A.TXT")), QByteArray("new"));
 }
@@ -435,8 +408,8 @@ void TestYappReceive::sendRequestDuringTransfer()
 void TestYappReceive::resetDropsPartialReceive()
 {
     start();
-    feed(*engine, header("A.TXT", "300"));
-    feed(*engine, data(pattern(100)) + data(pattern(50)).left(20));
+    feed(header("A.TXT", "300"));
+    feed(data(pattern(100)) + data(pattern(50)).left(20));
     host->clear();
 
     // The node closed the connection mid-transfer and a new one is made.
@@ -448,7 +421,7 @@ void TestYappReceive::resetDropsPartialReceive()
 
     start();
     const QByteArray file = pattern(300, 7);
-    feed(*engine, header("A.TXT", "300") + blocks(file, 125) + endOfFile());
+    feed(header("A.TXT", "300") + blocks(file, 125) + endOfFile());
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03)}));
     QCOMPARE(readFile(rxPath("A.TXT")), file);
 }
@@ -469,10 +442,10 @@ void TestYappReceive::fullBlocks()
     QFETCH(int, size);
     const QByteArray file = pattern(size, 8);
     start();
-    feed(*engine, header("A.TXT", QByteArray::number(size), checksum ? "4D2A6B1C" : ""));
+    feed(header("A.TXT", QByteArray::number(size), checksum ? "4D2A6B1C" : ""));
     const QByteArray frames = blocks(file, 256, checksum);
     QCOMPARE(uchar(frames[1]), uchar(0));
-    feed(*engine, frames + endOfFile());
+    feed(frames + endOfFile());
     QCOMPARE(host->writes, QList<QByteArray>({ack(checksum ? 0x06 : 0x02), ack(0x03)}));
     QCOMPARE(readFile(rxPath("A.TXT")), file);
 }
@@ -481,10 +454,10 @@ void TestYappReceive::spacePaddedSize()
 {
     const QByteArray file = pattern(300, 9);
     start();
-    feed(*engine, header("A.TXT", "    300"));
+    feed(header("A.TXT", "    300"));
     QCOMPARE(host->log, QStringList({writeLine(ack(0x02)),
                                      messageLine("YAPP Receving File A.TXT size 300\r")}));
-    feed(*engine, blocks(file, 256) + endOfFile());
+    feed(blocks(file, 256) + endOfFile());
     QCOMPARE(readFile(rxPath("A.TXT")), file);
 }
 

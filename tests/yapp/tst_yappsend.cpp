@@ -1,3 +1,4 @@
+#include "EngineFixture.h"
 #include "RecordingYappHost.h"
 #include "YappFrames.h"
 #include "yapp/YappEngine.h"
@@ -23,7 +24,7 @@ int sum(const QByteArray& bytes)
 
 // Sending a file: the send request, the header, the data frames the engine
 // writes back to back, and how it answers the receiving station.
-class TestYappSend : public QObject {
+class TestYappSend : public QObject, private EngineFixture {
     Q_OBJECT
 
 private slots:
@@ -48,27 +49,16 @@ private slots:
 
 private:
     QByteArray makeFile(const QString& name, const QByteArray& contents);
-    void feed(const QByteArray& bytes) { engine->FeedYAPP(bytes.constData(), bytes.size()); }
-
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<RecordingYappHost> host;
-    std::unique_ptr<YappEngine> engine;
 };
 
 void TestYappSend::init()
 {
-    tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(tmp->isValid());
-    host = std::make_unique<RecordingYappHost>();
-    host->path = tmp->filePath("rx").toUtf8();
-    engine = std::make_unique<YappEngine>(*host);
+    QVERIFY(setUp());
 }
 
 void TestYappSend::cleanup()
 {
-    engine.reset();
-    host.reset();
-    tmp.reset();
+    tearDown();
 }
 
 QByteArray TestYappSend::makeFile(const QString& name, const QByteArray& contents)

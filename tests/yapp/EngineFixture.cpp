@@ -1,0 +1,30 @@
+#include "EngineFixture.h"
+
+#include <QDir>
+
+bool EngineFixture::setUp()
+{
+    tmp = std::make_unique<QTemporaryDir>();
+    if (!tmp->isValid())
+        return false;
+    rxDir = tmp->filePath("rx");
+    if (!QDir().mkpath(rxDir))
+        return false;
+    host = std::make_unique<RecordingYappHost>();
+    host->path = rxDir.toUtf8();
+    engine = std::make_unique<YappEngine>(*host);
+    return true;
+}
+
+void EngineFixture::tearDown()
+{
+    engine.reset();
+    host.reset();
+    tmp.reset();
+}
+
+void EngineFixture::start()
+{
+    engine->StartYAPPReceive();
+    host->clear();
+}
