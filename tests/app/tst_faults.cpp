@@ -243,12 +243,14 @@ void TestFaults::receiveDirectoryThatTakesNoFile()
                          "abc\x03\x01",
                          7));
     QVERIFY(WaitUntil([&] { return !window.yappEngine().transferActive(); }));
+    // The end of the transfer switches monitoring back on: wait until that
+    // has reached the node, so everything before it has too.
+    QVERIFY(WaitUntil([&] { return node.received.endsWith(MonitorOn); }));
     QVERIFY(node.received.contains(QByteArray("\x18\x18"
                                               "Failed to save YAPP File")));
     QVERIFY(window.terminalPaneWidget()->toPlainText().contains(
         QStringLiteral("Failed to save YAPP File %1/MORVANE.TXT").arg(directory)));
     QVERIFY(!QFile::exists(directory + "/MORVANE.TXT"));
-    QVERIFY(node.received.endsWith(MonitorOn)); // monitoring back on
 }
 
 void TestFaults::nodeClosesMidSend()
