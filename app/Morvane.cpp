@@ -370,9 +370,14 @@ bool Morvane::transferActive() const
     return yapp.transferActive();
 }
 
-void Morvane::yappBytes(const char* data, int length)
+int Morvane::yappBytes(const char* data, int length)
 {
-    yapp.FeedYAPP(data, length);
+    return yapp.FeedYAPP(data, length);
+}
+
+bool Morvane::yappFrameBoundary() const
+{
+    return yapp.atFrameBoundary();
 }
 
 void Morvane::startYappReceive()

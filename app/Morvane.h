@@ -113,7 +113,8 @@ private:
 
     // ReceiveSink
     bool transferActive() const override;
-    void yappBytes(const char* data, int length) override;
+    int yappBytes(const char* data, int length) override;
+    bool yappFrameBoundary() const override;
     void startYappReceive() override;
     void sessionText(const char* data, int length) override;
     void sessionActivity() override;

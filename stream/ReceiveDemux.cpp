@@ -46,6 +46,13 @@ qint64 leadingNumber(const char* from, const char* end)
 ReceiveDemux::ReceiveDemux(ReceiveSink& sink) : sink(sink)
 {
     readBuffer[0] = 0;
+    portList.reserve(PortListLimit);
+}
+
+void ReceiveDemux::reset()
+{
+    state = Framing::Text;
+    portList.clear();
 }
 
 qint64 ReceiveDemux::drain(QIODevice& device, qint64 budget)
@@ -64,67 +71,141 @@ qint64 ReceiveDemux::drain(QIODevice& device, qint64 budget)
 
 void ReceiveDemux::ProcessReceivedData(const char* data, int length)
 {
-    if (length <= 0)
+    if (!data || length <= 0)
         return;
-    if (sink.transferActive()) {
-        sink.yappBytes(data, length);
-        return;
-    }
     const char* p = data;
     const char* const end = data + length;
-
-    if (InMonitorSection) {
-        const char* close = find(p, end, MonitorEnd);
-        if (!close) {
-            sink.monitorText(p, int(end - p));
-            return;
-        }
-        InMonitorSection = false;
-        sink.monitorText(p, int(close - p));
-        p = close + 1;
-        if (p == end)
-            return;
-    }
-
-    for (;;) {
-        const char* open = find(p, end, MonitorStart);
-        if (!open)
+    while (p < end) {
+        switch (state) {
+        case Framing::Text:
+            p = sink.transferActive() ? takeYapp(p, end) : takeText(p, end);
             break;
-        if (open > p) {
-            if (open - p == 1 && *p == Filler)
-                sink.filler();
-            else
-                sink.sessionText(p, int(open - p));
+        case Framing::SectionStart:
+            if (*p == MonitorStart) {
+                beginPortList();
+                ++p;
+            } else {
+                state = Framing::Section; // this byte is the section's first
+            }
+            break;
+        case Framing::Section: {
+            const char* close = find(p, end, MonitorEnd);
+            sink.monitorText(p, int((close ? close : end) - p));
+            if (!close)
+                return;
+            state = Framing::Text;
+            p = close + 1;
+            break;
         }
-        if (open + 1 < end && open[1] == MonitorStart) {
-            HandlePortList(open + 2, int(end - open - 2), sink);
-            return;
+        case Framing::PortList:
+            p = takePortList(p, end);
+            break;
+        case Framing::Enq:
+            state = Framing::Text;
+            // A transfer the operator started meanwhile owns the stream.
+            if (*p == YappSendRequest && !sink.transferActive()) {
+                ++p;
+                sink.startYappReceive();
+            } else {
+                static const char enq = Enq;
+                showText(&enq, 1);
+            }
+            break;
         }
-        InMonitorSection = true;
-        const char* text = open + 1;
-        const char* close = find(text, end, MonitorEnd);
-        if (!close) {
-            sink.monitorText(text, int(end - text));
-            return;
-        }
-        InMonitorSection = false;
-        sink.monitorText(text, int(close - text));
-        p = close + 1;
-        if (p == end)
-            return;
     }
+}
 
-    const int rest = int(end - p);
-    if (rest == 1 && *p == Filler) {
-        sink.filler();
-        return;
-    }
-    if (rest == 2 && p[0] == Enq && p[1] == YappSendRequest) {
-        sink.startYappReceive();
-        return;
-    }
-    sink.sessionText(p, rest);
+void ReceiveDemux::showText(const char* data, int length)
+{
+    sink.sessionText(data, length);
     sink.sessionActivity();
+}
+
+const char* ReceiveDemux::takeText(const char* p, const char* end)
+{
+    const char* q = p;
+    while (q < end && *q != MonitorStart && *q != Enq && *q != Filler)
+        ++q;
+    if (q > p)
+        showText(p, int(q - p));
+    if (q == end)
+        return end;
+    switch (*q) {
+    case MonitorStart:
+        state = Framing::SectionStart;
+        break;
+    case Enq:
+        state = Framing::Enq;
+        break;
+    default:
+        // The node's filler: it shows nothing, wherever it falls.
+        sink.filler();
+        break;
+    }
+    return q + 1;
+}
+
+const char* ReceiveDemux::takeYapp(const char* p, const char* end)
+{
+    // Between two YAPP frames a 0xFF starts no frame: it is a monitor section
+    // the node sent before it switched monitoring off.
+    if (*p == MonitorStart && sink.yappFrameBoundary()) {
+        state = Framing::SectionStart;
+        return p + 1;
+    }
+    const int taken = sink.yappBytes(p, int(end - p));
+    if (taken > 0)
+        return p + qMin<qint64>(taken, end - p);
+    if (!sink.transferActive() || (*p == MonitorStart && sink.yappFrameBoundary()))
+        return p; // framed again on the next turn
+    return end;   // an engine that takes nothing and goes on would never end
+}
+
+void ReceiveDemux::beginPortList()
+{
+    state = Framing::PortList;
+    portList.clear();
+    portTokens = 0;
+    tokenStart = -1;
+    portCount = -1;
+}
+
+const char* ReceiveDemux::takePortList(const char* p, const char* end)
+{
+    for (; p < end; ++p) {
+        const uchar byte = uchar(*p);
+        // A list whose last port lacks its "|" ends at the line end, NUL or
+        // framing byte after it; that byte is read as usual.
+        if (byte < 0x20 || byte == uchar(MonitorStart) || portList.size() >= PortListLimit) {
+            endPortList();
+            return p;
+        }
+        portList.append(char(byte));
+        if (byte != uchar(PortSeparator)) {
+            if (tokenStart < 0)
+                tokenStart = portList.size() - 1;
+            continue;
+        }
+        if (tokenStart < 0)
+            continue; // a run of separators counts as one
+        if (++portTokens == 1) {
+            const char* token = portList.constData() + tokenStart;
+            portCount = leadingNumber(token, portList.constData() + portList.size() - 1);
+        }
+        tokenStart = -1;
+        if (portCount >= 0 && portTokens > portCount) {
+            endPortList();
+            return p + 1;
+        }
+    }
+    return end;
+}
+
+void ReceiveDemux::endPortList()
+{
+    state = Framing::Text;
+    HandlePortList(portList.constData(), portList.size(), sink);
+    portList.clear();
 }
 
 void HandlePortList(const char* text, int length, ReceiveSink& sink)

@@ -1,5 +1,7 @@
 #include "yapp/YappEngine.h"
 
+#include "yapp/YappCodes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,14 +13,9 @@
 
 namespace {
 
-constexpr char SOH = 0x01; // header
-constexpr char STX = 0x02; // data
-constexpr char ETX = 0x03; // end of file
-constexpr char EOT = 0x04; // end of transfer
-constexpr char ENQ = 0x05; // send request
-constexpr char ACK = 0x06;
-constexpr char NAK = 0x15; // refusal or resume request
-constexpr char CAN = 0x18; // cancel
+using namespace YappCodes;
+// Starts a monitor section of the node's, never a YAPP frame.
+constexpr char MonitorStart = char(0xFF);
 
 // A length byte counts at most this many bytes after it.
 constexpr int LengthByteLimit = 255;
@@ -163,13 +160,13 @@ void YappEngine::StartYAPPReceive()
     TransferMode = 'Y';
     host.flush();
     host.pause(Pause);
-    send(twoByteFrame(ACK, 0x01));
+    send(twoByteFrame(ACK, ReceiveReady));
 }
 
-void YappEngine::FeedYAPP(const char* data, int length)
+int YappEngine::FeedYAPP(const char* data, int length)
 {
     if (TransferMode != 'Y' || data == nullptr || length <= 0)
-        return;
+        return 0;
     int consumed = 0;
     while (consumed < length && TransferMode == 'Y') {
         // After the frames are taken at most an incomplete frame is left, so
@@ -180,7 +177,7 @@ void YappEngine::FeedYAPP(const char* data, int length)
         std::memcpy(YAPPFrameBuffer.data() + YAPPFrameLength, data + consumed, size_t(take));
         YAPPFrameLength += take;
         consumed += take;
-        while (YAPPFrameLength != 0 && TransferMode == 'Y') {
+        while (YAPPFrameLength != 0 && TransferMode == 'Y' && YAPPFrameBuffer[0] != MonitorStart) {
             const int taken = HandleYAPPFrame(YAPPFrameBuffer.data(), YAPPFrameLength);
             if (taken == 0)
                 break;
@@ -188,10 +185,18 @@ void YappEngine::FeedYAPP(const char* data, int length)
                          size_t(YAPPFrameLength - taken));
             YAPPFrameLength -= taken;
         }
+        if (YAPPFrameLength != 0 && (TransferMode != 'Y' || YAPPFrameBuffer[0] == MonitorStart))
+            break;
     }
-    // Ending the transfer takes the whole buffer and whatever of the read is left.
-    if (TransferMode != 'Y')
-        YAPPFrameLength = 0;
+    // What is left after the end of the transfer, or from a 0xFF between two
+    // frames on, is not YAPP data: it goes back to be framed as received
+    // data. It always comes from this call, since every frame taken began
+    // with the bytes held before it.
+    const int left = (TransferMode != 'Y' || (YAPPFrameLength != 0 && YAPPFrameBuffer[0] == MonitorStart))
+                         ? YAPPFrameLength
+                         : 0;
+    YAPPFrameLength -= left;
+    return consumed - left;
 }
 
 int YappEngine::HandleYAPPFrame(const char* buffer, int n)
@@ -207,10 +212,10 @@ int YappEngine::HandleYAPPFrame(const char* buffer, int n)
         if (n < size)
             return 0;
         if (type == SOH)
-            return handleHeader(buffer, size, n);
+            return handleHeader(buffer, size, size);
         if (type == NAK)
-            return handleRefusal(buffer, size, n);
-        return handleCancel(buffer, size, n);
+            return handleRefusal(buffer, size, size);
+        return handleCancel(buffer, size, size);
     }
     case STX:
         if (n < 2)
@@ -219,29 +224,32 @@ int YappEngine::HandleYAPPFrame(const char* buffer, int n)
     case ETX:
         if (n < 2)
             return 0;
-        return handleEndOfFile(n);
+        return handleEndOfFile(2);
     case EOT:
         if (n < 2)
             return 0;
-        send(twoByteFrame(ACK, 0x04));
+        send(twoByteFrame(ACK, AckEndOfTransfer));
         host.flush();
-        return endTransfer(n);
+        return endTransfer(2);
     case ENQ:
         if (n < 2)
             return 0;
         releaseData();
         TransferMode = 'Y';
-        send(twoByteFrame(ACK, 0x01));
+        send(twoByteFrame(ACK, ReceiveReady));
         host.pause(Pause);
         host.sendMonitorOff();
         return 2;
     case ACK:
         if (n < 2)
             return 0;
-        return handleAck(buffer[1], n);
+        return handleAck(buffer[1], 2);
     default:
         host.showMessage("Unexpected message during YAPP Transfer. Transfer canncelled\r");
-        return endTransfer(n);
+        // Nothing of it is taken: from this byte on the stream is framed
+        // again, so the node's own text after a lost link is shown.
+        endTransfer(0);
+        return 0;
     }
 }
 
@@ -308,7 +316,7 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
     YAPPOffset = 0;
     Receiving = true;
     ReceivePath = path;
-    send(twoByteFrame(ACK, YAPPChecksum != 0 ? 0x06 : 0x02));
+    send(twoByteFrame(ACK, YAPPChecksum != 0 ? ReceiveChecksums : ReceiveFile));
     host.showMessage("YAPP Receving File " + name + " size " + number(announced) + "\r");
     return size;
 }
@@ -321,14 +329,14 @@ int YappEngine::handleData(const char* buffer, int n)
         return 0;
     if (YAPPChecksum != 0 && checksum(buffer + 2, len) != uchar(buffer[2 + len])) {
         return cancel("YAPPC Checksum Error", "YAPPC Checksum Error on file " + YAPPFileName + "\r",
-                      n);
+                      frameSize);
     }
     // Without an accepted header no bytes are expected; the block bound keeps
     // a confused exchange from writing past the data held.
     const qint64 end = qint64(YAPPOffset) + len;
     if (!Receiving || YAPPOffset < 0 || end > YAPPLength || end > YAPPData.size()) {
         return cancel("YAPP Too much data received",
-                      "YAPP Too much data received on file " + YAPPFileName + "\r", n);
+                      "YAPP Too much data received on file " + YAPPFileName + "\r", frameSize);
     }
     std::memcpy(YAPPData.data() + YAPPOffset, buffer + 2, size_t(len));
     YAPPOffset += len;
@@ -366,7 +374,7 @@ int YappEngine::handleEndOfFile(int n)
         return cancel("Failed to save YAPP File", "Failed to save YAPP File " + pathText + "\r", n);
     }
     releaseData();
-    send(twoByteFrame(ACK, 0x03));
+    send(twoByteFrame(ACK, AckEndOfFile));
     host.showMessage("Reception of file " + pathText + " complete\r");
     return 2;
 }
@@ -374,7 +382,7 @@ int YappEngine::handleEndOfFile(int n)
 int YappEngine::handleAck(char kind, int n)
 {
     switch (kind) {
-    case 0x01: {
+    case ReceiveReady: {
         const QByteArray sent = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
         const QByteArray digits = number(YAPPLength);
         QByteArray body = sent.left(LengthByteLimit - digits.size() - 2);
@@ -384,18 +392,18 @@ int YappEngine::handleAck(char kind, int n)
         send(textFrame(SOH, body));
         return 2;
     }
-    case 0x02:
+    case ReceiveFile:
         YAPPChecksum = 0;
         SendYAPPData();
         return 2;
-    case 0x06:
+    case ReceiveChecksums:
         YAPPChecksum = 1;
         SendYAPPData();
         return 2;
-    case 0x03:
-        send(twoByteFrame(EOT, 0x01));
+    case AckEndOfFile:
+        send(twoByteFrame(EOT, One));
         return 2;
-    case 0x04:
+    case AckEndOfTransfer:
         endTransfer(n);
         host.showMessage("File transfer complete\r");
         return n;
@@ -437,7 +445,7 @@ int YappEngine::handleRefusal(const char* frame, int size, int n)
 int YappEngine::handleCancel(const char* frame, int size, int n)
 {
     const int len = size - 2;
-    send(twoByteFrame(ACK, 0x05));
+    send(twoByteFrame(ACK, CancelAck));
     releaseData();
     if (len != 0)
         host.showMessage("YAPP Transfer cancelled - " + QByteArray(frame + 2, len) + "\r");
@@ -467,7 +475,7 @@ void YappEngine::SendYAPPData()
         YAPPLength -= k;
         send(frame);
     }
-    send(twoByteFrame(ETX, 0x01));
+    send(twoByteFrame(ETX, One));
 }
 
 bool YappEngine::BeginYAPPSend(const QByteArray& path)
@@ -513,7 +521,7 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
     YAPPLength = data.size();
     YAPPOffset = 0;
     Receiving = false;
-    send(twoByteFrame(ENQ, 0x01));
+    send(twoByteFrame(ENQ, One));
     TransferMode = 'Y';
     return true;
 }

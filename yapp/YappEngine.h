@@ -33,9 +33,15 @@ public:
 
     // The final piece of a read was 05 01 while no transfer ran.
     void StartYAPPReceive();
-    // Received bytes while TransferMode is 'Y' (one read of at most 4095 bytes;
-    // longer runs are taken too). Ignored while no transfer runs.
-    void FeedYAPP(const char* data, int length);
+    // Received bytes while TransferMode is 'Y'. Returns how many it took:
+    // fewer than `length` when the transfer ended before the rest, or when a
+    // 0xFF stands where the next frame would begin (no frame starts with it;
+    // it is the node's monitor section). The rest is not YAPP data. Takes
+    // nothing while no transfer runs.
+    int FeedYAPP(const char* data, int length);
+
+    // No incomplete frame is held: the next byte received starts a frame.
+    bool atFrameBoundary() const { return YAPPFrameLength == 0; }
     // Loads the file at `path` (UTF-8) and sends 05 01. Shows
     // "File %s not found\r" and returns false when it cannot be read; a file
     // too large to hold or whose name does not fit a header is refused with a
@@ -57,9 +63,10 @@ public:
     char TransferMode = 0;
 
 private:
-    // Returns the bytes taken from the front of the buffer: the frame's size,
-    // the whole count when the transfer ended, or 0 while the frame at the
-    // front is not complete yet.
+    // Returns the bytes taken from the front of the buffer: the frame's size
+    // (also when the frame ended the transfer), or 0 while the frame at the
+    // front is not complete yet or when it was not a frame at all. The
+    // handlers' last argument is the count to take when they end the transfer.
     int HandleYAPPFrame(const char* buffer, int n);
     void SendYAPPData();
 

@@ -14,7 +14,7 @@ public:
     PipelineSink(QTextEdit* terminalPane, QTextEdit* monitorPane);
 
     bool transferActive() const override { return false; }
-    void yappBytes(const char*, int) override {}
+    int yappBytes(const char*, int length) override { return length; }
     void startYappReceive() override {}
     void sessionText(const char* data, int length) override;
     void sessionActivity() override {}

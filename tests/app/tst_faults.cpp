@@ -57,7 +57,7 @@ void TestFaults::nodeResetsTheConnection()
     TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
     Morvane window;
     MessageBoxCloser closer;
-    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
     QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
     // A linger time of 0 makes the close a reset.
     const struct linger reset {
@@ -81,7 +81,7 @@ void TestFaults::refusedThenAcceptedOnReturn()
     TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(port));
     Morvane window;
     MessageBoxCloser closer;
-    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
     QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
     QCOMPARE(closer.texts.first(), QStringLiteral("The connection was refused by the peer."));
 
@@ -229,7 +229,7 @@ void TestFaults::receiveDirectoryThatTakesNoFile()
     TestSettings::setValue("YAPPPath", directory);
     Morvane window;
     window.setPause([](int) {});
-    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
     QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
     node.received.clear();
     node.send("\x05\x01");
@@ -265,7 +265,7 @@ void TestFaults::nodeClosesMidSend()
     FakeNode node;
     TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
     Morvane window;
-    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
     QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
     node.received.clear();
     QVERIFY(window.yappEngine().BeginYAPPSend(path.toUtf8()));
@@ -276,7 +276,7 @@ void TestFaults::nodeClosesMidSend()
     QVERIFY(WaitUntil([&] { return !window.nodeSession().isConnected(); }));
 
     node.client = nullptr;
-    QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
     QVERIFY(node.waitForClient());
     QVERIFY(WaitUntil([&] { return window.nodeSession().isConnected(); }));
     QVERIFY(!window.yappEngine().transferActive());

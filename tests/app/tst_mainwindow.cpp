@@ -268,7 +268,7 @@ void TestMainWindow::fontChosenIsStoredAtOnce()
         chosen = dialog->currentFont(); // what the dialog could actually select
         dialog->accept();
     });
-    QMetaObject::invokeMethod(&window, "selFont");
+    QVERIFY(QMetaObject::invokeMethod(&window, "selFont"));
     QCOMPARE(window.monitorPaneWidget()->font().family(), chosen.family());
     QCOMPARE(window.terminalPaneWidget()->font().family(), chosen.family());
     QCOMPARE(window.inputLineWidget()->font().family(), chosen.family());
@@ -278,7 +278,7 @@ void TestMainWindow::fontChosenIsStoredAtOnce()
 
     // Cancel changes nothing.
     WhenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    QMetaObject::invokeMethod(&window, "selFont");
+    QVERIFY(QMetaObject::invokeMethod(&window, "selFont"));
     QCOMPARE(window.monitorPaneWidget()->font().family(), chosen.family());
 }
 
@@ -296,7 +296,7 @@ void TestMainWindow::hostDialogAcceptRetitlesMenus()
         port->setText(QStringLiteral("8011"));
         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 2));
+    QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 2)));
     QCOMPARE(FindMenu(&window, "&Connect")->actions()[2]->text(), QStringLiteral("gb7köln"));
     QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[2]->text(), QStringLiteral("gb7köln"));
     QCOMPARE(TestSettings::value("HostParams2").toString(), QStringLiteral("gb7köln|8011|||"));
@@ -309,7 +309,7 @@ void TestMainWindow::hostDialogCancelChangesNothing()
         modal->findChild<QLineEdit*>("hostNameEdit")->setText("changed");
         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
-    QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 1));
+    QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 1)));
     QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[1]->text(), QStringLiteral("New Host"));
     QVERIFY(window.settingsStore().HostTable[1].HostName.isEmpty());
     QVERIFY(!TestSettings::value("HostParams1").isValid());

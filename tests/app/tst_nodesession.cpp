@@ -97,7 +97,7 @@ void TestNodeSession::connectWindow(const QByteArray& user, const QByteArray& pa
     window = std::make_unique<Morvane>();
     window->setPause([](int) {});
     window->show();
-    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     QVERIFY(node->waitForClient());
     QVERIFY(WaitUntil([this] { return window->nodeSession().isConnected(); }));
 }
@@ -224,7 +224,7 @@ void TestNodeSession::loadMonitorFlagsFromField()
     TestSettings::setValue(QStringLiteral("HostParams0"),
                            QStringLiteral("127.0.0.1|%1|||%2").arg(node->port()).arg(field));
     window = std::make_unique<Morvane>();
-    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     const QStringList items{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                             "Monitor NODES Broadcasts", "Enable Colour"};
     for (int i = 0; i < items.size(); ++i)
@@ -241,30 +241,30 @@ void TestNodeSession::keepalive()
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
     for (int tick = 1; tick < 55; ++tick)
-        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QTest::qWait(50);
     QCOMPARE(node->received, QByteArray());
-    QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QVERIFY(node->waitForBytes(1));
     QCOMPARE(node->received, QByteArray(1, '\0'));
 
     // Session text in between restarts the count; monitor text does not.
     for (int tick = 1; tick < 30; ++tick)
-        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     node->send("hello\r");
     QVERIFY(WaitUntil([this] { return window->nodeSession().KeepaliveCount == 0; }));
     for (int tick = 1; tick <= 10; ++tick)
-        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     node->send(QByteArray("\xff\x1b\x11mon\r\xfe", 7));
     QVERIFY(WaitUntil([this] {
         return window->monitorPaneWidget()->toPlainText().contains(QStringLiteral("mon"));
     }));
     QCOMPARE(window->nodeSession().KeepaliveCount, 10); // monitor text does not count
     for (int tick = 11; tick < 55; ++tick)
-        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QTest::qWait(50);
     QCOMPARE(node->received, QByteArray(1, '\0'));
-    QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QVERIFY(node->waitForBytes(2));
     QCOMPARE(node->received, QByteArray(2, '\0'));
 }
@@ -276,14 +276,14 @@ void TestNodeSession::noKeepaliveWithoutChatModeOrConnection()
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
     for (int tick = 0; tick < 200; ++tick)
-        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QCOMPARE(window->nodeSession().KeepaliveCount, 0);
 
     FindAction(window.get(), QStringLiteral("Chat Terminal Mode"))->trigger(); // on again
-    QMetaObject::invokeMethod(window.get(), "Disconnect");
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Disconnect"));
     QVERIFY(WaitUntil([this] { return !window->nodeSession().isConnected(); }));
     for (int tick = 0; tick < 200; ++tick)
-        QMetaObject::invokeMethod(window.get(), "MyTimerSlot");
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QCOMPARE(window->nodeSession().KeepaliveCount, 0);
     QTest::qWait(50);
     QVERIFY(!node->received.contains('\0'));
@@ -302,7 +302,7 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
     QVERIFY(!disc->isEnabled());
     QVERIFY(!sendFile->isEnabled());
 
-    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     QVERIFY(WaitUntil([&] { return disc->isEnabled(); }));
     QVERIFY(sendFile->isEnabled());
     QVERIFY(!connectMenu->menuAction()->isEnabled());
@@ -336,7 +336,7 @@ void TestNodeSession::refusedConnection()
                            QStringLiteral("127.0.0.1|%1|||").arg(closedPort));
     window = std::make_unique<Morvane>();
     MessageBoxCloser closer;
-    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
     QCOMPARE(closer.texts, QStringList{"The connection was refused by the peer."});
     QCOMPARE(closer.titles, QStringList{"Morvane"});
@@ -384,7 +384,7 @@ void TestNodeSession::socketWriteWhileConnectingWritesNothing()
     TestSettings::setValue(QStringLiteral("HostParams0"),
                            QStringLiteral("127.0.0.1|%1|||").arg(node->port()));
     window = std::make_unique<Morvane>();
-    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     QVERIFY(!window->nodeSession().isConnected());
     QCOMPARE(window->nodeSession().SocketWrite("early", 5), 0);
     QVERIFY(!window->nodeSession().SocketFlush());

@@ -86,7 +86,7 @@ void TestYappWindow::connectWindow()
     window = std::make_unique<Morvane>();
     window->setPause([this](int ms) { pauses << ms; });
     window->show();
-    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     QVERIFY(node->waitForBytes(Login.size() + MonitorOn.size()));
     QCOMPARE(takeReceived(), Login + MonitorOn);
 }
@@ -146,7 +146,7 @@ void TestYappWindow::nodeClosesMidReceive()
 
     // The next connection starts outside any transfer: its text is text.
     node->client = nullptr;
-    QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     QVERIFY(node->waitForClient());
     QVERIFY(WaitUntil([this] { return window->nodeSession().isConnected(); }));
     QVERIFY(!window->yappEngine().transferActive());

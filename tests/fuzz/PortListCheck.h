@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DemuxEvent.h"
+#include "DemuxPiece.h"
 
 #include <QtGlobal>
 #include <vector>

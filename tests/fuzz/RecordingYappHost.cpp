@@ -2,21 +2,15 @@
 
 #include "FuzzCheck.h"
 
+#include "yapp/YappCodes.h"
 #include "yapp/YappEngine.h"
 
 #include <utility>
 
 namespace {
 
-constexpr char SOH = 0x01;
-constexpr char STX = 0x02;
-constexpr char ETX = 0x03;
-constexpr char EOT = 0x04;
-constexpr char ENQ = 0x05;
-constexpr char ACK = 0x06;
-constexpr char NAK = 0x15;
-constexpr char CAN = 0x18;
-constexpr int LastAck = 0x06;
+using namespace YappCodes;
+constexpr int LastAck = ReceiveChecksums;
 
 int checksum(const char* data, int length)
 {

@@ -1,13 +1,14 @@
-// Fuzz target: the node's stream cut into arbitrary reads, through the
-// receive demultiplexer, compared read by read with a plain model of the
-// framing. The read flags play the rest of the program: a transfer that ends
-// or is started by the operator, a new connection, a toggled port item.
+// Fuzz target: the node's stream through the receive demultiplexer, cut into
+// arbitrary reads, against the same stream given one byte per read. Whatever
+// the cuts, the pieces (joined by kind), the port items and the framing state
+// must be the same. The read flags play the rest of the program between two
+// reads, at the same place of the stream in both runs: a transfer that is
+// ended or started by the operator, a new connection, a toggled port item.
+// Without flags the stream is also given in one read, which must agree too.
 
 #include "CheckingReceiveSink.h"
 #include "FuzzCheck.h"
 #include "InputCutter.h"
-#include "PortListCheck.h"
-#include "ReferenceFraming.h"
 
 #include "stream/ReceiveDemux.h"
 
@@ -20,53 +21,88 @@
 namespace {
 
 constexpr unsigned EndTransfer = 1;   // the YAPP engine set TransferMode back to 0
-constexpr unsigned NewConnection = 2; // connected(): no section open, no transfer
+constexpr unsigned NewConnection = 2; // connected(): nothing open, no transfer
 constexpr unsigned BeginSend = 4;     // the operator started a send: TransferMode 'Y'
 constexpr unsigned TogglePort = 8;    // PortMask changed between two reads
 constexpr quint32 MaskStep = 0x9E3779B9u;
 
-// An empty monitor section shows nothing; whether the demultiplexer still
-// calls WriteMonitorText for it makes no difference to the pane.
-std::vector<DemuxEvent> shown(const std::vector<DemuxEvent>& events)
-{
-    std::vector<DemuxEvent> out;
-    for (const DemuxEvent& e : events) {
-        if (e.kind == DemuxEvent::Kind::Monitor && e.length == 0)
-            continue;
-        // The sink cannot see where the port list text starts.
-        if (e.kind == DemuxEvent::Kind::PortList)
-            out.push_back({e.kind, -1, -1});
-        else
-            out.push_back(e);
-    }
-    return out;
-}
+struct Read {
+    size_t offset;
+    int length;
+    unsigned flags;
+};
 
-const char* kindName(DemuxEvent::Kind kind)
+struct Run {
+    CheckingReceiveSink sink;
+    ReceiveDemux demux{sink};
+
+    void apply(unsigned flags)
+    {
+        if (flags & NewConnection) {
+            demux.reset();
+            sink.setTransfer(false);
+        }
+        if (flags & EndTransfer)
+            sink.setTransfer(false);
+        if ((flags & BeginSend) && !sink.transfer)
+            sink.setTransfer(true);
+        if (flags & TogglePort)
+            sink.mask = sink.mask * MaskStep + 1;
+    }
+
+    // Exactly the bytes of the read, nothing after them: any look beyond is
+    // a heap overflow.
+    void feed(const uint8_t* data, size_t length)
+    {
+        std::unique_ptr<char[]> buffer(new char[length]);
+        std::memcpy(buffer.get(), data, length);
+        demux.ProcessReceivedData(buffer.get(), int(length));
+        FUZZ_CHECK(std::memcmp(buffer.get(), data, length) == 0,
+                   "the demultiplexer changed the bytes of the read");
+    }
+};
+
+const char* kindName(DemuxPiece::Kind kind)
 {
     switch (kind) {
-    case DemuxEvent::Kind::Yapp:
+    case DemuxPiece::Kind::Yapp:
         return "yapp";
-    case DemuxEvent::Kind::StartYapp:
+    case DemuxPiece::Kind::StartYapp:
         return "start-yapp";
-    case DemuxEvent::Kind::Session:
+    case DemuxPiece::Kind::Session:
         return "session";
-    case DemuxEvent::Kind::Activity:
-        return "activity";
-    case DemuxEvent::Kind::Monitor:
+    case DemuxPiece::Kind::Monitor:
         return "monitor";
-    case DemuxEvent::Kind::PortList:
+    case DemuxPiece::Kind::PortList:
         return "port-list";
+    case DemuxPiece::Kind::TransferEnded:
+        return "transfer-ended";
     }
     return "?";
 }
 
-void dump(const char* title, const std::vector<DemuxEvent>& events)
+void dump(const char* title, const std::vector<DemuxPiece>& pieces)
 {
     std::fprintf(stderr, "%s:", title);
-    for (const DemuxEvent& e : events)
-        std::fprintf(stderr, " %s(%d,%d)", kindName(e.kind), e.offset, e.length);
+    for (const DemuxPiece& p : pieces)
+        std::fprintf(stderr, " %s(%d)", kindName(p.kind), int(p.bytes.size()));
     std::fprintf(stderr, "\n");
+}
+
+void compare(const char* what, Run& cut, Run& reference)
+{
+    if (cut.sink.pieces != reference.sink.pieces) {
+        std::fprintf(stderr, "%s\n", what);
+        dump("cut", cut.sink.pieces);
+        dump("byte by byte", reference.sink.pieces);
+        FUZZ_CHECK(false, "the pieces depend on where the stream was cut");
+    }
+    FUZZ_CHECK(cut.sink.portCalls == reference.sink.portCalls,
+               "the port items depend on where the stream was cut");
+    FUZZ_CHECK(cut.demux.framing() == reference.demux.framing(),
+               "the framing state depends on where the stream was cut");
+    FUZZ_CHECK(cut.sink.transfer == reference.sink.transfer,
+               "the transfer state depends on where the stream was cut");
 }
 
 } // namespace
@@ -78,67 +114,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CheckingReceiveSink sink;
-    ReceiveDemux demux(sink);
-    ReferenceFraming model;
     InputCutter cutter(data, size);
+    const uint8_t* const stream = cutter.stream();
+    std::vector<Read> reads;
+    bool flagged = false;
     InputCutter::Read read;
-    int readNumber = 0;
     while (cutter.next(&read)) {
-        if (read.flags & NewConnection) {
-            demux.reset();
-            model.inMonitorSection = false;
-            sink.transfer = false;
-        }
-        if (read.flags & EndTransfer)
-            sink.transfer = false;
-        if (read.flags & BeginSend)
-            sink.transfer = true;
-        if (read.flags & TogglePort)
-            sink.mask = sink.mask * MaskStep + 1;
+        reads.push_back({size_t(read.data - stream), read.length, read.flags});
+        flagged = flagged || read.flags != 0;
+    }
 
-        // Exactly the read and its NUL: any look beyond them is a heap overflow.
-        std::unique_ptr<char[]> buffer(new char[size_t(read.length) + 1]);
-        std::memcpy(buffer.get(), read.data, size_t(read.length));
-        buffer[size_t(read.length)] = 0;
+    auto cut = std::make_unique<Run>();
+    auto bytewise = std::make_unique<Run>();
+    for (const Read& r : reads) {
+        cut->apply(r.flags);
+        cut->feed(stream + r.offset, size_t(r.length));
+        bytewise->apply(r.flags);
+        for (int i = 0; i < r.length; ++i)
+            bytewise->feed(stream + r.offset + i, 1);
+    }
+    compare("reads as cut against one byte per read", *cut, *bytewise);
 
-        const bool transfer = sink.transfer;
-        sink.beginRead(buffer.get(), read.length);
-        demux.ProcessReceivedData(buffer.get(), read.length);
-        FUZZ_CHECK(buffer[size_t(read.length)] == 0, "the NUL after the read was overwritten");
-        FUZZ_CHECK(std::memcmp(buffer.get(), read.data, size_t(read.length)) == 0,
-                   "the demultiplexer changed the bytes of the read");
-
-        const std::vector<DemuxEvent> expected = model.frame(
-            reinterpret_cast<const unsigned char*>(buffer.get()), read.length, transfer);
-        long long delivered = 0;
-        for (const DemuxEvent& e : sink.events)
-            delivered += e.length > 0 ? e.length : 0;
-        FUZZ_CHECK(delivered <= read.length, "more bytes delivered than were read");
-        if (shown(expected) != shown(sink.events)) {
-            std::fprintf(stderr, "read %d of %d bytes, transfer %d\n", readNumber, read.length,
-                         int(transfer));
-            dump("expected", expected);
-            dump("delivered", sink.events);
-            FUZZ_CHECK(false, "the pieces of a read differ from the framing");
-        }
-        FUZZ_CHECK(demux.InMonitorSection == model.inMonitorSection,
-                   "InMonitorSection differs from the framing after a read");
-
-        for (const DemuxEvent& e : expected) {
-            if (e.kind != DemuxEvent::Kind::PortList)
-                continue;
-            const char* text = buffer.get() + e.offset;
-            CheckPortCalls(sink.portCalls, sink.mask, text, e.length);
-            // The same text handed to the port list handling directly must
-            // give the same items: the demultiplexer passed the right bytes.
-            CheckingReceiveSink direct;
-            direct.mask = sink.mask;
-            HandlePortList(text, e.length, direct);
-            FUZZ_CHECK(direct.portCalls == sink.portCalls,
-                       "the port list of a read was not the text after 0xFF 0xFF");
-        }
-        ++readNumber;
+    if (!flagged && cutter.streamSize() > 0) {
+        auto whole = std::make_unique<Run>();
+        whole->feed(stream, cutter.streamSize());
+        compare("one read against one byte per read", *whole, *bytewise);
     }
     return 0;
 }

@@ -29,14 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckingReceiveSink sink;
     sink.mask = quint32(data[0]) * MaskSpread;
     const int length = int(size - 1);
-    // As the demultiplexer passes it: the text runs to the end of the read,
-    // and a NUL follows.
+    // As the demultiplexer passes it: the list's text, and a NUL after it.
     std::unique_ptr<char[]> text(new char[size_t(length) + 1]);
     std::memcpy(text.get(), data + 1, size_t(length));
     text[size_t(length)] = 0;
-    sink.beginRead(text.get(), length);
     HandlePortList(text.get(), length, sink);
-    FUZZ_CHECK(sink.events.size() == 1, "the port list delivered something besides port items");
+    FUZZ_CHECK(sink.pieces.size() == 1, "the port list delivered something besides port items");
     CheckPortCalls(sink.portCalls, sink.mask, text.get(), length);
     return 0;
 }

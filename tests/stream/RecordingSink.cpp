@@ -1,14 +1,25 @@
 #include "RecordingSink.h"
 
-void RecordingSink::yappBytes(const char* data, int length)
+#include <cstring>
+
+int RecordingSink::yappBytes(const char* data, int length)
 {
-    yapp.append(data, length);
-    events << QStringLiteral("yapp ") + readable(QByteArray(data, length));
+    // Up to the next 0xFF where frames end there, as the engine would stop.
+    int taken = length;
+    if (frameBoundary) {
+        const void* ff = std::memchr(data, 0xFF, size_t(length));
+        if (ff)
+            taken = int(static_cast<const char*>(ff) - data);
+    }
+    yapp.append(data, taken);
+    events << QStringLiteral("yapp ") + readable(QByteArray(data, taken));
+    return taken;
 }
 
 void RecordingSink::startYappReceive()
 {
     events << QStringLiteral("yapp start");
+    transfer = true;
 }
 
 void RecordingSink::sessionText(const char* data, int length)
@@ -35,6 +46,8 @@ void RecordingSink::setPortAction(int index, const QByteArray& label, bool visib
         events << QStringLiteral("port %1 out of range").arg(index);
         return;
     }
+    if (index == 0 && !visible)
+        events << QStringLiteral("port list");
     ports[index] = Port{label, visible, checked};
 }
 

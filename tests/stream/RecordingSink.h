@@ -10,7 +10,11 @@
 // shown ticked", ...), so a test compares the whole sequence at once.
 class RecordingSink : public ReceiveSink {
 public:
+    // TransferMode: set by the YAPP start, as the engine does.
     bool transfer = false;
+    // Whether every 0xFF during a transfer stands between two frames (the
+    // YAPP bytes then stop in front of it), or none does.
+    bool frameBoundary = false;
     quint32 mask = 0;
     QStringList events;
     QByteArray session; // all session text, joined
@@ -19,7 +23,8 @@ public:
     int activity = 0;
 
     bool transferActive() const override { return transfer; }
-    void yappBytes(const char* data, int length) override;
+    int yappBytes(const char* data, int length) override;
+    bool yappFrameBoundary() const override { return frameBoundary; }
     void startYappReceive() override;
     void sessionText(const char* data, int length) override;
     void sessionActivity() override;

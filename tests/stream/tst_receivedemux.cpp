@@ -21,14 +21,15 @@ void feed(ReceiveDemux& demux, const QByteArray& read)
     demux.ProcessReceivedData(buffer.constData(), read.size());
 }
 
-// A sample of the node's stream with every kind of piece that keeps its
-// meaning across a cut: session lines with colour codes and a BEL, monitor
-// sections of coloured frames, a 0xFE outside a section, a prompt.
+// A sample of the node's stream with every kind of piece: session lines with
+// colour codes and a BEL, monitor sections of coloured frames, a 0xFE outside
+// a section, fillers, a 05 that is not a send request, the port list, a prompt.
 QByteArray sampleStream()
 {
     return QByteArray("Welcome\r\x1b\x22node\r") + "\xFF\x1b\x11" + "G8ABC>G8XYZ\r" + "\x1b\x10" +
            "frame\r" + "\xFE" + "bell\x07 here\r" + "a\xFE" + "b\r" + "\xFF\xFE" + "\xFF" + "x\r" +
-           "\xFE" + "G8ABC} ";
+           "\xFE" + bytes("\0", 1) + "odd\x05 byte" + bytes("\0", 1) + "\r" + "\xFF\xFF" +
+           "3|1 2m 1200|2 70cm 9k6|5 AXIP|" + "G8ABC} ";
 }
 
 } // namespace
@@ -41,52 +42,55 @@ private slots:
     void portList_data();
     void portList();
     void newPortListHidesTheOldPorts();
-    void cutAtEveryOffsetKeepsSessionAndMonitorText();
-    void drainFramesEachReadOnItsOwn();
+    void cutAtEveryOffsetKeepsEveryPiece();
+    void drainReadsWhatTheDeviceHolds();
     void transferStartedMidDrainTakesTheRest();
 };
 
 void TestReceiveDemux::framing_data()
 {
     QTest::addColumn<bool>("transfer");
-    QTest::addColumn<bool>("inSectionBefore");
+    QTest::addColumn<bool>("frameBoundary");
     QTest::addColumn<Reads>("reads");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<bool>("inSectionAfter");
 
-    QTest::newRow("text, a section and text: only the final piece counts as activity")
+    QTest::newRow("text, a section and text: each piece of text is activity")
         << false << false
         << Reads{"ab\xFFx\xFE"
                  "cd"}
-        << QStringList{"text ab", "monitor x", "text cd", "activity"} << false;
+        << QStringList{"text ab", "activity", "monitor x", "text cd", "activity"} << false;
     QTest::newRow("a section left open at the end of a read stays open")
-        << false << false << Reads{"ab\xFFxy"} << QStringList{"text ab", "monitor xy"} << true;
+        << false << false << Reads{"ab\xFFxy"}
+        << QStringList{"text ab", "activity", "monitor xy"} << true;
     QTest::newRow("a section split over two reads goes on in the second")
         << false << false
         << Reads{"ab\xFFxy", "zw\xFE"
                              "cd"}
-        << QStringList{"text ab", "monitor xy", "monitor zw", "text cd", "activity"} << false;
-    QTest::newRow("an open section takes a whole read without 0xFE")
-        << false << true
-        << Reads{"a\xFF\xFF"
+        << QStringList{"text ab", "activity", "monitor xy", "monitor zw", "text cd", "activity"}
+        << false;
+    QTest::newRow("an open section takes a whole read without 0xFE, 0xFF included")
+        << false << false
+        << Reads{"\xFF"
+                 "a",
+                 "\xFF\xFF"
                  "b"}
-        << QStringList{"monitor a<ff><ff>b"} << true;
+        << QStringList{"monitor a", "monitor <ff><ff>b"} << true;
     QTest::newRow("a read ending in a lone 0xFF opens a section and shows nothing")
         << false << false << Reads{"ab\xFF", "m1\xFEz"}
-        << QStringList{"text ab", "monitor ", "monitor m1", "text z", "activity"} << false;
+        << QStringList{"text ab", "activity", "monitor m1", "text z", "activity"} << false;
     QTest::newRow("0xFF directly followed by 0xFE is an empty section")
         << false << false << Reads{"\xFF\xFE"} << QStringList{"monitor "} << false;
     QTest::newRow("a section closed by the first byte of the next read")
         << false << false << Reads{"\xFFm", "\xFE"} << QStringList{"monitor m", "monitor "}
         << false;
-    QTest::newRow("a section closed at the end of a read leaves no final piece")
-        << false << false << Reads{"a\xFFm\xFE"} << QStringList{"text a", "monitor m"} << false;
     QTest::newRow("several sections in one read")
         << false << false
         << Reads{"\xFF"
                  "a\xFEt\xFF"
                  "b\xFEu"}
-        << QStringList{"monitor a", "text t", "monitor b", "text u", "activity"} << false;
+        << QStringList{"monitor a", "text t", "activity", "monitor b", "text u", "activity"}
+        << false;
     QTest::newRow("0xFE outside a section is session text")
         << false << false
         << Reads{"a\xFE"
@@ -97,56 +101,92 @@ void TestReceiveDemux::framing_data()
     QTest::newRow("one NUL right before 0xFF is dropped as filler")
         << false << false << Reads{bytes("\0\xFFm\xFE", 4)} << QStringList{"filler", "monitor m"}
         << false;
-    QTest::newRow("two NULs are session text") << false << false << Reads{bytes("\0\0", 2)}
-                                               << QStringList{"text <00><00>", "activity"} << false;
-    QTest::newRow("a final NUL after a section is filler")
-        << false << false << Reads{bytes("\xFFm\xFE\0", 4)} << QStringList{"monitor m", "filler"}
-        << false;
+    QTest::newRow("a NUL inside a line is filler and the rest of the line is shown")
+        << false << false << Reads{bytes("ab\0cd\r", 6)}
+        << QStringList{"text ab", "activity", "filler", "text cd<0d>", "activity"} << false;
     QTest::newRow("a read of exactly 05 01 starts a YAPP receive")
         << false << false << Reads{"\x05\x01"} << QStringList{"yapp start"} << false;
-    QTest::newRow("05 01 after a section is the final piece and starts a YAPP receive")
-        << false << false << Reads{"\xFFm\xFE\x05\x01"} << QStringList{"monitor m", "yapp start"}
+    QTest::newRow("05 01 after text in the same read: the text is shown first")
+        << false << false << Reads{"ok\r\x05\x01"}
+        << QStringList{"text ok<0d>", "activity", "yapp start"} << false;
+    QTest::newRow("05 and 01 in two reads start a YAPP receive")
+        << false << false << Reads{"ok\x05", "\x01"}
+        << QStringList{"text ok", "activity", "yapp start"} << false;
+    QTest::newRow("05 followed by anything but 01 is session text")
+        << false << false << Reads{"a\x05", "b\x05\x05\x02"}
+        << QStringList{"text a",    "activity", "text <05>", "activity",
+                       "text b",    "activity", "text <05>", "activity",
+                       "text <05>", "activity", "text <02>", "activity"}
         << false;
-    QTest::newRow("05 01 followed by more bytes is session text")
-        << false << false << Reads{"\x05\x01x"} << QStringList{"text <05><01>x", "activity"}
+    QTest::newRow("bytes after 05 01 in the same read belong to the transfer")
+        << false << false << Reads{"\x05\x01x"} << QStringList{"yapp start", "yapp x"} << false;
+    QTest::newRow("a monitor section after 05 01 is shown, between two frames")
+        << false << true
+        << Reads{"\xFFm\xFE\x05\x01\xFF\x1b\x11"
+                 "frame\r\xFE\x01\x03"
+                 "A"}
+        << QStringList{"monitor m", "yapp start", "monitor <1b><11>frame<0d>", "yapp <01><03>A"}
         << false;
-    QTest::newRow("05 01 before a section is session text")
-        << false << false << Reads{"\x05\x01\xFFm\xFE"} << QStringList{"text <05><01>", "monitor m"}
-        << false;
-    QTest::newRow("a port list ends the read: nothing after it is looked at")
+    QTest::newRow("a port list ends at its count; what follows is framed as usual")
         << false << false
         << Reads{"ab\xFF\xFF"
                  "1|3|\xFFx\xFE"
                  "cd"}
-        << QStringList{"text ab"} << false;
-    QTest::newRow("a port list inside no section leaves an open one of an earlier read alone")
-        << false << true
-        << Reads{"m\xFE\xFF\xFF"
-                 "1|2"}
-        << QStringList{"monitor m"} << false;
-    QTest::newRow("during a transfer every byte passes through unframed")
-        << true << true << Reads{bytes("\xFF\xFF\xFE\0\x05\x01", 6), "\xFE"}
-        << QStringList{"yapp <ff><ff><fe><00><05><01>", "yapp <fe>"} << true;
+        << QStringList{"text ab", "activity", "port list", "monitor x", "text cd", "activity"}
+        << false;
+    QTest::newRow("a port list whose last port has no separator ends at the line end")
+        << false << false
+        << Reads{"\xFF\xFF"
+                 "2|1|3\rok"}
+        << QStringList{"port list", "text <0d>ok", "activity"} << false;
+    QTest::newRow("a port list split over reads is one list")
+        << false << false
+        << Reads{"\xFF", "\xFF"
+                         "2|1 2m",
+                 " 1200|3 H", "F|done"}
+        << QStringList{"port list", "text done", "activity"} << false;
+    QTest::newRow("during a transfer, inside a frame, every byte is YAPP data")
+        << true << false << Reads{bytes("\xFF\xFF\xFE\0\x05\x01", 6), "\xFE"}
+        << QStringList{"yapp <ff><ff><fe><00><05><01>", "yapp <fe>"} << false;
     QTest::newRow("during a transfer 05 01 is YAPP data")
         << true << false << Reads{"\x05\x01"} << QStringList{"yapp <05><01>"} << false;
+    QTest::newRow("during a transfer, a 0xFF between frames opens a monitor section")
+        << true << true
+        << Reads{"\x06\x02\xFF"
+                 "a",
+                 "b\xFE\x03\x01"}
+        << QStringList{"yapp <06><02>", "monitor a", "monitor b", "yapp <03><01>"} << false;
 }
 
 void TestReceiveDemux::framing()
 {
     QFETCH(bool, transfer);
-    QFETCH(bool, inSectionBefore);
+    QFETCH(bool, frameBoundary);
     QFETCH(Reads, reads);
     QFETCH(QStringList, events);
     QFETCH(bool, inSectionAfter);
 
     RecordingSink sink;
     sink.transfer = transfer;
+    sink.frameBoundary = frameBoundary;
     ReceiveDemux demux(sink);
-    demux.InMonitorSection = inSectionBefore;
     for (const QByteArray& read : reads)
         feed(demux, read);
     QCOMPARE(sink.events, events);
-    QCOMPARE(demux.InMonitorSection, inSectionAfter);
+    QCOMPARE(demux.InMonitorSection(), inSectionAfter);
+
+    // The same stream one byte per read gives the same bytes of each kind.
+    RecordingSink bytewise;
+    bytewise.transfer = transfer;
+    bytewise.frameBoundary = frameBoundary;
+    ReceiveDemux byteDemux(bytewise);
+    const QByteArray stream = reads.join();
+    for (const char c : stream)
+        feed(byteDemux, QByteArray(1, c));
+    QCOMPARE(bytewise.session, sink.session);
+    QCOMPARE(bytewise.monitor, sink.monitor);
+    QCOMPARE(bytewise.yapp, sink.yapp);
+    QCOMPARE(bytewise.visiblePorts(), sink.visiblePorts());
 }
 
 void TestReceiveDemux::portList_data()
@@ -190,13 +230,20 @@ void TestReceiveDemux::portList()
     QFETCH(QByteArray, message);
     QFETCH(QStringList, shown);
 
-    RecordingSink sink;
-    sink.mask = mask;
-    ReceiveDemux demux(sink);
-    feed(demux, QByteArray("\xFF\xFF") + message);
-    QCOMPARE(sink.visiblePorts(), shown);
-    QCOMPARE(sink.activity, 0);
-    QVERIFY(!sink.events.join(' ').contains("out of range"));
+    // Ended by a line end, for the lists that do not end at their count.
+    const QByteArray stream = QByteArray("\xFF\xFF") + message + '\r';
+    for (int cut = 0; cut < stream.size(); ++cut) {
+        RecordingSink sink;
+        sink.mask = mask;
+        ReceiveDemux demux(sink);
+        if (cut > 0)
+            feed(demux, stream.left(cut));
+        feed(demux, stream.mid(cut));
+        const QByteArray where = "cut at " + QByteArray::number(cut);
+        QVERIFY2(sink.visiblePorts() == shown, where);
+        QVERIFY2(sink.events.count("port list") == 1, where);
+        QVERIFY2(!sink.events.join(' ').contains("out of range"), where);
+    }
 }
 
 void TestReceiveDemux::newPortListHidesTheOldPorts()
@@ -206,11 +253,11 @@ void TestReceiveDemux::newPortListHidesTheOldPorts()
     feed(demux, "\xFF\xFF"
                 "2|1|2");
     feed(demux, "\xFF\xFF"
-                "1|3");
+                "1|3|");
     QCOMPARE(sink.visiblePorts(), QStringList{"3 Port 3"});
 }
 
-void TestReceiveDemux::cutAtEveryOffsetKeepsSessionAndMonitorText()
+void TestReceiveDemux::cutAtEveryOffsetKeepsEveryPiece()
 {
     const QByteArray stream = sampleStream();
     RecordingSink whole;
@@ -225,17 +272,17 @@ void TestReceiveDemux::cutAtEveryOffsetKeepsSessionAndMonitorText()
         const QByteArray where = "cut at " + QByteArray::number(cut);
         QVERIFY2(split.session == whole.session, where);
         QVERIFY2(split.monitor == whole.monitor, where);
-        QVERIFY2(!demux.InMonitorSection, where);
+        QVERIFY2(split.visiblePorts() == whole.visiblePorts(), where);
+        QVERIFY2(demux.framing() == ReceiveDemux::Framing::Text, where);
     }
 }
 
-void TestReceiveDemux::drainFramesEachReadOnItsOwn()
+void TestReceiveDemux::drainReadsWhatTheDeviceHolds()
 {
-    // 4095 bytes of text, then 05 01: the second read is exactly 05 01 and
-    // must start a transfer; had the device been read in one piece, it would
-    // be session text.
+    // 4095 bytes of text, then 05 01 in the next read and the far station's
+    // first bytes after it.
     QByteArray content(ReceiveDemux::MaxRead, 'x');
-    content += "\x05\x01";
+    content += "\x05\x01tail";
     QBuffer device(&content);
     device.open(QIODevice::ReadOnly);
 
@@ -243,20 +290,8 @@ void TestReceiveDemux::drainFramesEachReadOnItsOwn()
     ReceiveDemux demux(sink);
     QCOMPARE(demux.drain(device), qint64(content.size()));
     QCOMPARE(sink.events, (QStringList{"text " + QString(ReceiveDemux::MaxRead, 'x'), "activity",
-                                       "yapp start"}));
+                                       "yapp start", "yapp tail"}));
 }
-
-namespace {
-// Starts a transfer when asked to, as the YAPP engine does.
-class TransferSink : public RecordingSink {
-public:
-    void startYappReceive() override
-    {
-        RecordingSink::startYappReceive();
-        transfer = true;
-    }
-};
-} // namespace
 
 void TestReceiveDemux::transferStartedMidDrainTakesTheRest()
 {
@@ -268,7 +303,7 @@ void TestReceiveDemux::transferStartedMidDrainTakesTheRest()
     QBuffer device(&content);
     device.open(QIODevice::ReadOnly);
 
-    TransferSink sink;
+    RecordingSink sink;
     ReceiveDemux demux(sink);
     QCOMPARE(demux.drain(device), qint64(content.size()));
     QCOMPARE(sink.events.size(), 6);
@@ -276,7 +311,7 @@ void TestReceiveDemux::transferStartedMidDrainTakesTheRest()
              (QStringList{"activity", "monitor " + QString(ReceiveDemux::MaxRead - 4, 'm'),
                           "yapp start"}));
     QCOMPARE(sink.yapp, yappData);
-    QVERIFY(!demux.InMonitorSection);
+    QVERIFY(!demux.InMonitorSection());
 }
 
 QTEST_GUILESS_MAIN(TestReceiveDemux)

@@ -1,4 +1,5 @@
 #include "YappFrames.h"
+#include "yapp/YappCodes.h"
 
 #include <QFile>
 
@@ -16,19 +17,19 @@ QByteArray two(char a, char b)
 
 QByteArray sendRequest()
 {
-    return two(0x05, 0x01);
+    return two(YappCodes::ENQ, YappCodes::One);
 }
 QByteArray ack(char kind)
 {
-    return two(0x06, kind);
+    return two(YappCodes::ACK, kind);
 }
 QByteArray endOfFile()
 {
-    return two(0x03, 0x01);
+    return two(YappCodes::ETX, YappCodes::One);
 }
 QByteArray endOfTransfer()
 {
-    return two(0x04, 0x01);
+    return two(YappCodes::EOT, YappCodes::One);
 }
 
 QByteArray textFrame(char type, const QByteArray& text)
@@ -50,13 +51,13 @@ QByteArray header(const QByteArray& name, const QByteArray& size, const QByteArr
         body.append(date);
         body.append('\0');
     }
-    return textFrame(0x01, body);
+    return textFrame(YappCodes::SOH, body);
 }
 
 QByteArray data(const QByteArray& bytes, bool checksum)
 {
     QByteArray f;
-    f.append(0x02);
+    f.append(YappCodes::STX);
     f.append(char(bytes.size() & 0xFF));
     f.append(bytes);
     if (checksum) {
@@ -78,11 +79,11 @@ QByteArray blocks(const QByteArray& file, int blockSize, bool checksum)
 
 QByteArray refusal(const QByteArray& reason)
 {
-    return textFrame(0x15, reason);
+    return textFrame(YappCodes::NAK, reason);
 }
 QByteArray cancel(const QByteArray& reason)
 {
-    return textFrame(0x18, reason);
+    return textFrame(YappCodes::CAN, reason);
 }
 
 QByteArray resume(const QByteArray& count, bool checksum)
@@ -95,7 +96,7 @@ QByteArray resume(const QByteArray& count, bool checksum)
         body.append('C');
         body.append('\0');
     }
-    return textFrame(0x15, body);
+    return textFrame(YappCodes::NAK, body);
 }
 
 QByteArray pattern(int size, int seed)

@@ -99,7 +99,7 @@ void FarStation::startSending(const SendOptions& options)
     m_state = State::WaitReady;
     m_sendInitTries = 1;
     restartTimer(SendInitRetryMs);
-    emit frameOut(QByteArray(1, Enq) + char(0x01), true);
+    emit frameOut(QByteArray(1, Enq) + YappCodes::One, true);
 }
 
 void FarStation::startReceiving(const ReceiveOptions& options)
@@ -108,7 +108,7 @@ void FarStation::startReceiving(const ReceiveOptions& options)
     m_receive = options;
     m_state = State::WaitHeader;
     restartTimer(AnswerTimeoutMs);
-    emit frameOut(ack(0x01), false);
+    emit frameOut(ack(YappCodes::ReceiveReady), false);
 }
 
 int FarStation::takeFrame(const char* data, int length)
@@ -171,9 +171,9 @@ void FarStation::handleFrame(char type, uchar second, const QByteArray& payload)
     if (m_state == State::WaitCancelAck) {
         // Only the cancel acknowledgement (or a crossing cancel) matters now;
         // frames still in flight are dropped.
-        if ((type == Ack && second == 0x05) || type == Can) {
+        if ((type == Ack && second == YappCodes::CancelAck) || type == Can) {
             if (type == Can)
-                emit frameOut(ack(0x05), false);
+                emit frameOut(ack(YappCodes::CancelAck), false);
             finish(m_cancelReport, false);
         }
         return;
@@ -192,7 +192,7 @@ void FarStation::handleFrame(char type, uchar second, const QByteArray& payload)
         break;
     case Eot:
         if (m_state == State::WaitEnd) {
-            emit frameOut(ack(0x04), false);
+            emit frameOut(ack(YappCodes::AckEndOfTransfer), false);
             finish(receivedSummary(), m_received.size() == expectedBytes());
         } else {
             handleUnexpected(type);
@@ -200,7 +200,7 @@ void FarStation::handleFrame(char type, uchar second, const QByteArray& payload)
         break;
     case Enq:
         if (m_state == State::WaitHeader)
-            emit frameOut(ack(0x01), false); // the sender asked again
+            emit frameOut(ack(YappCodes::ReceiveReady), false); // the sender asked again
         else
             handleUnexpected(type);
         break;
@@ -218,11 +218,11 @@ void FarStation::handleFrame(char type, uchar second, const QByteArray& payload)
 
 void FarStation::handleAck(uchar code)
 {
-    if (code == 0x05)
+    if (code == YappCodes::CancelAck)
         return; // a cancel acknowledgement nobody waits for
     switch (m_state) {
     case State::WaitReady:
-        if (code == 0x01) {
+        if (code == YappCodes::ReceiveReady) {
             QByteArray date;
             if (m_send.offerChecksums)
                 date = QByteArray::number(m_send.file.dosDateTime(), 16)
@@ -236,22 +236,22 @@ void FarStation::handleAck(uchar code)
         }
         break;
     case State::WaitHeaderAnswer:
-        if (code == 0x02 || code == 0x06) {
-            startData(code == 0x06);
+        if (code == YappCodes::ReceiveFile || code == YappCodes::ReceiveChecksums) {
+            startData(code == YappCodes::ReceiveChecksums);
             return;
         }
-        if (code == 0x01)
+        if (code == YappCodes::ReceiveReady)
             return; // a second ready frame after a repeated send request
         break;
     case State::WaitEofAck:
-        if (code == 0x03) {
+        if (code == YappCodes::AckEndOfFile) {
             m_state = State::WaitEndAck;
-            emit frameOut(QByteArray(1, Eot) + char(0x01), false);
+            emit frameOut(QByteArray(1, Eot) + YappCodes::One, false);
             return;
         }
         break;
     case State::WaitEndAck:
-        if (code == 0x04) {
+        if (code == YappCodes::AckEndOfTransfer) {
             QByteArray report = "YAPP send complete: " + printable(m_send.file.name) + ", " +
                                 QByteArray::number(m_send.file.data.size()) + " bytes, " +
                                 (m_checksums ? "with checksums" : "plain") + ", blocks of " +
@@ -290,7 +290,7 @@ QByteArray FarStation::takeData(int maxBytes)
         m_offset += k;
     }
     if (m_offset >= data.size()) {
-        out += QByteArray(1, Etx) + char(0x01);
+        out += QByteArray(1, Etx) + YappCodes::One;
         m_state = State::WaitEofAck;
     }
     return out;
@@ -353,7 +353,7 @@ void FarStation::handleHeader(const QByteArray& payload)
     // The answer is what the operator asked for, whether the header offered
     // checksums or not: a terminal that never offers them can still be asked.
     m_state = State::ReceivingData;
-    emit frameOut(ack(m_checksums ? 0x06 : 0x02), false);
+    emit frameOut(ack(m_checksums ? YappCodes::ReceiveChecksums : YappCodes::ReceiveFile), false);
 }
 
 void FarStation::handleData(const QByteArray& payload, int dataLength)
@@ -389,7 +389,7 @@ void FarStation::handleEndOfFile()
         return;
     }
     m_state = State::WaitEnd;
-    emit frameOut(ack(0x03), false);
+    emit frameOut(ack(YappCodes::AckEndOfFile), false);
 }
 
 qint64 FarStation::expectedBytes() const
@@ -443,7 +443,7 @@ void FarStation::handleNak(const QByteArray& payload)
 
 void FarStation::handleCancel(const QByteArray& payload)
 {
-    emit frameOut(ack(0x05), false);
+    emit frameOut(ack(YappCodes::CancelAck), false);
     const QByteArray what =
         m_sender ? "YAPP send cancelled by the terminal" : "YAPP receive cancelled by the terminal";
     finish(what + (payload.isEmpty() ? QByteArray() : ": " + printable(payload)), false);
@@ -493,7 +493,7 @@ void FarStation::onTimeout()
         if (m_sendInitTries < SendInitTries) {
             ++m_sendInitTries;
             restartTimer(SendInitRetryMs);
-            emit frameOut(QByteArray(1, Enq) + char(0x01), true);
+            emit frameOut(QByteArray(1, Enq) + YappCodes::One, true);
         } else {
             finish("YAPP send failed: no answer to the send request", false);
         }

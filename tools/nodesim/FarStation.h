@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SampleFile.h"
+#include "yapp/YappCodes.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -26,14 +27,14 @@ public:
     static constexpr int MaxReasonLength = 200;
 
     // Frame type bytes.
-    static constexpr char Soh = 0x01; // header
-    static constexpr char Stx = 0x02; // data
-    static constexpr char Etx = 0x03; // end of file
-    static constexpr char Eot = 0x04; // end of transfer
-    static constexpr char Enq = 0x05; // send request
-    static constexpr char Ack = 0x06;
-    static constexpr char Nak = 0x15; // refusal, or resume with 'R'
-    static constexpr char Can = 0x18; // cancel
+    static constexpr char Soh = YappCodes::SOH;
+    static constexpr char Stx = YappCodes::STX;
+    static constexpr char Etx = YappCodes::ETX;
+    static constexpr char Eot = YappCodes::EOT;
+    static constexpr char Enq = YappCodes::ENQ;
+    static constexpr char Ack = YappCodes::ACK;
+    static constexpr char Nak = YappCodes::NAK;
+    static constexpr char Can = YappCodes::CAN;
 
     struct SendOptions {
         SampleFile file;
