@@ -1,46 +1,20 @@
 #include "settings/GeneralTab.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QVBoxLayout>
+#include "ui_GeneralTab.h"
 
-namespace {
-QLineEdit* makeEditor(const QString& objectName, const QString& text, int maxLength)
+GeneralTab::GeneralTab(const HostParams& host, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::GeneralTab>())
 {
-    auto* editor = new QLineEdit(text);
-    editor->setObjectName(objectName);
+    ui->setupUi(this);
     // The fields are limited in bytes; a character count of the same size
     // keeps plain ASCII within them, and longer UTF-8 is cut when accepted.
-    editor->setMaxLength(maxLength);
-    return editor;
+    ui->hostNameEdit->setMaxLength(HostLimits::HostName);
+    ui->userEdit->setMaxLength(HostLimits::User);
+    ui->passwordEdit->setMaxLength(HostLimits::Password);
+    ui->hostNameEdit->setText(QString::fromUtf8(host.HostName));
+    ui->portEdit->setText(QString::number(host.Port));
+    ui->userEdit->setText(QString::fromUtf8(host.User));
+    ui->passwordEdit->setText(QString::fromUtf8(host.Password));
 }
-} // namespace
 
-GeneralTab::GeneralTab(const HostParams& host, QWidget* parent) : QWidget(parent)
-{
-    auto* hostNameLabel = new QLabel(tr("Host Name:"));
-    hostNameEdit = makeEditor(QStringLiteral("hostNameEdit"), QString::fromUtf8(host.HostName),
-                              HostLimits::HostName);
-    auto* portLabel = new QLabel(tr("Port:"));
-    portEdit = new QLineEdit(QString::number(host.Port));
-    portEdit->setObjectName(QStringLiteral("portEdit"));
-    auto* userLabel = new QLabel(tr("User:"));
-    userEdit =
-        makeEditor(QStringLiteral("userEdit"), QString::fromUtf8(host.User), HostLimits::User);
-    auto* passwordLabel = new QLabel(tr("Password:"));
-    passwordEdit = makeEditor(QStringLiteral("passwordEdit"), QString::fromUtf8(host.Password),
-                              HostLimits::Password);
-    passwordEdit->setEchoMode(QLineEdit::Password);
-
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(hostNameLabel);
-    layout->addWidget(hostNameEdit);
-    layout->addWidget(portLabel);
-    layout->addWidget(portEdit);
-    layout->addWidget(userLabel);
-    layout->addWidget(userEdit);
-    layout->addWidget(passwordLabel);
-    layout->addWidget(passwordEdit);
-    layout->addStretch(1);
-    setLayout(layout);
-}
+GeneralTab::~GeneralTab() = default;

@@ -3,8 +3,11 @@
 #include "settings/HostParams.h"
 
 #include <QWidget>
+#include <memory>
 
-class QLineEdit;
+namespace Ui {
+class GeneralTab;
+}
 
 // The one page of the host configuration dialog: the host name, port, user
 // and password of one host entry, each under its label. The editors are
@@ -15,9 +18,8 @@ class GeneralTab : public QWidget {
 
 public:
     explicit GeneralTab(const HostParams& host, QWidget* parent = nullptr);
+    ~GeneralTab() override;
 
-    QLineEdit* hostNameEdit;
-    QLineEdit* portEdit;
-    QLineEdit* userEdit;
-    QLineEdit* passwordEdit;
+    // The page's form (GeneralTab.ui): hostNameEdit, portEdit, userEdit, passwordEdit.
+    const std::unique_ptr<Ui::GeneralTab> ui;
 };

@@ -4,12 +4,10 @@
 #include "settings/LeadingNumber.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
+#include "ui_GeneralTab.h"
+#include "ui_TabDialog.h"
 
-#include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 // The stored host entry separates its fields with this character and has
@@ -18,34 +16,26 @@ const QChar Separator = QLatin1Char('|');
 } // namespace
 
 TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMenus, QWidget* parent)
-    : QDialog(parent), store(store), EditedHost(qBound(0, editedHost, HostLimits::HostCount - 1)),
+    : QDialog(parent), ui(std::make_unique<Ui::TabDialog>()), store(store),
+      EditedHost(qBound(0, editedHost, HostLimits::HostCount - 1)),
       renameMenus(std::move(renameMenus))
 {
-    tabWidget = new QTabWidget;
+    ui->setupUi(this);
     page = new GeneralTab(store.HostTable[EditedHost]);
-    tabWidget->addTab(page, tr("General"));
-
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::myaccept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(tabWidget);
-    layout->addWidget(buttonBox);
-    setLayout(layout);
-
-    setWindowTitle(tr("Morvane Host Configuration"));
+    ui->tabWidget->addTab(page, tr("General"));
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::myaccept);
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Typing starts in the first field, not on the tab bar.
-    page->hostNameEdit->setFocus(Qt::OtherFocusReason);
+    page->ui->hostNameEdit->setFocus(Qt::OtherFocusReason);
 }
 
 TabDialog::~TabDialog() = default;
 
 void TabDialog::myaccept()
 {
-    const QString name = page->hostNameEdit->text();
-    const QString user = page->userEdit->text();
-    const QString password = page->passwordEdit->text();
+    const QString name = page->ui->hostNameEdit->text();
+    const QString user = page->ui->userEdit->text();
+    const QString password = page->ui->passwordEdit->text();
 
     // A "|" would end the field when the entry is read back and shift every
     // later field, so it is refused before anything is written.
@@ -66,7 +56,7 @@ void TabDialog::myaccept()
 
     HostParams& host = store.HostTable[EditedHost];
     host.HostName = Utf8Cut(name.toUtf8(), HostLimits::HostName);
-    host.Port = LeadingNumber(page->portEdit->text().toUtf8());
+    host.Port = LeadingNumber(page->ui->portEdit->text().toUtf8());
     host.User = Utf8Cut(user.toUtf8(), HostLimits::User);
     host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
 

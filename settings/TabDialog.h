@@ -3,10 +3,13 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
+
+namespace Ui {
+class TabDialog;
+}
 
 class GeneralTab;
-class QDialogButtonBox;
-class QTabWidget;
 class SettingsStore;
 
 // The modal dialog that edits one host entry of the host table. Accepting
@@ -27,8 +30,7 @@ private slots:
     void myaccept();
 
 private:
-    QTabWidget* tabWidget;
-    QDialogButtonBox* buttonBox;
+    const std::unique_ptr<Ui::TabDialog> ui;
 
     SettingsStore& store;
     int EditedHost;
