@@ -173,7 +173,21 @@ def portlist():
     write(t, "all-ports", b"\xff" + b"32|" + b"|".join(str(i).encode() for i in range(32)))
 
 
+def linedecoder():
+    t = "fuzz_linedecoder"
+    terminal, monitor, bells, colour = 0, 1, 2, 4
+    write(t, "terminal-prompt-then-coloured-answer", bytes([bells | colour]) + whole(
+        b"Welcome\r\x1b\x22news\r", b"SIMNODE:G0SIM-1} ", b"\x1b\x63Ding!\x07 rings\r",
+        b"caf\xc3", b"\xa9 ab\x1b\x0bcd\x00hidden\rnext\x1b"))
+    write(t, "terminal-long-line-without-cr", bytes([bells | colour]) + cuts(4000, 4000, 4000) +
+          b"x" * 9000 + b"\x07" + b"y" * 3000)
+    write(t, "monitor-frames", bytes([monitor | colour]) + whole(
+        b"\x1b\x111:Fm G8ABC To G8XYZ <I C>\r", b"hello\x1b\x10 there\r\x1b",
+        b"\x10partial", b" line\r"))
+    write(t, "monitor-colour-off", bytes([monitor]) + whole(b"\x1b\x11a\rb\r\x1b\x10c\r"))
+
+
 if __name__ == "__main__":
-    for make in (demux, yapp_receive, yapp_send, hostparams, monitorfield, portlist):
+    for make in (demux, yapp_receive, yapp_send, hostparams, monitorfield, portlist, linedecoder):
         make()
     sys.exit(0)

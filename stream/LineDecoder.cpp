@@ -1,0 +1,233 @@
+#include "stream/LineDecoder.h"
+
+#include "stream/IdleBell.h"
+#include "stream/LineBytes.h"
+#include "stream/TerminalPalette.h"
+
+#include <QStringList>
+#include <cstring>
+
+namespace {
+constexpr char Nul = 0;
+constexpr unsigned char MonitorBlueCode = 0x11;
+
+// Where the first `length` bytes of a long incomplete line are cut, to show
+// what comes before for good: before their last character, and never
+// between an ESC and its code.
+int headLength(const char* data, int length)
+{
+    const int cut = LineBytes::lastCharacterStart(data, length);
+    int i = 0;
+    while (i < cut)
+        i += data[i] == LineBytes::Esc ? 2 : 1;
+    return i == cut ? cut : cut - 1;
+}
+} // namespace
+
+LineDecoder::LineDecoder(Kind kind, const int* bells, const qint32* enableColour,
+                         IdleBell* idleBell)
+    : kind(kind), bells(bells), enableColour(enableColour), idleBell(idleBell)
+{
+}
+
+void LineDecoder::decode(const char* data, int length, TextRuns& out)
+{
+    if (kind == Kind::Terminal) {
+        if (idleBell && idleBell->textArrived())
+            out.append(TextRun::bell());
+        decodeTerminal(data, qMax(0, length), out);
+    } else {
+        decodeMonitor(data, qMax(0, length), out);
+    }
+}
+
+void LineDecoder::ringBells(char* data, int length, TextRuns& out)
+{
+    if (*bells == 0)
+        return;
+    for (char* bel = static_cast<char*>(std::memchr(data, LineBytes::Bel, size_t(length))); bel;
+         bel = static_cast<char*>(
+             std::memchr(bel + 1, LineBytes::Bel, size_t(data + length - bel - 1)))) {
+        *bel = ' ';
+        out.append(TextRun::bell());
+    }
+}
+
+void LineDecoder::decodeTerminal(const char* data, int length, TextRuns& out)
+{
+    if (length == 0)
+        return;
+    work.resize(0);
+    if (!pending.isEmpty()) {
+        // The pending line is shown again from where it began, with the rest.
+        out.append(TextRun::removeShown(shownLength));
+        line = beforePending;
+        work.append(pending);
+        pending.clear();
+    }
+    work.append(data, length);
+    char* text = work.data();
+    const int size = work.size();
+
+    int pos = LineBytes::forEachLine(text, size, [&](const char* begin, int count) {
+        // The line is complete: its bells ring now.
+        ringBells(text + (begin - text), count, out); // the same bytes, writable
+        showLine(begin, count, out);
+        line.continued = false;
+        line.hidden = false;
+    });
+    if (pos == size)
+        return;
+    int rest = size - pos;
+    while (rest > PendingKeep) {
+        // Too long to keep for replacing: its start is shown for good, as it
+        // would be once complete. The cut falls at the same byte however the
+        // line arrived.
+        const int head = headLength(text + pos, PendingKeep + 1);
+        ringBells(text + pos, head, out);
+        showLine(text + pos, head, out);
+        pos += head;
+        rest -= head;
+    }
+    beforePending = line;
+    pending = QByteArray(text + pos, rest);
+    shownLength = showLine(text + pos, rest, out);
+}
+
+void LineDecoder::decodeMonitor(const char* data, int length, TextRuns& out)
+{
+    const char* text = data;
+    int size = length;
+    if (!pending.isEmpty()) {
+        work.resize(0);
+        work.append(pending);
+        work.append(data, length);
+        pending.clear();
+        text = work.constData();
+        size = work.size();
+    }
+    int pos = LineBytes::forEachLine(text, size, [&](const char* begin, int count) {
+        showLine(begin, count, out);
+        line.continued = false;
+        line.hidden = false;
+    });
+    if (pos == size)
+        return;
+    int rest = size - pos;
+    while (rest > CarryLimit) {
+        // Holding more would lose bytes: the start is shown now, cut at the
+        // same byte however the line arrived, and the rest waits.
+        const int head = headLength(text + pos, CarryLimit + 1);
+        showLine(text + pos, head, out);
+        pos += head;
+        rest -= head;
+    }
+    pending = QByteArray(text + pos, rest);
+}
+
+void LineDecoder::setCode(unsigned char code)
+{
+    const bool colourOn = *enableColour != 0;
+    if (kind == Kind::Terminal) {
+        if (colourOn)
+            line.colour = TerminalPalette::colour(code);
+    } else if (!colourOn) {
+        line.colour = Black;
+    } else {
+        line.colour = code == MonitorBlueCode ? MonitorBlue : MonitorRed;
+    }
+}
+
+int LineDecoder::showLine(const char* data, int length, TextRuns& out)
+{
+    if (!line.continued) {
+        line.continued = true;
+        // A terminal line without a code of its own is in the default colour.
+        if (kind == Kind::Terminal && !(length > 0 && data[0] == LineBytes::Esc))
+            line.colour = TerminalPalette::DefaultColour;
+    }
+    int shown = 0;
+    int i = 0;
+    while (i < length && !line.hidden) {
+        int j = i;
+        while (j < length && data[j] != LineBytes::Esc && data[j] != Nul &&
+               data[j] != LineBytes::Cr)
+            ++j;
+        if (j > i)
+            shown += showText(QString::fromUtf8(data + i, j - i), out);
+        if (j == length)
+            break;
+        switch (data[j]) {
+        case LineBytes::Esc:
+            // The byte after ESC is its code, whatever it is (a CR too). An
+            // ESC at the very end waits in the pending line for its code.
+            if (j + 1 < length)
+                setCode(static_cast<unsigned char>(data[j + 1]));
+            i = j + 2;
+            break;
+        case Nul:
+            line.hidden = true;
+            break;
+        default:
+            shown += endParagraph(out);
+            i = j + 1;
+            break;
+        }
+    }
+    return shown;
+}
+
+int LineDecoder::showText(const QString& text, TextRuns& out)
+{
+    int shown = 0;
+    int from = 0;
+    while (from < text.size()) {
+        int room = MaxParagraph - line.paragraphLength;
+        if (room <= 0) {
+            shown += endParagraph(out);
+            continue;
+        }
+        int take = qMin(room, text.size() - from);
+        // Never between the two halves of a character outside the BMP.
+        if (from + take < text.size() && text.at(from + take).isLowSurrogate() && take > 1)
+            --take;
+        out.append(TextRun::textRun(text.mid(from, take), line.colour));
+        line.paragraphLength += take;
+        shown += take;
+        from += take;
+        paneEmpty = false;
+    }
+    return shown;
+}
+
+int LineDecoder::endParagraph(TextRuns& out)
+{
+    out.append(TextRun::paragraphEnd());
+    line.paragraphLength = 0;
+    paneEmpty = false;
+    return 1;
+}
+
+void LineDecoder::localText(const QString& text, quint32 colour, bool newParagraph, TextRuns& out)
+{
+    dropPending();
+    if (newParagraph && !paneEmpty)
+        endParagraph(out);
+    line.colour = colour;
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            endParagraph(out);
+        showText(parts.at(i), out);
+    }
+    // Text from the node after it starts a line of its own.
+    line.continued = false;
+    line.hidden = false;
+}
+
+void LineDecoder::dropPending()
+{
+    if (kind == Kind::Terminal)
+        pending.clear();
+    shownLength = 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "stream/TextRun.h"
+
+#include <QByteArray>
+
+class IdleBell;
+
+// Turns the bytes of one pane (session text, or monitor text) into runs:
+// lines end with CR, ESC and a code byte colour the text after them wherever
+// they fall in a line, a NUL ends what is shown of its line, and no paragraph
+// grows past MaxParagraph characters (longer text goes on in a new one).
+//
+// Terminal panes show an incomplete last line at once and replace it when the
+// rest arrives (the pending line), turn BEL into a space and a bell once its
+// line is complete, and ring the idle bell. Monitor panes show complete lines
+// only: an incomplete one waits (MonitorCarry) until its CR arrives.
+//
+// The runs depend only on the bytes, never on how they were cut into calls.
+// One decoder per pane; no widgets.
+class LineDecoder {
+public:
+    enum class Kind { Terminal, Monitor };
+
+    static constexpr int MaxParagraph = 16000; // characters
+    static constexpr int PendingKeep = 8000;   // bytes of an incomplete line that can be replaced
+    static constexpr int CarryLimit = 2000;    // bytes an incomplete monitor line waits with
+    static constexpr quint32 MonitorBlue = 0xFF0000C0; // code 0x11
+    static constexpr quint32 MonitorRed = 0xFFC00000;  // every other code
+    static constexpr quint32 Black = 0xFF000000;
+
+    // `bells` and `enableColour` are the live flags (Bells, EnableColour);
+    // `idleBell` is shared by every terminal pane, may be null. None is owned.
+    LineDecoder(Kind kind, const int* bells, const qint32* enableColour,
+                IdleBell* idleBell = nullptr);
+
+    // Adds the runs for `length` bytes to `out`.
+    void decode(const char* data, int length, TextRuns& out);
+
+    // The program's own text (an echo, a message) in `colour`, CRs ending
+    // paragraphs; with `newParagraph` it starts one of its own unless the
+    // pane is empty. A pending line ends here: what it showed stays, and the
+    // text completes it on screen.
+    void localText(const QString& text, quint32 colour, bool newParagraph, TextRuns& out);
+
+    // A new connection: the pending line stays shown as it is and is no
+    // longer replaced.
+    void dropPending();
+
+    // Bytes of the incomplete last line: shown and pending (terminal), or
+    // waiting (monitor).
+    int PendingLength() const { return int(pending.size()); }
+    const QByteArray& pendingBytes() const { return pending; }
+
+private:
+    // Where a line stands: its colour, whether its start has been shown,
+    // whether a NUL hid its rest, and how long the pane's last paragraph is.
+    struct LineState {
+        quint32 colour = TextRun::NoColour;
+        bool continued = false;
+        bool hidden = false;
+        int paragraphLength = 0;
+    };
+
+    void decodeTerminal(const char* data, int length, TextRuns& out);
+    void decodeMonitor(const char* data, int length, TextRuns& out);
+    // Shows bytes of one line (its CR, if any, last) and returns the
+    // characters added to the pane.
+    int showLine(const char* data, int length, TextRuns& out);
+    int showText(const QString& text, TextRuns& out);
+    int endParagraph(TextRuns& out);
+    void ringBells(char* data, int length, TextRuns& out);
+    void setCode(unsigned char code);
+
+    const Kind kind;
+    const int* bells;
+    const qint32* enableColour;
+    IdleBell* idleBell;
+
+    LineState line;
+    QByteArray pending;
+    // Terminal: the line state before the pending bytes were shown, and the
+    // characters they showed.
+    LineState beforePending;
+    int shownLength = 0;
+    bool paneEmpty = true;
+    QByteArray work;
+};
