@@ -1,11 +1,11 @@
 #include "app/Morvane.h"
 
+#include "app/SessionView.h"
 #include "listen/Ui_ListenSession.h"
-#include "session/InputLineKeys.h"
-#include "session/TypedLines.h"
 #include "settings/TabDialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QIcon>
@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTcpSocket>
 #include <QTextEdit>
 #include <QThread>
@@ -25,13 +26,9 @@ namespace {
 constexpr int InitialWidth = 951;
 constexpr int InitialHeight = 724;
 constexpr int MenuBarHeight = 35;
-constexpr int SendPathLimit = 256; // a chosen path must be shorter than this
-// What one turn of the event loop reads from the node before painting: a
-// flood keeps the window responsive, and nothing waits for more traffic.
-constexpr qint64 MaxBytesPerTurn = 64 * ReceiveDemux::MaxRead;
-// What the socket may hold unread: a node sending faster than the panes can
-// show waits in the kernel and in TCP's flow control, not in our memory.
-constexpr qint64 ReadBufferLimit = 1 << 20;
+constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
+constexpr int TabShortcuts = 9;
+constexpr quint32 Red = 0xFFFF0000;
 
 QFont PaneFont()
 {
@@ -48,24 +45,85 @@ static void InitResources()
 }
 
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
-    : QMainWindow(parent), socket(new QTcpSocket(this)), session(socket), settings(credentials),
-      terminal(&settings.Bells, &flags.EnableColour), listen(settings, terminal, this), yapp(*this),
-      demux(*this), pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
+    : QMainWindow(parent), settings(credentials), terminal(&settings.Bells, &inboundColour),
+      listen(settings, terminal, this), pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
 {
     InitResources();
-    // The socket slots are also invoked through the meta-object (queued).
-    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
-    qRegisterMetaType<QAbstractSocket::SocketState>("QAbstractSocket::SocketState");
     setupUi();
     setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
     settings.saveFailed = [this](const QString& path) {
-        terminal.insertLocalText(terminalPane, &terminalPending,
-                                 tr("Settings could not be saved to %1\r").arg(path),
-                                 QColor(QStringLiteral("red")));
+        showLocalLine(tr("Settings could not be saved to %1\r").arg(path));
     };
+    listen.report = [this](const QString& line) { showLocalLine(line + QLatin1Char('\r')); };
 
+    buildMenus();
+
+    tabBar = new QTabBar(this);
+    tabBar->setObjectName(QStringLiteral("sessionTabs"));
+    tabBar->setDocumentMode(true);
+    tabBar->setExpanding(false);
+    tabBar->hide(); // shown once there is a second session
+    connect(tabBar, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0 && i != current)
+            setCurrentIndex(i);
+    });
+
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
+    timer->start(NodeSession::TimerInterval);
+
+    newTab();
+
+    // The listen server's signals reach ListenSessions directly.
+    listen.startListening();
+}
+
+Morvane::~Morvane()
+{
+    settings.SaveSettings();
+    QObject::disconnect(timer, nullptr, this, nullptr);
+    // Views go before their sessions; neither may call back into a window
+    // that is already gone.
+    for (Tab& tab : tabs) {
+        tab.view->changed = nullptr;
+        tab.view->portChanged = nullptr;
+        tab.view->splitChanged = nullptr;
+        delete tab.view;
+        delete tab.session;
+    }
+    tabs.clear();
+    // The session windows go with the listen sessions, after this body: their
+    // events must not reach the filter of a window that is already gone.
+    for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
+        record->sessionWindow->removeEventFilter(this);
+        record->lineEdit->removeEventFilter(this);
+    }
+}
+
+void Morvane::setupUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MorvaneClass"));
+    resize(InitialWidth, InitialHeight);
+    setFont(QFont(QStringLiteral("Arial"), 12));
+    setWindowIcon(QIcon(QStringLiteral(":/Morvane/Morvane.ico")));
+    centralWidget = new QWidget(this);
+    centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(centralWidget);
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    menuBar->setGeometry(0, 0, InitialWidth, MenuBarHeight);
+    setMenuBar(menuBar);
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    setStatusBar(statusBar);
+    setWindowTitle(QCoreApplication::translate("MorvaneClass", "Morvane"));
+}
+
+void Morvane::buildMenus()
+{
     menuBar->setFont(QFont(QStringLiteral("Aerial"), 10));
 
     connectMenu = menuBar->addMenu(tr("&Connect"));
@@ -97,16 +155,18 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
 
+    // The ticks are the current session's; they are set when it becomes current.
+    const MonitorFlags initial;
     monitorMenu = menuBar->addMenu(tr("&Monitor"));
-    monitorTXAction = addCheckable(monitorMenu, QStringLiteral("Monitor TX"), flags.MonitorTX);
-    monitorSupervisoryAction =
-        addCheckable(monitorMenu, QStringLiteral("Monitor Supervisory"), flags.MonitorSupervisory);
+    monitorTXAction = addCheckable(monitorMenu, QStringLiteral("Monitor TX"), initial.MonitorTX);
+    monitorSupervisoryAction = addCheckable(monitorMenu, QStringLiteral("Monitor Supervisory"),
+                                            initial.MonitorSupervisory);
     monitorUIOnlyAction =
-        addCheckable(monitorMenu, QStringLiteral("Only Monitor UI Frames"), flags.MonitorUIOnly);
-    monitorNodesAction =
-        addCheckable(monitorMenu, QStringLiteral("Monitor NODES Broadcasts"), flags.MonitorNodes);
+        addCheckable(monitorMenu, QStringLiteral("Only Monitor UI Frames"), initial.MonitorUIOnly);
+    monitorNodesAction = addCheckable(monitorMenu, QStringLiteral("Monitor NODES Broadcasts"),
+                                      initial.MonitorNodes);
     enableColourAction =
-        addCheckable(monitorMenu, QStringLiteral("Enable Colour"), flags.EnableColour);
+        addCheckable(monitorMenu, QStringLiteral("Enable Colour"), initial.EnableColour);
     for (int i = 0; i < MonitorLimits::PortCount; ++i) {
         QAction* port = addCheckable(monitorMenu, QStringLiteral("Port"), 0);
         portActions[i] = port;
@@ -125,94 +185,30 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     connect(sendFileAction, &QAction::triggered, this, &Morvane::doYAPPSend);
     connect(setReceiveDirAction, &QAction::triggered, this, &Morvane::doYAPPSetRX);
 
-    // Placeholder geometry; LayoutPanes places them on the first resize.
-    monitorPane = new QTextEdit(this);
-    monitorPane->setObjectName(QStringLiteral("monitorPane"));
-    monitorPane->setReadOnly(true);
-    monitorPane->setGeometry(0, 0, 770, 300);
-    terminalPane = new QTextEdit(this);
-    terminalPane->setObjectName(QStringLiteral("terminalPane"));
-    terminalPane->setReadOnly(true);
-    terminalPane->setGeometry(0, 0, 770, 300);
-    inputLine = new QLineEdit(this);
-    inputLine->setObjectName(QStringLiteral("inputLine"));
-    inputLine->setGeometry(0, 0, 770, 650);
-    monitorOutput = std::make_unique<MonitorOutput>(monitorPane, &flags.EnableColour);
-
-    inputLine->installEventFilter(this);
-    inputLine->setContextMenuPolicy(Qt::PreventContextMenu);
-    monitorPane->setContextMenuPolicy(Qt::CustomContextMenu);
-    terminalPane->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(monitorPane, &QWidget::customContextMenuRequested, this, &Morvane::showContextMenuM);
-    connect(terminalPane, &QWidget::customContextMenuRequested, this, &Morvane::showContextMenuT);
-    connect(terminalPane, &QTextEdit::selectionChanged, this, &Morvane::ontermselectionChanged);
-    connect(monitorPane, &QTextEdit::selectionChanged, this, &Morvane::onmonselectionChanged);
-    connect(inputLine, &QLineEdit::selectionChanged, this, &Morvane::oninputselectionChanged);
-
-    splitAction = new QAction(QStringLiteral("Set Monitor/Output Split"), this);
-
-    const QFont paneFont = PaneFont();
-    monitorPane->setFont(paneFont);
-    terminalPane->setFont(paneFont);
-    inputLine->setFont(paneFont);
-
-    timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
-    timer->start(NodeSession::TimerInterval);
-
-    socket->setReadBufferSize(ReadBufferLimit);
-    // Queued: a write error can be reported from inside a flush, deep in the
-    // handling of received data; its message box opens once that is done.
-    connect(socket, &QAbstractSocket::errorOccurred, this, &Morvane::displayError,
-            Qt::QueuedConnection);
-    connect(socket, &QAbstractSocket::connected, this, &Morvane::connected);
-    connect(socket, &QAbstractSocket::disconnected, this, &Morvane::disconnected);
-    connect(socket, &QIODevice::bytesWritten, this, &Morvane::bytesWritten);
-    connect(socket, &QIODevice::readyRead, this, &Morvane::readyRead);
-    connect(inputLine, &QLineEdit::returnPressed, this, &Morvane::returnPressed);
-
-    // The operator types into the input line from the start.
-    inputLine->setFocus(Qt::OtherFocusReason);
-
-    // The listen server's signals reach ListenSessions directly; the slots of
-    // this window below forward to it.
-    listen.startListening();
-}
-
-Morvane::~Morvane()
-{
-    settings.SaveSettings();
-    // The children outlive this part of the window: a socket that closes while
-    // being destroyed must not call back into a window that is already gone.
-    for (QObject* sender :
-         std::initializer_list<QObject*>{socket, timer, monitorPane, terminalPane, inputLine})
-        QObject::disconnect(sender, nullptr, this, nullptr);
-    // The session windows go with the listen sessions, after this body: their
-    // events must not reach the filter of a window that is already gone.
-    for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
-        record->sessionWindow->removeEventFilter(this);
-        record->lineEdit->removeEventFilter(this);
+    tabsMenu = menuBar->addMenu(tr("&Tabs"));
+    QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { newTab(); });
+    newTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* closeTabAction =
+        tabsMenu->addAction(tr("Close Tab"), this, [this] { closeTab(current); });
+    closeTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    tabsMenu->addSeparator();
+    QAction* next = tabsMenu->addAction(tr("Next Tab"), this, [this] {
+        setCurrentIndex((current + 1) % sessionCount());
+    });
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    QAction* previous = tabsMenu->addAction(tr("Previous Tab"), this, [this] {
+        setCurrentIndex((current + sessionCount() - 1) % sessionCount());
+    });
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    for (int n = 1; n <= TabShortcuts; ++n) {
+        auto* jump = new QAction(this);
+        jump->setShortcut(QKeySequence(int(Qt::ALT) | (Qt::Key_0 + n)));
+        connect(jump, &QAction::triggered, this, [this, n] {
+            if (n <= sessionCount())
+                setCurrentIndex(n - 1);
+        });
+        addAction(jump);
     }
-}
-
-void Morvane::setupUi()
-{
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("MorvaneClass"));
-    resize(InitialWidth, InitialHeight);
-    setFont(QFont(QStringLiteral("Arial"), 12));
-    setWindowIcon(QIcon(QStringLiteral(":/Morvane/Morvane.ico")));
-    centralWidget = new QWidget(this);
-    centralWidget->setObjectName(QStringLiteral("centralWidget"));
-    setCentralWidget(centralWidget);
-    menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("menuBar"));
-    menuBar->setGeometry(0, 0, InitialWidth, MenuBarHeight);
-    setMenuBar(menuBar);
-    statusBar = new QStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("statusBar"));
-    setStatusBar(statusBar);
-    setWindowTitle(QCoreApplication::translate("MorvaneClass", "Morvane"));
 }
 
 QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
@@ -225,223 +221,222 @@ QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
     return action;
 }
 
-// ---- Connection and login ----
+// ---- Tabs ----
+
+int Morvane::newTab()
+{
+    auto* session = new NodeSession(settings, idleBell);
+    session->setPause([this](int ms) { pauseFunction(ms); });
+    auto* view = new SessionView(*session, settings, this);
+    view->beep = [this] {
+        if (beepFunction)
+            beepFunction();
+        else
+            QApplication::beep();
+    };
+    view->setPaneFont(PaneFont());
+    view->lower(); // under the menu bar, the tab bar and the status bar
+    view->changed = [this, view] {
+        const int i = indexOf(view);
+        if (i < 0)
+            return;
+        updateTabText(i);
+        if (i == current)
+            followCurrent();
+    };
+    view->portChanged = [this, view](int index, const QString& label, bool visible,
+                                     bool checked) {
+        if (indexOf(view) == current)
+            SetPortAction(index, label, visible, checked);
+    };
+    view->splitChanged = [this] { LayoutPanes(geometry()); };
+    tabs.push_back({session, view});
+    const int i = sessionCount() - 1;
+    tabBar->addTab(QString());
+    updateTabText(i);
+    tabBar->setVisible(sessionCount() > 1);
+    setCurrentIndex(i);
+    LayoutPanes(geometry());
+    return i;
+}
+
+void Morvane::closeTab(int i)
+{
+    if (i < 0 || i >= sessionCount())
+        return;
+    NodeSession& s = session(i);
+    if (s.isActive()) {
+        const QString text = s.transferActive()
+                                 ? tr("Close this tab? A YAPP transfer is running on it.")
+                                 : tr("Close this tab? Its session is connected.");
+        QMessageBox box(QMessageBox::Question, tr("Morvane"), text,
+                        QMessageBox::Close | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Close);
+        if (box.exec() != QMessageBox::Close)
+            return;
+    }
+    if (sessionCount() == 1) {
+        // The last tab stays: its session ends and it is idle again.
+        s.Disconnect();
+        return;
+    }
+    Tab tab = tabs[size_t(i)];
+    tabs.erase(tabs.begin() + i);
+    tab.view->changed = nullptr;
+    tab.view->portChanged = nullptr;
+    tab.session->SocketFlush();
+    tab.session->clientSocket()->abort();
+    delete tab.view;
+    delete tab.session;
+    tabBar->blockSignals(true);
+    tabBar->removeTab(i);
+    tabBar->blockSignals(false);
+    tabBar->setVisible(sessionCount() > 1);
+    current = -1;
+    setCurrentIndex(qMin(i, sessionCount() - 1));
+    LayoutPanes(geometry());
+}
+
+void Morvane::setCurrentIndex(int i)
+{
+    if (i < 0 || i >= sessionCount())
+        return;
+    current = i;
+    for (int n = 0; n < sessionCount(); ++n)
+        tabs[size_t(n)].view->setVisible(n == i);
+    SessionView& shown = view(i);
+    shown.markSeen();
+    tabBar->blockSignals(true);
+    tabBar->setCurrentIndex(i);
+    tabBar->blockSignals(false);
+    updateTabText(i);
+    followCurrent();
+    shown.inputLine()->setFocus(Qt::OtherFocusReason);
+}
+
+int Morvane::indexOf(const SessionView* v) const
+{
+    for (size_t n = 0; n < tabs.size(); ++n)
+        if (tabs[n].view == v)
+            return int(n);
+    return -1;
+}
+
+void Morvane::updateTabText(int i)
+{
+    NodeSession& s = session(i);
+    QString name = s.hostName();
+    if (name.isEmpty())
+        name = tr("New session");
+    QString mark;
+    if (s.transferActive())
+        mark = QStringLiteral("\u21C5 "); // a transfer runs
+    else if (s.isConnected())
+        mark = QStringLiteral("\u25CF "); // connected
+    else
+        mark = QStringLiteral("\u25CB "); // not connected
+    if (view(i).hasUnseenText())
+        name += QStringLiteral(" *");
+    tabBar->setTabText(i, mark + name);
+}
+
+void Morvane::followCurrent()
+{
+    if (current < 0 || current >= sessionCount())
+        return;
+    NodeSession& s = session(current);
+    setWindowTitle(view(current).title());
+    const bool connected = s.isConnected();
+    connectMenu->setEnabled(!connected);
+    sendFileAction->setEnabled(connected);
+    if (connected)
+        discAction->setEnabled(true);
+    const MonitorFlags& flags = s.monitorFlags();
+    monitorTXAction->setChecked(flags.MonitorTX != 0);
+    monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
+    monitorUIOnlyAction->setChecked(flags.MonitorUIOnly != 0);
+    monitorNodesAction->setChecked(flags.MonitorNodes != 0);
+    enableColourAction->setChecked(flags.EnableColour != 0);
+    for (int n = 0; n < MonitorLimits::PortCount; ++n) {
+        const NodeSession::PortItem& item = s.portItem(n);
+        SetPortAction(n, item.label, item.visible, item.checked);
+    }
+}
+
+void Morvane::showLocalLine(const QString& text)
+{
+    if (current >= 0 && current < sessionCount())
+        session(current).showLocalLine(text, Red);
+}
+
+// ---- Connection ----
 
 void Morvane::Connect(int i)
 {
-    if (i < 0 || i >= HostLimits::HostCount)
-        return;
-    settings.CurrentHost = i;
-    LoadMonitorFlags(i);
-    session.connectTo(settings.HostTable[i]);
+    nodeSession().Connect(i);
 }
 
 void Morvane::Disconnect()
 {
-    socket->disconnectFromHost();
+    nodeSession().Disconnect();
 }
-
-void Morvane::connected()
-{
-    const HostParams& host = settings.HostTable[settings.CurrentHost];
-    // Short lines and YAPP's stop-and-wait answers go out at once, not after
-    // Nagle's wait for the node's delayed acknowledgement.
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    session.SocketWrite(NodeSession::LoginBlock(host.User, host.Password));
-    discAction->setEnabled(true);
-    sendFileAction->setEnabled(true);
-    connectMenu->setEnabled(false);
-    SendMonitorCommand();
-    yapp.reset();
-    session.KeepaliveCount = 0;
-    demux.reset();
-    terminalPending.PendingLength = 0;
-    setWindowTitle(QStringLiteral("Morvane Version %1 - Connected to %2")
-                       .arg(QLatin1String(Version), QString::fromUtf8(host.HostName)));
-}
-
-void Morvane::disconnected()
-{
-    terminal.appendLocalText(terminalPane, &terminalPending, QStringLiteral("*** Disconnected\r"),
-                             QColor(QStringLiteral("red")));
-    // Like every line the program adds, it goes at the end and the pane
-    // follows only when it was at the bottom: a pane the operator scrolled
-    // back, and the selection in it, stay as they were.
-    connectMenu->setEnabled(true);
-    sendFileAction->setEnabled(false);
-    setWindowTitle(QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version)));
-}
-
-void Morvane::displayError(QAbstractSocket::SocketError socketError)
-{
-    switch (socketError) {
-    case QAbstractSocket::RemoteHostClosedError:
-        break;
-    case QAbstractSocket::ConnectionRefusedError:
-        QMessageBox::information(this, tr("Morvane"), tr("The connection was refused by the peer."),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
-        break;
-    case QAbstractSocket::HostNotFoundError:
-        QMessageBox::information(
-            this, tr("Morvane"),
-            tr("The host was not found. Please check the host name and port settings."),
-            QMessageBox::Ok, QMessageBox::NoButton);
-        break;
-    default:
-        QMessageBox::information(this, tr("Morvane"),
-                                 tr("The following error occurred: %1.").arg(socket->errorString()),
-                                 QMessageBox::Ok, QMessageBox::NoButton);
-        break;
-    }
-    connectMenu->setEnabled(true);
-}
-
-void Morvane::bytesWritten(qint64) {}
 
 void Morvane::MyTimerSlot()
 {
-    session.keepaliveTick(settings.ChatMode != 0);
+    for (Tab& tab : tabs)
+        tab.session->MyTimerSlot();
 }
 
-// ---- Input line ----
-
-void Morvane::returnPressed()
+void Morvane::WriteToTerminalPane(const char* data, int length)
 {
-    const QByteArray text = inputLine->text().toUtf8();
-    inputHistory.file(text);
-    terminal.touch();
-    if (session.isConnected()) {
-        for (const QByteArray& line : TypedLines(text)) {
-            session.SocketWrite(line);
-            terminal.insertLocalText(terminalPane, &terminalPending, QString::fromUtf8(line),
-                                     QColor(QStringLiteral("black")));
-        }
-    } else {
-        terminal.insertLocalText(terminalPane, &terminalPending, QStringLiteral("Connecting....\r"),
-                                 QColor(QStringLiteral("red")));
-        session.connectTo(settings.HostTable[settings.CurrentHost]);
-    }
-    inputLine->clear();
+    nodeSession().WriteToTerminalPane(data, length);
+}
+
+void Morvane::setPause(std::function<void(int)> pause)
+{
+    pauseFunction = std::move(pause);
+}
+
+void Morvane::setBeep(PaneWriter::Beep beep)
+{
+    beepFunction = std::move(beep);
+}
+
+QTextEdit* Morvane::monitorPaneWidget()
+{
+    return view(current).monitorPane();
+}
+
+QTextEdit* Morvane::terminalPaneWidget()
+{
+    return view(current).terminalPane();
+}
+
+QLineEdit* Morvane::inputLineWidget()
+{
+    return view(current).inputLine();
+}
+
+int Morvane::splitY()
+{
+    return view(current).splitY();
 }
 
 bool Morvane::eventFilter(QObject* watched, QEvent* event)
 {
     if (listen.sessionEventFilter(watched, event))
         return true;
-    if (watched == inputLine)
-        return HandleInputLineEvent(inputLine, inputHistory, event);
     return QMainWindow::eventFilter(watched, event);
-}
-
-// ---- Received stream ----
-
-void Morvane::readyRead()
-{
-    // A save can wait for the keychain in a nested event loop, which runs
-    // timers: a read started from there would cut into the one in progress,
-    // which goes on by itself.
-    if (draining)
-        return;
-    draining = true;
-    demux.drain(*socket, MaxBytesPerTurn);
-    draining = false;
-    // Answers to what was read (YAPP frames above all) leave now rather than
-    // after the panes have been painted.
-    session.SocketFlush();
-    // Qt signals readyRead only for new data: what is still waiting is read
-    // on the next turn of the event loop, after the panes have been painted
-    // and the operator's input handled, instead of when the node next sends.
-    if (socket->bytesAvailable() > 0 && !drainQueued) {
-        drainQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            drainQueued = false;
-            readyRead();
-        });
-    }
-}
-
-void Morvane::WriteToTerminalPane(const char* data, int length)
-{
-    terminal.WriteTerminalText(data, length, terminalPane, &terminalPending);
-}
-
-bool Morvane::transferActive() const
-{
-    return yapp.transferActive();
-}
-
-int Morvane::yappBytes(const char* data, int length)
-{
-    return yapp.FeedYAPP(data, length);
-}
-
-bool Morvane::yappFrameBoundary() const
-{
-    return yapp.atFrameBoundary();
-}
-
-void Morvane::startYappReceive()
-{
-    yapp.StartYAPPReceive();
-}
-
-void Morvane::sessionText(const char* data, int length)
-{
-    WriteToTerminalPane(data, length);
-}
-
-void Morvane::sessionActivity()
-{
-    session.KeepaliveCount = 0;
-}
-
-void Morvane::monitorText(const char* data, int length)
-{
-    monitorOutput->WriteMonitorText(data, length);
-}
-
-quint32 Morvane::portMask() const
-{
-    return flags.PortMask;
-}
-
-void Morvane::setPortAction(int index, const QByteArray& label, bool visible, bool checked)
-{
-    SetPortAction(index, label, visible, checked);
 }
 
 // ---- Monitor control ----
 
-void Morvane::SendMonitorCommand()
-{
-    const QByteArray command = MonitorCommand(flags);
-    settings.HostTable[settings.CurrentHost].MonitorField = MonitorFieldFromCommand(command);
-    settings.SaveSettings();
-    session.SocketFlush();
-    session.SocketWrite(command);
-    session.SocketFlush();
-}
-
-void Morvane::LoadMonitorFlags(int host)
-{
-    if (host < 0 || host >= HostLimits::HostCount)
-        return;
-    LoadMonitorField(settings.HostTable[host].MonitorField, flags);
-    monitorTXAction->setChecked(flags.MonitorTX != 0);
-    monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
-    monitorUIOnlyAction->setChecked(flags.MonitorUIOnly != 0);
-    monitorNodesAction->setChecked(flags.MonitorNodes != 0);
-    enableColourAction->setChecked(flags.EnableColour != 0);
-    for (int i = 0; i < MonitorLimits::PortCount; ++i)
-        SetPortAction(i, QByteArray(), false, false);
-}
-
-void Morvane::SetPortAction(int index, const QByteArray& text, bool visible, bool checked)
+void Morvane::SetPortAction(int index, const QString& text, bool visible, bool checked)
 {
     if (index < 0 || index >= MonitorLimits::PortCount)
         return;
     QAction* port = portActions[index];
-    port->setText(QString::fromUtf8(text));
+    port->setText(text);
     port->setVisible(visible);
     port->setChecked(checked);
 }
@@ -449,6 +444,7 @@ void Morvane::SetPortAction(int index, const QByteArray& text, bool visible, boo
 void Morvane::OnMenuToggle(QAction* action)
 {
     const int state = action->isChecked() ? 1 : 0;
+    MonitorFlags& flags = nodeSession().monitorFlags();
     if (action == monitorTXAction)
         flags.MonitorTX = state;
     else if (action == monitorSupervisoryAction)
@@ -474,63 +470,21 @@ void Morvane::OnMenuToggle(QAction* action)
             break;
         }
     }
-    SendMonitorCommand();
+    nodeSession().SendMonitorCommand();
 }
 
 // ---- YAPP ----
 
-int Morvane::write(const char* data, int length)
-{
-    return session.SocketWrite(data, length);
-}
-
-bool Morvane::flush()
-{
-    return session.SocketFlush();
-}
-
-void Morvane::showMessage(const QByteArray& text)
-{
-    WriteToTerminalPane(text.constData(), text.size());
-}
-
-void Morvane::sendMonitorCommand()
-{
-    SendMonitorCommand();
-}
-
-void Morvane::sendMonitorOff()
-{
-    session.SocketWrite(MonitorOffCommand());
-}
-
-void Morvane::pause(int milliseconds)
-{
-    pauseFunction(milliseconds);
-}
-
-QByteArray Morvane::yappPath() const
-{
-    return settings.YAPPPath;
-}
-
 void Morvane::doYAPPSend()
 {
+    NodeSession& s = nodeSession();
     QFileDialog dialog(this, QString(), QString(), QString());
     dialog.setFileMode(QFileDialog::AnyFile);
-    session.SocketWrite(MonitorOffCommand());
-    bool started = false;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        const QByteArray path = dialog.selectedFiles().first().toUtf8();
-        if (path.size() < SendPathLimit)
-            started = yapp.BeginYAPPSend(path);
-    }
-    // The monitor stream was switched off before the dialog: nothing is being
-    // sent, so switch it back on rather than leave it off unnoticed, unless a
-    // transfer is running (one may have started while the dialog was open),
-    // which must not get monitor sections in its data.
-    if (!started && !yapp.transferActive())
-        SendMonitorCommand();
+    s.beginFileChoice();
+    QByteArray path;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        path = dialog.selectedFiles().first().toUtf8();
+    s.fileChosen(path);
 }
 
 void Morvane::doYAPPSetRX()
@@ -563,9 +517,11 @@ void Morvane::setHostMenuTexts(int i, const QString& name)
 {
     connectEntries[i]->setText(name);
     hostSetupEntries[i]->setText(name);
+    for (int n = 0; n < sessionCount(); ++n)
+        updateTabText(n);
 }
 
-// ---- Layout, fonts and clipboard ----
+// ---- Layout and fonts ----
 
 void Morvane::resizeEvent(QResizeEvent* event)
 {
@@ -575,55 +531,27 @@ void Morvane::resizeEvent(QResizeEvent* event)
 
 void Morvane::LayoutPanes(const QRect& rect)
 {
-    const int H = rect.height() - 20;
-    const int W = qMax(0, rect.width() - 10);
-    const int split = qBound(SettingsStore::MinSplit, settings.Split, SettingsStore::MaxSplit);
-    SplitY = H * split / 100;
-    monitorPane->setGeometry(5, 38, W, qMax(0, SplitY - 38));
-    terminalPane->setGeometry(5, SplitY + 7, W, qMax(0, H - SplitY - 23));
-    inputLine->setGeometry(5, H - 9, W, 25);
-}
-
-void Morvane::setSplit()
-{
-    const int h = geometry().height();
-    if (h <= 50)
-        return; // no room to divide; keep the split as it is
-    const int v = ClickY * 100 / (h - 50);
-    settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
-    LayoutPanes(geometry());
-}
-
-void Morvane::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY)
-{
-    QMenu* menu = pane->createStandardContextMenu();
-    menu->addAction(splitAction);
-    ClickY = clickY;
-    connect(splitAction, &QAction::triggered, this, &Morvane::setSplit, Qt::UniqueConnection);
-    menu->exec(pane->mapToGlobal(pt));
-    delete menu;
-}
-
-void Morvane::showContextMenuM(const QPoint& pt)
-{
-    showPaneContextMenu(monitorPane, pt, pt.y());
-}
-
-void Morvane::showContextMenuT(const QPoint& pt)
-{
-    showPaneContextMenu(terminalPane, pt, pt.y() + SplitY);
+    int top = PaneTop;
+    if (tabBar && tabBar->isVisible()) {
+        const int height = tabBar->sizeHint().height();
+        tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
+        top += height;
+    }
+    for (Tab& tab : tabs) {
+        tab.view->setGeometry(0, 0, rect.width(), rect.height());
+        tab.view->LayoutPanes(rect, top);
+    }
 }
 
 void Morvane::selFont()
 {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, monitorPane->font(), this, QStringLiteral("Title"),
-                                            QFontDialog::MonospacedFonts);
+    const QFont font = QFontDialog::getFont(&ok, monitorPaneWidget()->font(), this,
+                                            QStringLiteral("Title"), QFontDialog::MonospacedFonts);
     if (!ok)
         return;
-    monitorPane->setFont(font);
-    terminalPane->setFont(font);
-    inputLine->setFont(font);
+    for (Tab& tab : tabs)
+        tab.view->setPaneFont(font);
     PaneFontSettings stored;
     stored.family = font.family();
     stored.pointSize = font.pointSize();
@@ -631,56 +559,46 @@ void Morvane::selFont()
     SettingsStore::writePaneFont(stored);
 }
 
-void Morvane::ontermselectionChanged()
-{
-    terminalPane->copy();
-}
-
-void Morvane::onmonselectionChanged()
-{
-    monitorPane->copy();
-}
-
-void Morvane::oninputselectionChanged()
-{
-    inputLine->copy();
-}
-
 // ---- Listen sessions ----
-
-void Morvane::onNewConnection()
-{
-    listen.onNewConnection();
-}
-
-void Morvane::onSocketStateChanged(QAbstractSocket::SocketState socketState)
-{
-    listen.socketStateChanged(qobject_cast<QTcpSocket*>(sender()), socketState);
-}
-
-void Morvane::onReadyRead(Ui_ListenSession* LUI)
-{
-    listen.onReadyRead(LUI);
-}
-
-void Morvane::LreturnPressed(Ui_ListenSession* LUI)
-{
-    listen.LreturnPressed(LUI);
-}
-
-void Morvane::LDisconnect(Ui_ListenSession* LUI)
-{
-    listen.LDisconnect(LUI);
-}
 
 void Morvane::ListenSlot()
 {
     listen.ListenSlot();
 }
 
-void Morvane::myaccept()
+// ---- Closing ----
+
+void Morvane::closeEvent(QCloseEvent* event)
 {
-    // The Save button of one of the open listen dialogs.
-    if (auto* buttonBox = qobject_cast<QWidget*>(sender()))
-        listen.applyListenDialog(qobject_cast<QDialog*>(buttonBox->window()));
+    // Closing the main window ends the program: the session windows are
+    // closed with it rather than left running, connected and listening.
+    int connected = listen.liveSessionCount();
+    bool transfer = false;
+    for (Tab& tab : tabs) {
+        connected += tab.session->isConnected() ? 1 : 0;
+        transfer = transfer || (tab.session->isConnected() && tab.session->transferActive());
+    }
+    if (connected > 0) {
+        QString text = connected == 1
+                           ? tr("Close Morvane? 1 session is connected.")
+                           : tr("Close Morvane? %1 sessions are connected.").arg(connected);
+        if (transfer)
+            text += tr(" A YAPP transfer is running.");
+        QMessageBox box(QMessageBox::Question, tr("Morvane"), text,
+                        QMessageBox::Close | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Close);
+        if (box.exec() != QMessageBox::Close) {
+            event->ignore();
+            return;
+        }
+    }
+    listen.endAll();
+    for (Tab& tab : tabs) {
+        QTcpSocket* socket = tab.session->clientSocket();
+        if (socket->state() != QAbstractSocket::UnconnectedState) {
+            tab.session->SocketFlush();
+            socket->disconnectFromHost();
+        }
+    }
+    QMainWindow::closeEvent(event);
 }

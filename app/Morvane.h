@@ -2,79 +2,83 @@
 
 #include "listen/ListenSessions.h"
 #include "monitor/MonitorFlags.h"
-#include "session/CommandHistory.h"
 #include "session/NodeSession.h"
 #include "settings/SettingsStore.h"
-#include "stream/MonitorOutput.h"
-#include "stream/PendingLine.h"
-#include "stream/ReceiveDemux.h"
-#include "stream/ReceiveSink.h"
+#include "stream/IdleBell.h"
+#include "stream/PaneWriter.h"
 #include "stream/TerminalOutput.h"
-#include "yapp/YappEngine.h"
-#include "yapp/YappHost.h"
 
-#include <QAbstractSocket>
 #include <QMainWindow>
 #include <array>
 #include <functional>
-#include <memory>
+#include <vector>
 
 class QAction;
+class QCloseEvent;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
-class QTcpSocket;
+class QTabBar;
 class QTextEdit;
 class QTimer;
-class Ui_ListenSession;
+class SessionView;
 
-// The main window: menus, the monitor pane over the terminal pane, the input
-// line, the connection to the node and the wiring between them. It is the
-// sink of the receive demultiplexer and the YAPP engine's way to the node and
-// the terminal pane; the logic itself lives in the libraries it owns.
-class Morvane : public QMainWindow, private ReceiveSink, private YappHost {
+// The main window: the menus, the title, the status bar and the tabs, one
+// per node session (the tab bar shows once there are two). Menu choices go
+// to the session of the current tab, and the menus and the title follow it.
+// The sessions themselves, their panes and the inbound windows live in the
+// objects this window holds.
+class Morvane : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr const char* Version = "0.0.0.15";
+    static constexpr const char* Version = MORVANE_VERSION;
 
     // `credentials` may be null: no credential store, passwords stay in the
     // settings file. Not owned.
     explicit Morvane(CredentialStore* credentials = nullptr, QWidget* parent = nullptr);
     ~Morvane() override;
 
-    // Monitor control.
-    void SendMonitorCommand();
-    void LoadMonitorFlags(int host);
-    void SetPortAction(int index, const QByteArray& text, bool visible, bool checked);
-    void OnMenuToggle(QAction* action);
-
-    void LayoutPanes(const QRect& rect);
+    // Shows text from the node in the current session's terminal pane.
     void WriteToTerminalPane(const char* data, int length);
+    // The port item of "&Monitor", as the current session's port list sets it.
+    void SetPortAction(int index, const QString& text, bool visible, bool checked);
+    void LayoutPanes(const QRect& rect);
 
-    // The blocking pause of the YAPP engine; tests replace it.
-    void setPause(std::function<void(int)> pause) { pauseFunction = std::move(pause); }
+    // The blocking pause of the YAPP engine, for every session; tests replace it.
+    void setPause(std::function<void(int)> pause);
+    // Bells of every pane; null: the system beep. Tests count them.
+    void setBeep(PaneWriter::Beep beep);
 
-    // For tests and the benchmark.
+    // Tabs.
+    int sessionCount() const { return int(tabs.size()); }
+    int currentIndex() const { return current; }
+    NodeSession& session(int i) { return *tabs[size_t(i)].session; }
+    SessionView& view(int i) { return *tabs[size_t(i)].view; }
+    void setCurrentIndex(int i);
+    // "New Tab": an idle session, made current. Returns its index.
+    int newTab();
+    // "Close Tab" for tab i, asking first when it is connected or transferring.
+    void closeTab(int i);
+
+    // The current tab's session and panes, and the program-wide parts.
+    NodeSession& nodeSession() { return session(current); }
+    YappEngine& yappEngine() { return nodeSession().yappEngine(); }
+    MonitorFlags& monitorFlags() { return nodeSession().monitorFlags(); }
+    CommandHistory& history() { return nodeSession().history(); }
+    QTcpSocket* clientSocket() { return nodeSession().clientSocket(); }
     SettingsStore& settingsStore() { return settings; }
-    MonitorFlags& monitorFlags() { return flags; }
-    NodeSession& nodeSession() { return session; }
-    TerminalOutput& terminalOutput() { return terminal; }
-    YappEngine& yappEngine() { return yapp; }
-    ReceiveDemux& receiveDemux() { return demux; }
     ListenSessions& listenSessions() { return listen; }
-    CommandHistory& history() { return inputHistory; }
-    PendingLine& terminalPendingLine() { return terminalPending; }
-    QTextEdit* monitorPaneWidget() const { return monitorPane; }
-    QTextEdit* terminalPaneWidget() const { return terminalPane; }
-    QLineEdit* inputLineWidget() const { return inputLine; }
-    QTcpSocket* clientSocket() const { return socket; }
-    int splitY() const { return SplitY; }
-    int clickY() const { return ClickY; }
+    QTextEdit* monitorPaneWidget();
+    QTextEdit* terminalPaneWidget();
+    QLineEdit* inputLineWidget();
+    int splitY();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Asks first when sessions are connected; then ends the inbound sessions too.
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
@@ -83,77 +87,48 @@ private slots:
     void doYAPPSend();
     void doYAPPSetRX();
     void SetupHosts(int i);
-    void displayError(QAbstractSocket::SocketError socketError);
-    void connected();
-    void disconnected();
-    void bytesWritten(qint64 bytes);
-    void readyRead();
-    void returnPressed();
-    void LreturnPressed(Ui_ListenSession* LUI);
-    void LDisconnect(Ui_ListenSession* LUI);
     void selFont();
     void MyTimerSlot();
-    void myaccept();
     void ListenSlot();
-    void showContextMenuM(const QPoint& pt);
-    void showContextMenuT(const QPoint& pt);
-    void ontermselectionChanged();
-    void onmonselectionChanged();
-    void oninputselectionChanged();
-    void setSplit();
-    void onNewConnection();
-    void onSocketStateChanged(QAbstractSocket::SocketState socketState);
-    void onReadyRead(Ui_ListenSession* LUI);
 
 private:
+    struct Tab {
+        NodeSession* session;
+        SessionView* view;
+    };
+
     void setupUi();
+    void buildMenus();
     QAction* addCheckable(QMenu* menu, const QString& text, int initial);
-    void showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY);
+    void OnMenuToggle(QAction* action);
     void setHostMenuTexts(int i, const QString& name);
+    // Menus, title and tab marks from the current session.
+    void followCurrent();
+    void updateTabText(int i);
+    int indexOf(const SessionView* view) const;
+    void showLocalLine(const QString& text);
 
-    // ReceiveSink
-    bool transferActive() const override;
-    int yappBytes(const char* data, int length) override;
-    bool yappFrameBoundary() const override;
-    void startYappReceive() override;
-    void sessionText(const char* data, int length) override;
-    void sessionActivity() override;
-    void monitorText(const char* data, int length) override;
-    quint32 portMask() const override;
-    void setPortAction(int index, const QByteArray& label, bool visible, bool checked) override;
-
-    // YappHost
-    int write(const char* data, int length) override;
-    bool flush() override;
-    void showMessage(const QByteArray& text) override;
-    void sendMonitorCommand() override;
-    void sendMonitorOff() override;
-    void pause(int milliseconds) override;
-    QByteArray yappPath() const override;
-
-    // State, in the order it is built.
-    QTcpSocket* socket;
-    NodeSession session;
     SettingsStore settings;
-    MonitorFlags flags;
-    CommandHistory inputHistory;
-    PendingLine terminalPending;
-    TerminalOutput terminal;
+    IdleBell idleBell;
+    qint32 inboundColour = 1; // inbound windows always show the caller's colours
+    TerminalOutput terminal;  // inbound windows' panes
     ListenSessions listen;
-    YappEngine yapp;
-    ReceiveDemux demux;
+    std::vector<Tab> tabs;
+    int current = 0;
     std::function<void(int)> pauseFunction;
+    PaneWriter::Beep beepFunction;
 
-    // Form part.
     QWidget* centralWidget = nullptr;
     QMenuBar* menuBar = nullptr;
     QStatusBar* statusBar = nullptr;
+    QTabBar* tabBar = nullptr;
 
     QMenu* connectMenu = nullptr;
     QMenu* setupMenu = nullptr;
     QMenu* hostsMenu = nullptr;
     QMenu* monitorMenu = nullptr;
     QMenu* yappMenu = nullptr;
+    QMenu* tabsMenu = nullptr;
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;
@@ -167,18 +142,7 @@ private:
     std::array<QAction*, MonitorLimits::PortCount> portActions{};
     QAction* sendFileAction = nullptr;
     QAction* setReceiveDirAction = nullptr;
-    QAction* splitAction = nullptr;
     std::array<QAction*, HostLimits::HostCount> connectEntries{};
     std::array<QAction*, HostLimits::HostCount> hostSetupEntries{};
-
-    QTextEdit* monitorPane = nullptr;
-    QTextEdit* terminalPane = nullptr;
-    QLineEdit* inputLine = nullptr;
     QTimer* timer = nullptr;
-    std::unique_ptr<MonitorOutput> monitorOutput;
-
-    int SplitY = 0;
-    int ClickY = 0;
-    bool drainQueued = false; // a read of what the socket still holds is on its way
-    bool draining = false;    // readyRead is reading from the socket
 };

@@ -2,12 +2,15 @@
 
 #include "listen/Ui_ListenPort.h"
 #include "session/InputLineKeys.h"
+#include "session/TcpKeepalive.h"
 #include "session/TypedLines.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "stream/TerminalOutput.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -17,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTcpSocket>
 #include <QTextEdit>
 #include <QTimer>
@@ -33,6 +37,19 @@ quint16 serverPort(int listenPort)
 {
     return static_cast<quint16>(listenPort);
 }
+
+QHostAddress serverAddress(SettingsStore::ListenAddress address)
+{
+    // "This machine only" is the IPv4 loopback address: one server, and
+    // local clients that try ::1 first fall back to 127.0.0.1.
+    return address == SettingsStore::ListenAddress::LocalHost
+               ? QHostAddress(QHostAddress::LocalHost)
+               : QHostAddress(QHostAddress::Any);
+}
+
+// The address combo box's items, in order.
+constexpr int AnyAddressItem = 0;
+constexpr int LocalHostItem = 1;
 } // namespace
 
 ListenSessions::ListenSessions(SettingsStore& settings, TerminalOutput& output,
@@ -40,6 +57,7 @@ ListenSessions::ListenSessions(SettingsStore& settings, TerminalOutput& output,
     : QObject(parent), settings(settings), output(output),
       filterOwner(filterOwner ? filterOwner : this)
 {
+    askForAttention = [](QWidget* window) { QApplication::alert(window); };
     // One pending connection is taken per call, so an owner that also wires
     // newConnection() to a forwarding slot does no harm.
     connect(&tcpServer, &QTcpServer::newConnection, this, &ListenSessions::onNewConnection);
@@ -68,10 +86,44 @@ ListenSessions::~ListenSessions()
     listenSessions.clear();
 }
 
-void ListenSessions::startListening()
+bool ListenSessions::startListening()
 {
-    if (settings.listenEnable)
-        tcpServer.listen(QHostAddress::Any, serverPort(settings.listenPort));
+    return settings.listenEnable && listenNow();
+}
+
+bool ListenSessions::listenNow()
+{
+    const quint16 port = serverPort(settings.listenPort);
+    if (tcpServer.listen(serverAddress(settings.listenAddress), port))
+        return true;
+    // Otherwise nothing would listen and the operator would never know why
+    // no caller gets through.
+    reportLine(tr("Listen on port %1 failed: %2").arg(port).arg(tcpServer.errorString()));
+    return false;
+}
+
+void ListenSessions::reportLine(const QString& line)
+{
+    if (report)
+        report(line);
+}
+
+void ListenSessions::endAll()
+{
+    // No new caller may open a window while the program ends.
+    tcpServer.close();
+    const QList<QTcpSocket*> sockets = inboundSockets;
+    for (QTcpSocket* socket : sockets) {
+        // What the operator sent last goes out before the close, as far as
+        // the system takes it without waiting.
+        socket->flush();
+        socket->disconnectFromHost();
+    }
+    for (Ui_ListenSession* LUI : qAsConst(listenSessions))
+        LUI->sessionWindow->close();
+    const auto dialogs = dialogForms.keys();
+    for (QDialog* dialog : dialogs)
+        dialog->close();
 }
 
 Ui_ListenSession* ListenSessions::sessionOf(QTcpSocket* socket) const
@@ -90,6 +142,9 @@ Ui_ListenSession* ListenSessions::makeSession()
     connect(LUI->disconnectAction, &QAction::triggered, this, [this, LUI] { LDisconnect(LUI); });
 
     LUI->layOut(LUI->sessionWindow->rect().size());
+    // A caller must not take the keyboard from a line the operator is typing
+    // for the node; the beep and the desktop's attention hint announce it.
+    LUI->sessionWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     LUI->sessionWindow->show();
 
     const PaneFontSettings stored = SettingsStore::readPaneFont();
@@ -100,7 +155,7 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->lineEdit->installEventFilter(filterOwner);
     LUI->lineEdit->setContextMenuPolicy(Qt::PreventContextMenu);
     LUI->sessionWindow->installEventFilter(filterOwner);
-    // A new window is for talking to the caller: typing goes to its input line.
+    // Once the operator turns to the window, typing goes to its input line.
     LUI->lineEdit->setFocus(Qt::OtherFocusReason);
 
     connect(LUI->callTimer, &QTimer::timeout, this, [this, LUI] { endCallWait(LUI); });
@@ -122,6 +177,13 @@ void ListenSessions::onNewConnection()
     QTcpSocket* socket = tcpServer.nextPendingConnection();
     if (!socket)
         return;
+    if (inboundSockets.size() >= settings.listenMaxSessions) {
+        turnAway(socket);
+        return;
+    }
+    // A caller whose link dies without a close would otherwise stay
+    // connected for ever.
+    TcpKeepalive::enable(*socket);
     inboundSockets.append(socket);
 
     Ui_ListenSession* LUI = nullptr;
@@ -155,6 +217,30 @@ void ListenSessions::onNewConnection()
     LUI->callTimer->start(callWaitMilliseconds);
 
     output.beep();
+    askForAttention(LUI->sessionWindow);
+}
+
+void ListenSessions::turnAway(QTcpSocket* socket)
+{
+    const QByteArray address = PeerAddressText(*socket);
+    // Nothing of what it sends is read; the socket goes once it has closed.
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(TurnAwayMilliseconds, socket, [socket] { socket->abort(); });
+    socket->write(BusyReply, qstrlen(BusyReply));
+    socket->disconnectFromHost();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+
+    // A crowd of callers is told once a minute, not once per caller.
+    const qint64 now = output.now();
+    if (busyReported && now >= lastBusyReport && now - lastBusyReport < BusyReportSeconds)
+        return;
+    busyReported = true;
+    lastBusyReport = now;
+    reportLine(tr("Too many inbound connections: a caller from %1 was turned away (%2 sessions "
+                  "connected)")
+                   .arg(QString::fromUtf8(address))
+                   .arg(inboundSockets.size()));
 }
 
 void ListenSessions::endCallWait(Ui_ListenSession* LUI)
@@ -166,14 +252,22 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     if (!LUI->clientSocket)
         return;
 
-    QByteArray call = LUI->clientSocket->readAll();
-    call.chop(CallTrailerBytes);
-    const int nul = call.indexOf('\0');
-    if (nul >= 0)
-        call.truncate(nul);
+    const QByteArray call = callFromFirstData(LUI->clientSocket->readAll());
     // The call is appended as it came: a '%' in it is just a character.
     const QByteArray title = Utf8Cut(LUI->titlePrefix + call, Ui_ListenSession::TitleLimit);
     LUI->sessionWindow->setWindowTitle(QString::fromUtf8(title));
+}
+
+QByteArray ListenSessions::callFromFirstData(QByteArray data)
+{
+    // Packet lines end with CR; other clients send LF or CR LF. Anything
+    // else at the end is part of the call.
+    for (int i = 0; i < CallLineEndBytes && (data.endsWith('\r') || data.endsWith('\n')); ++i)
+        data.chop(1);
+    const int nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    return data;
 }
 
 void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
@@ -300,6 +394,11 @@ QDialog* ListenSessions::ListenSlot()
     form->setupUi(dialog);
     form->portNo->setText(QString::asprintf("%d", settings.listenPort));
     form->Enabled->setChecked(settings.listenEnable);
+    form->maxSessions->setRange(1, SettingsStore::ListenMaxSessionsLimit);
+    form->maxSessions->setValue(settings.listenMaxSessions);
+    form->address->setCurrentIndex(settings.listenAddress == SettingsStore::ListenAddress::LocalHost
+                                       ? LocalHostItem
+                                       : AnyAddressItem);
     connect(form->buttonBox, &QDialogButtonBox::accepted, this, &ListenSessions::myaccept);
 
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -328,10 +427,18 @@ void ListenSessions::applyListenDialog(QDialog* dialog)
         return;
     settings.listenPort = portFromText(form->portNo->text());
     settings.listenEnable = form->Enabled->isChecked();
+    // Text typed into the box and not yet taken counts as well.
+    form->maxSessions->interpretText();
+    settings.listenMaxSessions = form->maxSessions->value();
+    settings.listenAddress = form->address->currentIndex() == LocalHostItem
+                                 ? SettingsStore::ListenAddress::LocalHost
+                                 : SettingsStore::ListenAddress::Any;
     if (tcpServer.isListening())
         tcpServer.close();
+    // A port that cannot be opened is reported; the values are saved all the
+    // same, so the operator can free the port and need not type them again.
     if (settings.listenEnable)
-        tcpServer.listen(QHostAddress::Any, serverPort(settings.listenPort));
+        listenNow();
     settings.SaveSettings();
     dialog->close();
 }

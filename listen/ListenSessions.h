@@ -7,11 +7,13 @@
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <functional>
 
 class QDialog;
 class QEvent;
 class QString;
 class QTcpSocket;
+class QWidget;
 class SettingsStore;
 class TerminalOutput;
 class Ui_ListenPort;
@@ -20,10 +22,15 @@ class Ui_ListenPort;
 // listenPort, gives each one a session window (reusing a free one first),
 // takes the caller's first data as its call for the window title, shows what
 // the caller sends, sends what the operator types, and runs the "&Listen"
-// dialogs that set the port and the switch.
+// dialogs that set the port, the switch, the session limit and the address.
 //
 // Nothing here blocks: the wait for a caller's call is a timer of its own per
 // connection, so a caller that sends nothing holds up no other window.
+//
+// At most listenMaxSessions connections are held at once; a caller beyond
+// them is told so and closed, which bounds the windows and the memory that
+// a crowd of callers can take. A new window does not take the keyboard from
+// whatever the operator is typing into; it beeps and asks for attention.
 //
 // Session windows and input lines get `filterOwner` as event filter (this
 // object when it is null); whoever owns the filter must pass their events to
@@ -33,14 +40,33 @@ class ListenSessions : public QObject {
 
 public:
     static constexpr int CallWaitMilliseconds = 1000;
-    static constexpr int CallTrailerBytes = 2; // the caller's line end, not part of the call
+    // At most this many CR or LF bytes end the call data: the caller's line end.
+    static constexpr int CallLineEndBytes = 2;
+    // What a caller beyond listenMaxSessions gets before it is closed.
+    static constexpr char BusyReply[] = "Busy - too many connections\r";
+    // A turned-away caller is reported in the terminal pane at most this often.
+    static constexpr qint64 BusyReportSeconds = 60;
+    // A turned-away caller that does not let its connection close is cut off.
+    static constexpr int TurnAwayMilliseconds = 10000;
 
     ListenSessions(SettingsStore& settings, TerminalOutput& output, QObject* filterOwner = nullptr,
                    QObject* parent = nullptr);
     ~ListenSessions() override;
 
-    // Start-up: listens on every local address at listenPort when listenEnable is set.
-    void startListening();
+    // Start-up: listens at listenPort on listenAddress when listenEnable is
+    // set. A port that cannot be opened is reported; false then.
+    bool startListening();
+
+    // The main window is closing and the program ends: stops listening,
+    // disconnects every inbound connection and closes every session window
+    // and listen dialog, none of which may keep the program running.
+    void endAll();
+    // Inbound connections live now, the ones still sending their call included.
+    int liveSessionCount() const { return inboundSockets.size(); }
+
+    // The call in a caller's first data: without the line end (up to
+    // CallLineEndBytes CR or LF bytes, in any order) and up to its first NUL.
+    static QByteArray callFromFirstData(QByteArray data);
 
     // The session windows' and input lines' part of the event filter: true when
     // the event is consumed. Only sessions with a live connection are served.
@@ -66,6 +92,12 @@ public:
     QList<Ui_ListenSession*> listenSessions; // every record made, in order of creation
     // How long a new caller has to send its call; tests shorten it.
     int callWaitMilliseconds = CallWaitMilliseconds;
+    // A line for the main window's terminal pane (without its line end): a
+    // port that could not be opened, callers turned away. Nothing when unset.
+    std::function<void(const QString& line)> report;
+    // Asks the desktop to draw the operator to a new session window; tests
+    // replace it. By default QApplication::alert.
+    std::function<void(QWidget* window)> askForAttention;
 
 public slots:
     void onNewConnection();
@@ -86,10 +118,15 @@ private:
     void endCallWait(Ui_ListenSession* LUI);
     void endSession(QTcpSocket* socket);
     void showReceived(Ui_ListenSession* LUI, const QByteArray& data);
+    bool listenNow();
+    void turnAway(QTcpSocket* socket);
+    void reportLine(const QString& line);
 
     SettingsStore& settings;
     TerminalOutput& output;
     QObject* filterOwner;
     QHash<QTcpSocket*, Ui_ListenSession*> socketSessions;
     QHash<QDialog*, Ui_ListenPort*> dialogForms;
+    bool busyReported = false;
+    qint64 lastBusyReport = 0; // TerminalOutput::now() of the last busy report
 };

@@ -1,12 +1,15 @@
 #pragma once
 
 class QCheckBox;
+class QComboBox;
 class QDialog;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 
-// The ListenPort form: the listen port and the listen switch, with a single
+// The ListenPort form: the listen port and the listen switch, the most
+// inbound sessions held at once and the address to listen on, with a single
 // Save button. Built on a fresh parentless dialog for every use of "&Listen".
 class Ui_ListenPort {
 public:
@@ -17,4 +20,9 @@ public:
     QLabel* label = nullptr;
     QCheckBox* Enabled = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
+    QLabel* maxSessionsLabel = nullptr;
+    QSpinBox* maxSessions = nullptr;
+    QLabel* addressLabel = nullptr;
+    // Item 0: every address; item 1: this machine only.
+    QComboBox* address = nullptr;
 };

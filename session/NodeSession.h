@@ -1,40 +1,149 @@
 #pragma once
 
-#include "settings/HostParams.h"
+#include "monitor/MonitorFlags.h"
+#include "session/CommandHistory.h"
+#include "session/NodeSessionView.h"
+#include "stream/LineDecoder.h"
+#include "stream/ReceiveDemux.h"
+#include "stream/ReceiveSink.h"
+#include "yapp/YappEngine.h"
+#include "yapp/YappHost.h"
 
-#include <QByteArray>
+#include <QAbstractSocket>
+#include <QObject>
+#include <array>
+#include <functional>
 
+class IdleBell;
 class QTcpSocket;
+class SettingsStore;
 
-// The one connection to the node: connecting to a host entry, the login block,
-// the keepalive and the guarded writes every other part sends through.
-// The socket belongs to the main window; this only uses it.
-class NodeSession {
+// One connection to a node and everything that belongs to it: the socket,
+// the login, the keepalive, the received stream with its framing state, the
+// YAPP engine, the two panes' line decoders, the monitor flags of its host
+// and the monitor command, the port items and the command history. It shows
+// nothing itself: it reports to its NodeSessionView. Several can run at once;
+// they share the settings store and the idle bell, nothing else.
+class NodeSession : public QObject, private ReceiveSink, private YappHost {
+    Q_OBJECT
+
 public:
     static constexpr int KeepaliveTicks = 55;   // ticks of 10 s without session text
     static constexpr int TimerInterval = 10000; // ms
+    static constexpr int SendPathLimit = 256;   // a chosen path must be shorter than this
 
-    explicit NodeSession(QTcpSocket* socket);
+    struct PortItem {
+        QString label = QStringLiteral("Port"); // until the node's list names it
+        bool visible = false;
+        bool checked = false;
+    };
 
+    // Neither is owned; both outlive the session.
+    NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* parent = nullptr);
+    ~NodeSession() override;
+
+    // Where the session reports; null: nowhere. Not owned.
+    void setView(NodeSessionView* view);
+
+    // The host entry this session uses (CurrentHost when it was made).
+    int host() const { return hostIndex; }
     bool isConnected() const;
+    // Connecting or connected.
+    bool isActive() const;
+    // TransferMode is 'Y'.
+    bool transferActive() const override { return yapp.transferActive(); }
+    QString hostName() const;
+
+    // Makes entry i this session's host (and CurrentHost), loads its monitor
+    // flags, ends any connection and connects.
+    void Connect(int i);
+    void Disconnect();
+    // Return in the input line: files the line, sends it (each LF-separated
+    // piece with a CR) and echoes it; while not connected, connects again.
+    void returnPressed(const QByteArray& text);
+    // One tick of the keepalive timer.
+    void MyTimerSlot();
 
     // Write only while connected; otherwise write nothing and return 0 / false.
     int SocketWrite(const char* data, int length);
     int SocketWrite(const QByteArray& data) { return SocketWrite(data.constData(), data.size()); }
     bool SocketFlush();
 
-    // Ends any connection or attempt at once, then connects to the entry.
-    void connectTo(const HostParams& host);
+    // Monitor control.
+    void SendMonitorCommand();
+    void LoadMonitorFlags(int host);
+    MonitorFlags& monitorFlags() { return flags; }
+    // A monitor toggle changed a flag (or a port bit): resend the command.
+    void monitorFlagsChanged() { SendMonitorCommand(); }
+    const PortItem& portItem(int index) const { return ports[size_t(index)]; }
+
+    // Send File: the monitor stream stops while the operator chooses; then
+    // the chosen file (UTF-8 path, empty when none was chosen) is sent.
+    void beginFileChoice();
+    void fileChosen(const QByteArray& path);
+
+    // The program's own line for the terminal pane ("Settings could not be
+    // saved ...", "Listen on port ... failed").
+    void showLocalLine(const QString& text, quint32 colour);
+
+    // Session text and YAPP messages to the terminal pane.
+    void WriteToTerminalPane(const char* data, int length);
+
+    CommandHistory& history() { return inputHistory; }
+    QTcpSocket* clientSocket() const { return socket; }
+    YappEngine& yappEngine() { return yapp; }
+    int KeepaliveCount = 0;
+
+    // The blocking pause of the YAPP engine; tests replace it.
+    void setPause(std::function<void(int)> pause) { pauseFunction = std::move(pause); }
 
     // "%s\r%s\rKESTRALINK\r": user, password and the application tag.
     static QByteArray LoginBlock(const QByteArray& user, const QByteArray& password);
 
-    // One tick of the keepalive timer. Counts only while connected in chat
-    // mode; on the 55th tick sends one NUL byte. Returns true when it did.
-    bool keepaliveTick(bool chatMode);
-
-    int KeepaliveCount = 0;
+private slots:
+    void displayError(QAbstractSocket::SocketError socketError);
 
 private:
+    void connected();
+    void disconnected();
+    void readyRead();
+    void connectTo(int i);
+    void noteTransfer();
+
+    // ReceiveSink
+    int yappBytes(const char* data, int length) override;
+    bool yappFrameBoundary() const override;
+    void startYappReceive() override;
+    void sessionText(const char* data, int length) override;
+    void sessionActivity() override;
+    void monitorText(const char* data, int length) override;
+    quint32 portMask() const override;
+    void setPortAction(int index, const QByteArray& label, bool visible, bool checked) override;
+
+    // YappHost
+    int write(const char* data, int length) override;
+    bool flush() override;
+    void showMessage(const QByteArray& text) override;
+    void sendMonitorCommand() override;
+    void sendMonitorOff() override;
+    void pause(int milliseconds) override;
+    QByteArray yappPath() const override;
+
+    SettingsStore& settings;
+    IdleBell& idleBell;
+    NullSessionView nullView;
+    NodeSessionView* view = &nullView;
     QTcpSocket* socket;
+    int hostIndex;
+    MonitorFlags flags;
+    CommandHistory inputHistory;
+    LineDecoder terminalDecoder;
+    LineDecoder monitorDecoder;
+    YappEngine yapp;
+    ReceiveDemux demux;
+    std::array<PortItem, MonitorLimits::PortCount> ports{};
+    std::function<void(int)> pauseFunction;
+    bool wasTransferring = false;
+    bool drainQueued = false; // a read of what the socket still holds is on its way
+    bool draining = false;    // readyRead is reading from the socket
 };

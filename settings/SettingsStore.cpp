@@ -22,6 +22,11 @@ const QString CurrentHostKey = QStringLiteral("CurrentHost");
 const QString YAPPPathKey = QStringLiteral("YAPPPath");
 const QString ListenPortKey = QStringLiteral("listenPort");
 const QString ListenEnableKey = QStringLiteral("listenEnable");
+const QString ListenMaxSessionsKey = QStringLiteral("listenMaxSessions");
+const QString ListenAddressKey = QStringLiteral("listenAddress");
+// The stored forms of ListenAddress; any other text is the default, Any.
+const QString ListenAddressAny = QStringLiteral("any");
+const QString ListenAddressLocalHost = QStringLiteral("localhost");
 const QString FontFamilyKey = QStringLiteral("FontFamily");
 const QString PointSizeKey = QStringLiteral("PointSize");
 const QString WeightKey = QStringLiteral("Weight");
@@ -120,6 +125,14 @@ void SettingsStore::GetSettings()
     YAPPPath = Utf8Cut(textValue(settings.value(YAPPPathKey)).toUtf8(), HostLimits::YAPPPath);
     listenPort = intValue(settings, ListenPortKey, DefaultListenPort);
     listenEnable = settings.value(ListenEnableKey, false).toBool();
+    // A hand-edited limit below one would turn every caller away: take the default.
+    listenMaxSessions = intValue(settings, ListenMaxSessionsKey, DefaultListenMaxSessions);
+    if (listenMaxSessions < 1)
+        listenMaxSessions = DefaultListenMaxSessions;
+    listenMaxSessions = qMin(listenMaxSessions, ListenMaxSessionsLimit);
+    listenAddress = textValue(settings.value(ListenAddressKey)) == ListenAddressLocalHost
+                        ? ListenAddress::LocalHost
+                        : ListenAddress::Any;
 }
 
 void SettingsStore::ParseHostParams(int i, const QByteArray& value)
@@ -285,6 +298,10 @@ bool SettingsStore::saveOnce()
         settings.setValue(YAPPPathKey, QString::fromUtf8(YAPPPath));
         settings.setValue(ListenPortKey, listenPort);
         settings.setValue(ListenEnableKey, listenEnable);
+        settings.setValue(ListenMaxSessionsKey, listenMaxSessions);
+        settings.setValue(ListenAddressKey, listenAddress == ListenAddress::LocalHost
+                                                ? ListenAddressLocalHost
+                                                : ListenAddressAny);
         settings.sync();
         saved = settings.status() != QSettings::AccessError;
     }

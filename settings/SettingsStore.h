@@ -35,6 +35,13 @@ public:
     static constexpr int DefaultBells = 1;
     static constexpr int DefaultCurrentHost = 0;
     static constexpr int DefaultListenPort = 8015;
+    // Inbound sessions held at once; a caller beyond them is turned away.
+    static constexpr int DefaultListenMaxSessions = 20;
+    static constexpr int ListenMaxSessionsLimit = 1000;
+
+    // Where the listen server accepts callers: on every local address, or
+    // from this machine only (the IPv4 loopback address).
+    enum class ListenAddress { Any, LocalHost };
 
     // `credentials` may be null (no credential store); it is not owned.
     explicit SettingsStore(CredentialStore* credentials = nullptr);
@@ -47,6 +54,8 @@ public:
     QByteArray YAPPPath; // UTF-8, at most 255 bytes
     int listenPort = DefaultListenPort;
     bool listenEnable = false;
+    int listenMaxSessions = DefaultListenMaxSessions; // 1 to ListenMaxSessionsLimit
+    ListenAddress listenAddress = ListenAddress::Any;
 
     void GetSettings();
     // false when the file could not be written (the values stay in memory).

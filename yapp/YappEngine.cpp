@@ -192,9 +192,10 @@ int YappEngine::FeedYAPP(const char* data, int length)
     // frames on, is not YAPP data: it goes back to be framed as received
     // data. It always comes from this call, since every frame taken began
     // with the bytes held before it.
-    const int left = (TransferMode != 'Y' || (YAPPFrameLength != 0 && YAPPFrameBuffer[0] == MonitorStart))
-                         ? YAPPFrameLength
-                         : 0;
+    const int left =
+        (TransferMode != 'Y' || (YAPPFrameLength != 0 && YAPPFrameBuffer[0] == MonitorStart))
+            ? YAPPFrameLength
+            : 0;
     YAPPFrameLength -= left;
     return consumed - left;
 }

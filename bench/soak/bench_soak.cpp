@@ -12,6 +12,7 @@
 #include "SocketTap.h"
 
 #include "app/Morvane.h"
+#include "stream/LineDecoder.h"
 #include "stream/PaneAppender.h"
 #include "tools/nodesim/NodeIdentity.h"
 
@@ -331,8 +332,8 @@ int main(int argc, char* argv[])
         "monitor", monitorTail.mid(0, TailLines), expected.monitorLines(), [colourOn](char code) {
             if (!colourOn)
                 return QColor();
-            return QColor::fromRgba(code == 0x11 ? MonitorOutput::Code11Colour
-                                                 : MonitorOutput::OtherCodeColour);
+            return QColor::fromRgba(code == 0x11 ? LineDecoder::MonitorBlue
+                                                 : LineDecoder::MonitorRed);
         });
     const bool monitorEndsEmpty = !monitorTail.isEmpty() && monitorTail.last().text().isEmpty();
 

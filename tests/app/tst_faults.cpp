@@ -101,6 +101,7 @@ void TestFaults::hundredInboundPeersThreeRounds()
     const quint16 port = FreePort();
     TestSettings::setValue("listenPort", port);
     TestSettings::setValue("listenEnable", true);
+    TestSettings::setValue("listenMaxSessions", 100); // all of them, above the default limit
     Morvane window;
     ListenSessions& listen = window.listenSessions();
     QVERIFY(listen.tcpServer.isListening());

@@ -132,8 +132,10 @@ void TestMainWindow::initialStates()
     QStringList bar;
     for (QAction* action : Bar(window)->actions())
         bar << action->text();
-    QCOMPARE(bar,
-             (QStringList{"&Connect", "&Disconnect", "&Setup", "&Monitor", "&Listen", "&YAPP"}));
+    QCOMPARE(bar, (QStringList{"&Connect", "&Disconnect", "&Setup", "&Monitor", "&Listen", "&YAPP",
+                               "&Tabs"}));
+    QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
+             (QStringList{"New Tab", "Close Tab", QString(), "Next Tab", "Previous Tab"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");

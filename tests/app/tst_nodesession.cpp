@@ -367,7 +367,7 @@ void TestNodeSession::errorBoxTexts()
     MessageBoxCloser closer;
     // Through the meta-object, queued, as the socket's signal could be.
     QVERIFY(QMetaObject::invokeMethod(
-        window.get(), "displayError", Qt::QueuedConnection,
+        &window->nodeSession(), "displayError", Qt::QueuedConnection,
         Q_ARG(QAbstractSocket::SocketError, QAbstractSocket::SocketError(error))));
     if (text.isEmpty()) {
         QTest::qWait(50);

@@ -21,6 +21,8 @@ ListenFixture::ListenFixture(int callWait, QObject* filterOwner) : output(&bells
     settings.listenEnable = true;
     sessions = std::make_unique<ListenSessions>(settings, output, filterOwner);
     sessions->callWaitMilliseconds = callWait;
+    sessions->report = [this](const QString& line) { reports << line; };
+    sessions->askForAttention = [this](QWidget* window) { attention << window; };
     sessions->startListening();
 }
 

@@ -7,13 +7,17 @@
 #include "tests/support/ManualClock.h"
 
 #include <QColor>
+#include <QList>
+#include <QStringList>
 #include <QTcpSocket>
 #include <memory>
 #include <vector>
 
 class QTextEdit;
+class QWidget;
 
 // A listen server on a free loopback port with fresh settings, a counted beep,
+// a manual clock, the terminal-pane reports and attention requests recorded,
 // and the client sockets the test dials in with. Peers are found again by
 // their local port, which is the session's peer port.
 class ListenFixture {
@@ -45,5 +49,7 @@ public:
     TerminalOutput output;
     SettingsStore settings;
     std::unique_ptr<ListenSessions> sessions;
+    QStringList reports;       // lines meant for the main window's terminal pane
+    QList<QWidget*> attention; // windows the desktop was asked to draw attention to
     std::vector<std::unique_ptr<QTcpSocket>> peers;
 };

@@ -1,5 +1,5 @@
-// Callers the operator does not control: many at once, floods, and callers
-// that drop or reset their connections.
+// Callers the operator does not control: many at once, more than the limit,
+// floods, and callers that drop or reset their connections.
 #include "ListenFixture.h"
 
 #include <QHostAddress>
@@ -12,6 +12,8 @@
 namespace {
 constexpr int Callers = 100;
 constexpr int LoadTimeout = 60000;
+constexpr int LongWait = 60000; // a call wait that no test sees run out
+const QByteArray Busy("Busy - too many connections\r");
 
 QStringList paneLines(Ui_ListenSession* session)
 {
@@ -25,6 +27,8 @@ class ListenLoadTest : public QObject {
 private slots:
     void aHundredCallersEachGetTheirOwnWindow();
     void aHundredCallersDroppingAtOnceLeaveEveryWindowFree();
+    void callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute();
+    void aCrowdOfFloodingCallersGetsNoMoreThanTheLimit();
     void aFloodingCallerDoesNotDisturbAnotherSession();
     void aCallerThatResetsItsConnectionEndsItsSession();
 };
@@ -32,6 +36,7 @@ private slots:
 void ListenLoadTest::aHundredCallersEachGetTheirOwnWindow()
 {
     ListenFixture f;
+    f.settings.listenMaxSessions = Callers;
     std::vector<QTcpSocket*> peers;
     for (int i = 0; i < Callers; ++i) {
         f.peers.push_back(std::make_unique<QTcpSocket>());
@@ -84,6 +89,7 @@ void ListenLoadTest::aHundredCallersEachGetTheirOwnWindow()
 void ListenLoadTest::aHundredCallersDroppingAtOnceLeaveEveryWindowFree()
 {
     ListenFixture f(LoadTimeout);
+    f.settings.listenMaxSessions = Callers;
     for (int i = 0; i < Callers; ++i) {
         f.peers.push_back(std::make_unique<QTcpSocket>());
         QTcpSocket* peer = f.peers.back().get();
@@ -101,6 +107,96 @@ void ListenLoadTest::aHundredCallersDroppingAtOnceLeaveEveryWindowFree()
     QTcpSocket* next = f.callIn("NEXT\r\n");
     QVERIFY(next);
     QCOMPARE(f.sessionFor(next), f.sessions->listenSessions.first());
+}
+
+void ListenLoadTest::callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute()
+{
+    ListenFixture f(LongWait);
+    f.settings.listenMaxSessions = 3;
+    QTcpSocket* a = f.callIn("AAA\r");
+    QTcpSocket* b = f.callIn("BBB\r");
+    QVERIFY(a && b);
+    // One still sending its call counts as well.
+    QTcpSocket* c = f.dial();
+    QVERIFY(c && f.waitForSession(c));
+    QCOMPARE(f.sessions->liveSessionCount(), 3);
+
+    auto turnedAway = [&f](QTcpSocket* peer) {
+        const QByteArray got = ListenFixture::readExactly(peer, Busy.size());
+        const bool closed = QTest::qWaitFor(
+            [peer] { return peer->state() == QAbstractSocket::UnconnectedState; }, 10000);
+        return got == Busy && closed && !f.sessionFor(peer);
+    };
+    QTcpSocket* fourth = f.dial();
+    QVERIFY(fourth);
+    QVERIFY(turnedAway(fourth));
+    QCOMPARE(f.sessions->listenSessions.size(), 3);
+    QCOMPARE(f.beeps.count, 3);
+    QCOMPARE(f.attention.size(), 3);
+    QCOMPARE(f.reports, QStringList({"Too many inbound connections: a caller from 127.0.0.1 was "
+                                     "turned away (3 sessions connected)"}));
+
+    // More within the minute are turned away without a word in the pane.
+    f.clock.advance(ListenSessions::BusyReportSeconds - 1);
+    QTcpSocket* fifth = f.dial();
+    QVERIFY(fifth);
+    QVERIFY(turnedAway(fifth));
+    QCOMPARE(f.reports.size(), 1);
+    f.clock.advance(1);
+    QTcpSocket* sixth = f.dial();
+    QVERIFY(sixth);
+    QVERIFY(turnedAway(sixth));
+    QCOMPARE(f.reports.size(), 2);
+
+    // The sessions held go on undisturbed, and the turned-away sockets are released.
+    a->write("still here\r");
+    QTRY_COMPARE(paneLines(f.sessionFor(a)), QStringList({"still here"}));
+    QTRY_COMPARE(f.sessions->tcpServer.findChildren<QTcpSocket*>().size(), 3);
+
+    // Once one ends there is room again.
+    b->disconnectFromHost();
+    QTRY_COMPARE(f.sessions->liveSessionCount(), 2);
+    QTcpSocket* next = f.callIn("NEXT\r");
+    QVERIFY(next);
+    QVERIFY(f.sessionFor(next));
+    QCOMPARE(f.sessions->listenSessions.size(), 3);
+    QCOMPARE(f.reports.size(), 2);
+}
+
+void ListenLoadTest::aCrowdOfFloodingCallersGetsNoMoreThanTheLimit()
+{
+    // Each caller connects and at once sends 64 KB; the default limit holds.
+    constexpr int Crowd = 300;
+    constexpr int Limit = SettingsStore::DefaultListenMaxSessions;
+    ListenFixture f;
+    QCOMPARE(f.settings.listenMaxSessions, Limit);
+    QByteArray flood;
+    for (int line = 0; flood.size() < 64 * 1024; ++line)
+        flood += "flood line " + QByteArray::number(line).rightJustified(6, '0') + '\r';
+    for (int i = 0; i < Crowd; ++i) {
+        f.peers.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket* peer = f.peers.back().get();
+        connect(peer, &QTcpSocket::connected, peer, [peer, &flood] { peer->write(flood); });
+        peer->connectToHost(QHostAddress::LocalHost, f.port());
+    }
+
+    auto ended = [&f] {
+        int count = 0;
+        for (const auto& peer : f.peers)
+            count += peer->state() == QAbstractSocket::UnconnectedState;
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ended(), Crowd - Limit, LoadTimeout);
+    QCOMPARE(f.sessions->listenSessions.size(), Limit);
+    QCOMPARE(f.sessions->liveSessionCount(), Limit);
+    QCOMPARE(f.beeps.count, Limit);
+    QCOMPARE(f.reports.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.sessions->tcpServer.findChildren<QTcpSocket*>().size(), Limit,
+                              LoadTimeout);
+    for (const auto& peer : f.peers) {
+        if (peer->state() == QAbstractSocket::ConnectedState)
+            QVERIFY(f.sessionFor(peer.get()));
+    }
 }
 
 void ListenLoadTest::aFloodingCallerDoesNotDisturbAnotherSession()

@@ -1,10 +1,12 @@
 // The "&Listen" dialog: its form, what Save applies and stores, several open
-// at once, and a live session outlasting the server.
+// at once, a live session outlasting the server, a port that cannot be
+// opened, the session limit and the address.
 #include "ListenFixture.h"
 
 #include "tests/support/TestSettings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHostAddress>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
@@ -26,6 +29,16 @@ QLineEdit* portNo(QDialog* dialog)
 QCheckBox* enabled(QDialog* dialog)
 {
     return dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"));
+}
+
+QSpinBox* maxSessions(QDialog* dialog)
+{
+    return dialog->findChild<QSpinBox*>(QStringLiteral("maxSessions"));
+}
+
+QComboBox* address(QDialog* dialog)
+{
+    return dialog->findChild<QComboBox*>(QStringLiteral("address"));
 }
 
 void pressSave(QDialog* dialog)
@@ -56,6 +69,9 @@ private slots:
     void saveInOneOfTwoDialogsAppliesThatOneAndClosesOnlyIt();
     void closingWithoutSaveChangesNothing();
     void switchingListeningOffLeavesALiveSessionWorking();
+    void aPortThatCannotBeOpenedIsReportedAndTheValuesKept();
+    void theLimitAndTheAddressAreSavedAndApplied_data();
+    void theLimitAndTheAddressAreSavedAndApplied();
 };
 
 void ListenPortTest::theDialogIsTheListenPortForm()
@@ -75,7 +91,8 @@ void ListenPortTest::theDialogIsTheListenPortForm()
         if (child->isWidgetType())
             order << child->objectName();
     }
-    QCOMPARE(order, QStringList({"portNo", "label", "Enabled", "buttonBox"}));
+    QCOMPARE(order, QStringList({"portNo", "label", "Enabled", "buttonBox", "maxSessionsLabel",
+                                 "maxSessions", "addressLabel", "address"}));
 
     QCOMPARE(portNo(dialog)->geometry(), QRect(100, 30, 61, 22));
     auto* label = dialog->findChild<QLabel*>(QStringLiteral("label"));
@@ -88,6 +105,26 @@ void ListenPortTest::theDialogIsTheListenPortForm()
     QCOMPARE(box->geometry(), QRect(150, 120, 91, 28));
     QCOMPARE(box->standardButtons(), QDialogButtonBox::StandardButtons(QDialogButtonBox::Save));
     QCOMPARE(box->buttons().size(), 1);
+
+    // The later settings stand beside the first ones, inside the dialog.
+    const QRect inside(QPoint(0, 0), dialog->size());
+    for (const char* name : {"maxSessionsLabel", "maxSessions", "addressLabel", "address"}) {
+        const QRect place = dialog->findChild<QWidget*>(QLatin1String(name))->geometry();
+        QVERIFY2(inside.contains(place), name);
+        for (const char* first : {"portNo", "label", "Enabled", "buttonBox"}) {
+            const QRect taken = dialog->findChild<QWidget*>(QLatin1String(first))->geometry();
+            QVERIFY2(!place.intersects(taken), name);
+        }
+    }
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("maxSessionsLabel"))->text(),
+             QStringLiteral("Max sessions"));
+    QCOMPARE(maxSessions(dialog)->minimum(), 1);
+    QCOMPARE(maxSessions(dialog)->maximum(), SettingsStore::ListenMaxSessionsLimit);
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("addressLabel"))->text(),
+             QStringLiteral("Address"));
+    QCOMPARE(address(dialog)->count(), 2);
+    QCOMPARE(address(dialog)->itemText(0), QStringLiteral("Every address"));
+    QCOMPARE(address(dialog)->itemText(1), QStringLiteral("This machine only"));
 
     // The values in force when it opened (the fixture listens on port 0).
     QCOMPARE(portNo(dialog)->text(), QStringLiteral("0"));
@@ -109,6 +146,8 @@ void ListenPortTest::aFreshInstallationShows8015Unticked()
     QDialog* dialog = sessions.ListenSlot();
     QCOMPARE(portNo(dialog)->text(), QStringLiteral("8015"));
     QVERIFY(!enabled(dialog)->isChecked());
+    QCOMPARE(maxSessions(dialog)->value(), 20);
+    QCOMPARE(address(dialog)->currentText(), QStringLiteral("Every address"));
 }
 
 void ListenPortTest::thePortIsTheNumberAtTheStartOfTheText_data()
@@ -262,6 +301,116 @@ void ListenPortTest::switchingListeningOffLeavesALiveSessionWorking()
     QTest::keyClick(s->lineEdit, Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(peer, 6), QByteArray("reply\r"));
     QVERIFY(s->sessionWindow->windowTitle().endsWith(QStringLiteral("Call G4OLD")));
+}
+
+void ListenPortTest::aPortThatCannotBeOpenedIsReportedAndTheValuesKept()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    const quint16 taken = holder.serverPort();
+    const QString failed = QStringLiteral("Listen on port %1 failed: ").arg(taken);
+
+    // At start.
+    TestSettings::clear();
+    SettingsStore settings;
+    settings.GetSettings();
+    settings.listenPort = taken;
+    settings.listenEnable = true;
+    int bells = 1;
+    qint32 colour = 1;
+    TerminalOutput output(&bells, &colour);
+    ListenSessions sessions(settings, output);
+    QStringList reports;
+    sessions.report = [&reports](const QString& line) { reports << line; };
+    QVERIFY(!sessions.startListening());
+    QVERIFY(!sessions.tcpServer.isListening());
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports[0].startsWith(failed), qPrintable(reports[0]));
+    const QString reason = reports[0].mid(failed.size());
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(reason, sessions.tcpServer.errorString());
+
+    // On Save: reported too, and what the dialog held is saved all the same.
+    QPointer<QDialog> dialog = sessions.ListenSlot();
+    portNo(dialog)->setText(QString::number(taken));
+    maxSessions(dialog)->setValue(4);
+    pressSave(dialog);
+    QCOMPARE(reports.size(), 2);
+    QVERIFY(reports[1].startsWith(failed));
+    QTRY_VERIFY(dialog.isNull());
+    SettingsStore stored;
+    stored.GetSettings();
+    QCOMPARE(stored.listenPort, int(taken));
+    QVERIFY(stored.listenEnable);
+    QCOMPARE(stored.listenMaxSessions, 4);
+
+    // Once the port is free, Save opens it and says nothing.
+    holder.close();
+    dialog = sessions.ListenSlot();
+    pressSave(dialog);
+    QVERIFY(sessions.tcpServer.isListening());
+    QCOMPARE(sessions.tcpServer.serverPort(), taken);
+    QCOMPARE(reports.size(), 2);
+}
+
+void ListenPortTest::theLimitAndTheAddressAreSavedAndApplied_data()
+{
+    QTest::addColumn<int>("addressItem");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("storedAddress");
+    QTest::addColumn<int>("listening"); // a QHostAddress::SpecialAddress
+    QTest::addColumn<bool>("secondTurnedAway");
+
+    QTest::newRow("this machine only, one session at most, turns the second caller away")
+        << 1 << 1 << "localhost" << int(QHostAddress::LocalHost) << true;
+    QTest::newRow("every address, a thousand sessions, takes the second caller")
+        << 0 << 1000 << "any" << int(QHostAddress::Any) << false;
+}
+
+void ListenPortTest::theLimitAndTheAddressAreSavedAndApplied()
+{
+    QFETCH(int, addressItem);
+    QFETCH(int, limit);
+    QFETCH(QString, storedAddress);
+    QFETCH(int, listening);
+    const QHostAddress listeningAddress{QHostAddress::SpecialAddress(listening)};
+    QFETCH(bool, secondTurnedAway);
+
+    ListenFixture f;
+    f.settings.listenAddress = addressItem == 1 ? SettingsStore::ListenAddress::Any
+                                                : SettingsStore::ListenAddress::LocalHost;
+    QDialog* dialog = f.sessions->ListenSlot();
+    address(dialog)->setCurrentIndex(addressItem);
+    maxSessions(dialog)->setValue(limit);
+    pressSave(dialog);
+
+    QCOMPARE(f.sessions->tcpServer.serverAddress(), listeningAddress);
+    QCOMPARE(f.settings.listenMaxSessions, limit);
+    QCOMPARE(TestSettings::value("listenAddress").toString(), storedAddress);
+    QCOMPARE(TestSettings::value("listenMaxSessions").toInt(), limit);
+    QTcpSocket* first = f.callIn("FIRST\r");
+    QVERIFY(first);
+    QTcpSocket* second = f.dial();
+    QVERIFY(second);
+    if (secondTurnedAway) {
+        QCOMPARE(ListenFixture::readExactly(second, 29),
+                 QByteArray("Busy - too many connections\r"));
+        QTRY_COMPARE(second->state(), QAbstractSocket::UnconnectedState);
+    } else {
+        QVERIFY(f.waitForSession(second));
+    }
+    QCOMPARE(f.sessions->listenSessions.size(), secondTurnedAway ? 1 : 2);
+
+    // The next dialog shows them, and a restart listens there again.
+    QDialog* again = f.sessions->ListenSlot();
+    QCOMPARE(address(again)->currentIndex(), addressItem);
+    QCOMPARE(maxSessions(again)->value(), limit);
+    f.sessions.reset();
+    SettingsStore restarted;
+    restarted.GetSettings();
+    ListenSessions sessions(restarted, f.output);
+    QVERIFY(sessions.startListening());
+    QCOMPARE(sessions.tcpServer.serverAddress(), listeningAddress);
 }
 
 QTEST_MAIN(ListenPortTest)

@@ -11,6 +11,9 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 constexpr int LongWait = 60000; // a wait that no test sees run out
@@ -20,6 +23,15 @@ constexpr int LongWait = 60000; // a wait that no test sees run out
 QString titlePrefix(Ui_ListenSession*, const QTcpSocket* peer)
 {
     return QStringLiteral("Inward Connect from 127.0.0.1:%1 Call ").arg(peer->localPort());
+}
+
+int socketOption(const QTcpSocket* socket, int level, int option)
+{
+    int value = -1;
+    socklen_t size = sizeof value;
+    if (::getsockopt(int(socket->socketDescriptor()), level, option, &value, &size) != 0)
+        return -1;
+    return value;
 }
 
 QStringList paneLines(Ui_ListenSession* session)
@@ -49,6 +61,9 @@ class ListenSessionsTest : public QObject {
 
 private slots:
     void aNewWindowIsTheListenSessionForm();
+    void aNewCallerIsAnnouncedWithoutTakingTheKeyboard();
+    void theCallIsTheFirstDataWithoutItsLineEnd_data();
+    void theCallIsTheFirstDataWithoutItsLineEnd();
     void theCallGoesToTheTitleNeverToThePane_data();
     void theCallGoesToTheTitleNeverToThePane();
     void aLongCallIsCutWithoutSplittingACharacter();
@@ -66,6 +81,7 @@ private slots:
     void anEndedWindowGetsNoSpecialHandling();
     void aResizeLaysOutALiveWindow();
     void anOwnersFilterServesTheSessions();
+    void anInboundConnectionProbesForAVanishedPeer();
 };
 
 void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
@@ -106,18 +122,81 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     QCOMPARE(f.beeps.count, 1);
 }
 
+void ListenSessionsTest::aNewCallerIsAnnouncedWithoutTakingTheKeyboard()
+{
+    ListenFixture f;
+    QTcpSocket* first = f.callIn("G4AAA\r");
+    QVERIFY(first);
+    Ui_ListenSession* s = f.sessionFor(first);
+    QVERIFY(s);
+    // Shown without activation, so the window manager leaves the keyboard
+    // where the operator was typing; the beep and the attention hint say
+    // that someone called.
+    QVERIFY(s->sessionWindow->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(s->sessionWindow->isVisible());
+    QCOMPARE(f.attention, QList<QWidget*>({s->sessionWindow}));
+    QCOMPARE(f.beeps.count, 1);
+
+    // A reused window, closed by the operator meanwhile, is announced the same way.
+    s->sessionWindow->close();
+    QTRY_VERIFY(!s->clientSocket);
+    QTcpSocket* second = f.callIn("G4BBB\r");
+    QVERIFY(second);
+    QCOMPARE(f.sessionFor(second), s);
+    QVERIFY(s->sessionWindow->isVisible());
+    QVERIFY(s->sessionWindow->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(f.attention, QList<QWidget*>({s->sessionWindow, s->sessionWindow}));
+    QCOMPARE(f.beeps.count, 2);
+}
+
+void ListenSessionsTest::theCallIsTheFirstDataWithoutItsLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("firstData");
+    QTest::addColumn<QByteArray>("call");
+
+    QTest::newRow("a CR alone, the packet line end, is dropped")
+        << QByteArray("G4XYZ\r") << QByteArray("G4XYZ");
+    QTest::newRow("CR and LF are dropped") << QByteArray("ABC\r\n") << QByteArray("ABC");
+    QTest::newRow("LF and CR in the other order are dropped")
+        << QByteArray("ABC\n\r") << QByteArray("ABC");
+    QTest::newRow("an LF alone is dropped") << QByteArray("ABC\n") << QByteArray("ABC");
+    QTest::newRow("two CRs are dropped") << QByteArray("ABC\r\r") << QByteArray("ABC");
+    QTest::newRow("no more than two line-end bytes are dropped")
+        << QByteArray("ABC\r\r\n") << QByteArray("ABC\r");
+    QTest::newRow("a call without a line end is kept whole")
+        << QByteArray("2E0LMN") << QByteArray("2E0LMN");
+    QTest::newRow("one byte that is no line end is the call") << QByteArray("X") << QByteArray("X");
+    QTest::newRow("a blank before the line end is part of the call")
+        << QByteArray("ABC \r") << QByteArray("ABC ");
+    QTest::newRow("a line end inside the data stays")
+        << QByteArray("AB\rCD") << QByteArray("AB\rCD");
+    QTest::newRow("a line end alone is an empty call") << QByteArray("\r\n") << QByteArray();
+    QTest::newRow("no data is an empty call") << QByteArray() << QByteArray();
+    QTest::newRow("the call ends at its first NUL")
+        << QByteArray("AB\0CD\r\n", 7) << QByteArray("AB");
+    QTest::newRow("a NUL just before the line end ends the call")
+        << QByteArray("ABC\0\r", 5) << QByteArray("ABC");
+}
+
+void ListenSessionsTest::theCallIsTheFirstDataWithoutItsLineEnd()
+{
+    QFETCH(QByteArray, firstData);
+    QFETCH(QByteArray, call);
+    QCOMPARE(ListenSessions::callFromFirstData(firstData), call);
+}
+
 void ListenSessionsTest::theCallGoesToTheTitleNeverToThePane_data()
 {
     QTest::addColumn<QByteArray>("firstData");
     QTest::addColumn<QString>("call");
 
     QTest::newRow("ABC followed by CR and LF is the call ABC") << QByteArray("ABC\r\n") << "ABC";
-    QTest::newRow("a first data of one byte is an empty call") << QByteArray("X") << "";
+    QTest::newRow("a call ended by CR alone is shown whole") << QByteArray("G4XYZ\r") << "G4XYZ";
+    QTest::newRow("a call without a line end is shown whole") << QByteArray("2E0LMN") << "2E0LMN";
+    QTest::newRow("a first data of one line end is an empty call") << QByteArray("\r") << "";
     QTest::newRow("%d and %s in the call are shown as they are")
         << QByteArray("%d%s %x\r\n") << "%d%s %x";
     QTest::newRow("the call ends at its first NUL") << QByteArray("AB\0CD\r\n", 7) << "AB";
-    QTest::newRow("the last two bytes go even when they are no line end")
-        << QByteArray("G4ABC") << "G4A";
     QTest::newRow("UTF-8 in the call is shown as text")
         << QByteArray("Zo\xc3\xab\r\n") << QString::fromUtf8("Zo\xc3\xab");
 }
@@ -494,6 +573,23 @@ void ListenSessionsTest::anOwnersFilterServesTheSessions()
     QTest::keyClick(s->lineEdit, Qt::Key_Return);
     QVERIFY(owner.seen > 0);
     QCOMPARE(ListenFixture::readExactly(peer, 14), QByteArray("via the owner\r"));
+}
+
+void ListenSessionsTest::anInboundConnectionProbesForAVanishedPeer()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("G4KEE\r");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+    QVERIFY(s && s->clientSocket);
+
+    // Probes after a minute of quiet, every ten seconds, six of them: a peer
+    // whose link died ends in about two minutes instead of staying connected.
+    const QTcpSocket* inbound = s->clientSocket;
+    QCOMPARE(socketOption(inbound, SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(socketOption(inbound, IPPROTO_TCP, TCP_KEEPIDLE), 60);
+    QCOMPARE(socketOption(inbound, IPPROTO_TCP, TCP_KEEPINTVL), 10);
+    QCOMPARE(socketOption(inbound, IPPROTO_TCP, TCP_KEEPCNT), 6);
 }
 
 QTEST_MAIN(ListenSessionsTest)

@@ -72,6 +72,8 @@ private slots:
     void damagedFileGivesDefaultsOrParsedValues_data();
     void damagedFileGivesDefaultsOrParsedValues();
     void overlongYappPathIsCut();
+    void listenLimitAndAddressAsStored_data();
+    void listenLimitAndAddressAsStored();
 
     void storedPasswordMovesToKeychain();
     void passwordStaysInFieldWithoutKeychain();
@@ -105,6 +107,8 @@ void TestSettingsStore::emptyStoreGivesDefaults()
     QVERIFY(store.YAPPPath.isEmpty());
     QCOMPARE(store.listenPort, 8015);
     QCOMPARE(store.listenEnable, false);
+    QCOMPARE(store.listenMaxSessions, 20);
+    QCOMPARE(store.listenAddress, SettingsStore::ListenAddress::Any);
 }
 
 void TestSettingsStore::firstSaveWritesEveryKey()
@@ -121,6 +125,8 @@ void TestSettingsStore::firstSaveWritesEveryKey()
     QCOMPARE(TestSettings::value("YAPPPath").toString(), QString());
     QCOMPARE(TestSettings::value("listenPort").toInt(), 8015);
     QCOMPARE(TestSettings::value("listenEnable").toBool(), false);
+    QCOMPARE(TestSettings::value("listenMaxSessions").toInt(), 20);
+    QCOMPARE(TestSettings::value("listenAddress").toString(), QStringLiteral("any"));
     // The font keys belong to the font chooser, not to a save.
     QVERIFY(!TestSettings::value("FontFamily").isValid());
 }
@@ -349,6 +355,57 @@ void TestSettingsStore::damagedFileGivesDefaultsOrParsedValues()
     again.GetSettings();
     QCOMPARE(again.HostTable[0].HostName, host0);
     QCOMPARE(again.Split, split);
+}
+
+void TestSettingsStore::listenLimitAndAddressAsStored_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("maxSessions");
+    QTest::addColumn<bool>("localOnly");
+    QTest::addColumn<QString>("savedAddress");
+
+    QTest::newRow("a stored limit and this machine only are read back")
+        << QByteArray("[General]\nlistenMaxSessions=7\nlistenAddress=localhost\n") << 7 << true
+        << "localhost";
+    QTest::newRow("every address is read back")
+        << QByteArray("[General]\nlistenAddress=any\n") << 20 << false << "any";
+    QTest::newRow("an unknown address is every address, as before the setting existed")
+        << QByteArray("[General]\nlistenAddress=127.0.0.2\n") << 20 << false << "any";
+    QTest::newRow("a limit of 0 would refuse everyone and gives the default")
+        << QByteArray("[General]\nlistenMaxSessions=0\n") << 20 << false << "any";
+    QTest::newRow("a negative limit gives the default")
+        << QByteArray("[General]\nlistenMaxSessions=-3\n") << 20 << false << "any";
+    QTest::newRow("a limit that is not a number gives the default")
+        << QByteArray("[General]\nlistenMaxSessions=many\n") << 20 << false << "any";
+    QTest::newRow("a limit above 1000 is lowered to 1000")
+        << QByteArray("[General]\nlistenMaxSessions=5000\n") << 1000 << false << "any";
+    QTest::newRow("a limit of one is kept")
+        << QByteArray("[General]\nlistenMaxSessions=1\n") << 1 << false << "any";
+}
+
+void TestSettingsStore::listenLimitAndAddressAsStored()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, maxSessions);
+    QFETCH(bool, localOnly);
+    QFETCH(QString, savedAddress);
+
+    TestSettings::writeRawFile(file);
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(store.listenMaxSessions, maxSessions);
+    QCOMPARE(store.listenAddress == SettingsStore::ListenAddress::LocalHost, localOnly);
+    // The port keeps its key and format beside the new keys.
+    QCOMPARE(store.listenPort, 8015);
+
+    store.SaveSettings();
+    QCOMPARE(TestSettings::value("listenMaxSessions").toInt(), maxSessions);
+    QCOMPARE(TestSettings::value("listenAddress").toString(), savedAddress);
+    QCOMPARE(TestSettings::value("listenPort").toInt(), 8015);
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(again.listenMaxSessions, maxSessions);
+    QCOMPARE(again.listenAddress, store.listenAddress);
 }
 
 void TestSettingsStore::overlongYappPathIsCut()

@@ -61,8 +61,8 @@ void TestReceiveDemux::framing_data()
                  "cd"}
         << QStringList{"text ab", "activity", "monitor x", "text cd", "activity"} << false;
     QTest::newRow("a section left open at the end of a read stays open")
-        << false << false << Reads{"ab\xFFxy"}
-        << QStringList{"text ab", "activity", "monitor xy"} << true;
+        << false << false << Reads{"ab\xFFxy"} << QStringList{"text ab", "activity", "monitor xy"}
+        << true;
     QTest::newRow("a section split over two reads goes on in the second")
         << false << false
         << Reads{"ab\xFFxy", "zw\xFE"
@@ -114,9 +114,8 @@ void TestReceiveDemux::framing_data()
         << QStringList{"text ok", "activity", "yapp start"} << false;
     QTest::newRow("05 followed by anything but 01 is session text")
         << false << false << Reads{"a\x05", "b\x05\x05\x02"}
-        << QStringList{"text a",    "activity", "text <05>", "activity",
-                       "text b",    "activity", "text <05>", "activity",
-                       "text <05>", "activity", "text <02>", "activity"}
+        << QStringList{"text a",    "activity", "text <05>", "activity", "text b",    "activity",
+                       "text <05>", "activity", "text <05>", "activity", "text <02>", "activity"}
         << false;
     QTest::newRow("bytes after 05 01 in the same read belong to the transfer")
         << false << false << Reads{"\x05\x01x"} << QStringList{"yapp start", "yapp x"} << false;
@@ -141,8 +140,9 @@ void TestReceiveDemux::framing_data()
         << QStringList{"port list", "text <0d>ok", "activity"} << false;
     QTest::newRow("a port list split over reads is one list")
         << false << false
-        << Reads{"\xFF", "\xFF"
-                         "2|1 2m",
+        << Reads{"\xFF",
+                 "\xFF"
+                 "2|1 2m",
                  " 1200|3 H", "F|done"}
         << QStringList{"port list", "text done", "activity"} << false;
     QTest::newRow("during a transfer, inside a frame, every byte is YAPP data")

@@ -1,0 +1,180 @@
+#include "app/SessionView.h"
+
+#include "session/InputLineKeys.h"
+#include "session/NodeSession.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTextEdit>
+
+namespace {
+constexpr const char* Version = MORVANE_VERSION;
+} // namespace
+
+SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), nodeSession(session), settings(settings),
+      windowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)))
+{
+    setObjectName(QStringLiteral("sessionView"));
+    // Placeholder geometry; LayoutPanes places them on the first resize.
+    monitor = new QTextEdit(this);
+    monitor->setObjectName(QStringLiteral("monitorPane"));
+    monitor->setReadOnly(true);
+    monitor->setGeometry(0, 0, 770, 300);
+    terminal = new QTextEdit(this);
+    terminal->setObjectName(QStringLiteral("terminalPane"));
+    terminal->setReadOnly(true);
+    terminal->setGeometry(0, 0, 770, 300);
+    input = new QLineEdit(this);
+    input->setObjectName(QStringLiteral("inputLine"));
+    input->setGeometry(0, 0, 770, 650);
+
+    input->installEventFilter(this);
+    input->setContextMenuPolicy(Qt::PreventContextMenu);
+    monitor->setContextMenuPolicy(Qt::CustomContextMenu);
+    terminal->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(monitor, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pt) { showPaneContextMenu(monitor, pt, pt.y()); });
+    connect(terminal, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pt) { showPaneContextMenu(terminal, pt, pt.y() + SplitY); });
+    // Selecting copies at once, as on X11 desktops.
+    connect(terminal, &QTextEdit::selectionChanged, terminal, &QTextEdit::copy);
+    connect(monitor, &QTextEdit::selectionChanged, monitor, &QTextEdit::copy);
+    connect(input, &QLineEdit::selectionChanged, input, &QLineEdit::copy);
+    connect(input, &QLineEdit::returnPressed, this, &SessionView::returnPressed);
+    splitAction = new QAction(QStringLiteral("Set Monitor/Output Split"), this);
+    connect(splitAction, &QAction::triggered, this, &SessionView::setSplit);
+
+    session.setView(this);
+}
+
+SessionView::~SessionView()
+{
+    nodeSession.setView(nullptr);
+}
+
+void SessionView::setPaneFont(const QFont& font)
+{
+    monitor->setFont(font);
+    terminal->setFont(font);
+    input->setFont(font);
+}
+
+void SessionView::LayoutPanes(const QRect& rect, int top)
+{
+    paneTop = top;
+    const int H = rect.height() - 20;
+    const int W = qMax(0, rect.width() - 10);
+    const int split = qBound(SettingsStore::MinSplit, settings.Split, SettingsStore::MaxSplit);
+    SplitY = H * split / 100;
+    monitor->setGeometry(5, top, W, qMax(0, SplitY - top));
+    terminal->setGeometry(5, SplitY + 7, W, qMax(0, H - SplitY - 23));
+    input->setGeometry(5, H - 9, W, 25);
+}
+
+void SessionView::setSplit()
+{
+    const int h = height();
+    if (h <= 50)
+        return; // no room to divide; keep the split as it is
+    const int v = ClickY * 100 / (h - 50);
+    settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
+    if (splitChanged)
+        splitChanged();
+}
+
+void SessionView::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY)
+{
+    QMenu* menu = pane->createStandardContextMenu();
+    menu->addAction(splitAction);
+    ClickY = clickY;
+    menu->exec(pane->mapToGlobal(pt));
+    delete menu;
+}
+
+void SessionView::returnPressed()
+{
+    nodeSession.returnPressed(input->text().toUtf8());
+    input->clear();
+}
+
+bool SessionView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == input)
+        return HandleInputLineEvent(input, nodeSession.history(), event);
+    return QWidget::eventFilter(watched, event);
+}
+
+void SessionView::noteText()
+{
+    if (isVisible() || unseen)
+        return;
+    unseen = true;
+    if (changed)
+        changed();
+}
+
+void SessionView::terminalRuns(const TextRuns& runs)
+{
+    PaneWriter::write(terminal, runs, beep);
+    noteText();
+}
+
+void SessionView::monitorRuns(const TextRuns& runs)
+{
+    PaneWriter::write(monitor, runs, beep);
+    noteText();
+}
+
+void SessionView::portItem(int index, const QString& label, bool visible, bool checked)
+{
+    if (portChanged)
+        portChanged(index, label, visible, checked);
+}
+
+void SessionView::stateChanged()
+{
+    const bool connected = nodeSession.isConnected();
+    if (connected && !wasConnected) {
+        windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
+                          .arg(QLatin1String(Version), nodeSession.hostName());
+    } else if (!connected && wasConnected) {
+        windowTitle = QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
+    }
+    wasConnected = connected;
+    if (changed)
+        changed();
+}
+
+void SessionView::socketError(QAbstractSocket::SocketError error, const QString& text)
+{
+    const QString title = QCoreApplication::translate("Morvane", "Morvane");
+    switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        break;
+    case QAbstractSocket::ConnectionRefusedError:
+        QMessageBox::information(
+            window(), title,
+            QCoreApplication::translate("Morvane", "The connection was refused by the peer."),
+            QMessageBox::Ok, QMessageBox::NoButton);
+        break;
+    case QAbstractSocket::HostNotFoundError:
+        QMessageBox::information(
+            window(), title,
+            QCoreApplication::translate(
+                "Morvane", "The host was not found. Please check the host name and port settings."),
+            QMessageBox::Ok, QMessageBox::NoButton);
+        break;
+    default:
+        QMessageBox::information(
+            window(), title,
+            QCoreApplication::translate("Morvane", "The following error occurred: %1.").arg(text),
+            QMessageBox::Ok, QMessageBox::NoButton);
+        break;
+    }
+}

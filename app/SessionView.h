@@ -1,0 +1,82 @@
+#pragma once
+
+#include "session/NodeSessionView.h"
+#include "stream/PaneWriter.h"
+
+#include <QWidget>
+#include <functional>
+
+class NodeSession;
+class QAction;
+class QLineEdit;
+class QTextEdit;
+class SettingsStore;
+
+// One node session on screen: the monitor pane over the terminal pane, the
+// input line below, their layout from the split setting, the panes' context
+// menus and copy on selection. It shows what its session reports and hands
+// the operator's lines to it. The main window holds one per tab.
+class SessionView : public QWidget, public NodeSessionView {
+    Q_OBJECT
+
+public:
+    // Neither is owned; the session must outlive the view.
+    SessionView(NodeSession& session, SettingsStore& settings, QWidget* parent = nullptr);
+    ~SessionView() override;
+
+    NodeSession& session() { return nodeSession; }
+    QTextEdit* monitorPane() const { return monitor; }
+    QTextEdit* terminalPane() const { return terminal; }
+    QLineEdit* inputLine() const { return input; }
+
+    // Places the panes and the input line for a window of `rect`'s size, the
+    // monitor pane starting `top` pixels down (below the menu bar, and the
+    // tab bar when there is one).
+    void LayoutPanes(const QRect& rect, int top);
+    int splitY() const { return SplitY; }
+    void setPaneFont(const QFont& font);
+
+    // What the title bar says for this session.
+    QString title() const { return windowTitle; }
+    // Text arrived since the view was last shown.
+    bool hasUnseenText() const { return unseen; }
+    void markSeen() { unseen = false; }
+
+    // Bells; tests count them. Null: the system beep.
+    PaneWriter::Beep beep;
+    // The session's state, port items or unseen text changed.
+    std::function<void()> changed;
+    // A port item changed: index, label, visible, checked.
+    std::function<void(int, const QString&, bool, bool)> portChanged;
+    // The split was moved from this view's context menu.
+    std::function<void()> splitChanged;
+
+    // NodeSessionView
+    void terminalRuns(const TextRuns& runs) override;
+    void monitorRuns(const TextRuns& runs) override;
+    void portItem(int index, const QString& label, bool visible, bool checked) override;
+    void stateChanged() override;
+    void socketError(QAbstractSocket::SocketError error, const QString& text) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void returnPressed();
+    void showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY);
+    void setSplit();
+    void noteText();
+
+    NodeSession& nodeSession;
+    SettingsStore& settings;
+    QTextEdit* monitor;
+    QTextEdit* terminal;
+    QLineEdit* input;
+    QAction* splitAction;
+    QString windowTitle;
+    bool wasConnected = false;
+    bool unseen = false;
+    int SplitY = 0;
+    int ClickY = 0;
+    int paneTop = 38;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "stream/TextRun.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QString>
+
+// What a node session reports to whoever shows it (a session view in a tab,
+// or a test). NodeSession calls these on the GUI thread, from its own socket
+// and timer handlers and from the operations called on it, in the order the
+// events happen. The session is not owned by the view and outlives no view
+// it reports to: it is told of a new one with NodeSession::setView. A call
+// must not delete the session; it may call the session's operations, which
+// can report again from inside the call.
+class NodeSessionView {
+public:
+    virtual ~NodeSessionView() = default;
+
+    // Runs for the terminal pane: the node's session text, the YAPP messages,
+    // the echo of sent lines and the program's own lines.
+    virtual void terminalRuns(const TextRuns& runs) = 0;
+    // Runs for the monitor pane.
+    virtual void monitorRuns(const TextRuns& runs) = 0;
+    // Port item `index` (0..31) of "&Monitor" as the node's port list set it.
+    virtual void portItem(int index, const QString& label, bool visible, bool checked) = 0;
+    // Connected, disconnected, connecting, a transfer started or ended, or
+    // the monitor flags were loaded: menus and titles read the session anew.
+    virtual void stateChanged() = 0;
+    // The connection failed or broke; `text` is the socket's own description.
+    virtual void socketError(QAbstractSocket::SocketError error, const QString& text) = 0;
+};
+
+// A view that shows nothing: a session without a view reports here.
+class NullSessionView : public NodeSessionView {
+public:
+    void terminalRuns(const TextRuns&) override {}
+    void monitorRuns(const TextRuns&) override {}
+    void portItem(int, const QString&, bool, bool) override {}
+    void stateChanged() override {}
+    void socketError(QAbstractSocket::SocketError, const QString&) override {}
+};

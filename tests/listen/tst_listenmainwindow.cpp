@@ -1,0 +1,298 @@
+// The listen server as part of the main window: a port that cannot be opened
+// shows in the terminal pane, closing the main window ends the inbound
+// sessions with it (asking first while anything is connected), and the node
+// connection probes for a vanished node as inbound ones do.
+#include "MessageBoxCloser.h"
+#include "TestSettings.h"
+#include "app/Morvane.h"
+#include "listen/Ui_ListenSession.h"
+#include "tests/app/FakeNode.h"
+#include "tests/app/WindowHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHostAddress>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <vector>
+
+namespace {
+int socketOption(const QTcpSocket* socket, int level, int option)
+{
+    int value = -1;
+    socklen_t size = sizeof value;
+    if (::getsockopt(int(socket->socketDescriptor()), level, option, &value, &size) != 0)
+        return -1;
+    return value;
+}
+
+QStringList visibleTopLevelWindows()
+{
+    QStringList visible;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            visible << widget->objectName() + QLatin1Char(' ') + widget->windowTitle();
+    }
+    return visible;
+}
+
+// What the single-shot timer found when the close question was up.
+struct Answer {
+    bool asked = false;
+    QString text;
+    bool closeIsDefault = false;
+};
+
+// Answers the message box the next close() opens with `button`.
+void answerCloseQuestion(Answer* answer, QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [answer, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer->asked = true;
+        answer->text = box->text();
+        answer->closeIsDefault = box->defaultButton() == box->button(QMessageBox::Close);
+        box->button(button)->click();
+    });
+}
+} // namespace
+
+class ListenMainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void aListenPortInUseIsReportedInTheTerminalPane();
+    void closingWithNothingConnectedAsksNothingAndClosesEveryWindow();
+    void closingWhileConnectedAsksFirst_data();
+    void closingWhileConnectedAsksFirst();
+    void theNodeConnectionProbesForAVanishedNode();
+
+private:
+    // A main window listening on a free port, with `callers` inbound sessions
+    // that have sent their calls and, when `node` is set, a node connection.
+    void openWindow(bool node, int callers);
+
+    std::unique_ptr<FakeNode> fakeNode;
+    std::unique_ptr<Morvane> window;
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+};
+
+void ListenMainWindowTest::init()
+{
+    TestSettings::clear();
+    fakeNode = std::make_unique<FakeNode>();
+}
+
+void ListenMainWindowTest::cleanup()
+{
+    window.reset();
+    peers.clear();
+    fakeNode.reset();
+}
+
+void ListenMainWindowTest::openWindow(bool node, int callers)
+{
+    TestSettings::setValue("listenPort", 0);
+    TestSettings::setValue("listenEnable", true);
+    TestSettings::setValue("HostParams0",
+                           QStringLiteral("127.0.0.1|%1|G4ME|secret|").arg(fakeNode->port()));
+    window = std::make_unique<Morvane>();
+    window->setPause([](int) {});
+    window->show();
+    ListenSessions& listen = window->listenSessions();
+    QVERIFY(listen.tcpServer.isListening());
+
+    if (node) {
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+        QVERIFY(fakeNode->waitForClient());
+        QVERIFY(WaitUntil([this] { return window->nodeSession().isConnected(); }));
+    }
+    for (int i = 0; i < callers; ++i) {
+        peers.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket* peer = peers.back().get();
+        peer->connectToHost(QHostAddress::LocalHost, listen.tcpServer.serverPort());
+        QVERIFY(peer->waitForConnected(10000));
+        peer->write("CALL" + QByteArray::number(i) + '\r');
+    }
+    QVERIFY(WaitUntil([&listen, callers] {
+        if (listen.liveSessionCount() != callers)
+            return false;
+        for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
+            if (record->awaitingCall)
+                return false;
+        }
+        return true;
+    }));
+}
+
+void ListenMainWindowTest::aListenPortInUseIsReportedInTheTerminalPane()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    TestSettings::setValue("listenPort", holder.serverPort());
+    TestSettings::setValue("listenEnable", true);
+    const QString failed = QStringLiteral("Listen on port %1 failed: ").arg(holder.serverPort());
+
+    Morvane main;
+    QVERIFY(!main.listenSessions().tcpServer.isListening());
+    QCOMPARE(main.terminalPaneWidget()->toPlainText().count(failed), 1);
+
+    QAction* listenItem = FindAction(&main, QStringLiteral("&Listen"));
+    QVERIFY(listenItem);
+    listenItem->trigger();
+    QCOMPARE(main.listenSessions().listenDialogs().size(), 1);
+    QDialog* dialog = main.listenSessions().listenDialogs().first();
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    QCOMPARE(main.terminalPaneWidget()->toPlainText().count(failed), 2);
+    QVERIFY(main.terminalPaneWidget()->toPlainText().contains(
+        main.listenSessions().tcpServer.errorString()));
+    QCOMPARE(main.settingsStore().listenPort, int(holder.serverPort()));
+    QVERIFY(main.settingsStore().listenEnable);
+}
+
+void ListenMainWindowTest::closingWithNothingConnectedAsksNothingAndClosesEveryWindow()
+{
+    openWindow(false, 1);
+    ListenSessions& listen = window->listenSessions();
+    // A caller that has left still has its window open, and so has a listen dialog.
+    Ui_ListenSession* ended = listen.listenSessions.first();
+    peers.front()->disconnectFromHost();
+    QVERIFY(WaitUntil([&listen] { return listen.liveSessionCount() == 0; }));
+    QVERIFY(ended->sessionWindow->isVisible());
+    QPointer<QDialog> dialog = listen.ListenSlot();
+    QVERIFY(dialog->isVisible());
+
+    MessageBoxCloser closer;
+    QVERIFY(window->close());
+    QVERIFY(closer.texts.isEmpty());
+    QVERIFY(!window->isVisible());
+    QVERIFY(!ended->sessionWindow->isVisible());
+    QVERIFY(!listen.tcpServer.isListening());
+    // With no window of the program left, the event loop returns.
+    QTRY_COMPARE(visibleTopLevelWindows(), QStringList());
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void ListenMainWindowTest::closingWhileConnectedAsksFirst_data()
+{
+    QTest::addColumn<bool>("node");
+    QTest::addColumn<int>("callers");
+    QTest::addColumn<bool>("transfer");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("question");
+
+    QTest::newRow("one caller, and Cancel keeps everything")
+        << false << 1 << false << int(QMessageBox::Cancel)
+        << QStringLiteral("Close Morvane? 1 session is connected.");
+    QTest::newRow("one caller, and Close ends it")
+        << false << 1 << false << int(QMessageBox::Close)
+        << QStringLiteral("Close Morvane? 1 session is connected.");
+    QTest::newRow("the node alone counts as a session")
+        << true << 0 << false << int(QMessageBox::Close)
+        << QStringLiteral("Close Morvane? 1 session is connected.");
+    QTest::newRow("a YAPP transfer on the node is named, and Cancel keeps it")
+        << true << 0 << true << int(QMessageBox::Cancel)
+        << QStringLiteral("Close Morvane? 1 session is connected. A YAPP transfer is running.");
+    QTest::newRow("the node and two callers, and Cancel keeps all three")
+        << true << 2 << false << int(QMessageBox::Cancel)
+        << QStringLiteral("Close Morvane? 3 sessions are connected.");
+    QTest::newRow("the node and two callers, and Close ends all three")
+        << true << 2 << false << int(QMessageBox::Close)
+        << QStringLiteral("Close Morvane? 3 sessions are connected.");
+}
+
+void ListenMainWindowTest::closingWhileConnectedAsksFirst()
+{
+    QFETCH(bool, node);
+    QFETCH(int, callers);
+    QFETCH(bool, transfer);
+    QFETCH(int, button);
+    QFETCH(QString, question);
+
+    openWindow(node, callers);
+    ListenSessions& listen = window->listenSessions();
+    const QList<Ui_ListenSession*> records = listen.listenSessions;
+    QCOMPARE(records.size(), callers);
+    if (transfer) {
+        window->yappEngine().StartYAPPReceive();
+        QVERIFY(window->yappEngine().transferActive());
+    }
+
+    Answer answer;
+    answerCloseQuestion(&answer, QMessageBox::StandardButton(button));
+    const bool closed = window->close();
+    QVERIFY(answer.asked);
+    QCOMPARE(answer.text, question);
+    QVERIFY(answer.closeIsDefault);
+
+    if (button == QMessageBox::Cancel) {
+        QVERIFY(!closed);
+        QVERIFY(window->isVisible());
+        QVERIFY(listen.tcpServer.isListening());
+        QCOMPARE(listen.liveSessionCount(), callers);
+        QCOMPARE(window->nodeSession().isConnected(), node);
+        QCOMPARE(window->yappEngine().transferActive(), transfer);
+        for (int i = 0; i < callers; ++i) {
+            QVERIFY(records[i]->sessionWindow->isVisible());
+            peers[i]->write("after cancel\r");
+        }
+        QVERIFY(WaitUntil([&records] {
+            for (Ui_ListenSession* record : records) {
+                if (!record->textEdit->toPlainText().contains(QStringLiteral("after cancel")))
+                    return false;
+            }
+            return true;
+        }));
+        return;
+    }
+
+    QVERIFY(closed);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!listen.tcpServer.isListening());
+    for (Ui_ListenSession* record : records)
+        QVERIFY(!record->sessionWindow->isVisible());
+    // Every caller and the node see the connection closed, not left hanging.
+    QVERIFY(WaitUntil([this] {
+        for (const auto& peer : peers) {
+            if (peer->state() != QAbstractSocket::UnconnectedState)
+                return false;
+        }
+        return true;
+    }));
+    if (node) {
+        QVERIFY(WaitUntil(
+            [this] { return fakeNode->client->state() == QAbstractSocket::UnconnectedState; }));
+    }
+    QCOMPARE(listen.liveSessionCount(), 0);
+    QCOMPARE(visibleTopLevelWindows(), QStringList());
+}
+
+void ListenMainWindowTest::theNodeConnectionProbesForAVanishedNode()
+{
+    openWindow(true, 0);
+    const QTcpSocket* link = window->clientSocket();
+    QCOMPARE(socketOption(link, SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(socketOption(link, IPPROTO_TCP, TCP_KEEPIDLE), 60);
+    QCOMPARE(socketOption(link, IPPROTO_TCP, TCP_KEEPINTVL), 10);
+    QCOMPARE(socketOption(link, IPPROTO_TCP, TCP_KEEPCNT), 6);
+    // Nagle stays off beside it.
+    QCOMPARE(socketOption(link, IPPROTO_TCP, TCP_NODELAY), 1);
+}
+
+QTEST_MAIN(ListenMainWindowTest)
+#include "tst_listenmainwindow.moc"
