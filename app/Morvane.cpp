@@ -163,8 +163,8 @@ void Morvane::buildMenus()
                                             initial.MonitorSupervisory);
     monitorUIOnlyAction =
         addCheckable(monitorMenu, QStringLiteral("Only Monitor UI Frames"), initial.MonitorUIOnly);
-    monitorNodesAction = addCheckable(monitorMenu, QStringLiteral("Monitor NODES Broadcasts"),
-                                      initial.MonitorNodes);
+    monitorNodesAction =
+        addCheckable(monitorMenu, QStringLiteral("Monitor NODES Broadcasts"), initial.MonitorNodes);
     enableColourAction =
         addCheckable(monitorMenu, QStringLiteral("Enable Colour"), initial.EnableColour);
     for (int i = 0; i < MonitorLimits::PortCount; ++i) {
@@ -192,9 +192,8 @@ void Morvane::buildMenus()
         tabsMenu->addAction(tr("Close Tab"), this, [this] { closeTab(current); });
     closeTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     tabsMenu->addSeparator();
-    QAction* next = tabsMenu->addAction(tr("Next Tab"), this, [this] {
-        setCurrentIndex((current + 1) % sessionCount());
-    });
+    QAction* next = tabsMenu->addAction(
+        tr("Next Tab"), this, [this] { setCurrentIndex((current + 1) % sessionCount()); });
     next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     QAction* previous = tabsMenu->addAction(tr("Previous Tab"), this, [this] {
         setCurrentIndex((current + sessionCount() - 1) % sessionCount());
@@ -244,8 +243,7 @@ int Morvane::newTab()
         if (i == current)
             followCurrent();
     };
-    view->portChanged = [this, view](int index, const QString& label, bool visible,
-                                     bool checked) {
+    view->portChanged = [this, view](int index, const QString& label, bool visible, bool checked) {
         if (indexOf(view) == current)
             SetPortAction(index, label, visible, checked);
     };

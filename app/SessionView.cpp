@@ -144,7 +144,8 @@ void SessionView::stateChanged()
         windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
                           .arg(QLatin1String(Version), nodeSession.hostName());
     } else if (!connected && wasConnected) {
-        windowTitle = QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
+        windowTitle =
+            QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
     }
     wasConnected = connected;
     if (changed)

@@ -4,6 +4,7 @@
 #include "session/InputLineKeys.h"
 #include "session/TcpKeepalive.h"
 #include "session/TypedLines.h"
+#include "settings/DecimalReader.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "stream/TerminalOutput.h"
@@ -27,11 +28,6 @@
 #include <limits>
 
 namespace {
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // A port number as the server takes it: its low 16 bits.
 quint16 serverPort(int listenPort)
 {
@@ -445,26 +441,5 @@ void ListenSessions::applyListenDialog(QDialog* dialog)
 
 int ListenSessions::portFromText(const QString& text)
 {
-    const QByteArray bytes = text.toLatin1();
-    const int size = bytes.size();
-    int at = 0;
-    while (at < size && isBlank(bytes[at]))
-        ++at;
-    bool negative = false;
-    if (at < size && (bytes[at] == '+' || bytes[at] == '-')) {
-        negative = bytes[at] == '-';
-        ++at;
-    }
-    constexpr qint64 Largest = qint64(std::numeric_limits<int>::max()) + 1;
-    qint64 value = 0;
-    for (; at < size && bytes[at] >= '0' && bytes[at] <= '9'; ++at) {
-        value = value * 10 + (bytes[at] - '0');
-        if (value > Largest)
-            return 0;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return 0;
-    return static_cast<int>(value);
+    return DecimalReader::leadingInt(text.toLatin1(), DecimalReader::OutOfRange::Zero);
 }

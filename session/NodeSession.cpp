@@ -25,10 +25,9 @@ constexpr qint64 ReadBufferLimit = 1 << 20;
 NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* parent)
     : QObject(parent), settings(settings), idleBell(idleBell), socket(new QTcpSocket(this)),
       hostIndex(qBound(0, settings.CurrentHost, HostLimits::HostCount - 1)),
-      terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour,
-                      &idleBell),
-      monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &flags.EnableColour),
-      yapp(*this), demux(*this), pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
+      terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
+      monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &flags.EnableColour), yapp(*this),
+      demux(*this), pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
 {
     // The socket slots are also invoked through the meta-object (queued).
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "settings/LeadingNumber.h"
+#include "settings/DecimalReader.h"
 #include "settings/Utf8Cut.h"
 
 #include <QDir>
@@ -168,7 +168,7 @@ void SettingsStore::parseFields(int i, const QByteArray& value, bool* passwordFi
 
     HostParams& host = HostTable[i];
     host.HostName = Utf8Cut(value.left(first), HostLimits::HostName);
-    host.Port = LeadingNumber(nextField());
+    host.Port = DecimalReader::leadingInt(nextField(), DecimalReader::OutOfRange::Clamp);
     host.User = Utf8Cut(nextField(), HostLimits::User);
     const QByteArray password = nextField();
     host.MonitorField =

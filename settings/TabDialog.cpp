@@ -1,7 +1,7 @@
 #include "settings/TabDialog.h"
 
+#include "settings/DecimalReader.h"
 #include "settings/GeneralTab.h"
-#include "settings/LeadingNumber.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "ui_GeneralTab.h"
@@ -56,7 +56,8 @@ void TabDialog::myaccept()
 
     HostParams& host = store.HostTable[EditedHost];
     host.HostName = Utf8Cut(name.toUtf8(), HostLimits::HostName);
-    host.Port = LeadingNumber(page->ui->portEdit->text().toUtf8());
+    host.Port = DecimalReader::leadingInt(page->ui->portEdit->text().toUtf8(),
+                                          DecimalReader::OutOfRange::Clamp);
     host.User = Utf8Cut(user.toUtf8(), HostLimits::User);
     host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
 

@@ -1,5 +1,7 @@
 #include "stream/ReceiveDemux.h"
 
+#include "settings/DecimalReader.h"
+
 #include <QIODevice>
 #include <cstring>
 
@@ -19,26 +21,10 @@ const char* find(const char* from, const char* end, char byte)
     return static_cast<const char*>(std::memchr(from, byte, size_t(end - from)));
 }
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The decimal number at the start of [from, end) as atoi reads it: leading
-// white space, an optional sign, digits; none gives 0. Saturates instead of
-// overflowing.
+// The port list's numbers: as atoi reads them, beyond int's range clamped.
 qint64 leadingNumber(const char* from, const char* end)
 {
-    constexpr qint64 Ceiling = qint64(1) << 40;
-    while (from < end && isSpace(*from))
-        ++from;
-    bool negative = false;
-    if (from < end && (*from == '-' || *from == '+'))
-        negative = *from++ == '-';
-    qint64 value = 0;
-    for (; from < end && *from >= '0' && *from <= '9'; ++from)
-        value = qMin(Ceiling, value * 10 + (*from - '0'));
-    return negative ? -value : value;
+    return DecimalReader::leadingInt(from, int(end - from), DecimalReader::OutOfRange::Clamp);
 }
 
 } // namespace

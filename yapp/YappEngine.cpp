@@ -1,5 +1,6 @@
 #include "yapp/YappEngine.h"
 
+#include "settings/DecimalReader.h"
 #include "yapp/YappCodes.h"
 
 #include <QDir>
@@ -61,35 +62,6 @@ QByteArray printable(const QByteArray& bytes)
         }
     }
     return out;
-}
-
-// A decimal field as stations write it: blanks around it (some pad the size
-// with spaces), an optional sign, at least one digit. Values beyond 64 bits
-// saturate so that they still compare as too large.
-bool parseDecimal(const QByteArray& field, qint64* value)
-{
-    const QByteArray text = field.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size())
-        return false;
-    qint64 result = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9')
-            return false;
-        const int digit = c - '0';
-        if (result > (std::numeric_limits<qint64>::max() - digit) / 10)
-            result = std::numeric_limits<qint64>::max();
-        else
-            result = result * 10 + digit;
-    }
-    *value = negative ? -result : result;
-    return true;
 }
 
 bool isHexDigit(char c)
@@ -298,7 +270,7 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
     }
 
     qint64 announced = 0;
-    if (!parseDecimal(sizeField, &announced) || announced < 0) {
+    if (!DecimalReader::wholeField(sizeField, &announced) || announced < 0) {
         const QByteArray text = "File " + name + " size " + printable(sizeField) + " not valid\r";
         return refuse(text, "YAPP " + text, n);
     }
@@ -423,7 +395,7 @@ int YappEngine::handleRefusal(const char* frame, int size, int n)
         // whatever an earlier transfer left behind.
         YAPPChecksum = (countEnd + 1 < size && frame[countEnd + 1] == 'C') ? 1 : 0;
         qint64 count = 0;
-        if (!parseDecimal(countField, &count) || count < 0 || count > YAPPLength) {
+        if (!DecimalReader::wholeField(countField, &count) || count < 0 || count > YAPPLength) {
             const QByteArray sent = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
             return cancel("Invalid resume position",
                           "YAPP Invalid resume request " + printable(countField) + " for file " +

@@ -88,7 +88,8 @@ void TestSessionObject::loginThenMonitorCommand()
     QVERIFY(session->isConnected());
     QVERIFY(view.stateChanges > 0);
     // The command is kept with the host, without its leading backslashes.
-    QCOMPARE(settings->HostTable[0].MonitorField, MonitorFieldFromCommand(expectedMonitorCommand()));
+    QCOMPARE(settings->HostTable[0].MonitorField,
+             MonitorFieldFromCommand(expectedMonitorCommand()));
 }
 
 void TestSessionObject::textMonitorFramesAndPortsReachTheView()
@@ -100,8 +101,8 @@ void TestSessionObject::textMonitorFramesAndPortsReachTheView()
                "1:Fm G8ABC\r\xFE\xFF\xFF"
                "2|1 2m|3 HF|");
     QVERIFY(WaitUntil([this] { return view.visiblePorts().size() == 2; }));
-    QCOMPARE(view.terminal.lines(), (QStringList{"FF4000C0:Welcome",
-                                                 "FF4000C0:G0SIM}  | FF0000FF:answer", ""}));
+    QCOMPARE(view.terminal.lines(),
+             (QStringList{"FF4000C0:Welcome", "FF4000C0:G0SIM}  | FF0000FF:answer", ""}));
     QCOMPARE(view.monitor.lines(), (QStringList{"FF0000C0:1:Fm G8ABC", ""}));
     QCOMPARE(view.visiblePorts(), (QStringList{"Port 1 2m", "Port 3 HF ticked"}));
     QCOMPARE(session->portItem(3).label, QStringLiteral("Port 3 HF"));

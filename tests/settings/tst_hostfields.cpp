@@ -1,6 +1,6 @@
 // The two conversions every host field goes through: cutting UTF-8 text to
 // a byte limit, and reading the port's leading number.
-#include "settings/LeadingNumber.h"
+#include "settings/DecimalReader.h"
 #include "settings/Utf8Cut.h"
 
 #include <QtTest>
@@ -82,7 +82,7 @@ void TestHostFields::readsLeadingNumber()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, expected);
-    QCOMPARE(LeadingNumber(text), expected);
+    QCOMPARE(DecimalReader::leadingInt(text, DecimalReader::OutOfRange::Clamp), expected);
 }
 
 QTEST_APPLESS_MAIN(TestHostFields)
