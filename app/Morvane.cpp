@@ -1,5 +1,6 @@
 #include "app/Morvane.h"
 
+#include "app/DesktopNotifier.h"
 #include "app/SessionView.h"
 #include "listen/Ui_ListenSession.h"
 #include "settings/TabDialog.h"
@@ -9,10 +10,13 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabBar>
@@ -184,6 +188,27 @@ void Morvane::buildMenus()
     sendFileAction->setEnabled(false);
     connect(sendFileAction, &QAction::triggered, this, &Morvane::doYAPPSend);
     connect(setReceiveDirAction, &QAction::triggered, this, &Morvane::doYAPPSetRX);
+    yappMenu->addSeparator();
+    cancelTransferAction =
+        yappMenu->addAction(tr("Cancel Transfer"), this, &Morvane::cancelTransfer);
+    cancelTransferAction->setEnabled(false);
+    timeoutAction =
+        yappMenu->addAction(tr("Transfer Timeout..."), this, &Morvane::setTransferTimeout);
+
+    transferLabel = new QLabel(this);
+    transferLabel->setObjectName(QStringLiteral("transferStatus"));
+    transferBar = new QProgressBar(this);
+    transferBar->setObjectName(QStringLiteral("transferProgress"));
+    transferBar->setMaximumWidth(200);
+    transferBar->setTextVisible(false);
+    statusBar->addWidget(transferLabel, 1);
+    statusBar->addPermanentWidget(transferBar);
+    transferLabel->hide();
+    transferBar->hide();
+    // At most four times a second, and only while a transfer runs.
+    statusTimer = new QTimer(this);
+    statusTimer->setInterval(NodeSession::TransferTickMs);
+    connect(statusTimer, &QTimer::timeout, this, &Morvane::showTransferStatus);
 
     tabsMenu = menuBar->addMenu(tr("&Tabs"));
     QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { newTab(); });
@@ -248,6 +273,9 @@ int Morvane::newTab()
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    view->finished = [this, view](const QString& fileName, bool ended) {
+        notifyTransferEnd(indexOf(view), fileName, ended);
+    };
     tabs.push_back({session, view});
     const int i = sessionCount() - 1;
     tabBar->addTab(QString());
@@ -264,7 +292,7 @@ void Morvane::closeTab(int i)
         return;
     NodeSession& s = session(i);
     if (s.isActive()) {
-        const QString text = s.transferActive()
+        const QString text = s.transferRunning()
                                  ? tr("Close this tab? A YAPP transfer is running on it.")
                                  : tr("Close this tab? Its session is connected.");
         QMessageBox box(QMessageBox::Question, tr("Morvane"), text,
@@ -327,7 +355,7 @@ void Morvane::updateTabText(int i)
     if (name.isEmpty())
         name = tr("New session");
     QString mark;
-    if (s.transferActive())
+    if (s.transferRunning())
         mark = QStringLiteral("\u21C5 "); // a transfer runs
     else if (s.isConnected())
         mark = QStringLiteral("\u25CF "); // connected
@@ -346,7 +374,12 @@ void Morvane::followCurrent()
     setWindowTitle(view(current).title());
     const bool connected = s.isConnected();
     connectMenu->setEnabled(!connected);
-    sendFileAction->setEnabled(connected);
+    // A second transfer on the same link would corrupt both.
+    sendFileAction->setEnabled(connected && !s.transferRunning());
+    cancelTransferAction->setEnabled(s.transferRunning());
+    if (s.transferRunning())
+        statusTimer->start();
+    showTransferStatus();
     if (connected)
         discAction->setEnabled(true);
     const MonitorFlags& flags = s.monitorFlags();
@@ -557,6 +590,69 @@ void Morvane::selFont()
     SettingsStore::writePaneFont(stored);
 }
 
+void Morvane::cancelTransfer()
+{
+    nodeSession().cancelTransfer();
+}
+
+void Morvane::setTransferTimeout()
+{
+    bool ok = false;
+    const int seconds = QInputDialog::getInt(
+        this, tr("Transfer Timeout"),
+        tr("Cancel a transfer after this many seconds without data (0: never):"),
+        settings.YAPPTimeout, 0, SettingsStore::YAPPTimeoutLimit, 10, &ok);
+    if (!ok)
+        return;
+    settings.YAPPTimeout = seconds;
+    settings.SaveSettings();
+}
+
+QString Morvane::transferStatusText() const
+{
+    return transferLabel->isVisible() || !transferLabel->text().isEmpty() ? transferLabel->text()
+                                                                          : QString();
+}
+
+void Morvane::showTransferStatus()
+{
+    NodeSession& s = nodeSession();
+    const QString text = s.transferStatus();
+    if (text.isEmpty()) {
+        statusTimer->stop();
+        transferLabel->clear();
+        transferLabel->hide();
+        transferBar->hide();
+        return;
+    }
+    const YappEngine::Progress p = s.transferProgress();
+    transferLabel->setText(text);
+    transferLabel->show();
+    if (p.total > 0) {
+        // The bar counts in units that fit an int whatever the size.
+        const int scale = p.total > 1000000000 ? 1024 : 1;
+        transferBar->setRange(0, int(p.total / scale));
+        transferBar->setValue(int(qMin(p.done, p.total) / scale));
+    } else {
+        transferBar->setRange(0, 0); // busy until the size is known
+    }
+    transferBar->show();
+}
+
+void Morvane::notifyTransferEnd(int tab, const QString& fileName, bool ended)
+{
+    if (tab < 0 || isActiveWindow())
+        return;
+    const QString name = fileName.isEmpty() ? tr("A file") : fileName;
+    const QString text =
+        ended ? tr("%1: the transfer has ended (%2).").arg(name, session(tab).hostName())
+              : tr("%1: the transfer was cancelled (%2).").arg(name, session(tab).hostName());
+    if (notify)
+        notify(tr("Morvane"), text);
+    else
+        DesktopNotifier::show(tr("Morvane"), text);
+}
+
 // ---- Listen sessions ----
 
 void Morvane::ListenSlot()
@@ -574,7 +670,7 @@ void Morvane::closeEvent(QCloseEvent* event)
     bool transfer = false;
     for (Tab& tab : tabs) {
         connected += tab.session->isConnected() ? 1 : 0;
-        transfer = transfer || (tab.session->isConnected() && tab.session->transferActive());
+        transfer = transfer || (tab.session->isConnected() && tab.session->transferRunning());
     }
     if (connected > 0) {
         QString text = connected == 1

@@ -15,8 +15,10 @@
 
 class QAction;
 class QCloseEvent;
+class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QMenuBar;
 class QStatusBar;
 class QTabBar;
@@ -50,6 +52,14 @@ public:
     void setPause(std::function<void(int)> pause);
     // Bells of every pane; null: the system beep. Tests count them.
     void setBeep(PaneWriter::Beep beep);
+    // How the end of a transfer is told to the desktop while the window is
+    // not active: title and text. Tests record it.
+    void setNotifier(std::function<void(const QString&, const QString&)> notifier)
+    {
+        notify = std::move(notifier);
+    }
+    // What the status bar says of the current tab's transfer; empty: none.
+    QString transferStatusText() const;
 
     // Tabs.
     int sessionCount() const { return int(tabs.size()); }
@@ -90,6 +100,8 @@ private slots:
     void selFont();
     void MyTimerSlot();
     void ListenSlot();
+    void cancelTransfer();
+    void setTransferTimeout();
 
 private:
     struct Tab {
@@ -107,6 +119,9 @@ private:
     void updateTabText(int i);
     int indexOf(const SessionView* view) const;
     void showLocalLine(const QString& text);
+    // The status bar's transfer line, from the current session.
+    void showTransferStatus();
+    void notifyTransferEnd(int tab, const QString& fileName, bool ended);
 
     SettingsStore settings;
     IdleBell idleBell;
@@ -117,6 +132,7 @@ private:
     int current = 0;
     std::function<void(int)> pauseFunction;
     PaneWriter::Beep beepFunction;
+    std::function<void(const QString&, const QString&)> notify;
 
     QWidget* centralWidget = nullptr;
     QMenuBar* menuBar = nullptr;
@@ -142,6 +158,11 @@ private:
     std::array<QAction*, MonitorLimits::PortCount> portActions{};
     QAction* sendFileAction = nullptr;
     QAction* setReceiveDirAction = nullptr;
+    QAction* cancelTransferAction = nullptr;
+    QAction* timeoutAction = nullptr;
+    QLabel* transferLabel = nullptr;
+    QProgressBar* transferBar = nullptr;
+    QTimer* statusTimer = nullptr;
     std::array<QAction*, HostLimits::HostCount> connectEntries{};
     std::array<QAction*, HostLimits::HostCount> hostSetupEntries{};
     QTimer* timer = nullptr;

@@ -6,7 +6,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -105,8 +105,16 @@ void SessionView::returnPressed()
 
 bool SessionView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == input)
+    if (watched == input) {
+        // Escape stops a running transfer, as in other terminals' transfers.
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            nodeSession.transferRunning()) {
+            nodeSession.cancelTransfer();
+            return true;
+        }
         return HandleInputLineEvent(input, nodeSession.history(), event);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -150,6 +158,12 @@ void SessionView::stateChanged()
     wasConnected = connected;
     if (changed)
         changed();
+}
+
+void SessionView::transferFinished(const QString& fileName, bool ended)
+{
+    if (finished)
+        finished(fileName, ended);
 }
 
 void SessionView::socketError(QAbstractSocket::SocketError error, const QString& text)

@@ -57,6 +57,10 @@ public:
     void portItem(int index, const QString& label, bool visible, bool checked) override;
     void stateChanged() override;
     void socketError(QAbstractSocket::SocketError error, const QString& text) override;
+    void transferFinished(const QString& fileName, bool ended) override;
+
+    // A transfer ended: its file, and whether it ended on its own.
+    std::function<void(const QString&, bool)> finished;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

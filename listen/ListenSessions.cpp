@@ -1,9 +1,10 @@
 #include "listen/ListenSessions.h"
 
-#include "listen/Ui_ListenPort.h"
+#include "ui_ListenPort.h"
+
+#include "session/EnterTypedLine.h"
 #include "session/InputLineKeys.h"
 #include "session/TcpKeepalive.h"
-#include "session/TypedLines.h"
 #include "settings/DecimalReader.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
@@ -131,8 +132,6 @@ Ui_ListenSession* ListenSessions::makeSession()
 {
     auto* LUI = new Ui_ListenSession;
     listenSessions.append(LUI);
-    LUI->sessionWindow = new QMainWindow;
-    LUI->setupUi(LUI->sessionWindow);
 
     LUI->disconnectAction = LUI->menubar->addAction(tr("&Disconnect"));
     connect(LUI->disconnectAction, &QAction::triggered, this, [this, LUI] { LDisconnect(LUI); });
@@ -323,20 +322,17 @@ void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
 {
     if (!LUI)
         return;
-    const QByteArray text = LUI->lineEdit->text().toUtf8();
-    LUI->History.file(text);
-    output.touch();
-
-    if (LUI->clientSocket && LUI->clientSocket->state() == QAbstractSocket::ConnectedState) {
-        for (const QByteArray& line : TypedLines(text)) {
-            LUI->clientSocket->write(line);
-            output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QString::fromUtf8(line),
-                                   QColor(Qt::black));
-        }
-    } else {
-        output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QStringLiteral("Not Connected\r"),
-                               QColor(Qt::red));
-    }
+    QTcpSocket* socket = LUI->clientSocket;
+    const TypedLineEnds ends{[this] { output.touch(); },
+                             [socket](const QByteArray& line) { socket->write(line); },
+                             [this, LUI](const QString& text, quint32 colour) {
+                                 output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text,
+                                                        QColor::fromRgba(colour));
+                             }};
+    // An inbound caller cannot be called back: the line just says so.
+    EnterTypedLine(LUI->lineEdit->text().toUtf8(), LUI->History,
+                   socket && socket->state() == QAbstractSocket::ConnectedState,
+                   QStringLiteral("Not Connected\r"), ends);
     LUI->lineEdit->clear();
 }
 
@@ -386,7 +382,7 @@ bool ListenSessions::eventFilter(QObject* watched, QEvent* event)
 QDialog* ListenSessions::ListenSlot()
 {
     auto* dialog = new QDialog;
-    auto* form = new Ui_ListenPort;
+    auto* form = new Ui::ListenPort;
     form->setupUi(dialog);
     form->portNo->setText(QString::asprintf("%d", settings.listenPort));
     form->Enabled->setChecked(settings.listenEnable);
@@ -418,7 +414,7 @@ QList<QDialog*> ListenSessions::listenDialogs() const
 
 void ListenSessions::applyListenDialog(QDialog* dialog)
 {
-    Ui_ListenPort* form = dialogForms.value(dialog, nullptr);
+    Ui::ListenPort* form = dialogForms.value(dialog, nullptr);
     if (!form)
         return;
     settings.listenPort = portFromText(form->portNo->text());

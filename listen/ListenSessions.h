@@ -16,7 +16,10 @@ class QTcpSocket;
 class QWidget;
 class SettingsStore;
 class TerminalOutput;
-class Ui_ListenPort;
+
+namespace Ui {
+class ListenPort;
+}
 
 // The listen server and its inbound sessions: accepts connections on
 // listenPort, gives each one a session window (reusing a free one first),
@@ -126,7 +129,7 @@ private:
     TerminalOutput& output;
     QObject* filterOwner;
     QHash<QTcpSocket*, Ui_ListenSession*> socketSessions;
-    QHash<QDialog*, Ui_ListenPort*> dialogForms;
+    QHash<QDialog*, Ui::ListenPort*> dialogForms; // each dialog's form (ListenPort.ui)
     bool busyReported = false;
     qint64 lastBusyReport = 0; // TerminalOutput::now() of the last busy report
 };

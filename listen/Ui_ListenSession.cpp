@@ -1,8 +1,9 @@
 #include "listen/Ui_ListenSession.h"
 
-#include <QCoreApplication>
+#include "ui_ListenSession.h"
+
 #include <QLineEdit>
-#include <QMenuBar>
+#include <QMainWindow>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -14,46 +15,25 @@ constexpr int SideMargins = 10;
 constexpr int PaneHeightLoss = 68;
 constexpr int LineFromBottom = 54;
 constexpr int LineHeight = 25;
-constexpr int MenuBarHeight = 26;
 } // namespace
 
-Ui_ListenSession::Ui_ListenSession() : QMainWindow(nullptr)
+Ui_ListenSession::Ui_ListenSession()
+    : sessionWindow(new QMainWindow), callTimer(new QTimer(sessionWindow))
 {
-    callTimer = new QTimer(this);
+    // The form is only a set of pointers; the widgets belong to the window,
+    // and the record keeps the pointers under the form's names.
+    Ui::ListenSessionForm form;
+    form.setupUi(sessionWindow);
+    centralwidget = form.centralwidget;
+    textEdit = form.textEdit;
+    lineEdit = form.lineEdit;
+    menubar = form.menubar;
     callTimer->setSingleShot(true);
 }
 
 Ui_ListenSession::~Ui_ListenSession()
 {
     delete sessionWindow;
-}
-
-void Ui_ListenSession::setupUi(QMainWindow* ListenSession)
-{
-    if (ListenSession->objectName().isEmpty())
-        ListenSession->setObjectName(QString::fromUtf8("ListenSession"));
-    ListenSession->resize(WindowWidth, WindowHeight);
-    centralwidget = new QWidget(ListenSession);
-    centralwidget->setObjectName(QString::fromUtf8("centralwidget"));
-    textEdit = new QTextEdit(centralwidget);
-    textEdit->setObjectName(QString::fromUtf8("textEdit"));
-    textEdit->setGeometry(QRect(10, 16, 631, 511));
-    textEdit->setReadOnly(false);
-    lineEdit = new QLineEdit(centralwidget);
-    lineEdit->setObjectName(QString::fromUtf8("lineEdit"));
-    lineEdit->setGeometry(QRect(10, 540, 631, 31));
-    ListenSession->setCentralWidget(centralwidget);
-    menubar = new QMenuBar(ListenSession);
-    menubar->setObjectName(QString::fromUtf8("menubar"));
-    menubar->setGeometry(QRect(0, 0, WindowWidth, MenuBarHeight));
-    ListenSession->setMenuBar(menubar);
-
-    retranslateUi(ListenSession);
-}
-
-void Ui_ListenSession::retranslateUi(QMainWindow* ListenSession)
-{
-    ListenSession->setWindowTitle(QCoreApplication::translate("ListenSession", "MainWindow"));
 }
 
 void Ui_ListenSession::layOut(const QSize& size)

@@ -4,7 +4,7 @@
 #include "stream/PendingLine.h"
 
 #include <QByteArray>
-#include <QMainWindow>
+#include <QMainWindow> // users of a record work with its window
 
 class QAction;
 class QLineEdit;
@@ -15,43 +15,43 @@ class QTextEdit;
 class QTimer;
 class QWidget;
 
-// One inbound session: the ListenSession form, built on `sessionWindow` (the
-// window the operator sees), together with the state of that window: the
-// connection it carries, its own command history and pending line, and the
-// wait for the caller's first data. Records are made on demand, reused for
-// later connections and kept for the life of the listen server.
-class Ui_ListenSession : public QMainWindow {
-    Q_OBJECT
-
+// One inbound session: its window (the ListenSession form, ListenSession.ui)
+// and the state that goes with it: the connection it carries, its own command
+// history and pending line, and the wait for the caller's first data. The
+// record is no widget itself; `sessionWindow` is the one window the operator
+// sees, and the record owns it. Records are made on demand, reused for later
+// connections and kept for the life of the listen server.
+class Ui_ListenSession {
 public:
-    static constexpr int WindowWidth = 800;
-    static constexpr int WindowHeight = 602;
     static constexpr int TitleLimit = 127; // bytes of a composed window title
 
+    // Builds the window from the form, hidden and without a connection.
     Ui_ListenSession();
-    ~Ui_ListenSession() override;
-
-    // Builds the form on `ListenSession` (the record's sessionWindow).
-    void setupUi(QMainWindow* ListenSession);
-    void retranslateUi(QMainWindow* ListenSession);
+    ~Ui_ListenSession();
+    Ui_ListenSession(const Ui_ListenSession&) = delete;
+    Ui_ListenSession& operator=(const Ui_ListenSession&) = delete;
 
     // Places the pane and the input line for a window of `size`.
     void layOut(const QSize& size);
 
+    // The top-level window, without a parent; deleted with the record.
+    QMainWindow* const sessionWindow;
+    // The form's widgets, all inside sessionWindow.
     QWidget* centralwidget = nullptr;
     QTextEdit* textEdit = nullptr;
     QLineEdit* lineEdit = nullptr;
     QMenuBar* menubar = nullptr;
+
     // The connection this window carries; null while the record is free.
     QTcpSocket* clientSocket = nullptr;
     CommandHistory History;
-    QMainWindow* sessionWindow = nullptr; // owned by the record
     PendingLine pendingLine;
 
     QAction* disconnectAction = nullptr;
     // Runs from the moment a connection is accepted until its first data (or
     // the end of the wait): whatever the caller has sent by then is its call.
-    QTimer* callTimer = nullptr;
+    // A child of sessionWindow.
+    QTimer* const callTimer;
     bool awaitingCall = false;
     // "Inward Connect from <address>:<port> Call ", taken when accepted.
     QByteArray titlePrefix;

@@ -1,18 +1,26 @@
 #include "session/NodeSession.h"
 
+#include "session/EnterTypedLine.h"
 #include "session/TcpKeepalive.h"
 #include "session/TypedLines.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
 
+#include <QDateTime>
+#include <QPointer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
+
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace {
 
 constexpr quint32 Black = 0xFF000000;
 constexpr quint32 Red = 0xFFFF0000;
+constexpr quint32 Grey = 0xFF808080;
 // What one turn of the event loop reads from the node before painting: a
 // flood keeps the window responsive, and nothing waits for more traffic.
 constexpr qint64 MaxBytesPerTurn = 64 * ReceiveDemux::MaxRead;
@@ -27,8 +35,13 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
       hostIndex(qBound(0, settings.CurrentHost, HostLimits::HostCount - 1)),
       terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
       monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &flags.EnableColour), yapp(*this),
-      demux(*this), pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
+      demux(*this), msClock([] { return QDateTime::currentMSecsSinceEpoch(); }),
+      transferTimer(new QTimer(this))
 {
+    transferTimer->setInterval(TransferTickMs);
+    connect(transferTimer, &QTimer::timeout, this, &NodeSession::transferTick);
+    // The node took bytes: the next data frames of a file being sent go out.
+    connect(socket, &QIODevice::bytesWritten, this, [this] { yapp.resumeSend(); });
     // The socket slots are also invoked through the meta-object (queued).
     qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
     socket->setReadBufferSize(ReadBufferLimit);
@@ -73,6 +86,15 @@ int NodeSession::SocketWrite(const char* data, int length)
 {
     if (!isConnected())
         return 0;
+    if (wireHeld) {
+        heldWrites.append({QByteArray(data, length), 0});
+        return length;
+    }
+    return writeNow(data, length);
+}
+
+int NodeSession::writeNow(const char* data, int length)
+{
     return int(socket->write(data, length));
 }
 
@@ -80,7 +102,71 @@ bool NodeSession::SocketFlush()
 {
     if (!isConnected())
         return false;
+    if (wireHeld)
+        return true; // goes out when the hold ends
     return socket->flush();
+}
+
+void NodeSession::holdWire(int milliseconds)
+{
+    if (wireHeld) {
+        // A pause after writes that wait already: it follows them.
+        heldWrites.append({QByteArray(), milliseconds});
+        return;
+    }
+    wireHeld = true;
+    // A session that is gone by then has nothing to release.
+    QPointer<NodeSession> self(this);
+    auto release = [self] {
+        if (self && self->wireHeld)
+            self->releaseWire();
+    };
+    if (pauseTimer) {
+        pauseTimer(milliseconds, release);
+    } else if (pauseObserver) {
+        pauseObserver(milliseconds);
+        QTimer::singleShot(0, this, release);
+    } else {
+        QTimer::singleShot(milliseconds, this, release);
+    }
+}
+
+void NodeSession::releaseWire()
+{
+    wireHeld = false;
+    while (!heldWrites.isEmpty() && isConnected()) {
+        const HeldWrite next = heldWrites.takeFirst();
+        if (next.bytes.isEmpty()) {
+            holdWire(next.pauseMs);
+            return;
+        }
+        writeNow(next.bytes.constData(), next.bytes.size());
+    }
+    heldWrites.clear();
+    if (isConnected())
+        socket->flush();
+    // What arrived during the pause is read now, in order.
+    readyRead();
+}
+
+qint64 NodeSession::unsentBytes() const
+{
+    qint64 unsent = socket->bytesToWrite();
+#ifdef Q_OS_LINUX
+    // Bytes in the system's send queue that the node has not acknowledged.
+    int queued = 0;
+    const qintptr fd = socket->socketDescriptor();
+    if (fd >= 0 && ioctl(int(fd), SIOCOUTQ, &queued) == 0 && queued > 0)
+        unsent += queued;
+#endif
+    return unsent;
+}
+
+int NodeSession::sendRoom() const
+{
+    if (wireHeld)
+        return 0;
+    return int(qMax<qint64>(0, SendWindow - unsentBytes()));
 }
 
 QByteArray NodeSession::LoginBlock(const QByteArray& user, const QByteArray& password)
@@ -124,6 +210,8 @@ void NodeSession::connected()
     SocketWrite(LoginBlock(host.User, host.Password));
     SendMonitorCommand();
     yapp.reset();
+    heldLines.clear();
+    noteTransfer();
     KeepaliveCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
@@ -148,7 +236,10 @@ void NodeSession::displayError(QAbstractSocket::SocketError socketError)
 
 void NodeSession::MyTimerSlot()
 {
-    if (!isConnected() || settings.ChatMode == 0)
+    // YAPP traffic is activity: no keepalive byte may land inside its frames.
+    if (yapp.takesBytes())
+        KeepaliveCount = 0;
+    if (!isConnected() || settings.ChatMode == 0 || yapp.takesBytes())
         return;
     if (++KeepaliveCount < KeepaliveTicks)
         return;
@@ -161,18 +252,20 @@ void NodeSession::MyTimerSlot()
 
 void NodeSession::returnPressed(const QByteArray& text)
 {
-    inputHistory.file(text);
-    idleBell.touch(); // a sent line is activity
-    TextRuns runs;
-    if (isConnected()) {
-        for (const QByteArray& line : TypedLines(text)) {
-            SocketWrite(line);
-            terminalDecoder.localText(QString::fromUtf8(line), Black, false, runs);
-        }
-    } else {
-        terminalDecoder.localText(QStringLiteral("Connecting....\r"), Red, false, runs);
-        connectTo(hostIndex);
+    if (transferRunning() && isConnected()) {
+        holdTypedLine(text);
+        return;
     }
+    TextRuns runs;
+    const TypedLineEnds ends{[this] { idleBell.touch(); },
+                             [this](const QByteArray& line) { SocketWrite(line); },
+                             [this, &runs](const QString& echo, quint32 colour) {
+                                 terminalDecoder.localText(echo, colour, false, runs);
+                             }};
+    // Return while not connected connects again to the host used last.
+    if (!EnterTypedLine(text, inputHistory, isConnected(), QStringLiteral("Connecting....\r"),
+                        ends))
+        connectTo(hostIndex);
     view->terminalRuns(runs);
 }
 
@@ -190,7 +283,7 @@ void NodeSession::readyRead()
     // A save can wait for the keychain in a nested event loop, which runs
     // timers: a read started from there would cut into the one in progress,
     // which goes on by itself.
-    if (draining)
+    if (draining || wireHeld)
         return;
     draining = true;
     demux.drain(*socket, MaxBytesPerTurn);
@@ -220,6 +313,8 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
 
 int NodeSession::yappBytes(const char* data, int length)
 {
+    lastYappData = msClock();
+    KeepaliveCount = 0;
     return yapp.FeedYAPP(data, length);
 }
 
@@ -316,7 +411,8 @@ void NodeSession::sendMonitorOff()
 
 void NodeSession::pause(int milliseconds)
 {
-    pauseFunction(milliseconds);
+    // A wait on the wire, not a freeze of the window.
+    holdWire(milliseconds);
 }
 
 QByteArray NodeSession::yappPath() const
@@ -332,7 +428,8 @@ void NodeSession::beginFileChoice()
 void NodeSession::fileChosen(const QByteArray& path)
 {
     bool started = false;
-    if (!path.isEmpty() && path.size() < SendPathLimit)
+    // A transfer that started while the dialog was open keeps the link.
+    if (!path.isEmpty() && path.size() < SendPathLimit && !yapp.transferActive())
         started = yapp.BeginYAPPSend(path);
     // The monitor stream was switched off before the choice: nothing is being
     // sent, so switch it back on rather than leave it off unnoticed, unless a
@@ -348,5 +445,118 @@ void NodeSession::noteTransfer()
     if (wasTransferring == yapp.transferActive())
         return;
     wasTransferring = yapp.transferActive();
+    if (wasTransferring)
+        transferStarted();
+    else
+        transferEnded();
     view->stateChanged();
+}
+
+void NodeSession::transferStarted()
+{
+    cancelledHere = false;
+    lastYappData = msClock();
+    lastProgress = yapp.progress();
+    meter.start(lastYappData, 0);
+    transferTimer->start();
+}
+
+void NodeSession::transferEnded()
+{
+    transferTimer->stop();
+    const qint64 now = msClock();
+    meter.sample(now, lastProgress.done);
+    if (lastProgress.total > 0 || lastProgress.done > 0) {
+        TextRuns runs;
+        terminalDecoder.localText(TransferMeter::summary(lastProgress.done, meter.elapsedMs(now)) +
+                                      QLatin1Char('\r'),
+                                  Grey, false, runs);
+        view->terminalRuns(runs);
+    }
+    view->transferFinished(QString::fromUtf8(lastProgress.fileName), !cancelledHere);
+    if (cancelledHere && !heldLines.isEmpty()) {
+        const QString dropped =
+            heldLines.size() == 1
+                ? QStringLiteral("1 held line not sent: the transfer was cancelled\r")
+                : QStringLiteral("%1 held lines not sent: the transfer was cancelled\r")
+                      .arg(heldLines.size());
+        heldLines.clear();
+        showLocalLine(dropped, Red);
+    } else {
+        sendHeldLines();
+    }
+    lastProgress = YappEngine::Progress();
+}
+
+void NodeSession::transferTick()
+{
+    if (!yapp.transferActive())
+        return;
+    yapp.resumeSend();
+    const qint64 now = msClock();
+    lastProgress = transferProgress();
+    meter.sample(now, lastProgress.done);
+    const int timeout = settings.YAPPTimeout;
+    if (timeout > 0 && now - lastYappData >= qint64(timeout) * 1000) {
+        cancelledHere = true;
+        const QByteArray reason = "No data for " + QByteArray::number(timeout) + " seconds";
+        yapp.cancelTransfer(reason, "YAPP Transfer cancelled - " + reason + "\r");
+        noteTransfer();
+    }
+}
+
+YappEngine::Progress NodeSession::transferProgress() const
+{
+    YappEngine::Progress p = yapp.progress();
+    if (p.sending)
+        p.done = qMax<qint64>(0, p.done - unsentBytes());
+    return p;
+}
+
+QString NodeSession::transferStatus() const
+{
+    if (!yapp.transferActive())
+        return QString();
+    const YappEngine::Progress p = transferProgress();
+    return TransferMeter::statusText(p.sending, QString::fromUtf8(p.fileName), p.done, p.total,
+                                     meter.rate(), meter.secondsLeft(p.done, p.total));
+}
+
+void NodeSession::cancelTransfer()
+{
+    if (!yapp.transferActive())
+        return;
+    cancelledHere = true;
+    lastProgress = yapp.progress();
+    yapp.cancelTransfer(YappEngine::OperatorCancelReason, "YAPP Transfer cancelled by operator\r");
+    noteTransfer();
+}
+
+void NodeSession::holdTypedLine(const QByteArray& text)
+{
+    inputHistory.file(text);
+    idleBell.touch();
+    TextRuns runs;
+    for (const QByteArray& line : TypedLines(text)) {
+        heldLines.append(line);
+        QString shown = QString::fromUtf8(line);
+        shown.chop(1); // its CR
+        terminalDecoder.localText(shown + QStringLiteral("  (held until the transfer ends)\r"),
+                                  Grey, false, runs);
+    }
+    view->terminalRuns(runs);
+}
+
+void NodeSession::sendHeldLines()
+{
+    if (heldLines.isEmpty() || !isConnected())
+        return;
+    TextRuns runs;
+    for (const QByteArray& line : qAsConst(heldLines)) {
+        SocketWrite(line);
+        terminalDecoder.localText(QString::fromUtf8(line), Black, false, runs);
+    }
+    heldLines.clear();
+    SocketFlush();
+    view->terminalRuns(runs);
 }

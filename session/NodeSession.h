@@ -3,6 +3,7 @@
 #include "monitor/MonitorFlags.h"
 #include "session/CommandHistory.h"
 #include "session/NodeSessionView.h"
+#include "session/TransferMeter.h"
 #include "stream/LineDecoder.h"
 #include "stream/ReceiveDemux.h"
 #include "stream/ReceiveSink.h"
@@ -10,12 +11,14 @@
 #include "yapp/YappHost.h"
 
 #include <QAbstractSocket>
+#include <QList>
 #include <QObject>
 #include <array>
 #include <functional>
 
 class IdleBell;
 class QTcpSocket;
+class QTimer;
 class SettingsStore;
 
 // One connection to a node and everything that belongs to it: the socket,
@@ -50,8 +53,15 @@ public:
     bool isConnected() const;
     // Connecting or connected.
     bool isActive() const;
-    // TransferMode is 'Y'.
-    bool transferActive() const override { return yapp.transferActive(); }
+    // A YAPP transfer runs (TransferMode is 'Y').
+    bool transferRunning() const { return yapp.transferActive(); }
+    // The running transfer as the status bar shows it; empty when none runs.
+    QString transferStatus() const;
+    // Its progress, sent bytes counted once the node has taken them.
+    YappEngine::Progress transferProgress() const;
+    // "Cancel Transfer", Escape: the far station is told, nothing is kept,
+    // held lines are dropped.
+    void cancelTransfer();
     QString hostName() const;
 
     // Makes entry i this session's host (and CurrentHost), loads its monitor
@@ -94,8 +104,23 @@ public:
     YappEngine& yappEngine() { return yapp; }
     int KeepaliveCount = 0;
 
-    // The blocking pause of the YAPP engine; tests replace it.
-    void setPause(std::function<void(int)> pause) { pauseFunction = std::move(pause); }
+    // The protocol's pauses hold the wire: what is sent meanwhile waits, and
+    // received data is read after it. With an observer set (tests), it is
+    // told each pause and the pause lasts no time.
+    void setPause(std::function<void(int)> observer) { pauseObserver = std::move(observer); }
+    // How a pause is timed: called with its length and what ends it. The
+    // default is a timer of that length.
+    using PauseTimer = std::function<void(int milliseconds, std::function<void()> release)>;
+    void setPauseTimer(PauseTimer timer) { pauseTimer = std::move(timer); }
+    // Milliseconds of a steady clock, for the transfer's rate and its stall
+    // timeout; tests move it by hand.
+    void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
+    // One turn of the transfer's timer: the next data frames, the stall
+    // check, the rate.
+    void transferTick();
+    static constexpr int TransferTickMs = 250;
+    // What a sending transfer may leave unsent at the node at once.
+    static constexpr int SendWindow = 2048;
 
     // "%s\r%s\rKESTRALINK\r": user, password and the application tag.
     static QByteArray LoginBlock(const QByteArray& user, const QByteArray& password);
@@ -111,6 +136,7 @@ private:
     void noteTransfer();
 
     // ReceiveSink
+    bool transferActive() const override { return yapp.takesBytes(); }
     int yappBytes(const char* data, int length) override;
     bool yappFrameBoundary() const override;
     void startYappReceive() override;
@@ -128,6 +154,23 @@ private:
     void sendMonitorOff() override;
     void pause(int milliseconds) override;
     QByteArray yappPath() const override;
+    int sendRoom() const override;
+
+    // Writes that the wire hold keeps back, in order; an empty entry with a
+    // length is a further pause.
+    struct HeldWrite {
+        QByteArray bytes;
+        int pauseMs = 0;
+    };
+    void holdWire(int milliseconds);
+    void releaseWire();
+    int writeNow(const char* data, int length);
+    // Bytes written but not yet taken by the node.
+    qint64 unsentBytes() const;
+    void transferStarted();
+    void transferEnded();
+    void sendHeldLines();
+    void holdTypedLine(const QByteArray& text);
 
     SettingsStore& settings;
     IdleBell& idleBell;
@@ -142,7 +185,17 @@ private:
     YappEngine yapp;
     ReceiveDemux demux;
     std::array<PortItem, MonitorLimits::PortCount> ports{};
-    std::function<void(int)> pauseFunction;
+    std::function<void(int)> pauseObserver;
+    PauseTimer pauseTimer;
+    std::function<qint64()> msClock;
+    QTimer* transferTimer;
+    TransferMeter meter;
+    YappEngine::Progress lastProgress; // as last measured, for the summary at its end
+    qint64 lastYappData = 0;
+    bool cancelledHere = false;  // the running transfer was ended by this side
+    QList<QByteArray> heldLines; // typed during a transfer, sent after it
+    QList<HeldWrite> heldWrites;
+    bool wireHeld = false;
     bool wasTransferring = false;
     bool drainQueued = false; // a read of what the socket still holds is on its way
     bool draining = false;    // readyRead is reading from the socket

@@ -29,6 +29,9 @@ public:
     virtual void stateChanged() = 0;
     // The connection failed or broke; `text` is the socket's own description.
     virtual void socketError(QAbstractSocket::SocketError error, const QString& text) = 0;
+    // A transfer of `fileName` ended: completed or failed on its own (true),
+    // or cancelled here (false). Its messages have been shown already.
+    virtual void transferFinished(const QString& fileName, bool ended) = 0;
 };
 
 // A view that shows nothing: a session without a view reports here.
@@ -39,4 +42,5 @@ public:
     void portItem(int, const QString&, bool, bool) override {}
     void stateChanged() override {}
     void socketError(QAbstractSocket::SocketError, const QString&) override {}
+    void transferFinished(const QString&, bool) override {}
 };

@@ -23,6 +23,7 @@ const QString YAPPPathKey = QStringLiteral("YAPPPath");
 const QString ListenPortKey = QStringLiteral("listenPort");
 const QString ListenEnableKey = QStringLiteral("listenEnable");
 const QString ListenMaxSessionsKey = QStringLiteral("listenMaxSessions");
+const QString YappTimeoutKey = QStringLiteral("YAPPTimeout");
 const QString ListenAddressKey = QStringLiteral("listenAddress");
 // The stored forms of ListenAddress; any other text is the default, Any.
 const QString ListenAddressAny = QStringLiteral("any");
@@ -130,6 +131,10 @@ void SettingsStore::GetSettings()
     if (listenMaxSessions < 1)
         listenMaxSessions = DefaultListenMaxSessions;
     listenMaxSessions = qMin(listenMaxSessions, ListenMaxSessionsLimit);
+    YAPPTimeout = intValue(settings, YappTimeoutKey, DefaultYAPPTimeout);
+    if (YAPPTimeout < 0)
+        YAPPTimeout = DefaultYAPPTimeout;
+    YAPPTimeout = qMin(YAPPTimeout, YAPPTimeoutLimit);
     listenAddress = textValue(settings.value(ListenAddressKey)) == ListenAddressLocalHost
                         ? ListenAddress::LocalHost
                         : ListenAddress::Any;
@@ -299,6 +304,7 @@ bool SettingsStore::saveOnce()
         settings.setValue(ListenPortKey, listenPort);
         settings.setValue(ListenEnableKey, listenEnable);
         settings.setValue(ListenMaxSessionsKey, listenMaxSessions);
+        settings.setValue(YappTimeoutKey, YAPPTimeout);
         settings.setValue(ListenAddressKey, listenAddress == ListenAddress::LocalHost
                                                 ? ListenAddressLocalHost
                                                 : ListenAddressAny);

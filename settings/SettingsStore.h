@@ -38,6 +38,8 @@ public:
     // Inbound sessions held at once; a caller beyond them is turned away.
     static constexpr int DefaultListenMaxSessions = 20;
     static constexpr int ListenMaxSessionsLimit = 1000;
+    static constexpr int DefaultYAPPTimeout = 120; // seconds without data; 0: never
+    static constexpr int YAPPTimeoutLimit = 86400;
 
     // Where the listen server accepts callers: on every local address, or
     // from this machine only (the IPv4 loopback address).
@@ -55,6 +57,8 @@ public:
     int listenPort = DefaultListenPort;
     bool listenEnable = false;
     int listenMaxSessions = DefaultListenMaxSessions; // 1 to ListenMaxSessionsLimit
+    // A transfer that hears nothing from the far station this long is cancelled.
+    int YAPPTimeout = DefaultYAPPTimeout;
     ListenAddress listenAddress = ListenAddress::Any;
 
     void GetSettings();

@@ -127,6 +127,8 @@ YappEngine::YappEngine(YappHost& host) : host(host) {}
 void YappEngine::StartYAPPReceive()
 {
     releaseData();
+    SendingFile = false;
+    ExpectCancelAck = false;
     YAPPFrameLength = 0;
     host.sendMonitorOff();
     TransferMode = 'Y';
@@ -137,8 +139,10 @@ void YappEngine::StartYAPPReceive()
 
 int YappEngine::FeedYAPP(const char* data, int length)
 {
-    if (TransferMode != 'Y' || data == nullptr || length <= 0)
+    if (data == nullptr || length <= 0)
         return 0;
+    if (TransferMode != 'Y')
+        return ExpectCancelAck ? takeCancelAck(data, length) : 0;
     int consumed = 0;
     while (consumed < length && TransferMode == 'Y') {
         // After the frames are taken at most an incomplete frame is left, so
@@ -209,6 +213,8 @@ int YappEngine::HandleYAPPFrame(const char* buffer, int n)
             return 0;
         releaseData();
         TransferMode = 'Y';
+        SendingFile = false;
+        SendingData = false;
         send(twoByteFrame(ACK, ReceiveReady));
         host.pause(Pause);
         host.sendMonitorOff();
@@ -429,12 +435,24 @@ int YappEngine::handleCancel(const char* frame, int size, int n)
 
 void YappEngine::SendYAPPData()
 {
+    SendingData = true;
+    resumeSend();
+}
+
+void YappEngine::resumeSend()
+{
+    if (!SendingData || TransferMode != 'Y')
+        return;
     while (YAPPLength > 0) {
         // Never read outside the file: a confused exchange can leave counters
         // that no longer describe the data held.
         const qint64 available = qint64(YAPPData.size()) - YAPPOffset;
         if (YAPPOffset < 0 || available <= 0)
             break;
+        // What the node has not taken yet stays small, so that a cancel goes
+        // out at once and the progress says what really left.
+        if (host.sendRoom() <= 0)
+            return;
         const int k = int(std::min<qint64>({SendChunk, YAPPLength, available}));
         const char* bytes = YAPPData.constData() + YAPPOffset;
         QByteArray frame;
@@ -448,7 +466,59 @@ void YappEngine::SendYAPPData()
         YAPPLength -= k;
         send(frame);
     }
+    SendingData = false;
     send(twoByteFrame(ETX, One));
+}
+
+int YappEngine::takeCancelAck(const char* data, int length)
+{
+    // Only the far station's 06 05 is taken; anything else is ordinary data
+    // again, from that byte on.
+    int taken = 0;
+    while (taken < length && ExpectCancelAck) {
+        const char expected = CancelAckBytes == 0 ? ACK : CancelAck;
+        if (data[taken] != expected) {
+            ExpectCancelAck = false;
+            break;
+        }
+        ++taken;
+        if (++CancelAckBytes == 2)
+            ExpectCancelAck = false;
+    }
+    if (!ExpectCancelAck)
+        CancelAckBytes = 0;
+    return taken;
+}
+
+YappEngine::Progress YappEngine::progress() const
+{
+    Progress p;
+    if (TransferMode != 'Y')
+        return p;
+    p.sending = SendingFile;
+    p.fileName = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
+    if (p.sending) {
+        p.done = YAPPOffset;
+        p.total = YAPPData.size();
+    } else if (Receiving) {
+        p.done = YAPPOffset;
+        p.total = YAPPLength;
+    }
+    return p;
+}
+
+void YappEngine::cancelTransfer(const QByteArray& reason, const QByteArray& message)
+{
+    if (TransferMode != 'Y')
+        return;
+    send(textFrame(CAN, reason));
+    host.flush();
+    host.showMessage(message);
+    SendingData = false;
+    YAPPFrameLength = 0;
+    endTransfer(0);
+    ExpectCancelAck = true;
+    CancelAckBytes = 0;
 }
 
 bool YappEngine::BeginYAPPSend(const QByteArray& path)
@@ -490,6 +560,8 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
     data.truncate(int(got));
 
     YAPPFileName = path;
+    SendingFile = true;
+    ExpectCancelAck = false;
     YAPPData = data;
     YAPPLength = data.size();
     YAPPOffset = 0;
@@ -502,6 +574,10 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
 void YappEngine::reset()
 {
     TransferMode = 0;
+    SendingData = false;
+    SendingFile = false;
+    ExpectCancelAck = false;
+    CancelAckBytes = 0;
     YAPPFrameLength = 0;
     YAPPChecksum = 0;
     releaseData();

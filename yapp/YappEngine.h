@@ -30,6 +30,30 @@ public:
     explicit YappEngine(YappHost& host);
 
     bool transferActive() const { return TransferMode == 'Y'; }
+    // The received bytes belong to the engine: a transfer runs, or one it
+    // cancelled waits for the far station's 06 05.
+    bool takesBytes() const { return TransferMode == 'Y' || ExpectCancelAck; }
+
+    // How far the running transfer is: the file's name, the data bytes
+    // received or handed to the node so far, and the file's size (0 until a
+    // received header gives it).
+    struct Progress {
+        bool sending = false;
+        QByteArray fileName;
+        qint64 done = 0;
+        qint64 total = 0;
+    };
+    Progress progress() const;
+
+    // The operator (or the program, for a far station that went quiet) ends
+    // the running transfer: the cancel frame with `reason` goes out, `message`
+    // is shown, no file is kept, monitoring comes back on, and the far
+    // station's 06 05 that answers is taken. Nothing while no transfer runs.
+    void cancelTransfer(const QByteArray& reason, const QByteArray& message);
+
+    // The node took what was sent: the next data frames go out, as far as
+    // the host's sendRoom() allows.
+    void resumeSend();
 
     // The final piece of a read was 05 01 while no transfer ran.
     void StartYAPPReceive();
@@ -53,6 +77,8 @@ public:
     // data dropped, nothing written.
     void reset();
 
+    static constexpr const char* OperatorCancelReason = "Cancelled by operator";
+
     // Where received files go: YAPPPath, or the user's download folder when
     // that is empty (made if missing).
     QString receiveDirectory() const;
@@ -69,6 +95,7 @@ private:
     // handlers' last argument is the count to take when they end the transfer.
     int HandleYAPPFrame(const char* buffer, int n);
     void SendYAPPData();
+    int takeCancelAck(const char* data, int length);
 
     int handleHeader(const char* frame, int size, int n);
     int handleData(const char* buffer, int n);
@@ -98,6 +125,13 @@ private:
     // True from an accepted header until its file is saved or dropped: only
     // then do data and end-of-file frames belong to a file being received.
     bool Receiving = false;
+    // Data frames of a file being sent remain to go out.
+    bool SendingData = false;
+    // The running transfer sends a file (else it receives one).
+    bool SendingFile = false;
+    // This side sent a cancel frame and takes the far station's 06 05.
+    bool ExpectCancelAck = false;
+    int CancelAckBytes = 0; // of the 06 05 taken so far
     // The path checked when the header was accepted; the file is created there.
     QString ReceivePath;
 };

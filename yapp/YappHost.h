@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <limits>
 
 // What the YAPP engine needs from the rest of the program. The engine calls it
 // on the GUI thread from FeedYAPP, StartYAPPReceive and BeginYAPPSend; none of
@@ -22,4 +23,7 @@ public:
     virtual void pause(int milliseconds) = 0;
     // YAPPPath as set by the operator (UTF-8, may be empty).
     virtual QByteArray yappPath() const = 0;
+    // Bytes the engine may write now while sending data frames; the rest of
+    // the file waits for resumeSend(). Unbounded by default.
+    virtual int sendRoom() const { return std::numeric_limits<int>::max(); }
 };

@@ -155,7 +155,9 @@ void TestMainWindow::initialStates()
         QVERIFY(!port->isVisible());
     }
     QCOMPARE(Texts(FindMenu(&window, "&YAPP")),
-             (QStringList{"Send File", "Set Receive Directory"}));
+             (QStringList{"Send File", "Set Receive Directory", QString(), "Cancel Transfer",
+                          "Transfer Timeout..."}));
+    QVERIFY(!FindAction(&window, "Cancel Transfer")->isEnabled());
     QVERIFY(!FindAction(&window, "Send File")->isEnabled());
     QVERIFY(FindAction(&window, "Set Receive Directory")->isEnabled());
     QVERIFY(!FindAction(&window, "&Disconnect")->isEnabled());

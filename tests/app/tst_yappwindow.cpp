@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -53,6 +54,7 @@ private slots:
     void pathTooLongSwitchesMonitoringBackOn();
     void sendFileCancelledDuringAReceiveLeavesMonitoringOff();
     void setReceiveDirectory();
+    void menusStatusAndEscapeDuringATransfer();
 
 private:
     void connectWindow();
@@ -297,6 +299,45 @@ void TestYappWindow::setReceiveDirectory()
     FindAction(window.get(), "Set Receive Directory")->trigger();
     QCOMPARE(window->settingsStore().YAPPPath, chosen.path().toUtf8());
     QVERIFY(!TestSettings::value("YAPPPath").isValid());
+}
+
+void TestYappWindow::menusStatusAndEscapeDuringATransfer()
+{
+    connectWindow();
+    QStringList notices;
+    window->setNotifier([&notices](const QString&, const QString& text) { notices << text; });
+    QAction* sendFile = FindAction(window.get(), "Send File");
+    QAction* cancel = FindAction(window.get(), "Cancel Transfer");
+    QVERIFY(sendFile->isEnabled());
+    QVERIFY(!cancel->isEnabled());
+
+    node->send("\x05\x01");
+    QVERIFY(node->waitForBytes(MonitorOff.size() + 2));
+    takeReceived();
+    node->send(Frame('\x01', QByteArray("B.TXT", 6) + QByteArray("1000", 5)));
+    QVERIFY(node->waitForBytes(2));
+    takeReceived();
+    node->send(QByteArray("\x02\x64", 2) + Pattern(100));
+    QVERIFY(WaitUntil([this] { return window->nodeSession().transferProgress().done == 100; }));
+    // A second transfer on the same link cannot be started; this one can be stopped.
+    QVERIFY(!sendFile->isEnabled());
+    QVERIFY(cancel->isEnabled());
+    QVERIFY(WaitUntil([this] {
+        return window->transferStatusText().startsWith("Receiving B.TXT  100 of 1,000 bytes");
+    }));
+
+    QTest::keyClick(window->inputLineWidget(), Qt::Key_Escape);
+    const QByteArray cancelFrame = Frame('\x18', "Cancelled by operator") + MonitorOn;
+    QVERIFY(node->waitForBytes(cancelFrame.size()));
+    QCOMPARE(takeReceived(), cancelFrame);
+    QVERIFY(sendFile->isEnabled());
+    QVERIFY(!cancel->isEnabled());
+    QVERIFY(window->transferStatusText().isEmpty());
+    QVERIFY(!QFile::exists(receiveDir->filePath("B.TXT")));
+    QVERIFY(window->terminalPaneWidget()->toPlainText().contains(
+        "YAPP Transfer cancelled by operator"));
+    // The offscreen window is active: nothing goes to the desktop.
+    QCOMPARE(notices, QStringList());
 }
 
 QTEST_MAIN(TestYappWindow)

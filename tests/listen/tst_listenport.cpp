@@ -118,6 +118,10 @@ void ListenPortTest::theDialogIsTheListenPortForm()
     }
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("maxSessionsLabel"))->text(),
              QStringLiteral("Max sessions"));
+    // Each later label is tied to the box beside it, as a reader of the form expects.
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("maxSessionsLabel"))->buddy(),
+             maxSessions(dialog));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("addressLabel"))->buddy(), address(dialog));
     QCOMPARE(maxSessions(dialog)->minimum(), 1);
     QCOMPARE(maxSessions(dialog)->maximum(), SettingsStore::ListenMaxSessionsLimit);
     QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("addressLabel"))->text(),

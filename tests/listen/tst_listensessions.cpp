@@ -7,7 +7,9 @@
 #include <QClipboard>
 #include <QHostAddress>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
@@ -61,6 +63,7 @@ class ListenSessionsTest : public QObject {
 
 private slots:
     void aNewWindowIsTheListenSessionForm();
+    void aCallerGetsOneTopLevelWindowAndNoHiddenOne();
     void aNewCallerIsAnnouncedWithoutTakingTheKeyboard();
     void theCallIsTheFirstDataWithoutItsLineEnd_data();
     void theCallIsTheFirstDataWithoutItsLineEnd();
@@ -75,6 +78,8 @@ private slots:
     void twoLiveSessionsThenTheFirstWindowIsReused();
     void aClosedWindowIsShownAgainForTheNextCaller();
     void returnSendsTheLineWithCrAndFilesIt();
+    void aTypedBlockGoesOutLineByLineAndIsEchoed_data();
+    void aTypedBlockGoesOutLineByLineAndIsEchoed();
     void aLineWhileTheSocketIsClosingShowsNotConnected();
     void closingALiveWindowDisconnectsIt();
     void theDisconnectItemEndsALiveSession();
@@ -92,34 +97,80 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     Ui_ListenSession* s = f.waitForSession(peer);
     QVERIFY(s);
 
+    // The widgets are found by their object names in the window the operator
+    // sees, and they are the ones the record works with.
     QMainWindow* window = s->sessionWindow;
     QCOMPARE(window->objectName(), QStringLiteral("ListenSession"));
     QVERIFY(!window->parent());
     QVERIFY(window->isVisible());
     QCOMPARE(window->size(), QSize(800, 602));
     QCOMPARE(window->windowTitle(), QStringLiteral("MainWindow")); // the call is still awaited
-    QCOMPARE(window->centralWidget(), s->centralwidget);
-    QCOMPARE(s->centralwidget->objectName(), QStringLiteral("centralwidget"));
-    QCOMPARE(s->textEdit->objectName(), QStringLiteral("textEdit"));
-    QCOMPARE(s->textEdit->parentWidget(), s->centralwidget);
-    QVERIFY(!s->textEdit->isReadOnly());
-    QCOMPARE(s->lineEdit->objectName(), QStringLiteral("lineEdit"));
-    QCOMPARE(s->lineEdit->parentWidget(), s->centralwidget);
-    QCOMPARE(s->textEdit->geometry(), QRect(5, 10, 790, 534));
-    QCOMPARE(s->lineEdit->geometry(), QRect(5, 548, 790, 25));
-    QCOMPARE(window->menuBar(), s->menubar);
-    QCOMPARE(s->menubar->objectName(), QStringLiteral("menubar"));
-    QCOMPARE(s->menubar->actions().size(), 1);
-    QCOMPARE(s->menubar->actions().first()->text(), QStringLiteral("&Disconnect"));
-    QCOMPARE(s->lineEdit->contextMenuPolicy(), Qt::PreventContextMenu);
+    auto* central = window->findChild<QWidget*>(QStringLiteral("centralwidget"));
+    QVERIFY(central);
+    QCOMPARE(window->centralWidget(), central);
+    QCOMPARE(s->centralwidget, central);
+    auto* pane = window->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+    QVERIFY(pane);
+    QCOMPARE(s->textEdit, pane);
+    QCOMPARE(pane->parentWidget(), central);
+    QVERIFY(!pane->isReadOnly());
+    auto* line = window->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+    QVERIFY(line);
+    QCOMPARE(s->lineEdit, line);
+    QCOMPARE(line->parentWidget(), central);
+    QCOMPARE(pane->geometry(), QRect(5, 10, 790, 534));
+    QCOMPARE(line->geometry(), QRect(5, 548, 790, 25));
+    auto* menubar = window->findChild<QMenuBar*>(QStringLiteral("menubar"));
+    QVERIFY(menubar);
+    QCOMPARE(window->menuBar(), menubar);
+    QCOMPARE(s->menubar, menubar);
+    QCOMPARE(menubar->actions().size(), 1);
+    QCOMPARE(menubar->actions().first(), s->disconnectAction);
+    QCOMPARE(menubar->actions().first()->text(), QStringLiteral("&Disconnect"));
+    QCOMPARE(line->contextMenuPolicy(), Qt::PreventContextMenu);
 
     // With nothing stored, the pane font is the default one.
-    QCOMPARE(s->textEdit->font().family(), QStringLiteral("Courier New"));
-    QCOMPARE(s->textEdit->font().pointSize(), 10);
-    QCOMPARE(s->textEdit->font().weight(), 50);
-    QCOMPARE(s->lineEdit->font(), s->textEdit->font());
+    QCOMPARE(pane->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(pane->font().pointSize(), 10);
+    QCOMPARE(pane->font().weight(), 50);
+    QCOMPARE(line->font(), pane->font());
 
     QCOMPARE(f.beeps.count, 1);
+}
+
+void ListenSessionsTest::aCallerGetsOneTopLevelWindowAndNoHiddenOne()
+{
+    ListenFixture f(LongWait);
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QTcpSocket* first = f.dial();
+    QVERIFY(first);
+    Ui_ListenSession* s = f.waitForSession(first);
+    QVERIFY(s);
+
+    // Nothing but the visible window is added: no hidden window stands
+    // behind it, and the record is no widget of its own.
+    QWidgetList added;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!before.contains(widget))
+            added << widget;
+    }
+    QCOMPARE(added, QWidgetList({s->sessionWindow}));
+    QVERIFY(s->sessionWindow->isWindow());
+    QVERIFY(s->sessionWindow->isVisible());
+    QCOMPARE(s->textEdit->window(), s->sessionWindow);
+    QCOMPARE(s->lineEdit->window(), s->sessionWindow);
+    QCOMPARE(s->menubar->window(), s->sessionWindow);
+
+    // A second caller adds exactly one more window; the record deletes it.
+    QTcpSocket* second = f.dial();
+    QVERIFY(second);
+    Ui_ListenSession* other = f.waitForSession(second);
+    QVERIFY(other);
+    QCOMPARE(QApplication::topLevelWidgets().size(), before.size() + 2);
+    QPointer<QMainWindow> window = other->sessionWindow;
+    f.sessions.reset();
+    QVERIFY(window.isNull());
+    QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
 }
 
 void ListenSessionsTest::aNewCallerIsAnnouncedWithoutTakingTheKeyboard()
@@ -448,6 +499,46 @@ void ListenSessionsTest::returnSendsTheLineWithCrAndFilesIt()
     s->lineEdit->clear();
     QTest::mouseClick(s->lineEdit, Qt::RightButton);
     QCOMPARE(s->lineEdit->text(), QStringLiteral("pasted"));
+}
+
+void ListenSessionsTest::aTypedBlockGoesOutLineByLineAndIsEchoed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QStringList>("echoed");
+
+    QTest::newRow("one line goes out with a CR")
+        << "hello" << QByteArray("hello\r") << QStringList({"hello"});
+    QTest::newRow("a pasted block goes out one CR-ended line per LF")
+        << "first\nsecond" << QByteArray("first\rsecond\r") << QStringList({"first", "second"});
+    QTest::newRow("an empty piece between two LFs is a lone CR")
+        << "a\n\nb" << QByteArray("a\r\rb\r") << QStringList({"a", "b"});
+    QTest::newRow("UTF-8 goes out as it was typed")
+        << QStringLiteral("gr\u00fc\u00df") << QByteArray("gr\xc3\xbc\xc3\x9f\r")
+        << QStringList({QStringLiteral("gr\u00fc\u00df")});
+}
+
+void ListenSessionsTest::aTypedBlockGoesOutLineByLineAndIsEchoed()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QFETCH(QStringList, echoed);
+
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+    QVERIFY(s);
+
+    s->lineEdit->setText(typed);
+    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QCOMPARE(ListenFixture::readExactly(peer, sent.size()), sent);
+    QCOMPARE(paneLines(s), echoed);
+    for (const QString& line : echoed)
+        QCOMPARE(ListenFixture::colourOf(s->textEdit, line), QColor(Qt::black));
+    // The block is filed whole, as one history entry.
+    QCOMPARE(*s->History.History[0], typed.toUtf8());
+    QVERIFY(!s->History.History[1].has_value());
 }
 
 void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()

@@ -27,6 +27,11 @@ public:
     {
         errors << error;
     }
+    void transferFinished(const QString& fileName, bool ended) override
+    {
+        finished << fileName + (ended ? " ended" : " cancelled");
+    }
+    QStringList finished;
 
     // The visible port items, in order.
     QStringList visiblePorts() const

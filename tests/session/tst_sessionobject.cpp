@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -25,6 +26,13 @@ private slots:
     void receivesAFile();
     void keepaliveOnTheFiftyFifthQuietTick();
     void typedLinesGoOutAndAreEchoed();
+    void cancelWhileReceivingTellsTheFarStationAndKeepsNothing();
+    void cancelWhileSending();
+    void aFarStationThatGoesQuietIsCancelled();
+    void linesTypedDuringATransferGoOutAfterIt();
+    void noKeepaliveDuringATransfer();
+    void thePauseBeforeTheReadyFrameHoldsTheWireNotTheWindow();
+    void sendingKeepsLittleUnsentAndCountsWhatTheNodeTook();
 
 private:
     void connectSession();
@@ -37,6 +45,11 @@ private:
     RecordingSessionView view;
     QTemporaryDir receiveDir;
     QList<int> pauses;
+    qint64 clockMs = 1000000;
+
+    // The far station's send request, answered with the ready frame, and a
+    // header for `name` of `size` bytes, answered too.
+    void startReceiving(const QByteArray& name, int size);
 };
 
 void TestSessionObject::init()
@@ -54,6 +67,21 @@ void TestSessionObject::init()
     session = std::make_unique<NodeSession>(*settings, idleBell);
     session->setView(&view);
     session->setPause([this](int ms) { pauses << ms; });
+    clockMs = 1000000;
+    session->setClock([this] { return clockMs; });
+}
+
+void TestSessionObject::startReceiving(const QByteArray& name, int size)
+{
+    node->send(QByteArray("\x05\x01", 2));
+    const QByteArray ready = MonitorOffCommand() + QByteArray("\x06\x01", 2);
+    QVERIFY(node->waitForBytes(ready.size()));
+    node->received.clear();
+    const QByteArray body = name + '\0' + QByteArray::number(size) + '\0';
+    node->send(QByteArray(1, YappCodes::SOH) + char(body.size()) + body);
+    QVERIFY(node->waitForBytes(2));
+    QCOMPARE(node->received, QByteArray("\x06\x02", 2));
+    node->received.clear();
 }
 
 void TestSessionObject::cleanup()
@@ -116,7 +144,7 @@ void TestSessionObject::receivesAFile()
     QVERIFY(node->waitForBytes(ready.size()));
     QCOMPARE(node->received, ready);
     QCOMPARE(pauses, QList<int>{YappEngine::Pause});
-    QVERIFY(session->transferActive());
+    QVERIFY(session->transferRunning());
 
     node->received.clear();
     node->send(QByteArray("\x01\x0a"
@@ -132,7 +160,7 @@ void TestSessionObject::receivesAFile()
     const QByteArray answers = QByteArray("\x06\x02\x06\x03\x06\x04", 6) + expectedMonitorCommand();
     QVERIFY(node->waitForBytes(answers.size()));
     QCOMPARE(node->received, answers);
-    QVERIFY(!session->transferActive());
+    QVERIFY(!session->transferRunning());
 
     QFile file(receiveDir.filePath("A.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -171,6 +199,170 @@ void TestSessionObject::typedLinesGoOutAndAreEchoed()
     QCOMPARE(node->received, QByteArray("ls\rmheard\r"));
     QCOMPARE(view.terminal.lines(), (QStringList{"FF000000:ls", "FF000000:mheard", ""}));
     QCOMPARE(*session->history().History[0], QByteArray("ls\nmheard"));
+}
+
+void TestSessionObject::cancelWhileReceivingTellsTheFarStationAndKeepsNothing()
+{
+    connectSession();
+    startReceiving("PART.TXT", 10);
+    node->send(QByteArray("\x02\x04"
+                          "half",
+                          6));
+    QVERIFY(WaitUntil([this] { return session->transferProgress().done == 4; }));
+    session->cancelTransfer();
+    const QByteArray cancel =
+        QByteArray("\x18\x15") + "Cancelled by operator" + expectedMonitorCommand();
+    QVERIFY(node->waitForBytes(cancel.size()));
+    QCOMPARE(node->received, cancel);
+    QVERIFY(!session->transferRunning());
+    QVERIFY(!QFile::exists(receiveDir.filePath("PART.TXT")));
+    QCOMPARE(view.finished, QStringList{"PART.TXT cancelled"});
+
+    // The far station's answer is taken; the node's text after it is shown.
+    node->send(QByteArray("\x06\x05", 2) + "Back at the node\r");
+    QVERIFY(WaitUntil([this] { return view.terminal.lines().join('\n').contains("Back at"); }));
+    const QString shown = view.terminal.lines().join('\n');
+    QVERIFY2(shown.contains("YAPP Transfer cancelled by operator"), qPrintable(shown));
+    QVERIFY2(shown.contains("4 bytes in 0 s"), qPrintable(shown));
+    QVERIFY2(shown.contains("FF4000C0:Back at the node"), qPrintable(shown));
+    QVERIFY2(!shown.contains(QChar(0x06)), qPrintable(shown));
+}
+
+void TestSessionObject::cancelWhileSending()
+{
+    connectSession();
+    QFile file(receiveDir.filePath("OUT.BIN"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(600, 'x'));
+    file.close();
+    session->beginFileChoice();
+    session->fileChosen(file.fileName().toUtf8());
+    QVERIFY(session->transferRunning());
+    const QByteArray request = MonitorOffCommand() + QByteArray("\x05\x01", 2);
+    QVERIFY(node->waitForBytes(request.size()));
+    QCOMPARE(node->received, request);
+    node->received.clear();
+    session->cancelTransfer();
+    const QByteArray cancel =
+        QByteArray("\x18\x15") + "Cancelled by operator" + expectedMonitorCommand();
+    QVERIFY(node->waitForBytes(cancel.size()));
+    QCOMPARE(node->received, cancel);
+    QVERIFY(!session->transferRunning());
+}
+
+void TestSessionObject::aFarStationThatGoesQuietIsCancelled()
+{
+    settings->YAPPTimeout = 120;
+    connectSession();
+    startReceiving("SLOW.TXT", 100);
+    clockMs += 119 * 1000;
+    session->transferTick();
+    QVERIFY(session->transferRunning());
+    clockMs += 1000;
+    session->transferTick();
+    QVERIFY(!session->transferRunning());
+    const QByteArray cancel = QByteArray("\x18\x17") + "No data for 120 seconds";
+    QVERIFY(node->waitForBytes(cancel.size()));
+    QVERIFY(node->received.startsWith(cancel));
+    QVERIFY(view.terminal.lines().join('\n').contains(
+        "YAPP Transfer cancelled - No data for 120 seconds"));
+
+    // With the timeout off, a quiet far station is waited for.
+    settings->YAPPTimeout = 0;
+    node->received.clear();
+    startReceiving("WAIT.TXT", 100);
+    clockMs += 24 * 3600 * 1000;
+    session->transferTick();
+    QVERIFY(session->transferRunning());
+}
+
+void TestSessionObject::linesTypedDuringATransferGoOutAfterIt()
+{
+    connectSession();
+    startReceiving("HELD.TXT", 2);
+    session->returnPressed("mheard");
+    session->returnPressed("bye");
+    node->send(QByteArray("\x02\x02"
+                          "ok\x03\x01",
+                          6));
+    QVERIFY(node->waitForBytes(2));
+    QCOMPARE(node->received, QByteArray("\x06\x03", 2)); // nothing typed among the frames
+    node->send(QByteArray("\x04\x01", 2));
+    const QByteArray after = QByteArray("\x06\x04", 2) + expectedMonitorCommand() + "mheard\rbye\r";
+    QVERIFY(node->waitForBytes(2 + after.size()));
+    QCOMPARE(node->received, QByteArray("\x06\x03", 2) + after);
+    const QString shown = view.terminal.lines().join('\n');
+    QVERIFY2(shown.contains("mheard  (held until the transfer ends)"), qPrintable(shown));
+}
+
+void TestSessionObject::noKeepaliveDuringATransfer()
+{
+    settings->ChatMode = 1;
+    connectSession();
+    startReceiving("LONG.TXT", 1000);
+    for (int tick = 0; tick < 3 * NodeSession::KeepaliveTicks; ++tick)
+        session->MyTimerSlot();
+    QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(0));
+    QCOMPARE(session->KeepaliveCount, 0);
+}
+
+void TestSessionObject::thePauseBeforeTheReadyFrameHoldsTheWireNotTheWindow()
+{
+    connectSession();
+    // The test ends the pause itself, after its own timer has fired.
+    std::function<void()> endPause;
+    int pauseMs = 0;
+    session->setPauseTimer([&](int ms, std::function<void()> release) {
+        pauseMs = ms;
+        endPause = std::move(release);
+    });
+    node->send(QByteArray("\x05\x01", 2));
+    QVERIFY(WaitUntil([&] { return bool(endPause); }));
+    QCOMPARE(pauseMs, YappEngine::Pause);
+    bool timerFired = false;
+    QTimer::singleShot(0, this, [&] { timerFired = true; });
+    QVERIFY(WaitUntil([&] { return timerFired; }));
+    session->returnPressed("typed meanwhile");
+    QVERIFY(view.terminal.lines().join('\n').contains("typed meanwhile  (held"));
+    // Only the monitor-off command has gone out; the ready frame waits.
+    QVERIFY(node->waitForBytes(MonitorOffCommand().size()));
+    QCOMPARE(node->received, MonitorOffCommand());
+    endPause();
+    const QByteArray ready = MonitorOffCommand() + QByteArray("\x06\x01", 2);
+    QVERIFY(node->waitForBytes(ready.size()));
+    QCOMPARE(node->received, ready); // the held line is not among the frames
+}
+
+void TestSessionObject::sendingKeepsLittleUnsentAndCountsWhatTheNodeTook()
+{
+    connectSession();
+    const int size = 20000;
+    QFile file(receiveDir.filePath("BIG.BIN"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'y'));
+    file.close();
+    session->beginFileChoice();
+    session->fileChosen(file.fileName().toUtf8());
+    const QByteArray request = MonitorOffCommand() + QByteArray("\x05\x01", 2);
+    QVERIFY(node->waitForBytes(request.size()));
+    node->received.clear();
+    node->send(QByteArray("\x06\x01", 2));
+    QVERIFY(node->waitForBytes(1));
+    node->send(QByteArray("\x06\x02", 2));
+    // The whole file goes out, frame by frame, as the node takes it.
+    int lastDone = -1;
+    QVERIFY(WaitUntil([&] {
+        session->transferTick();
+        const YappEngine::Progress p = session->transferProgress();
+        if (p.total == size)
+            lastDone = int(p.done);
+        return node->received.endsWith(QByteArray("\x03\x01", 2));
+    }));
+    QVERIFY(lastDone >= 0 && lastDone <= size);
+    const int frames = (size + YappEngine::SendChunk - 1) / YappEngine::SendChunk;
+    const int header = 2 + int(sizeof("BIG.BIN")) + int(sizeof("20000"));
+    QCOMPARE(node->received.size(), header + 2 * frames + size + 2); // then the end of file
+    QVERIFY(session->transferStatus().startsWith("Sending BIG.BIN"));
 }
 
 QTEST_MAIN(TestSessionObject)

@@ -1,0 +1,90 @@
+#include "session/TransferMeter.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+constexpr qint64 SecondsPerMinute = 60;
+constexpr qint64 SecondsPerHour = 3600;
+} // namespace
+
+void TransferMeter::start(qint64 nowMs, qint64 done)
+{
+    samples.clear();
+    startMs = nowMs;
+    samples.append({nowMs, done});
+}
+
+void TransferMeter::sample(qint64 nowMs, qint64 done)
+{
+    samples.append({nowMs, done});
+    // Keep one sample at or before the window's start, to measure from.
+    while (samples.size() > 2 && samples.at(1).ms <= nowMs - RateWindowMs)
+        samples.removeFirst();
+}
+
+double TransferMeter::rate() const
+{
+    if (samples.size() < 2)
+        return 0;
+    const Sample& first = samples.first();
+    const Sample& last = samples.last();
+    const qint64 ms = last.ms - first.ms;
+    if (ms <= 0)
+        return 0;
+    return double(last.done - first.done) * 1000.0 / double(ms);
+}
+
+qint64 TransferMeter::secondsLeft(qint64 done, qint64 total) const
+{
+    const double r = rate();
+    if (r <= 0 || total <= 0 || done > total)
+        return -1;
+    return qint64(std::ceil(double(total - done) / r));
+}
+
+QString TransferMeter::bytes(qint64 count)
+{
+    return QLocale(QLocale::English).toString(count);
+}
+
+QString TransferMeter::duration(qint64 seconds, bool exact)
+{
+    if (seconds < SecondsPerMinute)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < SecondsPerHour) {
+        const qint64 minutes = exact ? seconds / SecondsPerMinute
+                                     : (seconds + SecondsPerMinute - 1) / SecondsPerMinute;
+        if (exact && seconds % SecondsPerMinute != 0)
+            return QStringLiteral("%1 min %2 s").arg(minutes).arg(seconds % SecondsPerMinute);
+        return QStringLiteral("%1 min").arg(minutes);
+    }
+    const qint64 hours = seconds / SecondsPerHour;
+    const qint64 minutes = (seconds % SecondsPerHour) / SecondsPerMinute;
+    return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
+}
+
+QString TransferMeter::statusText(bool sending, const QString& fileName, qint64 done, qint64 total,
+                                  double rate, qint64 secondsLeft)
+{
+    QString text = (sending ? QStringLiteral("Sending ") : QStringLiteral("Receiving ")) +
+                   (fileName.isEmpty() ? QStringLiteral("a file") : fileName);
+    if (total > 0)
+        text += QStringLiteral("  %1 of %2 bytes").arg(bytes(done), bytes(total));
+    else
+        text += QStringLiteral("  %1 bytes").arg(bytes(done));
+    if (rate > 0)
+        text += QStringLiteral("  %1 B/s").arg(qRound64(rate));
+    if (secondsLeft >= 0)
+        text += QStringLiteral("  %1 left").arg(duration(secondsLeft, false));
+    return text;
+}
+
+QString TransferMeter::summary(qint64 done, qint64 elapsedMs)
+{
+    const qint64 seconds = qMax<qint64>(0, (elapsedMs + 500) / 1000);
+    const qint64 rate = elapsedMs > 0 ? qRound64(double(done) * 1000.0 / double(elapsedMs)) : done;
+    return QStringLiteral("%1 bytes in %2, %3 B/s")
+        .arg(bytes(done), duration(seconds, true))
+        .arg(rate);
+}

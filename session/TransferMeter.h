@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+// How fast a transfer goes: samples of the bytes done, the rate over the
+// last 30 seconds, the time left, and the texts the status bar and the
+// terminal pane show for them. Times are milliseconds of any steady clock.
+class TransferMeter {
+public:
+    static constexpr qint64 RateWindowMs = 30000;
+
+    void start(qint64 nowMs, qint64 done);
+    void sample(qint64 nowMs, qint64 done);
+
+    // Bytes per second over the last 30 s (from the start when it is younger);
+    // 0 until some time has passed.
+    double rate() const;
+    // Seconds until `total` at the current rate; -1 when that cannot be told.
+    qint64 secondsLeft(qint64 done, qint64 total) const;
+    qint64 elapsedMs(qint64 nowMs) const { return nowMs - startMs; }
+
+    // "Receiving REPORT.TXT  12,544 of 99,000 bytes  118 B/s  13 min left"
+    static QString statusText(bool sending, const QString& fileName, qint64 done, qint64 total,
+                              double rate, qint64 secondsLeft);
+    // "99,000 bytes in 14 min 2 s, 117 B/s"
+    static QString summary(qint64 done, qint64 elapsedMs);
+    // "12,544"
+    static QString bytes(qint64 count);
+    // "13 min", "45 s", "2 h 5 min", "14 min 2 s" with `exact`.
+    static QString duration(qint64 seconds, bool exact);
+
+private:
+    struct Sample {
+        qint64 ms;
+        qint64 done;
+    };
+    QVector<Sample> samples;
+    qint64 startMs = 0;
+};

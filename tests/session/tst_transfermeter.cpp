@@ -1,0 +1,93 @@
+#include "session/TransferMeter.h"
+
+#include <QtTest>
+
+class TestTransferMeter : public QObject {
+    Q_OBJECT
+private slots:
+    void statusText_data();
+    void statusText();
+    void rateIsOverTheLastThirtySeconds();
+    void summary_data();
+    void summary();
+};
+
+void TestTransferMeter::statusText_data()
+{
+    QTest::addColumn<bool>("sending");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a receive with its rate and time left")
+        << false << "REPORT.TXT" << qint64(12544) << qint64(99000) << 118.2 << qint64(733)
+        << "Receiving REPORT.TXT  12,544 of 99,000 bytes  118 B/s  13 min left";
+    QTest::newRow("a send in its first seconds has no rate yet")
+        << true << "OUT.BIN" << qint64(0) << qint64(300) << 0.0 << qint64(-1)
+        << "Sending OUT.BIN  0 of 300 bytes";
+    QTest::newRow("before the header there is neither name nor size")
+        << false << "" << qint64(0) << qint64(0) << 0.0 << qint64(-1)
+        << "Receiving a file  0 bytes";
+    QTest::newRow("under a minute left is told in seconds")
+        << false << "A" << qint64(900) << qint64(1000) << 10.0 << qint64(10)
+        << "Receiving A  900 of 1,000 bytes  10 B/s  10 s left";
+    QTest::newRow("hours left") << false << "BIG" << qint64(0) << qint64(1000000) << 100.0
+                                << qint64(10000)
+                                << "Receiving BIG  0 of 1,000,000 bytes  100 B/s  2 h 46 min left";
+}
+
+void TestTransferMeter::statusText()
+{
+    QFETCH(bool, sending);
+    QFETCH(QString, name);
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(double, rate);
+    QFETCH(qint64, left);
+    QFETCH(QString, text);
+    QCOMPARE(TransferMeter::statusText(sending, name, done, total, rate, left), text);
+}
+
+void TestTransferMeter::rateIsOverTheLastThirtySeconds()
+{
+    TransferMeter meter;
+    meter.start(0, 0);
+    QCOMPARE(meter.rate(), 0.0);
+    QCOMPARE(meter.secondsLeft(0, 1000), qint64(-1));
+    // 100 B/s for a minute, then 10 B/s: after 30 s more only the slow part counts.
+    qint64 done = 0;
+    for (int s = 1; s <= 60; ++s)
+        meter.sample(s * 1000, done += 100);
+    QCOMPARE(meter.rate(), 100.0);
+    for (int s = 61; s <= 90; ++s)
+        meter.sample(s * 1000, done += 10);
+    QCOMPARE(meter.rate(), 10.0);
+    QCOMPARE(meter.secondsLeft(done, done + 1000), qint64(100));
+    QCOMPARE(meter.elapsedMs(90000), qint64(90000));
+}
+
+void TestTransferMeter::summary_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a long transfer")
+        << qint64(99000) << qint64(842000) << "99,000 bytes in 14 min 2 s, 118 B/s";
+    QTest::newRow("whole minutes")
+        << qint64(6000) << qint64(60000) << "6,000 bytes in 1 min, 100 B/s";
+    QTest::newRow("a transfer quicker than a second")
+        << qint64(300) << qint64(200) << "300 bytes in 0 s, 1500 B/s";
+}
+
+void TestTransferMeter::summary()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, ms);
+    QFETCH(QString, text);
+    QCOMPARE(TransferMeter::summary(done, ms), text);
+}
+
+QTEST_GUILESS_MAIN(TestTransferMeter)
+#include "tst_transfermeter.moc"
