@@ -1,0 +1,189 @@
+#include "FakeNode.h"
+#include "RecordingSessionView.h"
+#include "TestSettings.h"
+
+#include "monitor/MonitorFlags.h"
+#include "session/NodeSession.h"
+#include "settings/SettingsStore.h"
+#include "stream/IdleBell.h"
+#include "tools/slowlink/SlowLinkServer.h"
+#include "yapp/YappCodes.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+constexpr int Rate = 6000; // bytes per second each way: the test stays short
+constexpr int FileSize = 3000;
+
+QByteArray pattern(int size)
+{
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 13 + 5) & 0xff);
+    return data;
+}
+
+QByteArray frame(char type, const QByteArray& body)
+{
+    return QByteArray(1, type) + char(body.size()) + body;
+}
+
+} // namespace
+
+// Transfers between the session and a far station behind a slow link that
+// cuts and joins the stream: they finish intact and show their progress.
+class TestSlowTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void receiveOverASlowLink();
+    void sendOverASlowLink();
+
+private:
+    void connectThroughTheLink();
+    // Polls the progress until `done` holds, noting each count seen.
+    bool watchProgress(const std::function<bool()>& done);
+
+    std::unique_ptr<FakeNode> node;
+    std::unique_ptr<SlowLinkServer> link;
+    std::unique_ptr<SettingsStore> settings;
+    IdleBell idleBell;
+    std::unique_ptr<NodeSession> session;
+    RecordingSessionView view;
+    QTemporaryDir dir;
+    QSet<qint64> seen;
+    QString status;
+};
+
+void TestSlowTransfer::init()
+{
+    TestSettings::clear();
+    node = std::make_unique<FakeNode>();
+    SlowLinkOptions options;
+    options.targetHost = QStringLiteral("127.0.0.1");
+    options.targetPort = node->port();
+    options.downRate = Rate;
+    options.upRate = Rate;
+    options.minSegment = 1;
+    options.maxSegment = 48;
+    link = std::make_unique<SlowLinkServer>(options);
+    QString error;
+    QVERIFY2(link->listen(&error), qPrintable(error));
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|||").arg(link->port()));
+    settings = std::make_unique<SettingsStore>();
+    settings->GetSettings();
+    settings->YAPPPath = dir.path().toUtf8();
+    view = RecordingSessionView();
+    session = std::make_unique<NodeSession>(*settings, idleBell);
+    session->setView(&view);
+    session->setPause([](int) {});
+    seen.clear();
+    status.clear();
+}
+
+void TestSlowTransfer::cleanup()
+{
+    session.reset();
+    link.reset();
+    node.reset();
+    settings.reset();
+}
+
+void TestSlowTransfer::connectThroughTheLink()
+{
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    const QByteArray first = "\r\rKESTRALINK\r" + MonitorCommand(MonitorFlags());
+    QVERIFY(node->waitForBytes(first.size(), 10000));
+    node->received.clear();
+}
+
+bool TestSlowTransfer::watchProgress(const std::function<bool()>& done)
+{
+    return WaitUntil(
+        [&] {
+            if (session->transferRunning()) {
+                seen.insert(session->transferProgress().done);
+                if (status.isEmpty() && session->transferProgress().done > 0)
+                    status = session->transferStatus();
+            }
+            return done();
+        },
+        20000);
+}
+
+void TestSlowTransfer::receiveOverASlowLink()
+{
+    connectThroughTheLink();
+    const QByteArray data = pattern(FileSize);
+    node->send(QByteArray("\x05\x01", 2));
+    QVERIFY(node->waitForBytes(MonitorOffCommand().size() + 2, 10000));
+    node->received.clear();
+    node->send(frame(YappCodes::SOH, QByteArray("F.BIN\0" "3000\0", 11)));
+    QVERIFY(node->waitForBytes(2, 10000));
+    QCOMPARE(node->received, QByteArray("\x06\x02", 2));
+    node->received.clear();
+    QByteArray frames;
+    for (int at = 0; at < FileSize; at += 250)
+        frames += frame(YappCodes::STX, data.mid(at, 250));
+    node->send(frames + "\x03\x01");
+    QVERIFY(watchProgress([this] { return node->received.size() >= 2; }));
+    QCOMPARE(node->received, QByteArray("\x06\x03", 2));
+    node->send(QByteArray("\x04\x01", 2));
+    QVERIFY(watchProgress([this] { return !session->transferRunning(); }));
+
+    QFile file(dir.filePath("F.BIN"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), data);
+    QVERIFY2(seen.size() >= 3, "the progress was seen to move");
+    QVERIFY2(status.startsWith("Receiving F.BIN  "), qPrintable(status));
+    QVERIFY2(status.contains(" of 3,000 bytes"), qPrintable(status));
+}
+
+void TestSlowTransfer::sendOverASlowLink()
+{
+    connectThroughTheLink();
+    const QByteArray data = pattern(FileSize);
+    QFile file(dir.filePath("OUT.BIN"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    session->beginFileChoice();
+    session->fileChosen(file.fileName().toUtf8());
+    QVERIFY(node->waitForBytes(MonitorOffCommand().size() + 2, 10000));
+    node->received.clear();
+    node->send(QByteArray("\x06\x01", 2));
+    const QByteArray header = frame(YappCodes::SOH, QByteArray("OUT.BIN\0" "3000\0", 13));
+    QVERIFY(node->waitForBytes(header.size(), 10000));
+    QCOMPARE(node->received, header);
+    node->received.clear();
+    node->send(QByteArray("\x06\x02", 2));
+    // Data frames, then 03 01: the far station takes them apart.
+    QVERIFY(watchProgress([this] { return node->received.endsWith(QByteArray("\x03\x01", 2)); }));
+    QByteArray got;
+    const QByteArray wire = node->received;
+    int at = 0;
+    while (at + 2 <= wire.size() && wire.at(at) == YappCodes::STX) {
+        const int length = uchar(wire.at(at + 1));
+        got += wire.mid(at + 2, length);
+        at += 2 + length;
+    }
+    QCOMPARE(wire.mid(at), QByteArray("\x03\x01", 2));
+    QCOMPARE(got, data);
+    node->send(QByteArray("\x06\x03", 2));
+    QVERIFY(node->waitForBytes(wire.size() + 2, 10000));
+    node->send(QByteArray("\x06\x04", 2));
+    QVERIFY(watchProgress([this] { return !session->transferRunning(); }));
+    QVERIFY2(seen.size() >= 3, "the progress was seen to move");
+    QVERIFY2(status.startsWith("Sending OUT.BIN  "), qPrintable(status));
+}
+
+QTEST_MAIN(TestSlowTransfer)
+#include "tst_slowtransfer.moc"
