@@ -1,0 +1,186 @@
+#include "FakeNode.h"
+#include "TestSettings.h"
+#include "WindowHelpers.h"
+#include "app/Morvane.h"
+#include "app/SessionView.h"
+
+#include "monitor/MonitorFlags.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QByteArray Login("\r\rKESTRALINK\r");
+} // namespace
+
+// Two node sessions in one window, against two nodes at once.
+class TestTabs : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void oneSessionHasNoTabBar();
+    void twoSessionsSideBySide();
+    void closingATabEndsOnlyItsSession();
+
+private:
+    // Tab 0 connected to the first node, tab 1 to the second.
+    void connectTwo();
+    QByteArray take(FakeNode& node);
+
+    std::unique_ptr<FakeNode> first;
+    std::unique_ptr<FakeNode> second;
+    std::unique_ptr<Morvane> window;
+    QTemporaryDir receiveDir;
+};
+
+void TestTabs::init()
+{
+    TestSettings::clear();
+    first = std::make_unique<FakeNode>();
+    second = std::make_unique<FakeNode>();
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(first->port()));
+    TestSettings::setValue("HostParams1",
+                           QStringLiteral("localhost|%1|||2 1 1 0 1 0").arg(second->port()));
+    TestSettings::setValue("YAPPPath", receiveDir.path());
+    window = std::make_unique<Morvane>();
+    window->setPause([](int) {});
+    window->show();
+}
+
+void TestTabs::cleanup()
+{
+    window.reset();
+    first.reset();
+    second.reset();
+}
+
+QByteArray TestTabs::take(FakeNode& node)
+{
+    const QByteArray bytes = node.received;
+    node.received.clear();
+    return bytes;
+}
+
+void TestTabs::connectTwo()
+{
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+    QVERIFY(first->waitForBytes(Login.size() + MonitorCommand(MonitorFlags()).size()));
+    take(*first);
+    window->newTab();
+    QCOMPARE(window->currentIndex(), 1);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 1)));
+    QVERIFY(second->waitForClient());
+    QVERIFY(second->waitForBytes(Login.size()));
+    QVERIFY(WaitUntil([this] { return window->session(1).isConnected(); }));
+    QVERIFY(WaitUntil([this] {
+        return second->received.endsWith('\r') && second->received.size() > Login.size();
+    }));
+    take(*second);
+}
+
+void TestTabs::oneSessionHasNoTabBar()
+{
+    auto* bar = window->findChild<QTabBar*>("sessionTabs");
+    QVERIFY(bar);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(window->monitorPaneWidget()->geometry().top(), 38);
+    window->newTab();
+    QVERIFY(bar->isVisible());
+    QVERIFY(window->monitorPaneWidget()->geometry().top() > 38);
+    window->closeTab(1);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(window->sessionCount(), 1);
+}
+
+void TestTabs::twoSessionsSideBySide()
+{
+    connectTwo();
+    QVERIFY(window->windowTitle().endsWith("Connected to localhost"));
+    // The second host's monitor field came with it: port 2 only.
+    QCOMPARE(window->monitorFlags().PortMask, quint32(2));
+
+    // Each node's text and monitor frames land in its own tab.
+    first->send("from one\r\xFF\x1b\x11one frame\r\xFE");
+    second->send("from two\r\xFF\x1b\x11two frame\r\xFE");
+    QVERIFY(WaitUntil([this] {
+        return window->view(0).terminalPane()->toPlainText().contains("from one") &&
+               window->view(1).monitorPane()->toPlainText().contains("two frame");
+    }));
+    QVERIFY(!window->view(1).terminalPane()->toPlainText().contains("from one"));
+    QVERIFY(!window->view(0).monitorPane()->toPlainText().contains("two frame"));
+
+    // A YAPP receive in the first while lines are typed in the second.
+    first->send(QByteArray("\x05\x01", 2));
+    QVERIFY(first->waitForBytes(MonitorOffCommand().size() + 2));
+    take(*first);
+    window->inputLineWidget()->setText("typed in two");
+    QTest::keyClick(window->inputLineWidget(), Qt::Key_Return);
+    QVERIFY(second->waitForBytes(13));
+    QCOMPARE(take(*second), QByteArray("typed in two\r"));
+    first->send(QByteArray("\x01\x08"
+                           "T.TXT\0"
+                           "4\0",
+                           10));
+    QVERIFY(first->waitForBytes(2));
+    first->send(QByteArray("\x02\x04"
+                           "data\x03\x01\x04\x01",
+                           10));
+    QVERIFY(WaitUntil([this] { return !window->session(0).transferRunning(); }));
+    QVERIFY(QFile::exists(receiveDir.filePath("T.TXT")));
+    const QByteArray answers =
+        QByteArray("\x06\x02\x06\x03\x06\x04", 6) + MonitorCommand(MonitorFlags());
+    QVERIFY(first->waitForBytes(answers.size()));
+    QCOMPARE(take(*first), answers);
+    QCOMPARE(second->received, QByteArray()); // no YAPP answer went to the wrong node
+
+    // A monitor toggle reaches only the current tab's node.
+    QAction* tx = FindAction(window.get(), "Monitor TX");
+    tx->trigger();
+    QVERIFY(second->waitForBytes(MonitorOffCommand().size()));
+    MonitorFlags two;
+    two.PortMask = 2;
+    two.MonitorTX = 0;
+    QCOMPARE(take(*second), MonitorCommand(two));
+    QTest::qWait(20);
+    QVERIFY(!first->received.contains("\\\\\\\\"));
+
+    // The menus and the title follow the current tab.
+    window->setCurrentIndex(0);
+    QVERIFY(window->windowTitle().endsWith("Connected to 127.0.0.1"));
+    QVERIFY(FindAction(window.get(), "Monitor TX")->isChecked());
+    QCOMPARE(window->monitorFlags().PortMask, quint32(4));
+    window->setCurrentIndex(1);
+    QVERIFY(!FindAction(window.get(), "Monitor TX")->isChecked());
+}
+
+void TestTabs::closingATabEndsOnlyItsSession()
+{
+    connectTwo();
+    // Asked first, as it is connected.
+    QString asked;
+    WhenModalOpens([&asked](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        asked = box->text();
+        box->button(QMessageBox::Close)->click();
+    });
+    window->closeTab(0);
+    QVERIFY(asked.contains("connected"));
+    QCOMPARE(window->sessionCount(), 1);
+    QVERIFY(
+        WaitUntil([this] { return first->client->state() != QAbstractSocket::ConnectedState; }));
+    QVERIFY(window->nodeSession().isConnected());
+    QVERIFY(window->windowTitle().endsWith("Connected to localhost"));
+}
+
+QTEST_MAIN(TestTabs)
+#include "tst_tabs.moc"
