@@ -2,19 +2,22 @@
 
 #include <cstring>
 
-// Byte helpers shared by the pane writers: where the shown part of a line ends,
-// and where a line may be cut without splitting a UTF-8 character.
+// Byte helpers shared by the pane writers: where the next colour code or NUL
+// of a line is, and where a line may be cut without splitting a UTF-8
+// character.
 namespace LineBytes {
 
 constexpr char Cr = '\r';
 constexpr char Esc = '\x1b';
 constexpr char Bel = '\x07';
 
-// Bytes shown of `length` bytes: a NUL ends what is shown.
-inline int shownLength(const char* data, int length)
+// Where the next ESC or NUL is in `data` from `from` on, `length` when there is none.
+inline int nextControl(const char* data, int from, int length)
 {
-    const void* nul = std::memchr(data, 0, size_t(length));
-    return nul ? int(static_cast<const char*>(nul) - data) : length;
+    for (int i = from; i < length; ++i)
+        if (data[i] == Esc || data[i] == 0)
+            return i;
+    return length;
 }
 
 // Start of the last character of `length` (> 0) bytes: its UTF-8 lead byte

@@ -19,25 +19,36 @@ MonitorOutput::MonitorOutput(QTextEdit* pane, const qint32* enableColour)
 
 void MonitorOutput::showLine(PaneAppender& out, const char* data, int length)
 {
-    const char* shown = data;
-    int count = length;
-    if (!continued && length > 0 && data[0] == LineBytes::Esc) {
+    auto applyCode = [this](char code) {
         if (*enableColour == 0)
             textColour = QColor(Qt::black);
-        else if (length > 1 && data[1] == BlueCode)
+        else if (code == BlueCode)
             textColour = QColor::fromRgba(Code11Colour);
         else
             textColour = QColor::fromRgba(OtherCodeColour);
-        shown = data + qMin(2, length);
-        count = length - int(shown - data);
+    };
+    int pos = 0;
+    if (escape && length > 0 && !hidden) {
+        applyCode(data[0]);
+        escape = false;
+        pos = 1;
     }
-    continued = true;
-    if (hidden)
-        return;
-    const int visible = LineBytes::shownLength(shown, count);
-    if (visible < count)
-        hidden = true;
-    out.insert(QString::fromUtf8(shown, visible), textColour);
+    while (pos < length && !hidden) {
+        const int end = LineBytes::nextControl(data, pos, length);
+        if (end > pos)
+            out.insert(QString::fromUtf8(data + pos, end - pos), textColour);
+        if (end == length)
+            break;
+        if (data[end] == 0) {
+            hidden = true;
+        } else if (end + 1 < length) {
+            applyCode(data[end + 1]);
+            pos = end + 2;
+        } else {
+            escape = true; // its code byte comes with the rest of the line
+            pos = length;
+        }
+    }
 }
 
 void MonitorOutput::WriteMonitorText(const char* data, int length)
@@ -60,8 +71,8 @@ void MonitorOutput::WriteMonitorText(const char* data, int length)
 
     int pos = LineBytes::forEachLine(text, size, [&](const char* line, int length) {
         showLine(out, line, length);
-        continued = false;
         hidden = false;
+        escape = false;
     });
     if (pos < size) {
         int rest = size - pos;

@@ -6,9 +6,10 @@
 class QTextEdit;
 class PaneAppender;
 
-// Shows monitor text in the monitor pane: complete lines only, each coloured
-// by its ESC code (0x11 blue FF0000C0, others red FFC00000, black with colour
-// off); a line without ESC keeps the colour last set. The incomplete last line
+// Shows monitor text in the monitor pane: complete lines only, coloured by
+// their ESC codes wherever they fall in a line (0x11 blue FF0000C0, others
+// red FFC00000, black with colour off); a line without ESC keeps the colour
+// last set. The incomplete last line
 // waits in MonitorCarry until its CR arrives, across connections.
 class MonitorOutput {
 public:
@@ -30,8 +31,8 @@ private:
 
     QTextEdit* pane;
     const qint32* enableColour;
-    QColor textColour;      // the colour last set; invalid: the pane's own
-    bool continued = false; // MonitorCarry continues a line whose start is shown
-    bool hidden = false;    // a NUL in that start ended what is shown of the line
+    QColor textColour;   // the colour last set; invalid: the pane's own
+    bool hidden = false; // a NUL in that start ended what is shown of the line
+    bool escape = false; // that start ended with an ESC; its code byte comes next
     QByteArray work;
 };

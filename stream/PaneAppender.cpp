@@ -2,6 +2,7 @@
 
 #include "stream/PaneBatch.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -12,14 +13,6 @@ namespace {
 // line-by-line inserts when the node sends CR LF.
 constexpr QChar ParagraphEnd(0x2029);
 
-QTextCharFormat formatFor(const QColor& colour)
-{
-    QTextCharFormat format;
-    if (colour.isValid())
-        format.setForeground(QBrush(colour));
-    return format;
-}
-
 bool sameColour(const QColor& a, const QColor& b)
 {
     if (!a.isValid() || !b.isValid())
@@ -29,7 +22,15 @@ bool sameColour(const QColor& a, const QColor& b)
 
 } // namespace
 
-PaneAppender::PaneAppender(QTextEdit* pane) : pane(pane), batch(PaneBatch::open(pane)) {}
+PaneAppender::PaneAppender(QTextEdit* pane)
+    : pane(pane), batch(PaneBatch::open(pane)), paragraphLength(lastParagraphLength())
+{
+}
+
+int PaneAppender::lastParagraphLength() const
+{
+    return pane->document()->lastBlock().length() - 1;
+}
 
 PaneAppender::~PaneAppender()
 {
@@ -51,28 +52,45 @@ bool PaneAppender::documentEmpty() const
     return run.isEmpty() && pane->document()->isEmpty();
 }
 
-void PaneAppender::insert(const QString& text, const QColor& colour)
+int PaneAppender::insert(const QString& text, const QColor& colour)
 {
     if (text.isEmpty())
-        return;
+        return 0;
     if (!run.isEmpty() && !sameColour(colour, runColour))
         flush();
-    if (run.isEmpty()) {
+    if (run.isEmpty())
         runColour = colour;
-        runFormat = formatFor(colour);
+    const int before = run.size();
+    const QChar* chars = text.constData();
+    const int size = text.size();
+    int from = 0;
+    while (from < size) {
+        // The characters up to the next line end that still fit the paragraph.
+        const int room = MaxParagraph - paragraphLength;
+        int end = from;
+        const int limit = qMin(size, from + qMax(0, room));
+        while (end < limit && chars[end] != QLatin1Char('\r'))
+            ++end;
+        // A character outside the BMP is not cut between its two halves.
+        if (end == limit && end < size && end > from && chars[end].isLowSurrogate() &&
+            chars[end - 1].isHighSurrogate())
+            --end;
+        run.append(chars + from, end - from);
+        paragraphLength += end - from;
+        if (end == size)
+            break;
+        // A line end, or a full paragraph: the text goes on in a new one.
+        run.append(ParagraphEnd);
+        paragraphLength = 0;
+        from = chars[end] == QLatin1Char('\r') ? end + 1 : end;
     }
-    const int from = run.size();
-    run.append(text);
-    QChar* chars = run.data();
-    for (int i = from; i < run.size(); ++i)
-        if (chars[i] == QLatin1Char('\r'))
-            chars[i] = ParagraphEnd;
+    return run.size() - before;
 }
 
 void PaneAppender::appendParagraph(const QString& text, const QColor& colour)
 {
     if (!documentEmpty())
-        insert(QString(ParagraphEnd), colour);
+        insert(QString(QLatin1Char('\r')), colour);
     insert(text, colour);
 }
 
@@ -81,8 +99,9 @@ void PaneAppender::flush()
     if (run.isEmpty())
         return;
     QTextCursor& cursor = batch->cursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(run, runFormat);
+    // By position: moving to the end lays the last block out.
+    cursor.setPosition(pane->document()->characterCount() - 1);
+    cursor.insertText(run, batch->format(runColour));
     run.clear();
 }
 
@@ -99,14 +118,15 @@ void PaneAppender::removeLastCharacters(int count)
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    paragraphLength = lastParagraphLength();
 }
 
 void PaneAppender::finish(bool wasAtBottom)
 {
-    Q_UNUSED(wasAtBottom); // the batch measured it when it opened
+    Q_UNUSED(wasAtBottom); // the pane's follower knows it
     flush();
-    // A flood can bring far more than the scrollback in one turn of the event
-    // loop; it is trimmed as it goes, so the pane never holds much more.
+    // A flood can bring far more than the scrollback in one settle interval;
+    // it is trimmed as it goes, so the pane never holds much more.
     if (pane->document()->blockCount() > MaxLines + TrimBatch)
         batch->settleNow();
 }

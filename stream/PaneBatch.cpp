@@ -1,21 +1,61 @@
 #include "stream/PaneBatch.h"
 
 #include "stream/PaneAppender.h"
+#include "stream/PaneFollow.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
+#include <QTimer>
 
 namespace {
 const char* const BatchName = "morvanePaneBatch";
+
+// Every pane's batch, found once per piece of output: quicker than a search
+// of the pane's children.
+QHash<const QTextEdit*, PaneBatch*>& batches()
+{
+    static QHash<const QTextEdit*, PaneBatch*> all;
+    return all;
 }
 
-PaneBatch::PaneBatch(QTextEdit* pane) : QObject(pane), pane(pane), editCursor(pane->document())
+// The open batches of every pane settle together, at one tick: the panes of
+// a window are then painted in one pass.
+QList<PaneBatch*>& openBatches()
+{
+    static QList<PaneBatch*> open;
+    return open;
+}
+
+QTimer* settleTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(PaneBatch::SettleInterval);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            const QList<PaneBatch*> due = openBatches();
+            for (PaneBatch* batch : due)
+                if (openBatches().contains(batch)) // not settled or gone meanwhile
+                    batch->settleNow();
+        });
+    }
+    return timer;
+}
+} // namespace
+
+PaneBatch::PaneBatch(QTextEdit* pane)
+    : QObject(pane), pane(pane), follow(PaneFollow::of(pane)), editCursor(pane->document())
 {
     setObjectName(QLatin1String(BatchName));
+    batches().insert(pane, this);
     // A pane is a log, not an editor: an undo stack would keep every removed
     // line alive and grow without bound.
     QTextDocument* document = pane->document();
@@ -30,26 +70,53 @@ PaneBatch::PaneBatch(QTextEdit* pane) : QObject(pane), pane(pane), editCursor(pa
     document->setDefaultTextOption(option);
 }
 
+PaneBatch::~PaneBatch()
+{
+    batches().remove(pane);
+    openBatches().removeOne(this);
+}
+
 PaneBatch* PaneBatch::open(QTextEdit* pane)
 {
-    auto* batch = pane->findChild<PaneBatch*>(QLatin1String(BatchName), Qt::FindDirectChildrenOnly);
+    PaneBatch* batch = batches().value(pane);
     if (!batch)
         batch = new PaneBatch(pane);
     if (!batch->isOpen) {
-        const QScrollBar* bar = pane->verticalScrollBar();
-        batch->wasAtBottom = bar->value() >= bar->maximum() - PaneAppender::BottomSlack;
         batch->editCursor.beginEditBlock();
         batch->isOpen = true;
-        QMetaObject::invokeMethod(batch, &PaneBatch::settleNow, Qt::QueuedConnection);
+        openBatches().append(batch);
+        QTimer* timer = settleTimer();
+        if (!timer->isActive())
+            timer->start();
     }
     return batch;
 }
 
 void PaneBatch::settle(QTextEdit* pane)
 {
-    if (auto* batch =
-            pane->findChild<PaneBatch*>(QLatin1String(BatchName), Qt::FindDirectChildrenOnly))
+    if (PaneBatch* batch = batches().value(pane))
         batch->settleNow();
+}
+
+const QTextCharFormat& PaneBatch::format(const QColor& colour)
+{
+    const quint64 key = colour.isValid() ? quint64(colour.rgba()) : NoColourKey;
+    auto it = formats.constFind(key);
+    if (it == formats.constEnd()) {
+        QTextCharFormat format;
+        if (colour.isValid())
+            format.setForeground(QBrush(colour));
+        // The node has 256 colours at most; a bound keeps it small anyway.
+        if (formats.size() > MaxFormats)
+            formats.clear();
+        it = formats.insert(key, format);
+    }
+    return *it;
+}
+
+bool PaneBatch::atBottom() const
+{
+    return follow->following();
 }
 
 void PaneBatch::settleNow()
@@ -57,12 +124,22 @@ void PaneBatch::settleNow()
     if (!isOpen)
         return;
     isOpen = false;
-    editCursor.endEditBlock();
-    trim();
-    if (wasAtBottom) {
-        QScrollBar* bar = pane->verticalScrollBar();
-        bar->setValue(bar->maximum());
+    openBatches().removeOne(this);
+    if (follow->following()) {
+        // The newest lines are drawn as soon as they are laid out: their
+        // glyphs are kept from the layout instead of being shaped again.
+        QTextBlock block = pane->document()->lastBlock();
+        for (int i = 0; i < CachedNewestLines && block.isValid(); ++i, block = block.previous())
+            block.layout()->setCacheEnabled(true);
+        // Older ones give theirs up when they are laid out again (a resize),
+        // so that the whole scrollback never holds them.
+        for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous())
+            block.layout()->setCacheEnabled(false);
     }
+    follow->ownChange([this] {
+        editCursor.endEditBlock();
+        trim();
+    });
 }
 
 void PaneBatch::trim()
@@ -74,23 +151,23 @@ void PaneBatch::trim()
     const int removed =
         (excess + PaneAppender::TrimBatch - 1) / PaneAppender::TrimBatch * PaneAppender::TrimBatch;
     const QTextBlock firstKept = document->findBlockByNumber(removed);
+    const bool following = follow->following();
 
     // The height of what goes, measured before it goes, so that a view
     // scrolled back can be moved up by as much and keep showing the same lines.
     qreal removedHeight = 0;
-    if (!wasAtBottom) {
+    if (!following) {
         QAbstractTextDocumentLayout* layout = document->documentLayout();
         removedHeight = layout->blockBoundingRect(firstKept).top() -
                         layout->blockBoundingRect(document->firstBlock()).top();
     }
 
-    QScrollBar* bar = pane->verticalScrollBar();
-    const int value = bar->value();
+    const int value = pane->verticalScrollBar()->value();
     // Selected by position: moving a cursor block by block lays each block out.
     QTextCursor oldest(document);
     oldest.setPosition(0);
     oldest.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
     oldest.removeSelectedText();
-    if (!wasAtBottom)
-        bar->setValue(qMax(0, value - qRound(removedHeight)));
+    if (!following)
+        follow->scrollTo(qMax(0, value - qRound(removedHeight)));
 }

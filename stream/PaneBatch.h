@@ -1,41 +1,60 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
+class PaneFollow;
 class QTextEdit;
 
-// The output a pane receives in one turn of the event loop, gathered into one
-// edit of its document. A shown QTextEdit lays out, resizes its scroll bars
-// and scrolls after every edit, which costs far more than the text of a small
-// piece (a monitor frame, a few bytes of session text); here that work is
-// done once, when control returns to the event loop (which paints then
-// anyway) or when settle() is called. The document's text is up to date at
-// once; its layout and the scroll bar follow when the batch settles.
+// The output a pane receives within one settle interval, gathered into one
+// edit of its document. A shown QTextEdit lays out, resizes its scroll bars,
+// scrolls and repaints after every edit, which costs far more than the text
+// of a small piece (a monitor frame, a few bytes of session text); here that
+// work is done once per SettleInterval at most, or when settle() is called.
+// The document's text is up to date at once; its layout, the scroll bar and
+// the screen follow when the batch settles, at most SettleInterval after the
+// first text of the batch. The open batches of all panes settle at the same
+// tick, so that a window's panes are painted together.
 //
 // One per pane, made on first use as a child of the pane.
 class PaneBatch : public QObject {
     Q_OBJECT
 public:
-    // The pane's batch, opened if it is not open: the pane's scroll position is
-    // measured now and holds for everything added until the batch settles.
+    // About 30 layouts and repaints a second at most, and text on screen
+    // within 50 ms of its read with room for a busy event loop.
+    static constexpr int SettleInterval = 30; // ms
+
+    // The pane's batch, opened if it is not open.
     static PaneBatch* open(QTextEdit* pane);
     // Settles the pane's open batch now, if it has one.
     static void settle(QTextEdit* pane);
 
-    bool atBottom() const { return wasAtBottom; }
+    // Whether the pane follows its end (see PaneFollow).
+    bool atBottom() const;
     QTextCursor& cursor() { return editCursor; }
+    // The character format of text in `colour`; invalid: the pane's own colour.
+    const QTextCharFormat& format(const QColor& colour);
 
-    // Lays the batch out, trims the scrollback and follows the end when the
-    // pane was at the bottom as the batch opened.
+    // Lays the batch out, trims the scrollback and shows the end when the
+    // pane follows it.
     void settleNow();
 
 private:
     explicit PaneBatch(QTextEdit* pane);
+    ~PaneBatch() override;
     void trim();
 
+    static constexpr quint64 NoColourKey = quint64(1) << 32;
+    static constexpr int MaxFormats = 512;
+    // Paragraphs at the end that keep their glyphs from layout to paint: about
+    // a screenful, so that a flood does not keep them for every line.
+    static constexpr int CachedNewestLines = 64;
+
     QTextEdit* pane;
+    PaneFollow* follow;
     QTextCursor editCursor;
     bool isOpen = false;
-    bool wasAtBottom = false;
+    QHash<quint64, QTextCharFormat> formats;
 };

@@ -14,14 +14,19 @@ struct PendingLine {
     int PendingLength = 0; // 0: nothing pending
     QByteArray PendingBuffer;
 
-    // Characters at the end of the pane that show the pending bytes; they are
-    // taken away when the rest of the line arrives.
+    // Characters at the end of the pane that show the pending bytes (the
+    // paragraph ends a full paragraph needed included); they are taken away
+    // when the rest of the line arrives.
     int ShownLength = 0;
     // A line longer than Keep without its CR: its start is already shown for
     // good, and the pending bytes continue it (no colour code of their own).
     bool Continued = false;
     // A NUL in that start ended what is shown of the line.
     bool Hidden = false;
+    // That start ended with an ESC whose code byte is the first pending byte.
+    bool Escape = false;
+    // The colour the pending bytes start in: the colour after that start.
+    QColor StartColour;
 
     // The colour text of this pane is shown in when a line sets none (an ESC
     // line with colour off); invalid until a line or a message sets one.

@@ -42,34 +42,58 @@ const std::array<quint32, PaletteSize>& terminalPalette()
     return palette;
 }
 
+// Where a line stands between the parts it is shown in: whether its start is
+// shown (a continued line has no colour code of its own), whether a NUL ended
+// what is shown of it, and whether its last byte so far is an ESC that waits
+// for its code byte.
+struct LineState {
+    bool continued = false;
+    bool hidden = false;
+    bool escape = false;
+};
+
 // Shows one line, or the start or the pending rest of one, and updates the
-// pane's colour and the line's state. A line continued from an earlier part
-// has no colour code of its own; one after a NUL shows nothing.
-int showLine(PaneAppender& out, const char* data, int length, bool* continued, bool* hidden,
-             QColor* textColour, bool colourOn)
+// pane's colour and the line's state. ESC and the code byte after it colour
+// the text that follows, wherever they are in the line, and are not shown.
+// Returns the characters added to the pane.
+int showLine(PaneAppender& out, const char* data, int length, LineState* line, QColor* textColour,
+             bool colourOn)
 {
-    const char* shown = data;
-    int count = length;
-    if (!*continued) {
-        if (length > 0 && data[0] == LineBytes::Esc) {
-            // The code byte of a lone ESC has not arrived yet: none is set.
-            if (colourOn && length > 1)
-                *textColour = TerminalOutput::paletteColour(static_cast<unsigned char>(data[1]));
-            shown = data + qMin(2, length);
-            count = length - int(shown - data);
-        } else {
+    auto applyCode = [&](char code) {
+        if (colourOn)
+            *textColour = TerminalOutput::paletteColour(static_cast<unsigned char>(code));
+    };
+    if (!line->continued) {
+        line->continued = true;
+        // A line that starts with text and not with a code is in the default colour.
+        if (!(length > 0 && data[0] == LineBytes::Esc))
             *textColour = QColor::fromRgba(TerminalOutput::DefaultColour);
+    }
+    int added = 0;
+    int pos = 0;
+    if (line->escape && length > 0 && !line->hidden) {
+        applyCode(data[0]);
+        line->escape = false;
+        pos = 1;
+    }
+    while (pos < length && !line->hidden) {
+        const int end = LineBytes::nextControl(data, pos, length);
+        if (end > pos)
+            added += out.insert(QString::fromUtf8(data + pos, end - pos), *textColour);
+        if (end == length)
+            break;
+        if (data[end] == 0) {
+            line->hidden = true;
+        } else if (end + 1 < length) {
+            applyCode(data[end + 1]);
+            pos = end + 2;
+        } else {
+            // Its code byte comes with the next part of the line.
+            line->escape = true;
+            pos = length;
         }
     }
-    *continued = true;
-    if (*hidden)
-        return 0;
-    const int visible = LineBytes::shownLength(shown, count);
-    if (visible < count)
-        *hidden = true;
-    const QString text = QString::fromUtf8(shown, visible);
-    out.insert(text, *textColour);
-    return text.size();
+    return added;
 }
 
 } // namespace
@@ -138,21 +162,22 @@ void TerminalOutput::WriteTerminalText(const char* data, int length, QTextEdit* 
 void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane, PendingLine* pending)
 {
     PaneAppender out(pane);
-    // Measured on every call, a completing one too: the operator may have
-    // scrolled back since the pending line was shown, and the flag of another
-    // pane says nothing about this one.
+    // Taken from this pane on every call, a completing one too: the operator
+    // may have scrolled back since the pending line was shown, and the flag
+    // of another pane says nothing about this one.
     const bool bottom = out.atBottom();
     TerminalAtBottom = bottom;
 
-    bool continued = false;
-    bool hidden = false;
+    LineState line;
     work.resize(0);
     if (pending->PendingLength > 0) {
         out.removeLastCharacters(pending->ShownLength);
         work.append(pending->PendingBuffer.constData(),
                     qMin(pending->PendingLength, int(pending->PendingBuffer.size())));
-        continued = pending->Continued;
-        hidden = pending->Hidden;
+        line.continued = pending->Continued;
+        line.hidden = pending->Hidden;
+        line.escape = pending->Escape;
+        pending->TextColour = pending->StartColour;
     }
     work.append(data, length);
     endPending(pending);
@@ -172,10 +197,9 @@ void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane, P
     if (bellsOn && std::memchr(text, LineBytes::Cr, size_t(size)))
         ringBells(text, size);
 
-    int pos = LineBytes::forEachLine(text, size, [&](const char* line, int length) {
-        showLine(out, line, length, &continued, &hidden, &pending->TextColour, colourOn);
-        continued = false;
-        hidden = false;
+    int pos = LineBytes::forEachLine(text, size, [&](const char* begin, int length) {
+        showLine(out, begin, length, &line, &pending->TextColour, colourOn);
+        line = LineState();
     });
 
     if (pos < size) {
@@ -186,17 +210,19 @@ void TerminalOutput::writePiece(const char* data, int length, QTextEdit* pane, P
             const int head = LineBytes::lastCharacterStart(text + pos, rest);
             if (bellsOn)
                 ringBells(text + pos, head);
-            showLine(out, text + pos, head, &continued, &hidden, &pending->TextColour, colourOn);
+            showLine(out, text + pos, head, &line, &pending->TextColour, colourOn);
             pos += head;
             rest -= head;
         }
         pending->PendingBuffer = QByteArray(text + pos, rest);
         pending->PendingLength = rest;
         // The pending bytes are shown again from the line state before them.
-        pending->Continued = continued;
-        pending->Hidden = hidden;
+        pending->Continued = line.continued;
+        pending->Hidden = line.hidden;
+        pending->Escape = line.escape;
+        pending->StartColour = pending->TextColour;
         pending->ShownLength =
-            showLine(out, text + pos, rest, &continued, &hidden, &pending->TextColour, colourOn);
+            showLine(out, text + pos, rest, &line, &pending->TextColour, colourOn);
     }
     out.finish(bottom);
 }
@@ -208,6 +234,7 @@ void TerminalOutput::endPending(PendingLine* pending)
     pending->ShownLength = 0;
     pending->Continued = false;
     pending->Hidden = false;
+    pending->Escape = false;
 }
 
 void TerminalOutput::insertLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,

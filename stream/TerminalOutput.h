@@ -10,7 +10,8 @@ class QTextEdit;
 
 // Shows session text and the program's own messages in a terminal pane (the
 // main window's, or an inbound session's): assembles lines ended by CR,
-// colours each from its ESC code, turns BEL into a space and a beep, rings the
+// colours text from the ESC codes in it (a line that starts with text starts
+// in the default colour), turns BEL into a space and a beep, rings the
 // idle bell after 300 quiet seconds, and shows an incomplete last line at once,
 // replacing it when the rest arrives. One instance for the program; each pane
 // brings its own PendingLine.
@@ -30,10 +31,10 @@ public:
     void setBeep(Beep beep);
 
     // Any length: text of more than MaxCall bytes is handled in pieces, in order.
-    // No byte is dropped: lines of any length are shown whole, and an
-    // incomplete line longer than PendingLine::Keep has its start shown for
-    // good while its last character stays pending. The keyboard focus is left
-    // where it is.
+    // No byte is dropped: lines of any length are shown whole (in paragraphs
+    // of at most PaneAppender::MaxParagraph characters), and an incomplete
+    // line longer than PendingLine::Keep has its start shown for good while
+    // its last character stays pending. The keyboard focus is left where it is.
     void WriteTerminalText(const char* data, int length, QTextEdit* pane, PendingLine* pending);
 
     // The program's own text (an echoed line in black, "Connecting....\r" in red,
@@ -55,8 +56,7 @@ public:
     static QColor paletteColour(unsigned char code);
 
     qint64 LastActivityTime = 4294967295LL;
-    // Whether the pane of the last call was at the bottom; measured on every
-    // call, one that completes a pending line too.
+    // Whether the pane of the last call follows its end (see PaneFollow).
     bool TerminalAtBottom = false;
     bool IdleBellEnabled = true;
 

@@ -126,7 +126,9 @@ void TestSlowTransfer::receiveOverASlowLink()
     node->send(QByteArray("\x05\x01", 2));
     QVERIFY(node->waitForBytes(MonitorOffCommand().size() + 2, 10000));
     node->received.clear();
-    node->send(frame(YappCodes::SOH, QByteArray("F.BIN\0" "3000\0", 11)));
+    node->send(frame(YappCodes::SOH, QByteArray("F.BIN\0"
+                                                "3000\0",
+                                                11)));
     QVERIFY(node->waitForBytes(2, 10000));
     QCOMPARE(node->received, QByteArray("\x06\x02", 2));
     node->received.clear();
@@ -160,7 +162,9 @@ void TestSlowTransfer::sendOverASlowLink()
     QVERIFY(node->waitForBytes(MonitorOffCommand().size() + 2, 10000));
     node->received.clear();
     node->send(QByteArray("\x06\x01", 2));
-    const QByteArray header = frame(YappCodes::SOH, QByteArray("OUT.BIN\0" "3000\0", 13));
+    const QByteArray header = frame(YappCodes::SOH, QByteArray("OUT.BIN\0"
+                                                               "3000\0",
+                                                               13));
     QVERIFY(node->waitForBytes(header.size(), 10000));
     QCOMPARE(node->received, header);
     node->received.clear();

@@ -31,6 +31,13 @@ private slots:
 
 private:
     void write(const QByteArray& text);
+    // Lays out and follows what the pane received, as the end of the settle
+    // interval does.
+    void settle()
+    {
+        PaneAppender::settle(pane.get());
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<QTextEdit> pane;
     qint32 colour = 1;
@@ -92,11 +99,37 @@ void TestMonitorOutput::lines_data()
         << true
         << Calls{"\x1b\x11" + QByteArray(3000, 'm'), "\x1b\x10"
                                                      "end\r"}
-        << QStringList{run(Blue, QString(3000, 'm') + "\x1b\x10"
-                                                      "end"),
-                       ""};
+        << QStringList{run(Blue, QString(3000, 'm')) + " | " + run(Red, "end"), ""};
     QTest::newRow("a UTF-8 character split between calls is shown whole")
         << true << Calls{"\xc3", "\xa9\r"} << QStringList{run(Own, QString(QChar(0xe9))), ""};
+    QTest::newRow("a code within a line colours the text after it")
+        << true
+        << Calls{"\x1b\x11"
+                 "G8ABC> \x1b\x10"
+                 "answer\r"}
+        << QStringList{run(Blue, "G8ABC> ") + " | " + run(Red, "answer"), ""};
+    QTest::newRow("a code within a line with colour off is black")
+        << false
+        << Calls{"plain \x1b\x11"
+                 "x\r"}
+        << QStringList{run(Own, "plain ") + " | " + run("FF000000", "x"), ""};
+    QTest::newRow("an ESC at the end of a call waits for its code byte")
+        << true
+        << Calls{"ab\x1b", "\x11"
+                           "cd\r"}
+        << QStringList{run(Own, "ab") + " | " + run(Blue, "cd"), ""};
+    QTest::newRow("an ESC at the end of a call past the carry limit waits for its code byte")
+        << true
+        << Calls{QByteArray(2500, 'm') + "\x1b", "\x11"
+                                                 "cd\r"}
+        << QStringList{run(Own, QString(2500, 'm')) + " | " + run(Blue, "cd"), ""};
+    QTest::newRow("an overlong line whose shown start ends with ESC takes its code from the rest")
+        << true << Calls{QByteArray(2500, 'm') + "\x1b\x11", "cd\r"}
+        << QStringList{run(Own, QString(2500, 'm')) + " | " + run(Blue, "cd"), ""};
+    QTest::newRow("a line longer than a full paragraph goes on in a new one")
+        << true << Calls{"\x1b\x11" + QByteArray(PaneAppender::MaxParagraph + 10, 'n') + '\r'}
+        << QStringList{run(Blue, QString(PaneAppender::MaxParagraph, 'n')),
+                       run(Blue, QString(10, 'n')), ""};
 }
 
 void TestMonitorOutput::lines()
@@ -139,20 +172,20 @@ void TestMonitorOutput::paneScrolledBackKeepsItsViewAndTheBottomFollows()
                  "frame " +
                  QByteArray::number(i) + '\r';
     write(lines);
-    QCoreApplication::processEvents(); // where the output of one turn settles
+    settle();
     QScrollBar* bar = pane->verticalScrollBar();
     QVERIFY(bar->maximum() > 100);
     QCOMPARE(bar->value(), bar->maximum());
 
     write(lines);
-    QCoreApplication::processEvents();
+    settle();
     QCOMPARE(bar->value(), bar->maximum());
 
     bar->setValue(bar->maximum() - PaneAppender::BottomSlack - 1);
     const int value = bar->value();
     const QString top = PaneProbe::topLine(pane.get());
     write(lines);
-    QCoreApplication::processEvents();
+    settle();
     QCOMPARE(bar->value(), value);
     QCOMPARE(PaneProbe::topLine(pane.get()), top);
 }

@@ -15,15 +15,21 @@ void feed(ReceiveDemux& demux, const QByteArray& read)
     demux.ProcessReceivedData(buffer.constData(), read.size());
 }
 
-// Session lines with colour codes, a BEL, a NUL and a split UTF-8 character,
-// monitor sections with both codes, a section left open over a line end, and
+// Session lines with colour codes (one after a prompt in the same line), a
+// BEL, a NUL and a split UTF-8 character, monitor sections with both codes
+// (one within a line), a section left open over a line end, and
 // a prompt at the end.
 QByteArray sampleStream()
 {
     return QByteArray("Welcome to the node\r\x1b\x22"
                       "Blue news\r") +
            "\xFF\x1b\x11" + "G8ABC>G8XYZ <I C>:\r" + "hello there\r\x1b\x10" +
-           "G8XYZ>G8ABC <RR>\r" + "\xFE" + "bell\x07 here\r" + "caf\xc3\xa9 ok\r" +
+           "G8XYZ>G8ABC <RR>\r" + "\xFE" + "bell\x07 here\r" + "caf\xc3\xa9 ok\r" + "SIMNODE} " +
+           "\x1b\x23"
+           "Ding!\r" +
+           "\xFF\x1b\x11"
+           "G8ABC> \x1b\x10"
+           "reply\r\xFE" +
            QByteArray("ab\0cd\r", 6) + "\xFF" +
            "\x1b\x11"
            "part" +
@@ -52,6 +58,8 @@ void TestStreamPipeline::cutAtEveryOffsetShowsTheSamePanes()
     QCOMPARE(whole.beeps, 1);
     QVERIFY(terminal.contains("FF0000FF:Blue news"));
     QVERIFY(monitor.contains("FFC00000:G8XYZ>G8ABC <RR>"));
+    QVERIFY(terminal.contains("FF4000C0:SIMNODE}  | FF404000:Ding!"));
+    QVERIFY(monitor.contains("FF0000C0:G8ABC>  | FFC00000:reply"));
 
     for (int cut = 1; cut < stream.size(); ++cut) {
         PaneSink split;

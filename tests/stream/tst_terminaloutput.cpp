@@ -40,6 +40,8 @@ private slots:
     void longTextIsShownWhole_data();
     void longTextIsShownWhole();
     void pendingLineNeverKeepsMoreThanItsLimit();
+    void longLineShowsTheSameHoweverItIsCut_data();
+    void longLineShowsTheSameHoweverItIsCut();
     void idleBell();
     void pendingLinesOfTwoPanesAreIndependent();
     void echoCompletesAPromptWithoutShowingItTwice();
@@ -56,9 +58,13 @@ private slots:
 private:
     void write(const QByteArray& text, QTextEdit* target = nullptr, PendingLine* line = nullptr);
     void fillToScroll(int lines);
-    // Returns to the event loop once, where a pane's output of one turn is
-    // laid out, followed and trimmed.
-    void settle() { QCoreApplication::processEvents(); }
+    // Lays out, follows and trims what the pane received, as the end of the
+    // settle interval does, then lets the pane handle its events.
+    void settle()
+    {
+        PaneAppender::settle(pane.get());
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<QTextEdit> pane;
     int bells = 1;
@@ -196,6 +202,39 @@ void TestTerminalOutput::lines_data()
         << QStringList{run(Default, "a"), "", run(Default, "b"), ""} << 0;
     QTest::newRow("a call of no bytes shows nothing")
         << true << true << Calls{""} << QStringList{""} << 0;
+    QTest::newRow("a code after a pending prompt colours the answer, not the prompt")
+        << true << true
+        << Calls{"SIMNODE:G0SIM-1} ", "\x1b\x23"
+                                      "Ding!\r"}
+        << QStringList{run(Default, "SIMNODE:G0SIM-1} ") + " | " + run("FF404000", "Ding!"), ""}
+        << 0;
+    QTest::newRow("codes within a line colour the text after each of them")
+        << true << true
+        << Calls{"a\x1b\x0b"
+                 "b\x1b\x22"
+                 "c\r"}
+        << QStringList{run(Default, "a") + " | " + run("FF000000", "b") + " | " +
+                           run("FF0000FF", "c"),
+                       ""}
+        << 0;
+    QTest::newRow("with colour off a code within a line leaves the colour as it is")
+        << true << false
+        << Calls{"a\x1b\x0b"
+                 "b\r"}
+        << QStringList{run(Default, "ab"), ""} << 0;
+    QTest::newRow("an ESC at the end of a call waits for its code byte")
+        << true << true
+        << Calls{"ab\x1b", "\x22"
+                           "cd\r"}
+        << QStringList{run(Default, "ab") + " | " + run("FF0000FF", "cd"), ""} << 0;
+    QTest::newRow("a CR right after an ESC is its code byte: no paragraph ends, a line starts")
+        << true << true << Calls{"ab\x1b\rcd\r"} << QStringList{run(Default, "abcd"), ""} << 0;
+    QTest::newRow("a code after a NUL is not shown and changes nothing")
+        << true << true
+        << Calls{bytes("ab\0\x1b\x22"
+                       "cd\ref\r",
+                       11)}
+        << QStringList{run(Default, "abef"), ""} << 0;
 }
 
 void TestTerminalOutput::lines()
@@ -232,9 +271,23 @@ void TestTerminalOutput::longTextIsShownWhole_data()
                      QByteArray(4001 * 2, 0).replace(QByteArray(2, 0), "\xc3\xa9"),
                  "\r"}
         << QStringList{run(Default, QString(4000, 'a') + QString(4001, QChar(0xe9))), ""};
-    QTest::newRow("a call of 20000 bytes in one line is shown whole")
+    QTest::newRow("a call of 20000 bytes in one line is shown whole, in full paragraphs")
         << Calls{QByteArray(20000, 'w') + '\r'}
-        << QStringList{run(Default, QString(20000, 'w')), ""};
+        << QStringList{run(Default, QString(PaneAppender::MaxParagraph, 'w')),
+                       run(Default, QString(20000 - PaneAppender::MaxParagraph, 'w')), ""};
+    QTest::newRow("an overlong line whose shown start ends with ESC takes its code from the rest")
+        << Calls{QByteArray(PendingLine::Keep + 10, 'y') + "\x1b\x22", "z\r"}
+        << QStringList{run(Default, QString(PendingLine::Keep + 10, 'y')) + " | " +
+                           run("FF0000FF", "z"),
+                       ""};
+    const int full = PaneAppender::MaxParagraph;
+    QTest::newRow("a line of exactly a full paragraph is one paragraph")
+        << Calls{QByteArray(full, 'f') + '\r'} << QStringList{run(Default, QString(full, 'f')), ""};
+    const QString clef = QString::fromUtf8("\xf0\x9d\x84\x9e"); // outside the BMP
+    QTest::newRow("a full paragraph is not cut between the halves of a character")
+        << Calls{QByteArray(full - 1, 'g') + "\xf0\x9d\x84\x9e"
+                                             "h\r"}
+        << QStringList{run(Default, QString(full - 1, 'g')), run(Default, clef + 'h'), ""};
     const QByteArray many = numberedLines(0, 2000);
     QStringList manyShown;
     for (int i = 0; i < 2000; ++i)
@@ -261,10 +314,61 @@ void TestTerminalOutput::pendingLineNeverKeepsMoreThanItsLimit()
         QVERIFY(pending.PendingLength <= PendingLine::Keep);
         QCOMPARE(pending.PendingBuffer.size(), pending.PendingLength);
     }
-    QCOMPARE(pane->toPlainText(), QString(30000, 'p'));
+    const QString shown = QString(PaneAppender::MaxParagraph, 'p') + '\n' +
+                          QString(30000 - PaneAppender::MaxParagraph, 'p');
+    QCOMPARE(pane->toPlainText(), shown);
     write("\r");
-    QCOMPARE(pane->toPlainText(), QString(30000, 'p') + '\n');
+    QCOMPARE(pane->toPlainText(), shown + '\n');
     QCOMPARE(pending.PendingLength, 0);
+}
+
+// 40,000 bytes without a CR, with colour codes and two-byte characters along
+// the way: longer than the pending line keeps and than two paragraphs.
+static QByteArray longColouredLine()
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 40000; ++i) {
+        text += "word " + QByteArray::number(i) + " caf\xc3\xa9 ";
+        if (i % 97 == 0)
+            text += QByteArray("\x1b") + char(11 + i % 100);
+    }
+    return text;
+}
+
+void TestTerminalOutput::longLineShowsTheSameHoweverItIsCut_data()
+{
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::newRow("reads of 4095 bytes") << QList<int>{4095};
+    QTest::newRow("reads of 333 bytes") << QList<int>{333};
+    QTest::newRow("reads just below and just above the pending limit") << QList<int>{7999, 8001};
+    QTest::newRow("one read past the pending limit, then reads of 1, 2 and 3 bytes")
+        << QList<int>{PendingLine::Keep + 7, 1, 2, 3};
+}
+
+void TestTerminalOutput::longLineShowsTheSameHoweverItIsCut()
+{
+    QFETCH(QList<int>, pieces);
+    const QByteArray text = longColouredLine();
+    QTextEdit whole;
+    PendingLine wholePending;
+    write(text, &whole, &wholePending);
+    const QStringList pendingShown = PaneProbe::colouredLines(&whole);
+    write("\r", &whole, &wholePending);
+    const QStringList completeShown = PaneProbe::colouredLines(&whole);
+    QVERIFY(completeShown.size() > 3); // more than two full paragraphs
+    for (int i = 0; i < whole.document()->blockCount(); ++i)
+        QVERIFY(whole.document()->findBlockByNumber(i).length() - 1 <= PaneAppender::MaxParagraph);
+    QVERIFY(!whole.toPlainText().contains(QChar(0x1b)));
+
+    int at = 0;
+    for (int i = 0; at < text.size(); ++i) {
+        const int size = qMin(pieces.at(qMin(i, pieces.size() - 1)), int(text.size()) - at);
+        write(text.mid(at, size));
+        at += size;
+    }
+    QCOMPARE(PaneProbe::colouredLines(pane.get()), pendingShown);
+    write("\r");
+    QCOMPARE(PaneProbe::colouredLines(pane.get()), completeShown);
 }
 
 void TestTerminalOutput::idleBell()

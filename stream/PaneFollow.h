@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+
+class QScrollBar;
+class QTextEdit;
+
+// Whether a pane follows its newest line. Only the operator's own scrolling
+// changes it (the scroll bar, the wheel, the keys, a selection dragged past
+// the edge: every move of the scroll bar that is not a range change and not
+// our own); a resize, a font change or a moved split changes the scroll
+// bar's range, and a following pane is put back at its end then. A pane
+// counts as at its end within BottomSlack of the scroll bar's maximum.
+//
+// One per pane, made on first use as a child of the pane.
+class PaneFollow : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int BottomSlack = 4;
+
+    // The pane's follower, made if it has none; a new one follows when the
+    // pane is at its end now.
+    static PaneFollow* of(QTextEdit* pane);
+
+    bool following() const { return isFollowing; }
+
+    // Moves the scroll bar to `value` (the end when following) as the
+    // program's own move: the following state stays.
+    void scrollTo(int value);
+    void scrollToEnd();
+
+    // Runs `change` (edits of the document, trims) as the program's own:
+    // scroll bar moves during it leave the following state alone, and a
+    // following pane is at its end afterwards.
+    template <typename Change> void ownChange(Change&& change)
+    {
+        ++own;
+        change();
+        --own;
+        if (isFollowing)
+            scrollToEnd();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit PaneFollow(QTextEdit* pane);
+    void rangeChanged(int minimum, int maximum);
+    void valueChanged(int value);
+    bool atEnd(int value) const;
+
+    QTextEdit* pane;
+    QScrollBar* bar;
+    bool isFollowing = true;
+    int own = 0;
+    // The clamp the scroll bar makes to its value right after a range change
+    // is not the operator's move.
+    bool clampExpected = false;
+};

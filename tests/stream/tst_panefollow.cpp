@@ -1,0 +1,252 @@
+#include "PaneProbe.h"
+#include "stream/PaneAppender.h"
+#include "stream/PaneBatch.h"
+#include "stream/PaneFollow.h"
+#include "stream/TerminalOutput.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QWheelEvent>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What happens to a shown pane's geometry: as the window is resized, the
+// font is changed or the split between the panes is moved.
+using Change = std::function<void(QWidget* window, QTextEdit* pane)>;
+
+// What the operator does to the pane's view.
+using Scroll = std::function<void(QTextEdit* pane)>;
+
+QByteArray lines(int first, int count)
+{
+    QByteArray text;
+    for (int i = first; i < first + count; ++i)
+        text +=
+            "line " + QByteArray::number(i) +
+            (i % 7 == 0 ? " that is long enough to wrap when the pane is narrow enough\r" : "\r");
+    return text;
+}
+
+void wheel(QTextEdit* pane, int steps)
+{
+    const QPoint at = pane->viewport()->rect().center();
+    QWheelEvent event(at, pane->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane->viewport(), &event);
+}
+
+void drag(QTextEdit* pane, int to)
+{
+    QScrollBar* bar = pane->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(to);
+    bar->setSliderDown(false);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Scroll)
+
+class TestPaneFollow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void followingPaneShowsItsNewestLineAfter_data();
+    void followingPaneShowsItsNewestLineAfter();
+    void scrolledBackPaneKeepsItsPlaceAfter_data() { followingPaneShowsItsNewestLineAfter_data(); }
+    void scrolledBackPaneKeepsItsPlaceAfter();
+    void operatorScrolling_data();
+    void operatorScrolling();
+    void batchSettlesByItselfSoon();
+
+private:
+    void write(const QByteArray& text);
+    void settle();
+    bool atEnd() const;
+
+    std::unique_ptr<QWidget> window;
+    QTextEdit* pane = nullptr;
+    int bells = 0;
+    qint32 colour = 1;
+    std::unique_ptr<TerminalOutput> output;
+    PendingLine pending;
+};
+
+void TestPaneFollow::init()
+{
+    // Placed by hand inside its window, as the main window places its panes.
+    window = std::make_unique<QWidget>();
+    window->resize(600, 500);
+    pane = new QTextEdit(window.get());
+    pane->setReadOnly(true);
+    pane->setGeometry(5, 5, 590, 300);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    pending = PendingLine();
+    output = std::make_unique<TerminalOutput>(&bells, &colour);
+    output->setBeep([] {});
+    write(lines(0, 300));
+    settle();
+    QVERIFY(pane->verticalScrollBar()->maximum() > 1000);
+    QVERIFY(atEnd());
+}
+
+void TestPaneFollow::cleanup()
+{
+    output.reset();
+    window.reset();
+}
+
+void TestPaneFollow::write(const QByteArray& text)
+{
+    output->WriteTerminalText(text.constData(), text.size(), pane, &pending);
+}
+
+void TestPaneFollow::settle()
+{
+    PaneAppender::settle(pane);
+    QCoreApplication::processEvents();
+}
+
+bool TestPaneFollow::atEnd() const
+{
+    const QScrollBar* bar = pane->verticalScrollBar();
+    return bar->value() == bar->maximum();
+}
+
+void TestPaneFollow::followingPaneShowsItsNewestLineAfter_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::newRow("the window made narrower, so that lines wrap")
+        << Change([](QWidget*, QTextEdit* p) { p->setGeometry(5, 5, 250, 300); });
+    QTest::newRow("the window made wider") << Change([](QWidget* w, QTextEdit* p) {
+        w->resize(900, 500);
+        p->setGeometry(5, 5, 890, 300);
+    });
+    QTest::newRow("the split moved down, so the pane is taller")
+        << Change([](QWidget*, QTextEdit* p) { p->setGeometry(5, 5, 590, 450); });
+    QTest::newRow("the split moved up, so the pane is shorter")
+        << Change([](QWidget*, QTextEdit* p) { p->setGeometry(5, 5, 590, 120); });
+    QTest::newRow("a larger font") << Change([](QWidget*, QTextEdit* p) {
+        QFont font = p->font();
+        font.setPointSize(font.pointSize() + 6);
+        p->setFont(font);
+    });
+    QTest::newRow("a smaller font") << Change([](QWidget*, QTextEdit* p) {
+        QFont font = p->font();
+        font.setPointSize(qMax(4, font.pointSize() - 3));
+        p->setFont(font);
+    });
+}
+
+void TestPaneFollow::followingPaneShowsItsNewestLineAfter()
+{
+    QFETCH(Change, change);
+    change(window.get(), pane);
+    // The layout after a width or font change goes on in steps from the
+    // event loop; every step moves the scroll bar's range.
+    QTRY_VERIFY(atEnd());
+    QCOMPARE(pane->cursorForPosition(QPoint(0, pane->viewport()->height() - 2)).block(),
+             pane->document()->lastBlock());
+
+    // And it goes on following what comes next.
+    write(lines(300, 5));
+    write("prompt");
+    settle();
+    QVERIFY(atEnd());
+    QCOMPARE(pane->document()->lastBlock().text(), QString("prompt"));
+}
+
+void TestPaneFollow::scrolledBackPaneKeepsItsPlaceAfter()
+{
+    QFETCH(Change, change);
+    QScrollBar* bar = pane->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    for (int i = 0; i < 3; ++i)
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QTextCursor selection(pane->document()->findBlockByNumber(40));
+    selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    pane->setTextCursor(selection);
+    const QString top = PaneProbe::topLine(pane);
+
+    change(window.get(), pane);
+    QCoreApplication::processEvents();
+    QVERIFY(bar->value() < bar->maximum() - PaneFollow::BottomSlack);
+    const int value = bar->value();
+    const QString topAfter = PaneProbe::topLine(pane);
+    write(lines(300, 50));
+    settle();
+    QCOMPARE(bar->value(), value);
+    QCOMPARE(PaneProbe::topLine(pane), topAfter);
+    QCOMPARE(pane->textCursor().selectedText(), QString("line 40"));
+    // A change of height alone keeps the same line at the top.
+    if (pane->width() == 590 && pane->font() == window->font())
+        QCOMPARE(topAfter, top);
+}
+
+void TestPaneFollow::operatorScrolling_data()
+{
+    QTest::addColumn<Scroll>("scroll");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("the wheel turned up stops following")
+        << Scroll([](QTextEdit* p) { wheel(p, 3); }) << false;
+    QTest::newRow("Page Up stops following")
+        << Scroll([](QTextEdit* p) { QTest::keyClick(p, Qt::Key_PageUp); }) << false;
+    QTest::newRow("the slider dragged up stops following")
+        << Scroll([](QTextEdit* p) { drag(p, p->verticalScrollBar()->maximum() / 2); }) << false;
+    QTest::newRow("the wheel turned back down to the end follows again")
+        << Scroll([](QTextEdit* p) {
+               wheel(p, 3);
+               wheel(p, -30);
+           })
+        << true;
+    QTest::newRow("the slider dragged back to within the slack of the end follows again")
+        << Scroll([](QTextEdit* p) {
+               drag(p, 0);
+               drag(p, p->verticalScrollBar()->maximum() - PaneFollow::BottomSlack);
+           })
+        << true;
+}
+
+void TestPaneFollow::operatorScrolling()
+{
+    QFETCH(Scroll, scroll);
+    QFETCH(bool, follows);
+    scroll(pane);
+    QScrollBar* bar = pane->verticalScrollBar();
+    const int value = bar->value();
+    QCOMPARE(PaneFollow::of(pane)->following(), follows);
+    write(lines(300, 40));
+    settle();
+    if (follows)
+        QVERIFY(atEnd());
+    else
+        QCOMPARE(bar->value(), value);
+}
+
+void TestPaneFollow::batchSettlesByItselfSoon()
+{
+    QScrollBar* bar = pane->verticalScrollBar();
+    const int maximum = bar->maximum();
+    write(lines(300, 40));
+    // The text is in the document at once; the layout and the scroll bar
+    // follow when the batch settles, from the event loop.
+    QVERIFY(pane->toPlainText().endsWith("line 339\n"));
+    QCOMPARE(bar->maximum(), maximum);
+    // A paint meanwhile (an expose, the operator's scrolling) draws the
+    // layout as it was.
+    pane->viewport()->repaint();
+    QCOMPARE(bar->maximum(), maximum);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > maximum, 20 * PaneBatch::SettleInterval);
+    QVERIFY(atEnd());
+}
+
+QTEST_MAIN(TestPaneFollow)
+#include "tst_panefollow.moc"
