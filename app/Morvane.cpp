@@ -22,7 +22,6 @@
 #include <QTabBar>
 #include <QTcpSocket>
 #include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -49,8 +48,8 @@ static void InitResources()
 }
 
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
-    : QMainWindow(parent), settings(credentials), terminal(&settings.Bells, &inboundColour),
-      listen(settings, terminal, this), pauseFunction([](int ms) { QThread::msleep(ulong(ms)); })
+    : QMainWindow(parent), settings(credentials),
+      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this)
 {
     InitResources();
     setupUi();
@@ -250,7 +249,8 @@ QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
 int Morvane::newTab()
 {
     auto* session = new NodeSession(settings, idleBell);
-    session->setPause([this](int ms) { pauseFunction(ms); });
+    if (pauseFunction)
+        session->setPause(pauseFunction);
     auto* view = new SessionView(*session, settings, this);
     view->beep = [this] {
         if (beepFunction)
@@ -426,6 +426,8 @@ void Morvane::WriteToTerminalPane(const char* data, int length)
 void Morvane::setPause(std::function<void(int)> pause)
 {
     pauseFunction = std::move(pause);
+    for (Tab& tab : tabs)
+        tab.session->setPause(pauseFunction);
 }
 
 void Morvane::setBeep(PaneWriter::Beep beep)

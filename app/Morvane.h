@@ -48,7 +48,8 @@ public:
     void SetPortAction(int index, const QString& text, bool visible, bool checked);
     void LayoutPanes(const QRect& rect);
 
-    // The blocking pause of the YAPP engine, for every session; tests replace it.
+    // Told of every protocol pause of every session, which then lasts no
+    // time; for tests. Unset, the pauses are real waits on the wire.
     void setPause(std::function<void(int)> pause);
     // Bells of every pane; null: the system beep. Tests count them.
     void setBeep(PaneWriter::Beep beep);

@@ -267,10 +267,7 @@ QByteArray ListenSessions::callFromFirstData(QByteArray data)
 
 void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
 {
-    for (int at = 0; at < data.size(); at += TerminalOutput::MaxCall) {
-        const int piece = qMin(TerminalOutput::MaxCall, data.size() - at);
-        output.WriteTerminalText(data.constData() + at, piece, LUI->textEdit, &LUI->pendingLine);
-    }
+    output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine);
 }
 
 void ListenSessions::onReadyRead(Ui_ListenSession* LUI)

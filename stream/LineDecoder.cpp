@@ -30,6 +30,20 @@ LineDecoder::LineDecoder(Kind kind, const int* bells, const qint32* enableColour
 {
 }
 
+namespace {
+const int BellsOn = 1;
+const qint32 ColourOn = 1;
+} // namespace
+
+LineDecoder::LineDecoder(Kind kind) : LineDecoder(kind, &BellsOn, &ColourOn) {}
+
+void LineDecoder::setFlags(const int* b, const qint32* colour, IdleBell* idle)
+{
+    bells = b;
+    enableColour = colour;
+    idleBell = idle;
+}
+
 void LineDecoder::decode(const char* data, int length, TextRuns& out)
 {
     if (kind == Kind::Terminal) {
@@ -188,9 +202,15 @@ int LineDecoder::showText(const QString& text, TextRuns& out)
             continue;
         }
         int take = qMin(room, text.size() - from);
-        // Never between the two halves of a character outside the BMP.
-        if (from + take < text.size() && text.at(from + take).isLowSurrogate() && take > 1)
+        // Never between the two halves of a character outside the BMP: the
+        // pair goes on in the next paragraph.
+        if (from + take < text.size() && text.at(from + take).isLowSurrogate()) {
+            if (take == 1) {
+                shown += endParagraph(out);
+                continue;
+            }
             --take;
+        }
         out.append(TextRun::textRun(text.mid(from, take), line.colour));
         line.paragraphLength += take;
         shown += take;

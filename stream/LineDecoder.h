@@ -33,6 +33,9 @@ public:
     // `idleBell` is shared by every terminal pane, may be null. None is owned.
     LineDecoder(Kind kind, const int* bells, const qint32* enableColour,
                 IdleBell* idleBell = nullptr);
+    // Bells and colour on, no idle bell, until setFlags() says otherwise.
+    explicit LineDecoder(Kind kind);
+    void setFlags(const int* bells, const qint32* enableColour, IdleBell* idleBell);
 
     // Adds the runs for `length` bytes to `out`.
     void decode(const char* data, int length, TextRuns& out);
@@ -72,7 +75,7 @@ private:
     void ringBells(char* data, int length, TextRuns& out);
     void setCode(unsigned char code);
 
-    const Kind kind;
+    Kind kind;
     const int* bells;
     const qint32* enableColour;
     IdleBell* idleBell;

@@ -1,34 +1,20 @@
 #pragma once
 
+#include "stream/LineDecoder.h"
+
 #include <QByteArray>
-#include <QColor>
 
-// The incomplete last line a text pane shows (a prompt without CR), kept so the
-// rest of the line can replace it when it arrives. One per pane.
-//
-// PendingLength alone says whether a line is pending: clearing it to 0 (a new
-// connection) leaves the shown text as it stands and makes the other line
-// fields meaningless.
+// The line state of one terminal pane: its decoder, which holds the
+// incomplete last line the pane shows (a prompt without CR) so that the rest
+// can replace it when it arrives. One per pane.
 struct PendingLine {
-    static constexpr int Keep = 8000;
-    int PendingLength = 0; // 0: nothing pending
-    QByteArray PendingBuffer;
+    static constexpr int Keep = LineDecoder::PendingKeep;
 
-    // Characters at the end of the pane that show the pending bytes (the
-    // paragraph ends a full paragraph needed included); they are taken away
-    // when the rest of the line arrives.
-    int ShownLength = 0;
-    // A line longer than Keep without its CR: its start is already shown for
-    // good, and the pending bytes continue it (no colour code of their own).
-    bool Continued = false;
-    // A NUL in that start ended what is shown of the line.
-    bool Hidden = false;
-    // That start ended with an ESC whose code byte is the first pending byte.
-    bool Escape = false;
-    // The colour the pending bytes start in: the colour after that start.
-    QColor StartColour;
+    LineDecoder decoder{LineDecoder::Kind::Terminal};
 
-    // The colour text of this pane is shown in when a line sets none (an ESC
-    // line with colour off); invalid until a line or a message sets one.
-    QColor TextColour;
+    // Bytes of the incomplete line shown; 0: nothing pending.
+    int PendingLength() const { return decoder.PendingLength(); }
+    const QByteArray& PendingBuffer() const { return decoder.pendingBytes(); }
+    // A new connection: what the pane shows stays, and is no longer replaced.
+    void drop() { decoder.dropPending(); }
 };

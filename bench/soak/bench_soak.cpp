@@ -13,6 +13,7 @@
 
 #include "app/Morvane.h"
 #include "stream/LineDecoder.h"
+#include "stream/TerminalPalette.h"
 #include "stream/PaneAppender.h"
 #include "tools/nodesim/NodeIdentity.h"
 
@@ -322,7 +323,7 @@ int main(int argc, char* argv[])
     const bool colourOn = window.monitorFlags().EnableColour != 0;
     const bool sessionSame = compareTail(
         "terminal", terminalTail.mid(0, TailLines), expected.sessionLines(), [colourOn](char code) {
-            return colourOn ? TerminalOutput::paletteColour(uchar(code)) : QColor();
+            return colourOn ? QColor::fromRgba(TerminalPalette::colour(uchar(code))) : QColor();
         });
     const bool promptSame = !terminalTail.isEmpty() && terminalTail.last().text() == prompt;
     std::printf("  %-8s %s  \"%s\" (the prompt after the flood)\n", "terminal",

@@ -303,7 +303,7 @@ void ListenSessionsTest::textAfterTheCallShowsInThePane()
         block += line + '\r';
         expected << QString::fromLatin1(line);
     }
-    QVERIFY(block.size() > TerminalOutput::MaxCall);
+    QVERIFY(block.size() > 8192); // more than one read of the pane writer
     peer->write(block);
     QTRY_COMPARE(paneLines(s).size(), expected.size());
     QCOMPARE(paneLines(s), expected);
@@ -484,7 +484,7 @@ void ListenSessionsTest::returnSendsTheLineWithCrAndFilesIt()
     QTest::keyClick(s->lineEdit, Qt::Key_Enter);
     QCOMPARE(ListenFixture::readExactly(peer, 6), QByteArray("hello\r"));
     QCOMPARE(s->lineEdit->text(), QString());
-    QCOMPARE(f.output.LastActivityTime, f.clock.seconds);
+    QCOMPARE(f.output.idleBell().LastActivityTime, f.clock.seconds);
     QCOMPARE(ListenFixture::colourOf(s->textEdit, "hello"), QColor(Qt::black));
 
     // Up after a send recalls that line; the next Up shows the empty entry.

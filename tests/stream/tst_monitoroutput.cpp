@@ -147,21 +147,21 @@ void TestMonitorOutput::incompleteLineWaitsForItsCr()
 {
     write("abc");
     QCOMPARE(pane->toPlainText(), QString());
-    QCOMPARE(output->MonitorCarry, QByteArray("abc"));
+    QCOMPARE(output->MonitorCarry(), QByteArray("abc"));
     write("def\r");
     QCOMPARE(pane->toPlainText(), QString("abcdef\n"));
-    QVERIFY(output->MonitorCarry.isEmpty());
+    QVERIFY(output->MonitorCarry().isEmpty());
 }
 
 void TestMonitorOutput::overlongIncompleteLineIsShownInPlace()
 {
     for (int i = 0; i < 5; ++i) {
         write(QByteArray(1500, 'm'));
-        QVERIFY(output->MonitorCarry.size() <= MonitorOutput::CarryLimit);
+        QVERIFY(output->MonitorCarry().size() <= LineDecoder::CarryLimit);
     }
     write("\r");
     QCOMPARE(pane->toPlainText(), QString(7500, 'm') + '\n');
-    QVERIFY(output->MonitorCarry.isEmpty());
+    QVERIFY(output->MonitorCarry().isEmpty());
 }
 
 void TestMonitorOutput::paneScrolledBackKeepsItsViewAndTheBottomFollows()

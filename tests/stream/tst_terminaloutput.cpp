@@ -310,16 +310,16 @@ void TestTerminalOutput::pendingLineNeverKeepsMoreThanItsLimit()
 {
     for (int i = 0; i < 10; ++i) {
         write(QByteArray(3000, 'p'));
-        QVERIFY(pending.PendingLength > 0);
-        QVERIFY(pending.PendingLength <= PendingLine::Keep);
-        QCOMPARE(pending.PendingBuffer.size(), pending.PendingLength);
+        QVERIFY(pending.PendingLength() > 0);
+        QVERIFY(pending.PendingLength() <= PendingLine::Keep);
+        QCOMPARE(pending.PendingBuffer().size(), pending.PendingLength());
     }
     const QString shown = QString(PaneAppender::MaxParagraph, 'p') + '\n' +
                           QString(30000 - PaneAppender::MaxParagraph, 'p');
     QCOMPARE(pane->toPlainText(), shown);
     write("\r");
     QCOMPARE(pane->toPlainText(), shown + '\n');
-    QCOMPARE(pending.PendingLength, 0);
+    QCOMPARE(pending.PendingLength(), 0);
 }
 
 // 40,000 bytes without a CR, with colour codes and two-byte characters along
@@ -403,7 +403,7 @@ void TestTerminalOutput::pendingLinesOfTwoPanesAreIndependent()
     write("!", &other, &otherPending);
     QCOMPARE(pane->toPlainText(), QString("abcdef\n"));
     QCOMPARE(other.toPlainText(), QString("xyz!"));
-    QCOMPARE(otherPending.PendingLength, 4);
+    QCOMPARE(otherPending.PendingLength(), 4);
 }
 
 void TestTerminalOutput::echoCompletesAPromptWithoutShowingItTwice()
