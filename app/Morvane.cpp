@@ -570,9 +570,13 @@ void Morvane::LayoutPanes(const QRect& rect)
         tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
         top += height;
     }
+    // While the status bar shows a transfer, the input line stays above it.
+    QRect area = rect;
+    if (transferLabel && !transferLabel->isHidden())
+        area.setHeight(rect.height() - statusBar->sizeHint().height());
     for (Tab& tab : tabs) {
-        tab.view->setGeometry(0, 0, rect.width(), rect.height());
-        tab.view->LayoutPanes(rect, top);
+        tab.view->setGeometry(0, 0, rect.width(), area.height());
+        tab.view->LayoutPanes(area, top);
     }
 }
 
@@ -623,13 +627,19 @@ void Morvane::showTransferStatus()
     if (text.isEmpty()) {
         statusTimer->stop();
         transferLabel->clear();
-        transferLabel->hide();
-        transferBar->hide();
+        if (!transferLabel->isHidden()) {
+            transferLabel->hide();
+            transferBar->hide();
+            LayoutPanes(geometry());
+        }
         return;
     }
     const YappEngine::Progress p = s.transferProgress();
     transferLabel->setText(text);
-    transferLabel->show();
+    if (transferLabel->isHidden()) {
+        transferLabel->show();
+        LayoutPanes(geometry());
+    }
     if (p.total > 0) {
         // The bar counts in units that fit an int whatever the size.
         const int scale = p.total > 1000000000 ? 1024 : 1;

@@ -465,6 +465,7 @@ void NodeSession::transferEnded()
 {
     transferTimer->stop();
     const qint64 now = msClock();
+    lastProgress = yapp.lastProgress();
     meter.sample(now, lastProgress.done);
     if (lastProgress.total > 0 || lastProgress.done > 0) {
         TextRuns runs;

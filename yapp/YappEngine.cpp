@@ -129,6 +129,7 @@ void YappEngine::StartYAPPReceive()
     releaseData();
     SendingFile = false;
     ExpectCancelAck = false;
+    Last = Progress();
     YAPPFrameLength = 0;
     host.sendMonitorOff();
     TransferMode = 'Y';
@@ -155,6 +156,7 @@ int YappEngine::FeedYAPP(const char* data, int length)
         consumed += take;
         while (YAPPFrameLength != 0 && TransferMode == 'Y' && YAPPFrameBuffer[0] != MonitorStart) {
             const int taken = HandleYAPPFrame(YAPPFrameBuffer.data(), YAPPFrameLength);
+            noteProgress();
             if (taken == 0)
                 break;
             std::memmove(YAPPFrameBuffer.data(), YAPPFrameBuffer.data() + taken,
@@ -212,6 +214,7 @@ int YappEngine::HandleYAPPFrame(const char* buffer, int n)
         if (n < 2)
             return 0;
         releaseData();
+        Last = Progress();
         TransferMode = 'Y';
         SendingFile = false;
         SendingData = false;
@@ -297,6 +300,7 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
     ReceivePath = path;
     send(twoByteFrame(ACK, YAPPChecksum != 0 ? ReceiveChecksums : ReceiveFile));
     host.showMessage("YAPP Receving File " + name + " size " + number(announced) + "\r");
+    noteProgress();
     return size;
 }
 
@@ -352,6 +356,7 @@ int YappEngine::handleEndOfFile(int n)
         file.remove();
         return cancel("Failed to save YAPP File", "Failed to save YAPP File " + pathText + "\r", n);
     }
+    noteProgress();
     releaseData();
     send(twoByteFrame(ACK, AckEndOfFile));
     host.showMessage("Reception of file " + pathText + " complete\r");
@@ -465,6 +470,7 @@ void YappEngine::resumeSend()
         YAPPOffset += k;
         YAPPLength -= k;
         send(frame);
+        noteProgress();
     }
     SendingData = false;
     send(twoByteFrame(ETX, One));
@@ -488,6 +494,13 @@ int YappEngine::takeCancelAck(const char* data, int length)
     if (!ExpectCancelAck)
         CancelAckBytes = 0;
     return taken;
+}
+
+void YappEngine::noteProgress()
+{
+    const Progress now = progress();
+    if (now.total > 0 || now.done > 0)
+        Last = now;
 }
 
 YappEngine::Progress YappEngine::progress() const
@@ -560,6 +573,7 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
     data.truncate(int(got));
 
     YAPPFileName = path;
+    Last = Progress();
     SendingFile = true;
     ExpectCancelAck = false;
     YAPPData = data;

@@ -44,6 +44,9 @@ public:
         qint64 total = 0;
     };
     Progress progress() const;
+    // The progress of the running transfer, or of the last one once it has
+    // ended: how far it came.
+    Progress lastProgress() const { return Last; }
 
     // The operator (or the program, for a far station that went quiet) ends
     // the running transfer: the cancel frame with `reason` goes out, `message`
@@ -96,6 +99,7 @@ private:
     int HandleYAPPFrame(const char* buffer, int n);
     void SendYAPPData();
     int takeCancelAck(const char* data, int length);
+    void noteProgress();
 
     int handleHeader(const char* frame, int size, int n);
     int handleData(const char* buffer, int n);
@@ -132,6 +136,7 @@ private:
     // This side sent a cancel frame and takes the far station's 06 05.
     bool ExpectCancelAck = false;
     int CancelAckBytes = 0; // of the 06 05 taken so far
+    Progress Last;
     // The path checked when the header was accepted; the file is created there.
     QString ReceivePath;
 };

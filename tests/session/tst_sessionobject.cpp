@@ -165,7 +165,11 @@ void TestSessionObject::receivesAFile()
     QFile file(receiveDir.filePath("A.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("hello, node!"));
-    QVERIFY(view.terminal.lines().join('\n').contains("Reception of file"));
+    const QString shown = view.terminal.lines().join('\n');
+    QVERIFY2(shown.contains("Reception of file"), qPrintable(shown));
+    // After the message, what came and how fast, the whole file counted.
+    QVERIFY2(shown.contains("FF808080:12 bytes in 0 s"), qPrintable(shown));
+    QCOMPARE(view.finished, QStringList{"A.TXT ended"});
 }
 
 void TestSessionObject::keepaliveOnTheFiftyFifthQuietTick()
