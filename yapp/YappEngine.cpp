@@ -476,23 +476,52 @@ void YappEngine::resumeSend()
     send(twoByteFrame(ETX, One));
 }
 
+int YappEngine::frameSize(const char* frame, int n) const
+{
+    switch (frame[0]) {
+    case SOH:
+    case NAK:
+    case CAN:
+        return n < 2 ? 0 : 2 + uchar(frame[1]);
+    case STX:
+        if (n < 2)
+            return 0;
+        return 2 + (uchar(frame[1]) == 0 ? FullDataLength : uchar(frame[1])) +
+               (YAPPChecksum != 0 ? 1 : 0);
+    case ETX:
+    case EOT:
+    case ENQ:
+    case ACK:
+        return 2;
+    default:
+        return -1; // no YAPP frame starts with it
+    }
+}
+
 int YappEngine::takeCancelAck(const char* data, int length)
 {
-    // Only the far station's 06 05 is taken; anything else is ordinary data
-    // again, from that byte on.
+    // Frames the far station sent before it saw the cancel are still on
+    // their way: they are taken whole, and so is its 06 05. The first byte
+    // that starts no frame, or a new send request, ends the wait and is
+    // ordinary data again.
     int taken = 0;
     while (taken < length && ExpectCancelAck) {
-        const char expected = CancelAckBytes == 0 ? ACK : CancelAck;
-        if (data[taken] != expected) {
-            ExpectCancelAck = false;
+        if (YAPPFrameLength == 0 && (data[taken] == MonitorStart || data[taken] == ENQ ||
+                                     frameSize(data + taken, 1) < 0)) {
+            if (data[taken] != MonitorStart)
+                ExpectCancelAck = false;
             break;
         }
-        ++taken;
-        if (++CancelAckBytes == 2)
+        YAPPFrameBuffer[size_t(YAPPFrameLength++)] = data[taken++];
+        const int size = frameSize(YAPPFrameBuffer.data(), YAPPFrameLength);
+        if (size == 0 || YAPPFrameLength < size)
+            continue;
+        if (YAPPFrameBuffer[0] == ACK && YAPPFrameBuffer[1] == CancelAck)
             ExpectCancelAck = false;
+        YAPPFrameLength = 0;
     }
     if (!ExpectCancelAck)
-        CancelAckBytes = 0;
+        YAPPFrameLength = 0;
     return taken;
 }
 
@@ -531,7 +560,6 @@ void YappEngine::cancelTransfer(const QByteArray& reason, const QByteArray& mess
     YAPPFrameLength = 0;
     endTransfer(0);
     ExpectCancelAck = true;
-    CancelAckBytes = 0;
 }
 
 bool YappEngine::BeginYAPPSend(const QByteArray& path)
@@ -591,7 +619,6 @@ void YappEngine::reset()
     SendingData = false;
     SendingFile = false;
     ExpectCancelAck = false;
-    CancelAckBytes = 0;
     YAPPFrameLength = 0;
     YAPPChecksum = 0;
     releaseData();

@@ -99,6 +99,9 @@ private:
     int HandleYAPPFrame(const char* buffer, int n);
     void SendYAPPData();
     int takeCancelAck(const char* data, int length);
+    // Bytes of the frame at the front of `frame` (n bytes held): 0 while not
+    // known yet, -1 when no frame starts with its first byte.
+    int frameSize(const char* frame, int n) const;
     void noteProgress();
 
     int handleHeader(const char* frame, int size, int n);
@@ -135,7 +138,6 @@ private:
     bool SendingFile = false;
     // This side sent a cancel frame and takes the far station's 06 05.
     bool ExpectCancelAck = false;
-    int CancelAckBytes = 0; // of the 06 05 taken so far
     Progress Last;
     // The path checked when the header was accepted; the file is created there.
     QString ReceivePath;

@@ -222,14 +222,18 @@ void TestSessionObject::cancelWhileReceivingTellsTheFarStationAndKeepsNothing()
     QVERIFY(!QFile::exists(receiveDir.filePath("PART.TXT")));
     QCOMPARE(view.finished, QStringList{"PART.TXT cancelled"});
 
-    // The far station's answer is taken; the node's text after it is shown.
-    node->send(QByteArray("\x06\x05", 2) + "Back at the node\r");
+    // Frames it sent before it saw the cancel, and its answer, are taken;
+    // the node's text after them is shown.
+    node->send(QByteArray("\x02\x06"
+                          "rest\xFF\xFE\x03\x01\x06\x05",
+                          12) +
+               "Back at the node\r");
     QVERIFY(WaitUntil([this] { return view.terminal.lines().join('\n').contains("Back at"); }));
     const QString shown = view.terminal.lines().join('\n');
     QVERIFY2(shown.contains("YAPP Transfer cancelled by operator"), qPrintable(shown));
     QVERIFY2(shown.contains("4 bytes in 0 s"), qPrintable(shown));
     QVERIFY2(shown.contains("FF4000C0:Back at the node"), qPrintable(shown));
-    QVERIFY2(!shown.contains(QChar(0x06)), qPrintable(shown));
+    QVERIFY2(!shown.contains(QChar(0x06)) && !shown.contains("rest"), qPrintable(shown));
 }
 
 void TestSessionObject::cancelWhileSending()
