@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QHash>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
@@ -209,6 +210,8 @@ void Morvane::buildMenus()
     statusTimer->setInterval(NodeSession::TransferTickMs);
     connect(statusTimer, &QTimer::timeout, this, &Morvane::showTransferStatus);
 
+    updateConnectEntries();
+
     tabsMenu = menuBar->addMenu(tr("&Tabs"));
     QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { newTab(); });
     newTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -242,6 +245,24 @@ QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
     action->setChecked(initial != 0);
     connect(action, &QAction::triggered, this, [this, action] { OnMenuToggle(action); });
     return action;
+}
+
+void Morvane::updateConnectEntries()
+{
+    // Free entries are hidden but keep their places: entry i is host i. Two
+    // entries of one name are told apart by their ports.
+    QHash<QByteArray, int> uses;
+    for (const HostParams& host : settings.HostTable)
+        if (!host.HostName.isEmpty())
+            ++uses[host.HostName];
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        const HostParams& host = settings.HostTable[i];
+        QString text = QString::fromUtf8(host.HostName);
+        if (uses.value(host.HostName) > 1)
+            text += QStringLiteral(":%1").arg(quint16(host.Port));
+        connectEntries[i]->setText(text);
+        connectEntries[i]->setVisible(!host.HostName.isEmpty());
+    }
 }
 
 // ---- Tabs ----
@@ -374,14 +395,13 @@ void Morvane::followCurrent()
     setWindowTitle(view(current).title());
     const bool connected = s.isConnected();
     connectMenu->setEnabled(!connected);
+    discAction->setEnabled(s.isActive());
     // A second transfer on the same link would corrupt both.
     sendFileAction->setEnabled(connected && !s.transferRunning());
     cancelTransferAction->setEnabled(s.transferRunning());
     if (s.transferRunning())
         statusTimer->start();
     showTransferStatus();
-    if (connected)
-        discAction->setEnabled(true);
     const MonitorFlags& flags = s.monitorFlags();
     monitorTXAction->setChecked(flags.MonitorTX != 0);
     monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
@@ -548,7 +568,8 @@ void Morvane::SetupHosts(int i)
 
 void Morvane::setHostMenuTexts(int i, const QString& name)
 {
-    connectEntries[i]->setText(name);
+    Q_UNUSED(name); // the entry itself holds it now
+    updateConnectEntries();
     hostSetupEntries[i]->setText(name);
     for (int n = 0; n < sessionCount(); ++n)
         updateTabText(n);

@@ -115,6 +115,8 @@ private:
     QAction* addCheckable(QMenu* menu, const QString& text, int initial);
     void OnMenuToggle(QAction* action);
     void setHostMenuTexts(int i, const QString& name);
+    // "&Connect": each host entry's text, free ones hidden.
+    void updateConnectEntries();
     // Menus, title and tab marks from the current session.
     void followCurrent();
     void updateTabText(int i);

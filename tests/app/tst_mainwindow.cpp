@@ -55,6 +55,7 @@ private slots:
 
     void menusFromEmptyStore();
     void menusFromHostsInEntriesZeroAndThree();
+    void entriesOfOneNameShowTheirPorts();
     void ticksFromStore_data();
     void ticksFromStore();
     void initialStates();
@@ -90,6 +91,22 @@ void TestMainWindow::menusFromHostsInEntriesZeroAndThree()
     setupTexts[0] = "gb7abc.example";
     setupTexts[3] = QStringLiteral("nöde-three");
     QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), setupTexts);
+    // Free entries are hidden and keep their places.
+    const QList<QAction*> entries = FindMenu(&window, "&Connect")->actions();
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(entries[i]->isVisible(), i == 0 || i == 3);
+}
+
+void TestMainWindow::entriesOfOneNameShowTheirPorts()
+{
+    TestSettings::setValue("HostParams1", "gb7abc.example|8011|G0ABC||");
+    TestSettings::setValue("HostParams4", "gb7abc.example|8012|G0ABC||");
+    TestSettings::setValue("HostParams5", "other.example|8011|G0ABC||");
+    Morvane window;
+    const QList<QAction*> entries = FindMenu(&window, "&Connect")->actions();
+    QCOMPARE(entries[1]->text(), QStringLiteral("gb7abc.example:8011"));
+    QCOMPARE(entries[4]->text(), QStringLiteral("gb7abc.example:8012"));
+    QCOMPARE(entries[5]->text(), QStringLiteral("other.example"));
 }
 
 void TestMainWindow::ticksFromStore_data()
@@ -127,7 +144,7 @@ void TestMainWindow::initialStates()
 {
     Morvane window;
     window.show();
-    QCOMPARE(window.windowTitle(), QStringLiteral("Morvane Version 0.0.0.15"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Morvane Version " MORVANE_VERSION));
     QCOMPARE(window.objectName(), QStringLiteral("MorvaneClass"));
     QStringList bar;
     for (QAction* action : Bar(window)->actions())

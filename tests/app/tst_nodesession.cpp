@@ -297,25 +297,28 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
     QMenu* connectMenu = FindMenu(window.get(), QStringLiteral("&Connect"));
     QAction* disc = FindAction(window.get(), QStringLiteral("&Disconnect"));
     QAction* sendFile = FindAction(window.get(), QStringLiteral("Send File"));
-    QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version 0.0.0.15"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version " MORVANE_VERSION));
     QVERIFY(connectMenu->menuAction()->isEnabled());
     QVERIFY(!disc->isEnabled());
     QVERIFY(!sendFile->isEnabled());
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
-    QVERIFY(WaitUntil([&] { return disc->isEnabled(); }));
-    QVERIFY(sendFile->isEnabled());
+    // Disconnect serves while connecting already; the rest once connected.
+    QVERIFY(disc->isEnabled());
+    QVERIFY(WaitUntil([&] { return sendFile->isEnabled(); }));
+    QVERIFY(disc->isEnabled());
     QVERIFY(!connectMenu->menuAction()->isEnabled());
     QCOMPARE(window->windowTitle(),
-             QStringLiteral("Morvane Version 0.0.0.15 - Connected to 127.0.0.1"));
+             QStringLiteral("Morvane Version " MORVANE_VERSION " - Connected to 127.0.0.1"));
 
     MessageBoxCloser closer; // a remote close must not show a box
     QVERIFY(node->waitForClient());
     node->closeClient();
     QVERIFY(WaitUntil([&] { return connectMenu->menuAction()->isEnabled(); }));
     QVERIFY(WaitUntil([&] { return window->windowTitle().endsWith(" - Disonnected"); }));
-    QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version 0.0.0.15 - Disonnected"));
-    QVERIFY(disc->isEnabled());
+    QCOMPARE(window->windowTitle(),
+             QStringLiteral("Morvane Version " MORVANE_VERSION " - Disonnected"));
+    QVERIFY(!disc->isEnabled()); // nothing left to disconnect
     QVERIFY(!sendFile->isEnabled());
     QTextEdit* pane = window->terminalPaneWidget();
     QVERIFY(pane->toPlainText().contains(QStringLiteral("*** Disconnected")));
@@ -340,7 +343,7 @@ void TestNodeSession::refusedConnection()
     QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
     QCOMPARE(closer.texts, QStringList{"The connection was refused by the peer."});
     QCOMPARE(closer.titles, QStringList{"Morvane"});
-    QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version 0.0.0.15"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version " MORVANE_VERSION));
     QVERIFY(FindMenu(window.get(), QStringLiteral("&Connect"))->menuAction()->isEnabled());
 }
 

@@ -23,10 +23,10 @@ QByteArray recordedSession()
            "\xFF\x1b\x11" + "1:Fm G8ABC To G8XYZ <I C>\r" + "\x1b\x10" + "hello\r" + "\xFE" +
            "\xFF\xFF" + "3|1 2m 1200|2 70cm 9k6|3 AXIP|" + "G0SIM} " + "\x05\x01" + "\xFF\x1b\x11" +
            "2:Fm G4XYZ To CQ <UI>\r" + "\xFE" +
-           QByteArray("\x01\x0b"
+           QByteArray("\x01\x09"
                       "A.TXT\0"
                       "20\0",
-                      13) +
+                      11) +
            "\x02\x14" + file + "\xFF\x1b\x10" + "3:Fm late\r" + "\xFE" + "\x03\x01" + "\x04\x01" +
            "Back at the node\r";
 }
