@@ -168,28 +168,28 @@ void SessionView::transferFinished(const QString& fileName, bool ended)
 
 void SessionView::socketError(QAbstractSocket::SocketError error, const QString& text)
 {
-    const QString title = QCoreApplication::translate("Morvane", "Morvane");
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;
+    const QString host =
+        QStringLiteral("%1, port %2").arg(nodeSession.hostName()).arg(nodeSession.hostPort());
+    QString first;
+    QString check;
     switch (error) {
-    case QAbstractSocket::RemoteHostClosedError:
-        break;
     case QAbstractSocket::ConnectionRefusedError:
-        QMessageBox::information(
-            window(), title,
-            QCoreApplication::translate("Morvane", "The connection was refused by the peer."),
-            QMessageBox::Ok, QMessageBox::NoButton);
+        first = tr("The connection was refused by the peer.");
+        check = tr("%1 answered, but nothing takes connections on that port: is the node's "
+                   "telnet port right in Setup Hosts, and is it enabled on the node?")
+                    .arg(host);
         break;
     case QAbstractSocket::HostNotFoundError:
-        QMessageBox::information(
-            window(), title,
-            QCoreApplication::translate(
-                "Morvane", "The host was not found. Please check the host name and port settings."),
-            QMessageBox::Ok, QMessageBox::NoButton);
+        first = tr("The host was not found. Please check the host name and port settings.");
+        check = tr("%1: check the host name or address in Setup Hosts.").arg(host);
         break;
     default:
-        QMessageBox::information(
-            window(), title,
-            QCoreApplication::translate("Morvane", "The following error occurred: %1.").arg(text),
-            QMessageBox::Ok, QMessageBox::NoButton);
+        first = tr("The following error occurred: %1.").arg(text);
+        check = tr("Connecting to %1.").arg(host);
         break;
     }
+    QMessageBox::information(window(), tr("Morvane"), first + QStringLiteral("\n\n") + check,
+                             QMessageBox::Ok, QMessageBox::NoButton);
 }

@@ -1,15 +1,84 @@
+#include "app/CommandLine.h"
 #include "app/Morvane.h"
 #include "settings/KeychainCredentialStore.h"
+#include "settings/SettingsProfile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Prints what `action` asks for and gives the exit code.
+int answer(const CommandLine& commandLine, CommandLine::Action action)
+{
+    switch (action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(qPrintable(commandLine.helpText()), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::printf("%s\n", qPrintable(CommandLine::versionText()));
+        return 0;
+    case CommandLine::Action::Fail:
+        std::fprintf(stderr, "morvane: %s\nTry 'morvane --help' for more information.\n",
+                     qPrintable(commandLine.errorText()));
+        return CommandLine::UsageExitCode;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // Help, the version and a bad option are answered before any window
+    // system is reached, so they work without a display. Qt's own options
+    // (-platform, -style ...) are unknown here: only QApplication can take
+    // them out, so with those the line is read again once it has.
+    CommandLine commandLine;
+    CommandLine::Action action = commandLine.parse(argumentsOf(argc, argv));
+    if (action != CommandLine::Action::Run && !commandLine.failedOnQtOptions()) {
+        const QCoreApplication core(argc, argv); // the help text needs one
+        return answer(commandLine, action);
+    }
+
     QApplication application(argc, argv);
+    if (action != CommandLine::Action::Run) {
+        action = commandLine.parse(QCoreApplication::arguments());
+        if (action != CommandLine::Action::Run)
+            return answer(commandLine, action);
+    }
+    // Before anything opens the settings or the keychain.
+    SettingsProfile::select(commandLine.profile());
+    if (!commandLine.profile().isEmpty()) {
+        // The window manager's title then tells two profiles' windows apart.
+        QGuiApplication::setApplicationDisplayName(
+            QStringLiteral("profile %1").arg(commandLine.profile()));
+    }
     // Ties the window to its desktop entry and icon on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vantorel.Morvane"));
     KeychainCredentialStore credentials;
     Morvane window(&credentials);
     window.show();
+    if (commandLine.connectHost() != CommandLine::NoHost) {
+        // The slot the Connect menu's entries call.
+        if (!QMetaObject::invokeMethod(&window, "Connect", Qt::DirectConnection,
+                                       Q_ARG(int, commandLine.connectHost()))) {
+            std::fprintf(stderr, "morvane: --connect: the main window has no Connect(int)\n");
+            return 1;
+        }
+    }
     return application.exec();
 }

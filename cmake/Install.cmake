@@ -2,7 +2,11 @@
 #
 # `cmake --install BUILD --prefix P` puts the program in P/bin, the desktop
 # entry in P/share/applications, the icon in the hicolor theme under
-# P/share/icons and the AppStream metainfo in P/share/metainfo.
+# P/share/icons, the AppStream metainfo in P/share/metainfo and the manual
+# page in P/share/man/man1.
+#
+# The version is written once, in project(); the metainfo and the manual page
+# are made from templates in packaging/ that take it from there.
 # `cpack -G DEB` in the build folder (or the `package` target) makes
 # morvane_<version>_<arch>.deb from the same rules, installed under /usr.
 #
@@ -26,8 +30,27 @@ install(FILES ${morvane_packaging_dir}/${MORVANE_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
   COMPONENT ${MORVANE_INSTALL_COMPONENT})
 
-install(FILES ${morvane_packaging_dir}/${MORVANE_APP_ID}.metainfo.xml
+configure_file(${morvane_packaging_dir}/${MORVANE_APP_ID}.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/${MORVANE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${MORVANE_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+  COMPONENT ${MORVANE_INSTALL_COMPONENT})
+
+# The manual page, compressed as Debian keeps manual pages (gzip -n: the same
+# bytes on every build).
+configure_file(${morvane_packaging_dir}/morvane.1 ${CMAKE_BINARY_DIR}/packaging/morvane.1 @ONLY)
+find_program(MORVANE_GZIP gzip)
+if(NOT MORVANE_GZIP)
+  message(FATAL_ERROR "gzip is needed to compress the manual page")
+endif()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/morvane.1.gz
+  COMMAND ${MORVANE_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/packaging/morvane.1
+          > ${CMAKE_BINARY_DIR}/packaging/morvane.1.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/morvane.1
+  COMMENT "Compressing the manual page")
+add_custom_target(morvane_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/morvane.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/morvane.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
   COMPONENT ${MORVANE_INSTALL_COMPONENT})
 
 # The PNGs are rendered from resources/morvane.svg by packaging/make-icons.sh

@@ -3,10 +3,12 @@
 # it as an operator's machine would see it:
 #   - the control fields (name, version, architecture, section, maintainer) and
 #     a Depends that names the package of every library the program links;
-#   - the file list holds the program, the desktop entry, the metainfo and the
-#     icon in every size, and no development tool;
+#   - the file list holds the program, the desktop entry, the metainfo, the
+#     manual page and the icon in every size, and no development tool;
 #   - unpacked, the desktop entry passes desktop-file-validate, the metainfo
-#     passes appstreamcli, and entry, metainfo, program and icon agree;
+#     passes appstreamcli, and entry, metainfo, program and icon agree; the
+#     manual page renders without warnings, carries the package's version and
+#     describes every option the program's --help lists;
 #   - dpkg installs it into a scratch root and removes it cleanly;
 #   - `cmake --install BUILD_DIR --prefix P` puts the same files under P.
 # Exits non-zero with a message for each failed check.
@@ -49,6 +51,8 @@ need appstreamcli appstream
 need file file
 need objdump binutils
 need ldd libc-bin
+need gzip gzip
+need groff groff-base
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/morvane-package.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
@@ -61,9 +65,9 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 arch=$(dpkg --print-architecture)
 
 # --- Build the program, then the package from it ---------------------------
-if ! cmake --build "$build" --target morvane >"$tmp/build.log" 2>&1; then
+if ! cmake --build "$build" --target morvane morvane_manpage >"$tmp/build.log" 2>&1; then
   tail -n 40 "$tmp/build.log" >&2
-  die "the program (target morvane) does not build in $build"
+  die "the program or its manual page (targets morvane, morvane_manpage) does not build in $build"
 fi
 rm -f "$build/${package}_"*.deb
 if ! (cd "$build" && cpack -G DEB) >"$tmp/cpack.log" 2>&1; then
@@ -97,6 +101,7 @@ dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$tmp/list"
 shipped="/usr/bin/morvane
 /usr/share/applications/$app_id.desktop
 /usr/share/metainfo/$app_id.metainfo.xml
+/usr/share/man/man1/morvane.1.gz
 /usr/share/icons/hicolor/scalable/apps/$app_id.svg"
 for s in $icon_sizes; do
   shipped="$shipped
@@ -122,6 +127,7 @@ check_tree() {
   desktop="$r$p/share/applications/$app_id.desktop"
   metainfo="$r$p/share/metainfo/$app_id.metainfo.xml"
   icons="$r$p/share/icons/hicolor"
+  manpage="$r$p/share/man/man1/morvane.1.gz"
   if [ ! -x "$bin" ]; then
     fail "$what: no executable $p/bin/morvane"
   elif ! file -L "$bin" | grep -q 'ELF'; then
@@ -175,6 +181,35 @@ check_tree() {
       fail "$what: the metainfo does not launch $app_id.desktop"
     grep -q "<release version=\"$version\"" "$metainfo" ||
       fail "$what: the metainfo has no release $version"
+  fi
+  if [ ! -f "$manpage" ]; then
+    fail "$what: no manual page $p/share/man/man1/morvane.1.gz"
+  elif ! gzip -t "$manpage" 2>/dev/null; then
+    fail "$what: the manual page is not gzip-compressed"
+  else
+    gzip -dc "$manpage" >"$tmp/morvane.1"
+    # -ww: every warning groff knows; a warning is a mistake in the page.
+    if ! groff -man -Tutf8 -ww -z "$tmp/morvane.1" >"$tmp/groff.log" 2>&1 || [ -s "$tmp/groff.log" ]; then
+      cat "$tmp/groff.log" >&2
+      fail "$what: the manual page does not render cleanly"
+    fi
+    grep -q "^\.TH MORVANE 1 .*\"Morvane $version\"" "$tmp/morvane.1" ||
+      fail "$what: the manual page's title line does not carry version $version"
+    grep -q '^\.SH NAME$' "$tmp/morvane.1" && grep -q '^morvane \\- ' "$tmp/morvane.1" ||
+      fail "$what: the manual page has no NAME section 'morvane \\- ...'"
+    # The program answers --help without a display.
+    if [ -x "$bin" ] && env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --help >"$tmp/help" 2>"$tmp/help.err"; then
+      options=$(grep -o -- '--[a-z][a-z-]*' "$tmp/help" | sort -u)
+      [ -n "$options" ] || fail "$what: morvane --help lists no options"
+      # Plain ASCII text, no overstriking: options read as typed.
+      groff -man -Tascii -P-cbou "$tmp/morvane.1" >"$tmp/manual.txt" 2>/dev/null
+      for o in $options; do
+        grep -qF -- "$o" "$tmp/manual.txt" || fail "$what: the manual page does not describe $o"
+      done
+    else
+      cat "$tmp/help.err" >&2
+      fail "$what: $p/bin/morvane --help failed without a display"
+    fi
   fi
 }
 check_tree "$root" /usr "unpacked package"

@@ -82,6 +82,11 @@ QString NodeSession::hostName() const
     return QString::fromUtf8(settings.HostTable[hostIndex].HostName);
 }
 
+quint16 NodeSession::hostPort() const
+{
+    return quint16(settings.HostTable[hostIndex].Port);
+}
+
 int NodeSession::SocketWrite(const char* data, int length)
 {
     if (!isConnected())
@@ -215,6 +220,9 @@ void NodeSession::connected()
     KeepaliveCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
+    // The host's character set, as chosen when this connection began.
+    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
     view->stateChanged();
 }
 

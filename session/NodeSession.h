@@ -63,6 +63,8 @@ public:
     // held lines are dropped.
     void cancelTransfer();
     QString hostName() const;
+    // The port this session's host entry names.
+    quint16 hostPort() const;
 
     // Makes entry i this session's host (and CurrentHost), loads its monitor
     // flags, ends any connection and connects.

@@ -1,8 +1,9 @@
 #include "settings/GeneralTab.h"
 
+#include "settings/SettingsStore.h"
 #include "ui_GeneralTab.h"
 
-GeneralTab::GeneralTab(const HostParams& host, QWidget* parent)
+GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::GeneralTab>())
 {
     ui->setupUi(this);
@@ -15,6 +16,21 @@ GeneralTab::GeneralTab(const HostParams& host, QWidget* parent)
     ui->portEdit->setText(QString::number(host.Port));
     ui->userEdit->setText(QString::fromUtf8(host.User));
     ui->passwordEdit->setText(QString::fromUtf8(host.Password));
+
+    // Each item carries the name it is stored under.
+    ui->charsetCombo->addItem(tr("UTF-8, else Windows-1252 (Latin-1)"),
+                              QByteArray(SettingsStore::CharsetWindows1252));
+    ui->charsetCombo->addItem(tr("UTF-8, else IBM PC (CP437)"),
+                              QByteArray(SettingsStore::CharsetIBM437));
+    ui->charsetCombo->addItem(tr("UTF-8 only"), QByteArray(SettingsStore::CharsetUtf8Only));
+    const int index =
+        ui->charsetCombo->findData(SettingsStore::knownCharset(QString::fromLatin1(charset)));
+    ui->charsetCombo->setCurrentIndex(qMax(0, index));
 }
 
 GeneralTab::~GeneralTab() = default;
+
+QByteArray GeneralTab::charset() const
+{
+    return ui->charsetCombo->currentData().toByteArray();
+}

@@ -2,6 +2,7 @@
 
 #include "settings/HostParams.h"
 
+#include <QByteArray>
 #include <QWidget>
 #include <memory>
 
@@ -10,16 +11,21 @@ class GeneralTab;
 }
 
 // The one page of the host configuration dialog: the host name, port, user
-// and password of one host entry, each under its label. The editors are
-// filled from the entry when the page is built; reading them back is the
-// dialog's work.
+// and password of one host entry, each under its label, and the character
+// set its text is read in when it is not UTF-8. The editors are filled from
+// the entry when the page is built; reading them back is the dialog's work.
 class GeneralTab : public QWidget {
     Q_OBJECT
 
 public:
-    explicit GeneralTab(const HostParams& host, QWidget* parent = nullptr);
+    // `charset`: the entry's SettingsStore::HostCharset.
+    GeneralTab(const HostParams& host, const QByteArray& charset, QWidget* parent = nullptr);
     ~GeneralTab() override;
 
-    // The page's form (GeneralTab.ui): hostNameEdit, portEdit, userEdit, passwordEdit.
+    // The character set chosen, one of SettingsStore's Charset names.
+    QByteArray charset() const;
+
+    // The page's form (GeneralTab.ui): hostNameEdit, portEdit, userEdit,
+    // passwordEdit, charsetCombo.
     const std::unique_ptr<Ui::GeneralTab> ui;
 };

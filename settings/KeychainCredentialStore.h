@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/CredentialStore.h"
+#include "settings/SettingsProfile.h"
 
 #include <QString>
 
@@ -18,7 +19,8 @@ class KeychainCredentialStore : public CredentialStore {
 public:
     static constexpr int JobTimeoutMs = 30000;
 
-    explicit KeychainCredentialStore(const QString& service = QStringLiteral("Vantorel/MORVANE"));
+    // The service defaults to the selected profile's ("Vantorel/MORVANE" by default).
+    explicit KeychainCredentialStore(const QString& service = SettingsProfile::keychainService());
 
     Status read(const QString& key, QByteArray* secret) override;
     bool write(const QString& key, const QByteArray& secret) override;

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/DecimalReader.h"
+#include "settings/SettingsProfile.h"
 #include "settings/Utf8Cut.h"
 
 #include <QDir>
@@ -11,9 +12,6 @@
 #include <QVariant>
 
 namespace {
-
-const QString Organisation = QStringLiteral("Vantorel");
-const QString Application = QStringLiteral("MORVANE");
 
 const QString SplitKey = QStringLiteral("Split");
 const QString ChatModeKey = QStringLiteral("ChatMode");
@@ -84,21 +82,38 @@ void restrictToOwner(const QString& path)
 
 } // namespace
 
-SettingsStore::SettingsStore(CredentialStore* credentials) : credentials(credentials) {}
+SettingsStore::SettingsStore(CredentialStore* credentials) : credentials(credentials)
+{
+    HostCharset.fill(DefaultCharset);
+}
 
 QString SettingsStore::hostKey(int i)
 {
     return QStringLiteral("HostParams%1").arg(i);
 }
 
+QString SettingsStore::charsetKey(int i)
+{
+    return QStringLiteral("HostCharset%1").arg(i);
+}
+
+QByteArray SettingsStore::knownCharset(const QString& stored)
+{
+    for (const char* name : {CharsetWindows1252, CharsetIBM437, CharsetUtf8Only}) {
+        if (stored.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return DefaultCharset;
+}
+
 QString SettingsStore::fileName()
 {
-    return QSettings(Organisation, Application).fileName();
+    return QSettings(SettingsProfile::organisation(), SettingsProfile::application()).fileName();
 }
 
 void SettingsStore::GetSettings()
 {
-    QSettings settings(Organisation, Application);
+    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
 
     // Once the credential store fails to answer, the other entries are not
     // asked: each failed job costs a round trip, and the answer would be the same.
@@ -116,6 +131,8 @@ void SettingsStore::GetSettings()
             credentialState[i] = {CredentialState::Kind::Unreachable, QByteArray()};
         }
     }
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        HostCharset[i] = knownCharset(textValue(settings.value(charsetKey(i))));
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
     ChatMode = intValue(settings, ChatModeKey, DefaultChatMode);
@@ -293,9 +310,12 @@ bool SettingsStore::saveOnce()
         restrictToOwner(path);
     bool saved = false;
     {
-        QSettings settings(Organisation, Application);
+        QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
         for (int i = 0; i < HostLimits::HostCount; ++i)
             settings.setValue(hostKey(i), QString::fromUtf8(values[i]));
+        for (int i = 0; i < HostLimits::HostCount; ++i)
+            settings.setValue(charsetKey(i), QString::fromLatin1(knownCharset(
+                                                 QString::fromLatin1(HostCharset[i]))));
         settings.setValue(SplitKey, Split);
         settings.setValue(ChatModeKey, ChatMode);
         settings.setValue(BellsKey, Bells);
@@ -332,7 +352,7 @@ bool SettingsStore::credentialStoreAvailable()
 
 PaneFontSettings SettingsStore::readPaneFont()
 {
-    const QSettings settings(Organisation, Application);
+    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
     PaneFontSettings font;
     font.weight = intValue(settings, WeightKey, font.weight);
     font.pointSize = intValue(settings, PointSizeKey, font.pointSize);
@@ -348,7 +368,7 @@ PaneFontSettings SettingsStore::readPaneFont()
 
 void SettingsStore::writePaneFont(const PaneFontSettings& font)
 {
-    QSettings settings(Organisation, Application);
+    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
     settings.setValue(FontFamilyKey, font.family);
     settings.setValue(PointSizeKey, font.pointSize);
     settings.setValue(WeightKey, font.weight);

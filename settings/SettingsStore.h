@@ -17,7 +17,8 @@ struct PaneFontSettings {
 };
 
 // The program's persistent state: the host table and the values mirrored
-// from the QSettings store (organisation "Vantorel", application "MORVANE").
+// from the QSettings store of the selected profile (SettingsProfile: by
+// default organisation "Vantorel", application "MORVANE").
 // One instance, owned by the main window. Every operation opens and closes a
 // QSettings object of its own; nothing holds the store open between calls.
 //
@@ -41,6 +42,15 @@ public:
     static constexpr int DefaultYAPPTimeout = 120; // seconds without data; 0: never
     static constexpr int YAPPTimeoutLimit = 86400;
 
+    // What a host's text that is not UTF-8 is read as, stored under
+    // "HostCharset%d" beside that host's "HostParams%d" value: a QTextCodec
+    // name, or CharsetUtf8Only for none. A missing or unknown value gives
+    // the default.
+    static constexpr char CharsetWindows1252[] = "windows-1252";
+    static constexpr char CharsetIBM437[] = "IBM437";
+    static constexpr char CharsetUtf8Only[] = "utf-8";
+    static constexpr const char* DefaultCharset = CharsetWindows1252;
+
     // Where the listen server accepts callers: on every local address, or
     // from this machine only (the IPv4 loopback address).
     enum class ListenAddress { Any, LocalHost };
@@ -49,6 +59,8 @@ public:
     explicit SettingsStore(CredentialStore* credentials = nullptr);
 
     HostTableArray HostTable;
+    // One of the Charset names above for each host entry.
+    std::array<QByteArray, HostLimits::HostCount> HostCharset;
     int Split = DefaultSplit;
     int ChatMode = DefaultChatMode;
     int Bells = DefaultBells;
@@ -87,6 +99,11 @@ public:
 
     // The credential store's key for entry i: "HostParams%d".
     static QString hostKey(int i);
+    // "HostCharset%d".
+    static QString charsetKey(int i);
+    // The Charset name `stored` stands for (case does not matter); the
+    // default when it is none of them.
+    static QByteArray knownCharset(const QString& stored);
 
 private:
     bool saveOnce();

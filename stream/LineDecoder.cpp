@@ -5,11 +5,50 @@
 #include "stream/TerminalPalette.h"
 
 #include <QStringList>
+#include <QTextCodec>
 #include <cstring>
 
 namespace {
 constexpr char Nul = 0;
 constexpr unsigned char MonitorBlueCode = 0x11;
+constexpr int Utf8Mib = 106;
+
+QTextCodec* codecOrNone(const QByteArray& name)
+{
+    QTextCodec* codec = QTextCodec::codecForName(name);
+    if (!codec)
+        codec = QTextCodec::codecForName(LineDecoder::DefaultCharset);
+    return codec && codec->mibEnum() != Utf8Mib ? codec : nullptr;
+}
+
+// Whether the text of `length` bytes of one line is valid UTF-8: each run
+// between colour codes (a code byte is no text) up to a NUL, as the runs are
+// shown. A sequence cut off at the very end of an incomplete line may be
+// completed by the next read, so there it is no sign of 8-bit text.
+bool validUtf8(const char* data, int length, bool complete)
+{
+    static QTextCodec* const utf8 = QTextCodec::codecForMib(Utf8Mib);
+    int i = 0;
+    while (i < length) {
+        int j = i;
+        bool ascii = true;
+        while (j < length && data[j] != LineBytes::Esc && data[j] != Nul &&
+               data[j] != LineBytes::Cr) {
+            ascii = ascii && static_cast<unsigned char>(data[j]) < 0x80;
+            ++j;
+        }
+        if (!ascii) {
+            QTextCodec::ConverterState state;
+            utf8->toUnicode(data + i, j - i, &state);
+            if (state.invalidChars > 0 || (state.remainingChars > 0 && (complete || j < length)))
+                return false;
+        }
+        if (j == length || data[j] == Nul)
+            break;
+        i = j + (data[j] == LineBytes::Esc ? 2 : 1);
+    }
+    return true;
+}
 
 // Where the first `length` bytes of a long incomplete line are cut, to show
 // what comes before for good: before their last character, and never
@@ -26,7 +65,8 @@ int headLength(const char* data, int length)
 
 LineDecoder::LineDecoder(Kind kind, const int* bells, const qint32* enableColour,
                          IdleBell* idleBell)
-    : kind(kind), bells(bells), enableColour(enableColour), idleBell(idleBell)
+    : kind(kind), bells(bells), enableColour(enableColour), idleBell(idleBell),
+      fallback(codecOrNone(DefaultCharset))
 {
 }
 
@@ -42,6 +82,16 @@ void LineDecoder::setFlags(const int* b, const qint32* colour, IdleBell* idle)
     bells = b;
     enableColour = colour;
     idleBell = idle;
+}
+
+void LineDecoder::setFallbackCharset(const QByteArray& name)
+{
+    fallback = codecOrNone(name);
+}
+
+QByteArray LineDecoder::fallbackCharset() const
+{
+    return fallback ? fallback->name() : QByteArrayLiteral("UTF-8");
 }
 
 void LineDecoder::decode(const char* data, int length, TextRuns& out)
@@ -86,9 +136,7 @@ void LineDecoder::decodeTerminal(const char* data, int length, TextRuns& out)
     int pos = LineBytes::forEachLine(text, size, [&](const char* begin, int count) {
         // The line is complete: its bells ring now.
         ringBells(text + (begin - text), count, out); // the same bytes, writable
-        showLine(begin, count, out);
-        line.continued = false;
-        line.hidden = false;
+        showComplete(begin, count, PendingKeep, out);
     });
     if (pos == size)
         return;
@@ -105,7 +153,7 @@ void LineDecoder::decodeTerminal(const char* data, int length, TextRuns& out)
     }
     beforePending = line;
     pending = QByteArray(text + pos, rest);
-    shownLength = showLine(text + pos, rest, out);
+    shownLength = showLine(text + pos, rest, out, false);
 }
 
 void LineDecoder::decodeMonitor(const char* data, int length, TextRuns& out)
@@ -121,9 +169,7 @@ void LineDecoder::decodeMonitor(const char* data, int length, TextRuns& out)
         size = work.size();
     }
     int pos = LineBytes::forEachLine(text, size, [&](const char* begin, int count) {
-        showLine(begin, count, out);
-        line.continued = false;
-        line.hidden = false;
+        showComplete(begin, count, CarryLimit, out);
     });
     if (pos == size)
         return;
@@ -139,6 +185,28 @@ void LineDecoder::decodeMonitor(const char* data, int length, TextRuns& out)
     pending = QByteArray(text + pos, rest);
 }
 
+void LineDecoder::showComplete(const char* data, int length, int headLimit, TextRuns& out)
+{
+    // A line too long to wait whole is shown in the heads it is cut into
+    // when it comes in pieces, and each head picks its character set alone:
+    // so it reads the same when it comes in one piece.
+    int pos = 0;
+    while (length - 1 - pos > headLimit) {
+        const int head = headLength(data + pos, headLimit + 1);
+        showLine(data + pos, head, out);
+        pos += head;
+    }
+    showLine(data + pos, length - pos, out);
+    endLine();
+}
+
+void LineDecoder::endLine()
+{
+    line.continued = false;
+    line.hidden = false;
+    line.eightBit = false;
+}
+
 void LineDecoder::setCode(unsigned char code)
 {
     const bool colourOn = *enableColour != 0;
@@ -152,7 +220,7 @@ void LineDecoder::setCode(unsigned char code)
     }
 }
 
-int LineDecoder::showLine(const char* data, int length, TextRuns& out)
+int LineDecoder::showLine(const char* data, int length, TextRuns& out, bool complete)
 {
     if (!line.continued) {
         line.continued = true;
@@ -160,6 +228,10 @@ int LineDecoder::showLine(const char* data, int length, TextRuns& out)
         if (kind == Kind::Terminal && !(length > 0 && data[0] == LineBytes::Esc))
             line.colour = TerminalPalette::DefaultColour;
     }
+    // Decided before any of it is shown, so that a line is read in one
+    // character set, wherever its colour codes fall.
+    if (fallback && !line.eightBit && !line.hidden && !validUtf8(data, length, complete))
+        line.eightBit = true;
     int shown = 0;
     int i = 0;
     while (i < length && !line.hidden) {
@@ -168,7 +240,7 @@ int LineDecoder::showLine(const char* data, int length, TextRuns& out)
                data[j] != LineBytes::Cr)
             ++j;
         if (j > i)
-            shown += showText(QString::fromUtf8(data + i, j - i), out);
+            shown += showText(toText(data + i, j - i), out);
         if (j == length)
             break;
         switch (data[j]) {
@@ -189,6 +261,12 @@ int LineDecoder::showLine(const char* data, int length, TextRuns& out)
         }
     }
     return shown;
+}
+
+QString LineDecoder::toText(const char* data, int length) const
+{
+    return line.eightBit && fallback ? fallback->toUnicode(data, length)
+                                     : QString::fromUtf8(data, length);
 }
 
 int LineDecoder::showText(const QString& text, TextRuns& out)
@@ -241,13 +319,15 @@ void LineDecoder::localText(const QString& text, quint32 colour, bool newParagra
         showText(parts.at(i), out);
     }
     // Text from the node after it starts a line of its own.
-    line.continued = false;
-    line.hidden = false;
+    endLine();
 }
 
 void LineDecoder::dropPending()
 {
-    if (kind == Kind::Terminal)
+    if (kind == Kind::Terminal) {
         pending.clear();
+        // The bytes shown stay as they are; what follows is read on its own.
+        line.eightBit = false;
+    }
     shownLength = 0;
 }

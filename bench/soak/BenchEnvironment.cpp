@@ -1,5 +1,7 @@
 #include "BenchEnvironment.h"
 
+#include "settings/SettingsProfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -62,7 +64,7 @@ QString BenchEnvironment::problem()
 bool BenchEnvironment::writeSettings(quint16 port, const QByteArray& user,
                                      const QString& receiveDirectory, QString* error)
 {
-    QSettings settings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE"));
+    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
     const QString folder = QDir(environment("XDG_CONFIG_HOME")).absolutePath() + '/';
     if (!QFileInfo(settings.fileName()).absoluteFilePath().startsWith(folder)) {
         *error = QStringLiteral("the settings file %1 is not in XDG_CONFIG_HOME")

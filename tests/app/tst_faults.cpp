@@ -83,7 +83,8 @@ void TestFaults::refusedThenAcceptedOnReturn()
     MessageBoxCloser closer;
     QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
     QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
-    QCOMPARE(closer.texts.first(), QStringLiteral("The connection was refused by the peer."));
+    QVERIFY(
+        closer.texts.first().startsWith(QStringLiteral("The connection was refused by the peer.")));
 
     // The node comes up; Return reconnects to the current host.
     FakeNode node;

@@ -341,7 +341,11 @@ void TestNodeSession::refusedConnection()
     MessageBoxCloser closer;
     QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
-    QCOMPARE(closer.texts, QStringList{"The connection was refused by the peer."});
+    QCOMPARE(closer.texts.size(), 1);
+    // The usual text first, then which host and what to check there.
+    QVERIFY(closer.texts.first().startsWith("The connection was refused by the peer.\n\n"));
+    QVERIFY(closer.texts.first().contains(QStringLiteral("127.0.0.1, port %1").arg(closedPort)));
+    QVERIFY(closer.texts.first().contains("telnet port"));
     QCOMPARE(closer.titles, QStringList{"Morvane"});
     QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version " MORVANE_VERSION));
     QVERIFY(FindMenu(window.get(), QStringLiteral("&Connect"))->menuAction()->isEnabled());
@@ -377,7 +381,11 @@ void TestNodeSession::errorBoxTexts()
         QVERIFY(closer.texts.isEmpty());
     } else {
         QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
-        QCOMPARE(closer.texts, QStringList{text});
+        // The usual text first, then the host and what to check.
+        QCOMPARE(closer.texts.size(), 1);
+        const QStringList lines = closer.texts.first().split('\n');
+        QCOMPARE(lines.first(), text);
+        QVERIFY2(closer.texts.first().contains(", port 0"), qPrintable(closer.texts.first()));
     }
     QVERIFY(FindMenu(window.get(), QStringLiteral("&Connect"))->menuAction()->isEnabled());
 }

@@ -1,8 +1,9 @@
 // Fuzz target: bytes of one pane through the line decoder, cut into
 // arbitrary calls, against the same bytes in one call. The first byte
-// chooses the pane (terminal or monitor) and the Bells and EnableColour
-// flags; cut descriptors and the bytes follow. The pane the runs build must
-// be the same, and no run may be one a pane cannot take.
+// chooses the pane (terminal or monitor), the Bells and EnableColour flags
+// and the fallback character set; cut descriptors and the bytes follow. The
+// pane the runs build must be the same, and no run may be one a pane cannot
+// take.
 
 #include "FuzzCheck.h"
 #include "InputCutter.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr uint8_t MonitorPane = 1;
 constexpr uint8_t BellsOn = 2;
 constexpr uint8_t ColourOn = 4;
+// Two bits: the fallback for text that is not UTF-8.
+constexpr int CharsetShift = 3;
+constexpr uint8_t CharsetMask = 3;
+const char* const Charsets[] = {"windows-1252", "IBM437", "utf-8", "windows-1252"};
 
 struct Run {
     Run(LineDecoder::Kind kind, uint8_t flags)
@@ -28,6 +33,7 @@ struct Run {
           decoder(kind, &bells, &colour, &idle)
     {
         idle.setClock([] { return qint64(1700000000); });
+        decoder.setFallbackCharset(Charsets[(flags >> CharsetShift) & CharsetMask]);
     }
 
     void feed(const uint8_t* data, size_t length)

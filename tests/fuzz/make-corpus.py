@@ -185,6 +185,26 @@ def linedecoder():
         b"\x1b\x111:Fm G8ABC To G8XYZ <I C>\r", b"hello\x1b\x10 there\r\x1b",
         b"\x10partial", b" line\r"))
     write(t, "monitor-colour-off", bytes([monitor]) + whole(b"\x1b\x11a\rb\r\x1b\x10c\r"))
+    # The fallback for text that is not UTF-8, in bits 3 and 4 of the first byte.
+    windows1252, ibm437, utf8_only = 0 << 3, 1 << 3, 2 << 3
+    write(t, "terminal-latin1-and-utf8-lines-cut-inside-characters",
+          bytes([bells | colour | windows1252]) + cuts(3, 1, 5, 2, 7) +
+          b"Gr\xc3\xb6\xc3\x9fe\rGr\xf6\xdfe\r\x1b\x22caf\xc3\xa9 \xe9t\xe9\r"
+          b"Name f\xfcr \x80 \x93ok\x94} ")
+    write(t, "terminal-utf8-split-between-reads", bytes([bells | colour | windows1252]) +
+          whole(b"Node \xf0\x9f", b"\x93\xa1 \xe2", b"\x82", b"\xac} ", b"caf\xc3", b"\r"))
+    write(t, "terminal-cp437-box-with-codes", bytes([bells | colour | ibm437]) + whole(
+        b"\x1b\x63\xc9\xcd\xcd\xbb\r\xba\x1b\x22ok\xba\r",
+        b"\xc8\xcd\xcd\xbc\r\xe2\x94\x80 still UTF-8\r\xb0\xb1\xb2\xdb"))
+    write(t, "terminal-utf8-only-replacement-marks", bytes([colour | utf8_only]) +
+          whole(b"Gr\xf6\xdfe\r\xc3", b"\xa9\x00\xe9\rx\xc3\x1b\x22y\r"))
+    write(t, "terminal-long-line-utf8-head-then-8bit", bytes([bells | colour | windows1252]) +
+          cuts(4095, 4095, 4095) + b"\xc3\xa9" + b"x" * 8100 + b"\xe9" * 4 +
+          b"\xc3\xa9" * 100 + b"\r" + b"\xe9" + b"y" * 9000)
+    write(t, "monitor-latin1-cp437-and-long-lines", bytes([monitor | colour | ibm437]) + whole(
+        b"\x1b\x111:Fm G8ABC To G8XYZ <UI>: \xc4\xc4\r",
+        b"\x1b\x10\xe2\x94\x80" + b"z" * 2100, b"\xc4\r", b"\xb3" + b"q" * 2500,
+        b"\xc3\xa9\r"))
 
 
 if __name__ == "__main__":

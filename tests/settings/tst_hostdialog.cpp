@@ -6,6 +6,7 @@
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/TestSettings.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -40,6 +41,10 @@ struct Fixture {
     {
         return dialog->findChild<QLineEdit*>(QLatin1String(name));
     }
+    QComboBox* charsetCombo() const
+    {
+        return dialog->findChild<QComboBox*>(QStringLiteral("charsetCombo"));
+    }
     void click(QDialogButtonBox::StandardButton which) const
     {
         dialog->findChild<QDialogButtonBox*>()->button(which)->click();
@@ -65,6 +70,9 @@ private slots:
     void nonAsciiTextComesBackAfterRestart();
     void overlongTextIsCutToTheField();
     void cancelWritesNothing();
+    void charsetChoiceComesBackAfterRestart_data();
+    void charsetChoiceComesBackAfterRestart();
+    void cancelKeepsTheCharset();
     void separatorInNameOrUserIsRefused_data();
     void separatorInNameOrUserIsRefused();
     void separatorInPasswordNeedsKeychain();
@@ -83,13 +91,21 @@ void TestHostDialog::newHostShowsEmptyEditors()
     QStringList labels;
     for (QLabel* label : f.dialog->findChildren<QLabel*>())
         labels << label->text();
-    QCOMPARE(labels, QStringList({"Host Name:", "Port:", "User:", "Password:"}));
+    QCOMPARE(labels, QStringList({"Host Name:", "Port:", "User:", "Password:", "Character set:"}));
 
     QCOMPARE(f.editor("hostNameEdit")->text(), QString());
     QCOMPARE(f.editor("portEdit")->text(), QStringLiteral("0"));
     QCOMPARE(f.editor("userEdit")->text(), QString());
     QCOMPARE(f.editor("passwordEdit")->text(), QString());
     QCOMPARE(f.editor("passwordEdit")->echoMode(), QLineEdit::Password);
+    QComboBox* charsets = f.charsetCombo();
+    QVERIFY(charsets);
+    QStringList choices;
+    for (int i = 0; i < charsets->count(); ++i)
+        choices << charsets->itemText(i);
+    QCOMPARE(choices, QStringList({"UTF-8, else Windows-1252 (Latin-1)",
+                                   "UTF-8, else IBM PC (CP437)", "UTF-8 only"}));
+    QCOMPARE(charsets->currentIndex(), 0);
 
     // Typing starts in the host name, not on the tab bar.
     f.dialog->show();
@@ -215,6 +231,56 @@ void TestHostDialog::cancelWritesNothing()
     QVERIFY(f.renames.isEmpty());
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
     QCOMPARE(credentials.calls(), 0);
+}
+
+void TestHostDialog::charsetChoiceComesBackAfterRestart_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Windows-1252 is stored as windows-1252") << 0 << "windows-1252";
+    QTest::newRow("IBM PC is stored as IBM437") << 1 << "IBM437";
+    QTest::newRow("UTF-8 only is stored as utf-8") << 2 << "utf-8";
+}
+
+void TestHostDialog::charsetChoiceComesBackAfterRestart()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, stored);
+    FakeCredentialStore credentials;
+    {
+        Fixture f(&credentials, 0);
+        f.charsetCombo()->setCurrentIndex(choice);
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(f.store.HostCharset[0], stored.toLatin1());
+    }
+    QCOMPARE(TestSettings::value(SettingsStore::charsetKey(0)).toString(), stored);
+    // The host entry keeps its own format, with nothing added.
+    QVERIFY(TestSettings::value(SettingsStore::hostKey(0)).toString() ==
+            QStringLiteral("first.example|8011|G8ABC||1 0 0 0 0 0\r"));
+
+    SettingsStore restarted(&credentials);
+    restarted.GetSettings();
+    QCOMPARE(restarted.HostCharset[0], stored.toLatin1());
+    TabDialog again(restarted, 0, {});
+    auto* combo = again.findChild<QComboBox*>(QStringLiteral("charsetCombo"));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), choice);
+}
+
+void TestHostDialog::cancelKeepsTheCharset()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 2);
+    f.store.HostCharset[2] = SettingsStore::CharsetIBM437;
+    TabDialog dialog(f.store, 2, {});
+    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("charsetCombo"));
+    QCOMPARE(combo->currentIndex(), 1);
+    combo->setCurrentIndex(2);
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(f.store.HostCharset[2], QByteArray(SettingsStore::CharsetIBM437));
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
 }
 
 void TestHostDialog::separatorInNameOrUserIsRefused_data()

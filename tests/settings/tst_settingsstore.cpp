@@ -74,6 +74,9 @@ private slots:
     void overlongYappPathIsCut();
     void listenLimitAndAddressAsStored_data();
     void listenLimitAndAddressAsStored();
+    void hostCharsetAsStored_data();
+    void hostCharsetAsStored();
+    void hostCharsetSurvivesSaveAndReload();
 
     void storedPasswordMovesToKeychain();
     void passwordStaysInFieldWithoutKeychain();
@@ -99,6 +102,7 @@ void TestSettingsStore::emptyStoreGivesDefaults()
         QVERIFY(host.User.isEmpty());
         QVERIFY(host.Password.isEmpty());
         QVERIFY(host.MonitorField.isEmpty());
+        QCOMPARE(store.HostCharset[i], QByteArray("windows-1252"));
     }
     QCOMPARE(store.Split, 50);
     QCOMPARE(store.ChatMode, 1);
@@ -116,8 +120,11 @@ void TestSettingsStore::firstSaveWritesEveryKey()
     SettingsStore store;
     store.GetSettings();
     store.SaveSettings();
-    for (int i = 0; i < HostLimits::HostCount; ++i)
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
         QCOMPARE(TestSettings::value(key(i)).toString(), QStringLiteral("|0|||"));
+        QCOMPARE(TestSettings::value(SettingsStore::charsetKey(i)).toString(),
+                 QStringLiteral("windows-1252"));
+    }
     QCOMPARE(TestSettings::value("Split").toInt(), 50);
     QCOMPARE(TestSettings::value("ChatMode").toInt(), 1);
     QCOMPARE(TestSettings::value("Bells").toInt(), 1);
@@ -406,6 +413,60 @@ void TestSettingsStore::listenLimitAndAddressAsStored()
     again.GetSettings();
     QCOMPARE(again.listenMaxSessions, maxSessions);
     QCOMPARE(again.listenAddress, store.listenAddress);
+}
+
+void TestSettingsStore::hostCharsetAsStored_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("charset");
+
+    QTest::newRow("a missing key gives Windows-1252, as before the setting existed")
+        << QByteArray("[General]\nHostParams4=node|8011|G8ABC||\n") << QByteArray("windows-1252");
+    QTest::newRow("IBM437 is read back")
+        << QByteArray("[General]\nHostCharset4=IBM437\n") << QByteArray("IBM437");
+    QTest::newRow("utf-8 is read back")
+        << QByteArray("[General]\nHostCharset4=utf-8\n") << QByteArray("utf-8");
+    QTest::newRow("a name in other case is the same choice")
+        << QByteArray("[General]\nHostCharset4=ibm437\n") << QByteArray("IBM437");
+    QTest::newRow("an unknown name gives Windows-1252")
+        << QByteArray("[General]\nHostCharset4=KOI8-R\n") << QByteArray("windows-1252");
+    QTest::newRow("an empty value gives Windows-1252")
+        << QByteArray("[General]\nHostCharset4=\n") << QByteArray("windows-1252");
+}
+
+void TestSettingsStore::hostCharsetAsStored()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, charset);
+
+    TestSettings::writeRawFile(file);
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(store.HostCharset[4], charset);
+    QCOMPARE(store.HostCharset[3], QByteArray("windows-1252"));
+
+    store.SaveSettings();
+    QCOMPARE(TestSettings::value(SettingsStore::charsetKey(4)).toString(),
+             QString::fromLatin1(charset));
+}
+
+void TestSettingsStore::hostCharsetSurvivesSaveAndReload()
+{
+    storeHost(2, "bbs.example|6300|G8ABC||1 0 0 0 0 0\r");
+    SettingsStore store;
+    store.GetSettings();
+    store.HostCharset[2] = SettingsStore::CharsetIBM437;
+    store.HostCharset[9] = SettingsStore::CharsetUtf8Only;
+    store.SaveSettings();
+
+    // The host entry's own value is exactly what it was.
+    QVERIFY(storedHost(2) == "bbs.example|6300|G8ABC||1 0 0 0 0 0\r");
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(again.HostCharset[2], QByteArray("IBM437"));
+    QCOMPARE(again.HostCharset[9], QByteArray("utf-8"));
+    QCOMPARE(again.HostCharset[0], QByteArray("windows-1252"));
+    QCOMPARE(again.HostTable[2].HostName, QByteArray("bbs.example"));
 }
 
 void TestSettingsStore::overlongYappPathIsCut()

@@ -2,11 +2,19 @@
 #include "stream/IdleBell.h"
 #include "stream/LineDecoder.h"
 
+#include <QTextCodec>
 #include <QtTest>
 
 namespace {
 
 using Calls = QList<QByteArray>;
+
+// The names the host dialog stores.
+namespace Charsets {
+const QByteArray Windows1252 = "windows-1252";
+const QByteArray IBM437 = "IBM437";
+const QByteArray Utf8Only = "utf-8";
+} // namespace Charsets
 
 QByteArray bytes(const char* data, int length)
 {
@@ -19,13 +27,15 @@ struct Shown {
     QString fault;
 };
 
-Shown decode(LineDecoder::Kind kind, bool bellsOn, bool colourOn, const Calls& calls)
+Shown decode(LineDecoder::Kind kind, bool bellsOn, bool colourOn, const Calls& calls,
+             const QByteArray& charset = LineDecoder::DefaultCharset)
 {
     const int bells = bellsOn ? 1 : 0;
     const qint32 colour = colourOn ? 1 : 0;
     IdleBell idle;
     idle.setClock([] { return qint64(1700000000); });
     LineDecoder decoder(kind, &bells, &colour, &idle);
+    decoder.setFallbackCharset(charset);
     RenderedPane pane;
     for (const QByteArray& call : calls) {
         TextRuns runs;
@@ -35,6 +45,37 @@ Shown decode(LineDecoder::Kind kind, bool bellsOn, bool colourOn, const Calls& c
     return {pane.lines(), pane.bells, pane.fault};
 }
 
+// The pane after `calls`, after the same bytes one at a time, and after
+// them cut in two anywhere: all must show `lines` and ring `rung` bells.
+void compareEveryCut(LineDecoder::Kind kind, bool bells, bool colour, const Calls& calls,
+                     const QByteArray& charset, const QStringList& lines, int rung)
+{
+    const Shown asCalled = decode(kind, bells, colour, calls, charset);
+    QCOMPARE(asCalled.fault, QString());
+    QCOMPARE(asCalled.lines, lines);
+    QCOMPARE(asCalled.bells, rung);
+
+    const QByteArray all = calls.join();
+    Calls bytewise;
+    for (const char c : all)
+        bytewise << QByteArray(1, c);
+    const Shown byByte = decode(kind, bells, colour, bytewise, charset);
+    QCOMPARE(byByte.lines, lines);
+    QCOMPARE(byByte.bells, rung);
+    if (all.size() < 200) {
+        for (int cut = 0; cut <= all.size(); ++cut) {
+            const Shown split = decode(kind, bells, colour, {all.left(cut), all.mid(cut)}, charset);
+            QVERIFY2(split.lines == lines && split.bells == rung,
+                     qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        }
+    }
+}
+
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 } // namespace
 
 class TestLineDecoder : public QObject {
@@ -42,6 +83,13 @@ class TestLineDecoder : public QObject {
 private slots:
     void runs_data();
     void runs();
+    void charsets_data();
+    void charsets();
+    void splitUtf8CharacterIsNeverEightBit_data();
+    void splitUtf8CharacterIsNeverEightBit();
+    void fallbackCharsetNames_data();
+    void fallbackCharsetNames();
+    void changedCharsetReadsTheReplacedPendingLine();
     void localTextCompletesAPromptOnScreen();
     void newConnectionLeavesThePendingLineShown();
     void idleBellRingsAfterFiveQuietMinutes();
@@ -159,27 +207,205 @@ void TestLineDecoder::runs()
     QFETCH(int, rung);
     const LineDecoder::Kind kind =
         monitor ? LineDecoder::Kind::Monitor : LineDecoder::Kind::Terminal;
-
-    const Shown asCalled = decode(kind, bells, colour, calls);
-    QCOMPARE(asCalled.fault, QString());
-    QCOMPARE(asCalled.lines, lines);
-    QCOMPARE(asCalled.bells, rung);
-
     // However the same bytes are cut, the pane ends the same.
-    const QByteArray all = calls.join();
-    Calls bytewise;
-    for (const char c : all)
-        bytewise << QByteArray(1, c);
-    const Shown byByte = decode(kind, bells, colour, bytewise);
-    QCOMPARE(byByte.lines, lines);
-    QCOMPARE(byByte.bells, rung);
-    if (all.size() < 200) {
-        for (int cut = 0; cut <= all.size(); ++cut) {
-            const Shown split = decode(kind, bells, colour, {all.left(cut), all.mid(cut)});
-            QVERIFY2(split.lines == lines && split.bells == rung,
-                     qPrintable(QStringLiteral("cut at %1").arg(cut)));
-        }
+    compareEveryCut(kind, bells, colour, calls, LineDecoder::DefaultCharset, lines, rung);
+}
+
+void TestLineDecoder::charsets_data()
+{
+    QTest::addColumn<bool>("monitor");
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<Calls>("calls");
+    QTest::addColumn<QStringList>("lines");
+
+    const QByteArray latin = Charsets::Windows1252;
+    const QByteArray pc = Charsets::IBM437;
+    const QByteArray none = Charsets::Utf8Only;
+    const int keep = LineDecoder::PendingKeep;
+    const int carry = LineDecoder::CarryLimit;
+    const QString xs = QString(keep, 'x');
+
+    QTest::newRow("a valid UTF-8 line is read as UTF-8")
+        << false << latin
+        << Calls{"Gr\xc3\xb6\xc3\x9f"
+                 "e\r"}
+        << QStringList{u("FF4000C0:Gr\xc3\xb6\xc3\x9f"
+                         "e"),
+                       ""};
+    QTest::newRow("a Latin-1 line is read as Windows-1252")
+        << false << latin
+        << Calls{"Gr\xf6\xdf"
+                 "e\r"}
+        << QStringList{u("FF4000C0:Gr\xc3\xb6\xc3\x9f"
+                         "e"),
+                       ""};
+    QTest::newRow("Windows-1252 gives the euro sign and curly quotes of 0x80 to 0x9F")
+        << false << latin
+        << Calls{"\x80"
+                 "5 \x93ok\x94\r"}
+        << QStringList{u("FF4000C0:\xe2\x82\xac"
+                         "5 \xe2\x80\x9cok\xe2\x80\x9d"),
+                       ""};
+    QTest::newRow("a CP437 box is drawn with box characters")
+        << false << pc << Calls{"\xc9\xcd\xbb\r\xba \xba\r\xc8\xcd\xbc\r"}
+        << QStringList{u("FF4000C0:\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97"),
+                       u("FF4000C0:\xe2\x95\x91 \xe2\x95\x91"),
+                       u("FF4000C0:\xe2\x95\x9a\xe2\x95\x90\xe2\x95\x9d"), ""};
+    QTest::newRow("with CP437 a valid UTF-8 line is still UTF-8")
+        << false << pc << Calls{"\xe2\x94\x80 caf\xc3\xa9\r"}
+        << QStringList{u("FF4000C0:\xe2\x94\x80 caf\xc3\xa9"), ""};
+    QTest::newRow("UTF-8 only shows replacement marks for 8-bit bytes")
+        << false << none
+        << Calls{"Gr\xf6\xdf"
+                 "e\r"}
+        << QStringList{u("FF4000C0:Gr\xef\xbf\xbd\xef\xbf\xbd"
+                         "e"),
+                       ""};
+    QTest::newRow("each line of a call is decided on its own")
+        << false << latin << Calls{"caf\xc3\xa9\rcaf\xe9\rplain\r\xc3\xa9t\xc3\xa9\r"}
+        << QStringList{u("FF4000C0:caf\xc3\xa9"), u("FF4000C0:caf\xc3\xa9"), "FF4000C0:plain",
+                       u("FF4000C0:\xc3\xa9t\xc3\xa9"), ""};
+    QTest::newRow("one 8-bit byte makes the whole line 8-bit, UTF-8 look-alikes included")
+        << false << latin << Calls{"\xc3\xa9 and \xe9\r"}
+        << QStringList{u("FF4000C0:\xc3\x83\xc2\xa9 and \xc3\xa9"), ""};
+    QTest::newRow("a line keeps its character set across its colour codes")
+        << false << latin << Calls{"\xc3\xa9\x1b\x22\xe9\r"}
+        << QStringList{u("FF4000C0:\xc3\x83\xc2\xa9 | FF0000FF:\xc3\xa9"), ""};
+    QTest::newRow("a code byte above 127 is no sign of 8-bit text")
+        << false << latin << Calls{"\x1b\xe9\xc3\xa9\r"} << QStringList{u("FF4000C0:\xc3\xa9"), ""};
+    QTest::newRow("bytes hidden after a NUL are no sign of 8-bit text")
+        << false << latin << Calls{bytes("\xc3\xa9\0\xe9\rok\r", 8)}
+        << QStringList{u("FF4000C0:\xc3\xa9ok"), ""};
+    QTest::newRow("a Latin-1 prompt is shown in Windows-1252 at once")
+        << false << latin << Calls{"Name f\xfcr "} << QStringList{u("FF4000C0:Name f\xc3\xbcr ")};
+    QTest::newRow("a prompt ending in the start of a UTF-8 character is still UTF-8")
+        << false << latin << Calls{"caf\xc3"} << QStringList{u("FF4000C0:caf\xef\xbf\xbd")};
+    QTest::newRow("that start is 8-bit once its line ends without the rest")
+        << false << latin << Calls{"caf\xc3", "\r"} << QStringList{u("FF4000C0:caf\xc3\x83"), ""};
+    QTest::newRow("a UTF-8 character cut by a colour code is 8-bit in a pending line too")
+        << false << latin << Calls{"caf\xc3\x1b\x22"} << QStringList{u("FF4000C0:caf\xc3\x83")};
+    QTest::newRow("a four-byte UTF-8 character split over three calls is UTF-8")
+        << false << latin << Calls{"a\xf0\x9f", "\x93", "\xa1 b\r"}
+        << QStringList{u("FF4000C0:a\xf0\x9f\x93\xa1 b"), ""};
+    QTest::newRow("a long line whose head is 8-bit stays 8-bit to its end")
+        << false << latin << Calls{"\xe9" + QByteArray(keep, 'x') + "\xc3\xa9\r"}
+        << QStringList{u("FF4000C0:\xc3\xa9") + xs + u("\xc3\x83\xc2\xa9"), ""};
+    QTest::newRow("a long line's UTF-8 head stays UTF-8 when 8-bit text follows it")
+        << false << latin << Calls{"\xc3\xa9" + QByteArray(keep, 'x') + "\xe9\r"}
+        << QStringList{u("FF4000C0:\xc3\xa9") + xs + u("\xc3\xa9"), ""};
+    QTest::newRow("an incomplete long line's tail is read with its head's character set")
+        << false << latin << Calls{"\xe9" + QByteArray(keep, 'x') + "\xc3\xa9"}
+        << QStringList{u("FF4000C0:\xc3\xa9") + xs + u("\xc3\x83\xc2\xa9")};
+
+    QTest::newRow("monitor: a valid UTF-8 line is read as UTF-8")
+        << true << latin
+        << Calls{"\x1b\x11"
+                 "Fm G8ABC: Gr\xc3\xbc\xc3\x9f"
+                 "e\r"}
+        << QStringList{u("FF0000C0:Fm G8ABC: Gr\xc3\xbc\xc3\x9f"
+                         "e"),
+                       ""};
+    QTest::newRow("monitor: a Latin-1 line is read as Windows-1252")
+        << true << latin
+        << Calls{"\x1b\x11"
+                 "Fm G8ABC: Gr\xfc\xdf"
+                 "e\r"}
+        << QStringList{u("FF0000C0:Fm G8ABC: Gr\xc3\xbc\xc3\x9f"
+                         "e"),
+                       ""};
+    QTest::newRow("monitor: a CP437 line and a UTF-8 line after it")
+        << true << pc << Calls{"\xc4\xc4\xb4 x\r\xe2\x94\x80\r"}
+        << QStringList{u("none:\xe2\x94\x80\xe2\x94\x80\xe2\x94\xa4 x"), u("none:\xe2\x94\x80"),
+                       ""};
+    QTest::newRow("monitor: UTF-8 only shows replacement marks")
+        << true << none << Calls{"\xfc\r"} << QStringList{u("none:\xef\xbf\xbd"), ""};
+    QTest::newRow("monitor: a UTF-8 head past the carry limit stays UTF-8 before 8-bit text")
+        << true << pc << Calls{"\xe2\x94\x80" + QByteArray(carry, 'y') + "\xc4\r"}
+        << QStringList{u("none:\xe2\x94\x80") + QString(carry, 'y') + u("\xe2\x94\x80"), ""};
+    QTest::newRow("monitor: a line past the carry limit keeps its 8-bit head's character set")
+        << true << latin << Calls{"\xe9" + QByteArray(carry, 'y') + "\xc3\xa9\r"}
+        << QStringList{u("none:\xc3\xa9") + QString(carry, 'y') + u("\xc3\x83\xc2\xa9"), ""};
+}
+
+void TestLineDecoder::charsets()
+{
+    QFETCH(bool, monitor);
+    QFETCH(QByteArray, charset);
+    QFETCH(Calls, calls);
+    QFETCH(QStringList, lines);
+    const LineDecoder::Kind kind =
+        monitor ? LineDecoder::Kind::Monitor : LineDecoder::Kind::Terminal;
+    compareEveryCut(kind, true, true, calls, charset, lines, 0);
+}
+
+void TestLineDecoder::splitUtf8CharacterIsNeverEightBit_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("prompt");
+
+    QTest::newRow("a two-byte character with the Windows-1252 fallback")
+        << Charsets::Windows1252 << QByteArray("Caf\xc3\xa9} ");
+    QTest::newRow("a three-byte character with the CP437 fallback")
+        << Charsets::IBM437 << QByteArray("\xe2\x82\xac 5} ");
+    QTest::newRow("a four-byte character with the Windows-1252 fallback")
+        << Charsets::Windows1252 << QByteArray("Node \xf0\x9f\x93\xa1} ");
+}
+
+void TestLineDecoder::splitUtf8CharacterIsNeverEightBit()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, prompt);
+    QTextCodec* eightBit = QTextCodec::codecForName(charset);
+    QVERIFY(eightBit);
+    for (int cut = 1; cut < prompt.size(); ++cut) {
+        const QByteArray head = prompt.left(cut);
+        const Shown first = decode(LineDecoder::Kind::Terminal, true, true, {head}, charset);
+        // The pending prompt is the UTF-8 it holds so far, the cut-off
+        // character at most a replacement mark, never read as 8-bit text.
+        QCOMPARE(first.lines, QStringList{"FF4000C0:" + QString::fromUtf8(head)});
+        if (head != QString::fromUtf8(head).toUtf8())
+            QVERIFY(!first.lines.at(0).contains(eightBit->toUnicode(head.right(1))));
+        const Shown whole =
+            decode(LineDecoder::Kind::Terminal, true, true, {head, prompt.mid(cut)}, charset);
+        QCOMPARE(whole.lines, QStringList{"FF4000C0:" + QString::fromUtf8(prompt)});
     }
+}
+
+void TestLineDecoder::fallbackCharsetNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("used");
+
+    QTest::newRow("windows-1252 is used as named")
+        << QByteArray("windows-1252") << QByteArray("windows-1252");
+    QTest::newRow("IBM437 is used as named") << QByteArray("IBM437") << QByteArray("IBM437");
+    QTest::newRow("utf-8 means no fallback") << QByteArray("utf-8") << QByteArray("UTF-8");
+    QTest::newRow("an unknown name gives the default")
+        << QByteArray("no-such-charset") << QByteArray("windows-1252");
+}
+
+void TestLineDecoder::fallbackCharsetNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, used);
+    LineDecoder decoder(LineDecoder::Kind::Terminal);
+    // Inbound windows and the monitor pane rely on the default.
+    QCOMPARE(decoder.fallbackCharset(), QByteArray(LineDecoder::DefaultCharset));
+    decoder.setFallbackCharset(name);
+    QCOMPARE(decoder.fallbackCharset(), used);
+}
+
+void TestLineDecoder::changedCharsetReadsTheReplacedPendingLine()
+{
+    LineDecoder decoder(LineDecoder::Kind::Terminal);
+    RenderedPane pane;
+    TextRuns runs;
+    decoder.decode("\xc4\xc4", 2, runs);
+    decoder.setFallbackCharset(Charsets::IBM437);
+    decoder.decode("\r", 1, runs);
+    pane.apply(runs);
+    QCOMPARE(pane.fault, QString());
+    QCOMPARE(pane.lines(), (QStringList{u("FF4000C0:\xe2\x94\x80\xe2\x94\x80"), ""}));
 }
 
 void TestLineDecoder::localTextCompletesAPromptOnScreen()

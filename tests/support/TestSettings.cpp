@@ -1,5 +1,7 @@
 #include "TestSettings.h"
 
+#include "settings/SettingsProfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +11,12 @@ namespace TestSettings {
 
 QString path()
 {
-    return QSettings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE")).fileName();
+    return QSettings(SettingsProfile::organisation(), SettingsProfile::application()).fileName();
 }
 
 void clear()
 {
-    QSettings settings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE"));
+    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
     settings.clear();
     settings.sync();
     QFile::remove(path());
@@ -22,12 +24,12 @@ void clear()
 
 QVariant value(const QString& key)
 {
-    return QSettings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE")).value(key);
+    return QSettings(SettingsProfile::organisation(), SettingsProfile::application()).value(key);
 }
 
 void setValue(const QString& key, const QVariant& value)
 {
-    QSettings settings(QStringLiteral("Vantorel"), QStringLiteral("MORVANE"));
+    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
     settings.setValue(key, value);
     settings.sync();
 }

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QVariant>
 
-// The settings file of the test's private profile (run-isolated.sh gives
-// every test its own XDG_CONFIG_HOME).
+// The settings file of the selected profile (SettingsProfile), inside the
+// test's private XDG_CONFIG_HOME that run-isolated.sh gives every test.
 namespace TestSettings {
 QString path();
 // Deletes the file: the next read sees an empty store.

@@ -1,0 +1,135 @@
+// The built program as an operator starts it: --version, --help and a bad
+// option answered without any display, and --profile with --connect logging
+// in to the profile's host entry at start, while the default profile's entry
+// of the same number is left alone.
+#include "settings/SettingsProfile.h"
+#include "settings/SettingsStore.h"
+#include "tests/support/TestSettings.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the program to its end with the test's private surroundings; with
+// `displayless`, the platform is one that needs a display and none is given,
+// so reaching the window system would abort it.
+Result run(const QStringList& arguments, bool displayless)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (displayless) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MORVANE_PROGRAM), arguments);
+    Result result;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+void storeHost3(const QString& profile, quint16 port, const QString& user)
+{
+    QVERIFY(SettingsProfile::select(profile));
+    TestSettings::setValue(SettingsStore::hostKey(3),
+                           QStringLiteral("127.0.0.1|%1|%2|pw|").arg(port).arg(user));
+    // No listen server: nothing but the node connection is wanted here.
+    TestSettings::setValue(QStringLiteral("listenEnable"), false);
+}
+} // namespace
+
+class TestMorvaneProcess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SettingsProfile::select(QString()); }
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
+    void profileAndConnectLogInAtStart();
+};
+
+void TestMorvaneProcess::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("--version prints the program's name and version")
+        << QStringList{"--version"} << 0 << QByteArray("morvane " MORVANE_VERSION "\n")
+        << QByteArray();
+    QTest::newRow("--help lists the options")
+        << QStringList{"--help"} << 0 << QByteArray("--profile <NAME>") << QByteArray();
+    QTest::newRow("a bad profile name is refused with exit code 2")
+        << QStringList{"--profile", "my profile"} << 2 << QByteArray()
+        << QByteArray("morvane: --profile: the profile name \"my profile\" may hold only");
+    QTest::newRow("an entry past the table is refused with exit code 2")
+        << QStringList{"--connect", "16"} << 2 << QByteArray()
+        << QByteArray("morvane: --connect needs a host entry from 0 to 15, not \"16\"\n");
+    QTest::newRow("an unknown option is refused with exit code 2")
+        << QStringList{"--colour"} << 2 << QByteArray()
+        << QByteArray("morvane: Unknown option 'colour'.\nTry 'morvane --help'");
+}
+
+void TestMorvaneProcess::answersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    const Result result = run(arguments, true);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.out.contains(out), result.out.constData());
+    QVERIFY2(result.err.contains(err), result.err.constData());
+    QCOMPARE(result.out.isEmpty(), out.isEmpty());
+    QCOMPARE(result.err.isEmpty(), err.isEmpty());
+}
+
+void TestMorvaneProcess::profileAndConnectLogInAtStart()
+{
+    QTcpServer profileNode;
+    QTcpServer defaultNode;
+    QVERIFY(profileNode.listen(QHostAddress::LocalHost));
+    QVERIFY(defaultNode.listen(QHostAddress::LocalHost));
+    storeHost3(QStringLiteral("cli-test"), profileNode.serverPort(), QStringLiteral("G0PRO"));
+    QVERIFY(!QTest::currentTestFailed());
+    storeHost3(QString(), defaultNode.serverPort(), QStringLiteral("G0DEF"));
+    QVERIFY(!QTest::currentTestFailed());
+
+    QProcess morvane;
+    morvane.setProcessChannelMode(QProcess::ForwardedChannels);
+    morvane.start(QStringLiteral(MORVANE_PROGRAM),
+                  {QStringLiteral("--profile"), QStringLiteral("cli-test"),
+                   QStringLiteral("--connect"), QStringLiteral("3")});
+    QVERIFY(morvane.waitForStarted());
+
+    QVERIFY(profileNode.waitForNewConnection(30000));
+    QTcpSocket* node = profileNode.nextPendingConnection();
+    QVERIFY(node);
+    // The login block: user name, password, each ended by a carriage return.
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += node->readAll()).contains("G0PRO\rpw\r"), 30000);
+    QVERIFY(!defaultNode.hasPendingConnections());
+    QCOMPARE(morvane.state(), QProcess::Running);
+
+    morvane.kill();
+    QVERIFY(morvane.waitForFinished());
+}
+
+QTEST_GUILESS_MAIN(TestMorvaneProcess)
+#include "tst_morvaneprocess.moc"
