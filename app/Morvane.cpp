@@ -2,6 +2,7 @@
 
 #include "app/DesktopNotifier.h"
 #include "app/SessionView.h"
+#include "app/ShortcutsDialog.h"
 #include "listen/Ui_ListenSession.h"
 #include "settings/TabDialog.h"
 
@@ -226,6 +227,18 @@ void Morvane::buildMenus()
         setCurrentIndex((current + sessionCount() - 1) % sessionCount());
     });
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    QMenu* helpMenu = menuBar->addMenu(tr("&Help"));
+    helpMenu->addAction(tr("Keyboard Shortcuts"), this, [this] {
+        ShortcutsDialog dialog(this);
+        dialog.exec();
+    });
+    helpMenu->addAction(tr("About Morvane"), this, &Morvane::about);
+    // Through the same close path as the window's close button.
+    auto* quit = new QAction(tr("Quit"), this);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    addAction(quit);
+
     for (int n = 1; n <= TabShortcuts; ++n) {
         auto* jump = new QAction(this);
         jump->setShortcut(QKeySequence(int(Qt::ALT) | (Qt::Key_0 + n)));
@@ -615,6 +628,17 @@ void Morvane::selFont()
     stored.pointSize = font.pointSize();
     stored.weight = font.weight();
     SettingsStore::writePaneFont(stored);
+}
+
+void Morvane::about()
+{
+    QMessageBox::about(
+        this, tr("About Morvane"),
+        tr("<p><b>Morvane</b> %1</p>"
+           "<p>A desktop terminal for packet-radio nodes: the node's answers and the "
+           "frames it monitors, files by YAPP, inbound callers.</p>"
+           "<p>MIT License. Built with Qt %2, running on Qt %3.</p>")
+            .arg(QLatin1String(Version), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion())));
 }
 
 void Morvane::cancelTransfer()

@@ -102,6 +102,7 @@ private slots:
     void MyTimerSlot();
     void ListenSlot();
     void cancelTransfer();
+    void about();
     void setTransferTimeout();
 
 private:

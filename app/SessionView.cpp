@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -35,6 +36,9 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
     input->setGeometry(0, 0, 770, 650);
 
     input->installEventFilter(this);
+    // Typing into a pane goes to the input line.
+    monitor->installEventFilter(this);
+    terminal->installEventFilter(this);
     input->setContextMenuPolicy(Qt::PreventContextMenu);
     monitor->setContextMenuPolicy(Qt::CustomContextMenu);
     terminal->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -103,8 +107,61 @@ void SessionView::returnPressed()
     input->clear();
 }
 
+namespace {
+
+// The scroll bar step a key of the input line asks for: PageUp, PageDown,
+// Ctrl+Home, Ctrl+End; none for anything else.
+QAbstractSlider::SliderAction scrollActionOf(const QKeyEvent* key)
+{
+    const bool control = key->modifiers() & Qt::ControlModifier;
+    switch (key->key()) {
+    case Qt::Key_PageUp:
+        return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_PageDown:
+        return QAbstractSlider::SliderPageStepAdd;
+    case Qt::Key_Home:
+        return control ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderNoAction;
+    case Qt::Key_End:
+        return control ? QAbstractSlider::SliderToMaximum : QAbstractSlider::SliderNoAction;
+    default:
+        return QAbstractSlider::SliderNoAction;
+    }
+}
+
+// A key that types a character, not a shortcut.
+bool typesText(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+} // namespace
+
 bool SessionView::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == monitor || watched == terminal) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (typesText(key)) {
+            // A read-only pane would swallow it: the line takes it instead.
+            input->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(input, event);
+            return true;
+        }
+        return false;
+    }
+    if (watched == input && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QAbstractSlider::SliderAction action = scrollActionOf(key);
+        if (action != QAbstractSlider::SliderNoAction) {
+            // The panes scroll from where the operator types: Shift for
+            // the monitor pane.
+            QTextEdit* pane = (key->modifiers() & Qt::ShiftModifier) ? monitor : terminal;
+            pane->verticalScrollBar()->triggerAction(action);
+            return true;
+        }
+    }
     if (watched == input) {
         // Escape stops a running transfer, as in other terminals' transfers.
         if (event->type() == QEvent::KeyPress &&

@@ -2,6 +2,7 @@
 #include "TestSettings.h"
 #include "WindowHelpers.h"
 #include "app/Morvane.h"
+#include "app/ShortcutsDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -69,6 +71,12 @@ private slots:
     void hostDialogCancelChangesNothing();
     void copyOnSelect();
     void savesOnCloseEvenUnchanged();
+    void keysOfTheInputLineScrollThePanes_data();
+    void keysOfTheInputLineScrollThePanes();
+    void typingIntoAPaneGoesToTheInputLine();
+    void controlCCopiesAPaneSelection();
+    void controlQClosesTheWindow();
+    void shortcutsTableListsTheTabKeys();
 };
 
 void TestMainWindow::menusFromEmptyStore()
@@ -150,7 +158,9 @@ void TestMainWindow::initialStates()
     for (QAction* action : Bar(window)->actions())
         bar << action->text();
     QCOMPARE(bar, (QStringList{"&Connect", "&Disconnect", "&Setup", "&Monitor", "&Listen", "&YAPP",
-                               "&Tabs"}));
+                               "&Tabs", "&Help"}));
+    QCOMPARE(Texts(FindMenu(&window, "&Help")),
+             (QStringList{"Keyboard Shortcuts", "About Morvane"}));
     QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
              (QStringList{"New Tab", "Close Tab", QString(), "Next Tab", "Previous Tab"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
@@ -379,6 +389,101 @@ void TestMainWindow::savesOnCloseEvenUnchanged()
                  QStringLiteral("|0|||"));
     QCOMPARE(TestSettings::value("Split").toInt(), 50);
     QCOMPARE(TestSettings::value("listenPort").toInt(), 8015);
+}
+
+void TestMainWindow::keysOfTheInputLineScrollThePanes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("monitorPane");
+    QTest::addColumn<bool>("toTop");
+    QTest::newRow("Page Up scrolls the terminal pane up")
+        << int(Qt::Key_PageUp) << 0 << false << true;
+    QTest::newRow("Ctrl+Home goes to the top of the terminal pane")
+        << int(Qt::Key_Home) << int(Qt::ControlModifier) << false << true;
+    QTest::newRow("Shift+Page Up scrolls the monitor pane")
+        << int(Qt::Key_PageUp) << int(Qt::ShiftModifier) << true << true;
+    QTest::newRow("Shift+Ctrl+Home goes to the top of the monitor pane")
+        << int(Qt::Key_Home) << int(Qt::ShiftModifier | Qt::ControlModifier) << true << true;
+}
+
+void TestMainWindow::keysOfTheInputLineScrollThePanes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, monitorPane);
+    Morvane window;
+    window.show();
+    QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    QTextEdit* other = monitorPane ? window.terminalPaneWidget() : window.monitorPaneWidget();
+    QString lines;
+    for (int i = 0; i < 300; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    for (QTextEdit* p : {pane, other}) {
+        p->setPlainText(lines);
+        p->verticalScrollBar()->setValue(p->verticalScrollBar()->maximum());
+    }
+    const int bottom = pane->verticalScrollBar()->value();
+    QVERIFY(bottom > 0);
+    QTest::keyClick(window.inputLineWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(pane->verticalScrollBar()->value() < bottom);
+    QCOMPARE(other->verticalScrollBar()->value(), other->verticalScrollBar()->maximum());
+    // Ctrl+End goes back to the end.
+    QTest::keyClick(window.inputLineWidget(), Qt::Key_End,
+                    Qt::ControlModifier | (monitorPane ? Qt::ShiftModifier : Qt::NoModifier));
+    QCOMPARE(pane->verticalScrollBar()->value(), pane->verticalScrollBar()->maximum());
+}
+
+void TestMainWindow::typingIntoAPaneGoesToTheInputLine()
+{
+    Morvane window;
+    window.show();
+    window.terminalPaneWidget()->setFocus();
+    QTest::keyClicks(window.terminalPaneWidget(), QStringLiteral("mh"));
+    QTest::keyClicks(window.monitorPaneWidget(), QStringLiteral("eard"));
+    QCOMPARE(window.inputLineWidget()->text(), QStringLiteral("mheard"));
+    QCOMPARE(window.focusWidget(), static_cast<QWidget*>(window.inputLineWidget()));
+}
+
+void TestMainWindow::controlCCopiesAPaneSelection()
+{
+    Morvane window;
+    window.show();
+    window.WriteToTerminalPane("copy this\r", 10);
+    QTextEdit* pane = window.terminalPaneWidget();
+    QTextCursor cursor(pane->document());
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    pane->setTextCursor(cursor);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("copy"));
+    QCOMPARE(window.inputLineWidget()->text(), QString()); // not typed into the line
+}
+
+void TestMainWindow::controlQClosesTheWindow()
+{
+    Morvane window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(window.inputLineWidget(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!window.isVisible());
+}
+
+void TestMainWindow::shortcutsTableListsTheTabKeys()
+{
+    Morvane window;
+    QStringList keys;
+    for (const auto& row : ShortcutsDialog::shortcuts())
+        keys << row.first;
+    for (const QString& key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Escape"})
+        QVERIFY2(keys.contains(key), qPrintable(key));
+    // Each listed tab key has its action in the window.
+    QStringList shortcuts;
+    for (QAction* action : window.findChildren<QAction*>())
+        shortcuts << action->shortcut().toString();
+    for (const QString& key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Ctrl+PgDown", "Alt+1"})
+        QVERIFY2(shortcuts.contains(key), qPrintable(key));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,50 @@
+#include "app/ShortcutsDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+QList<QPair<QString, QString>> ShortcutsDialog::shortcuts()
+{
+    return {
+        {tr("Return"), tr("Send the input line (connect again when not connected)")},
+        {tr("Up, Down"), tr("Walk through the lines sent")},
+        {tr("Escape"), tr("Cancel the running transfer")},
+        {tr("Page Up, Page Down"), tr("Scroll the terminal pane")},
+        {tr("Ctrl+Home, Ctrl+End"), tr("Go to the top or the end of the terminal pane")},
+        {tr("Shift+ the keys above"), tr("The same for the monitor pane")},
+        {tr("Right-click in the input line"), tr("Paste")},
+        {tr("Ctrl+C"), tr("Copy the selection of a pane (selecting copies too)")},
+        {tr("Ctrl+T"), tr("New tab")},
+        {tr("Ctrl+W"), tr("Close the tab")},
+        {tr("Ctrl+Page Down, Ctrl+Page Up"), tr("Next tab, previous tab")},
+        {tr("Alt+1 ... Alt+9"), tr("Go to that tab")},
+        {tr("Ctrl+Q"), tr("Quit Morvane")},
+    };
+}
+
+ShortcutsDialog::ShortcutsDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("shortcutsDialog"));
+    setWindowTitle(tr("Keyboard Shortcuts"));
+    const auto rows = shortcuts();
+    auto* table = new QTableWidget(rows.size(), 2, this);
+    table->setObjectName(QStringLiteral("shortcutsTable"));
+    table->setHorizontalHeaderLabels({tr("Keys"), tr("Does")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    for (int i = 0; i < rows.size(); ++i) {
+        table->setItem(i, 0, new QTableWidgetItem(rows.at(i).first));
+        table->setItem(i, 1, new QTableWidgetItem(rows.at(i).second));
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table);
+    layout->addWidget(buttons);
+    resize(620, 440);
+}
