@@ -11,10 +11,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextEdit>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
+constexpr int PaneGap = 7; // between the monitor and the terminal pane: the splitter's handle
 } // namespace
 
 SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget* parent)
@@ -22,15 +24,28 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
       windowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)))
 {
     setObjectName(QStringLiteral("sessionView"));
-    // Placeholder geometry; LayoutPanes places them on the first resize.
-    monitor = new QTextEdit(this);
+    // The panes share a splitter the operator can drag; LayoutPanes places
+    // it and the input line on the first resize.
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("paneSplitter"));
+    splitter->setHandleWidth(PaneGap);
+    splitter->setChildrenCollapsible(false);
+    monitor = new QTextEdit(splitter);
     monitor->setObjectName(QStringLiteral("monitorPane"));
     monitor->setReadOnly(true);
     monitor->setGeometry(0, 0, 770, 300);
-    terminal = new QTextEdit(this);
+    terminal = new QTextEdit(splitter);
     terminal->setObjectName(QStringLiteral("terminalPane"));
     terminal->setReadOnly(true);
     terminal->setGeometry(0, 0, 770, 300);
+    // Sizes come from the split alone, not from what the panes would like.
+    monitor->setMinimumSize(1, 1);
+    terminal->setMinimumSize(1, 1);
+    splitter->addWidget(monitor);
+    splitter->addWidget(terminal);
+    connect(splitter, &QSplitter::splitterMoved, this,
+            [this](int position, int) { splitterDragged(position); });
+    splitter->handle(1)->installEventFilter(this);
     input = new QLineEdit(this);
     input->setObjectName(QStringLiteral("inputLine"));
     input->setGeometry(0, 0, 770, 650);
@@ -42,10 +57,12 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
     input->setContextMenuPolicy(Qt::PreventContextMenu);
     monitor->setContextMenuPolicy(Qt::CustomContextMenu);
     terminal->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(monitor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pt) { showPaneContextMenu(monitor, pt, pt.y()); });
-    connect(terminal, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pt) { showPaneContextMenu(terminal, pt, pt.y() + SplitY); });
+    connect(monitor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
+        showPaneContextMenu(monitor, pt, monitor->mapTo(this, pt).y());
+    });
+    connect(terminal, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
+        showPaneContextMenu(terminal, pt, terminal->mapTo(this, pt).y());
+    });
     // Selecting copies at once, as on X11 desktops.
     connect(terminal, &QTextEdit::selectionChanged, terminal, &QTextEdit::copy);
     connect(monitor, &QTextEdit::selectionChanged, monitor, &QTextEdit::copy);
@@ -72,21 +89,37 @@ void SessionView::setPaneFont(const QFont& font)
 void SessionView::LayoutPanes(const QRect& rect, int top)
 {
     paneTop = top;
-    const int H = rect.height() - 20;
+    paneHeight = rect.height() - 20;
+    const int H = paneHeight;
     const int W = qMax(0, rect.width() - 10);
     const int split = qBound(SettingsStore::MinSplit, settings.Split, SettingsStore::MaxSplit);
     SplitY = H * split / 100;
-    monitor->setGeometry(5, top, W, qMax(0, SplitY - top));
-    terminal->setGeometry(5, SplitY + 7, W, qMax(0, H - SplitY - 23));
+    // The monitor pane from `top` to SplitY, a gap, the terminal pane down
+    // to 16 pixels above the input line's top.
+    const int monitorHeight = qMax(0, SplitY - top);
+    const int terminalHeight = qMax(0, H - SplitY - 23);
+    splitter->setGeometry(5, top, W, monitorHeight + PaneGap + terminalHeight);
+    splitter->setSizes({monitorHeight, terminalHeight});
     input->setGeometry(5, H - 9, W, 25);
+}
+
+void SessionView::splitterDragged(int position)
+{
+    if (paneHeight <= 0)
+        return;
+    dragged = true;
+    const int v = (paneTop + position) * 100 / paneHeight;
+    settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
+    SplitY = paneHeight * settings.Split / 100;
 }
 
 void SessionView::setSplit()
 {
     const int h = height();
-    if (h <= 50)
+    if (h <= 50 || paneHeight <= 0)
         return; // no room to divide; keep the split as it is
-    const int v = ClickY * 100 / (h - 50);
+    // The boundary goes where the menu was opened.
+    const int v = ClickY * 100 / paneHeight;
     settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
     if (splitChanged)
         splitChanged();
@@ -141,6 +174,14 @@ bool typesText(const QKeyEvent* key)
 
 bool SessionView::eventFilter(QObject* watched, QEvent* event)
 {
+    // A drag of the splitter is kept when it ends, and the other tabs follow.
+    if (watched == splitter->handle(1) && event->type() == QEvent::MouseButtonRelease && dragged) {
+        dragged = false;
+        settings.SaveSettings();
+        if (splitChanged)
+            splitChanged();
+        return false;
+    }
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (typesText(key)) {

@@ -9,6 +9,7 @@
 class NodeSession;
 class QAction;
 class QLineEdit;
+class QSplitter;
 class QTextEdit;
 class SettingsStore;
 
@@ -48,7 +49,7 @@ public:
     std::function<void()> changed;
     // A port item changed: index, label, visible, checked.
     std::function<void(int, const QString&, bool, bool)> portChanged;
-    // The split was moved from this view's context menu.
+    // The split was moved from this view's context menu or its splitter.
     std::function<void()> splitChanged;
 
     // NodeSessionView
@@ -70,9 +71,13 @@ private:
     void showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();
+    // The splitter was dragged to `position` (the monitor pane's height).
+    void splitterDragged(int position);
+    bool dragged = false;
 
     NodeSession& nodeSession;
     SettingsStore& settings;
+    QSplitter* splitter;
     QTextEdit* monitor;
     QTextEdit* terminal;
     QLineEdit* input;
@@ -83,4 +88,5 @@ private:
     int SplitY = 0;
     int ClickY = 0;
     int paneTop = 38;
+    int paneHeight = 0; // the window's height less 20, as the layout counts
 };

@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -29,6 +31,12 @@ QStringList Repeat(int n, const QString& text)
     for (int i = 0; i < n; ++i)
         list << text;
     return list;
+}
+
+// Where a widget stands in the window, whatever holds it.
+QRect InWindow(const QWidget* widget, const QWidget* window)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
 }
 
 QMenuBar* Bar(QMainWindow& window)
@@ -77,6 +85,7 @@ private slots:
     void controlCCopiesAPaneSelection();
     void controlQClosesTheWindow();
     void shortcutsTableListsTheTabKeys();
+    void draggingTheSplitterMovesAndKeepsTheSplit();
 };
 
 void TestMainWindow::menusFromEmptyStore()
@@ -202,9 +211,9 @@ void TestMainWindow::layoutOfInitialWindow()
     Morvane window;
     window.LayoutPanes(QRect(0, 0, 951, 724));
     QCOMPARE(window.splitY(), 352);
-    QCOMPARE(window.monitorPaneWidget()->geometry(), QRect(5, 38, 941, 314));
-    QCOMPARE(window.terminalPaneWidget()->geometry(), QRect(5, 359, 941, 329));
-    QCOMPARE(window.inputLineWidget()->geometry(), QRect(5, 695, 941, 25));
+    QCOMPARE(InWindow(window.monitorPaneWidget(), &window), QRect(5, 38, 941, 314));
+    QCOMPARE(InWindow(window.terminalPaneWidget(), &window), QRect(5, 359, 941, 329));
+    QCOMPARE(InWindow(window.inputLineWidget(), &window), QRect(5, 695, 941, 25));
     // Resizing keeps the proportion; the input line stays at the bottom.
     window.LayoutPanes(QRect(0, 0, 800, 1024));
     QCOMPARE(window.splitY(), 502);
@@ -214,8 +223,8 @@ void TestMainWindow::layoutOfInitialWindow()
     window.resize(800, 600);
     QTRY_COMPARE(window.geometry().size(), QSize(800, 600));
     QCOMPARE(window.splitY(), 580 * 50 / 100);
-    QCOMPARE(window.terminalPaneWidget()->geometry(), QRect(5, 297, 790, 267));
-    QCOMPARE(window.inputLineWidget()->geometry(), QRect(5, 571, 790, 25));
+    QCOMPARE(InWindow(window.terminalPaneWidget(), &window), QRect(5, 297, 790, 267));
+    QCOMPARE(InWindow(window.inputLineWidget(), &window), QRect(5, 571, 790, 25));
 }
 
 void TestMainWindow::layoutNeverNegative()
@@ -233,10 +242,11 @@ void TestMainWindow::splitFromContextMenu_data()
     QTest::addColumn<bool>("monitorPane");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("split");
-    QTest::newRow("a monitor click at 337 of 724 gives 50") << true << 337 << 50;
+    // The window is 724 high: the panes share 704, the monitor pane starts at 38.
+    QTest::newRow("a monitor click puts the boundary where it was") << true << 337 << 53;
     QTest::newRow("near the top of the monitor pane gives 10") << true << 3 << 10;
     QTest::newRow("near the bottom of the terminal pane gives 90") << false << 320 << 90;
-    QTest::newRow("the terminal pane counts from the split") << false << 50 << 59;
+    QTest::newRow("a terminal click counts from the window's top") << false << 50 << 58;
 }
 
 void TestMainWindow::splitFromContextMenu()
@@ -258,9 +268,13 @@ void TestMainWindow::splitFromContextMenu()
         menu->close();
     });
     QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    const int clickY = pane->mapTo(&window, QPoint(10, y)).y();
     emit pane->customContextMenuRequested(QPoint(10, y));
     QCOMPARE(window.settingsStore().Split, split);
     QCOMPARE(window.splitY(), 704 * split / 100);
+    // Where it was not clamped, the boundary is within a percent of the click.
+    if (split > 10 && split < 90)
+        QVERIFY2(qAbs(window.splitY() - clickY) <= 8, qPrintable(QString::number(clickY)));
     // Not saved until the next save point.
     QVERIFY(!TestSettings::value("Split").isValid() || TestSettings::value("Split").toInt() == 50);
     // The split action survives its menu.
@@ -484,6 +498,31 @@ void TestMainWindow::shortcutsTableListsTheTabKeys()
         shortcuts << action->shortcut().toString();
     for (const QString& key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Ctrl+PgDown", "Alt+1"})
         QVERIFY2(shortcuts.contains(key), qPrintable(key));
+}
+
+void TestMainWindow::draggingTheSplitterMovesAndKeepsTheSplit()
+{
+    Morvane window;
+    window.show();
+    window.resize(951, 724);
+    QTRY_COMPARE(window.geometry().size(), QSize(951, 724));
+    window.newTab(); // the other tab follows the split too
+    window.setCurrentIndex(0);
+    auto* splitter = window.monitorPaneWidget()->parentWidget();
+    QSplitterHandle* handle = qobject_cast<QSplitter*>(splitter)->handle(1);
+    QVERIFY(handle);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    const QPoint to = grip + QPoint(0, 140);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, 140));
+    // 140 pixels lower of 704: 20 percent more.
+    QCOMPARE(window.settingsStore().Split, 69);
+    QCOMPARE(TestSettings::value("Split").toInt(), 69);
+    window.setCurrentIndex(1);
+    QCOMPARE(window.splitY(), 704 * 69 / 100);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -92,10 +92,10 @@ void TestTabs::oneSessionHasNoTabBar()
     auto* bar = window->findChild<QTabBar*>("sessionTabs");
     QVERIFY(bar);
     QVERIFY(!bar->isVisible());
-    QCOMPARE(window->monitorPaneWidget()->geometry().top(), 38);
+    QCOMPARE(window->monitorPaneWidget()->mapTo(window.get(), QPoint()).y(), 38);
     window->newTab();
     QVERIFY(bar->isVisible());
-    QVERIFY(window->monitorPaneWidget()->geometry().top() > 38);
+    QVERIFY(window->monitorPaneWidget()->mapTo(window.get(), QPoint()).y() > 38);
     window->closeTab(1);
     QVERIFY(!bar->isVisible());
     QCOMPARE(window->sessionCount(), 1);
