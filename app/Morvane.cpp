@@ -5,6 +5,7 @@
 #include "app/ShortcutsDialog.h"
 #include "listen/Ui_ListenSession.h"
 #include "settings/TabDialog.h"
+#include "settings/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,6 +81,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     timer->start(NodeSession::TimerInterval);
 
     newTab();
+    WindowPlacement::restore(this, QStringLiteral("MainWindowGeometry"));
 
     // The listen server's signals reach ListenSessions directly.
     listen.startListening();
@@ -204,6 +206,10 @@ void Morvane::buildMenus()
     transferBar->setTextVisible(false);
     statusBar->addWidget(transferLabel, 1);
     statusBar->addPermanentWidget(transferBar);
+    reconnectLabel = new QLabel(this);
+    reconnectLabel->setObjectName(QStringLiteral("reconnectStatus"));
+    statusBar->addPermanentWidget(reconnectLabel);
+    reconnectLabel->hide();
     transferLabel->hide();
     transferBar->hide();
     // At most four times a second, and only while a transfer runs.
@@ -415,6 +421,7 @@ void Morvane::followCurrent()
     if (s.transferRunning())
         statusTimer->start();
     showTransferStatus();
+    showReconnectStatus();
     const MonitorFlags& flags = s.monitorFlags();
     monitorTXAction->setChecked(flags.MonitorTX != 0);
     monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
@@ -604,9 +611,11 @@ void Morvane::LayoutPanes(const QRect& rect)
         tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
         top += height;
     }
-    // While the status bar shows a transfer, the input line stays above it.
+    // While the status bar shows a transfer or a countdown, the input line
+    // stays above it.
     QRect area = rect;
-    if (transferLabel && !transferLabel->isHidden())
+    if ((transferLabel && !transferLabel->isHidden()) ||
+        (reconnectLabel && !reconnectLabel->isHidden()))
         area.setHeight(rect.height() - statusBar->sizeHint().height());
     for (Tab& tab : tabs) {
         tab.view->setGeometry(0, 0, rect.width(), area.height());
@@ -663,6 +672,24 @@ QString Morvane::transferStatusText() const
 {
     return transferLabel->isVisible() || !transferLabel->text().isEmpty() ? transferLabel->text()
                                                                           : QString();
+}
+
+QString Morvane::reconnectStatusText() const
+{
+    return reconnectLabel->isHidden() ? QString() : reconnectLabel->text();
+}
+
+void Morvane::showReconnectStatus()
+{
+    // The session reports each second of its countdown as a change of state.
+    const NodeSession& s = session(current);
+    const bool shown = s.reconnectPending();
+    if (shown)
+        reconnectLabel->setText(tr("Reconnecting in %1 s").arg(s.reconnectSecondsLeft()));
+    if (shown == reconnectLabel->isHidden()) {
+        reconnectLabel->setVisible(shown);
+        LayoutPanes(geometry());
+    }
 }
 
 void Morvane::showTransferStatus()
@@ -743,13 +770,12 @@ void Morvane::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    WindowPlacement::save(this, QStringLiteral("MainWindowGeometry"));
     listen.endAll();
     for (Tab& tab : tabs) {
-        QTcpSocket* socket = tab.session->clientSocket();
-        if (socket->state() != QAbstractSocket::UnconnectedState) {
-            tab.session->SocketFlush();
-            socket->disconnectFromHost();
-        }
+        // The session's own Disconnect: no reconnect follows the program's end.
+        tab.session->SocketFlush();
+        tab.session->Disconnect();
     }
     QMainWindow::closeEvent(event);
 }

@@ -61,6 +61,8 @@ public:
     }
     // What the status bar says of the current tab's transfer; empty: none.
     QString transferStatusText() const;
+    // The status bar's countdown to the current tab's next reconnect; empty: none.
+    QString reconnectStatusText() const;
 
     // Tabs.
     int sessionCount() const { return int(tabs.size()); }
@@ -125,6 +127,7 @@ private:
     void showLocalLine(const QString& text);
     // The status bar's transfer line, from the current session.
     void showTransferStatus();
+    void showReconnectStatus();
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
 
     SettingsStore settings;
@@ -165,6 +168,7 @@ private:
     QAction* cancelTransferAction = nullptr;
     QAction* timeoutAction = nullptr;
     QLabel* transferLabel = nullptr;
+    QLabel* reconnectLabel = nullptr;
     QProgressBar* transferBar = nullptr;
     QTimer* statusTimer = nullptr;
     std::array<QAction*, HostLimits::HostCount> connectEntries{};

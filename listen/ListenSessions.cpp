@@ -8,6 +8,7 @@
 #include "settings/DecimalReader.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
+#include "settings/WindowPlacement.h"
 #include "stream/TerminalOutput.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <limits>
 
 namespace {
+const char* const SessionWindowKey = "SessionWindowGeometry";
 // A port number as the server takes it: its low 16 bits.
 quint16 serverPort(int listenPort)
 {
@@ -136,6 +138,8 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->disconnectAction = LUI->menubar->addAction(tr("&Disconnect"));
     connect(LUI->disconnectAction, &QAction::triggered, this, [this, LUI] { LDisconnect(LUI); });
 
+    // Where the operator last left a session window.
+    WindowPlacement::restore(LUI->sessionWindow, QString::fromLatin1(SessionWindowKey));
     LUI->layOut(LUI->sessionWindow->rect().size());
     // A caller must not take the keyboard from a line the operator is typing
     // for the node; the beep and the desktop's attention hint announce it.
@@ -349,9 +353,10 @@ bool ListenSessions::sessionEventFilter(QObject* watched, QEvent* event)
         if (!LUI)
             continue;
         if (watched == LUI->sessionWindow) {
-            if (event->type() == QEvent::Close)
+            if (event->type() == QEvent::Close) {
+                WindowPlacement::save(LUI->sessionWindow, QString::fromLatin1(SessionWindowKey));
                 LUI->clientSocket->disconnectFromHost();
-            else if (event->type() == QEvent::Resize)
+            } else if (event->type() == QEvent::Resize)
                 LUI->layOut(LUI->sessionWindow->rect().size());
             return false;
         }

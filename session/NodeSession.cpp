@@ -38,6 +38,10 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
       demux(*this), msClock([] { return QDateTime::currentMSecsSinceEpoch(); }),
       transferTimer(new QTimer(this))
 {
+    reconnectTimer = new QTimer(this);
+    reconnectTimer->setSingleShot(true);
+    reconnectTimer->setTimerType(Qt::PreciseTimer);
+    connect(reconnectTimer, &QTimer::timeout, this, &NodeSession::reconnectTick);
     transferTimer->setInterval(TransferTickMs);
     connect(transferTimer, &QTimer::timeout, this, &NodeSession::transferTick);
     // The node took bytes: the next data frames of a file being sent go out.
@@ -74,7 +78,8 @@ bool NodeSession::isConnected() const
 
 bool NodeSession::isActive() const
 {
-    return socket->state() != QAbstractSocket::UnconnectedState;
+    // A pending reconnect counts: Disconnect must stay there to stop it.
+    return socket->state() != QAbstractSocket::UnconnectedState || reconnectPending();
 }
 
 QString NodeSession::hostName() const
@@ -185,15 +190,28 @@ void NodeSession::Connect(int i)
 {
     if (i < 0 || i >= HostLimits::HostCount)
         return;
+    // Lines typed for one node are not for another.
+    if (i != hostIndex)
+        dropWaitingLines(QStringLiteral("connecting to another host"));
     hostIndex = i;
     settings.CurrentHost = i;
     LoadMonitorFlags(i);
+    operatorConnects();
     connectTo(i);
+}
+
+void NodeSession::operatorConnects()
+{
+    retryAllowed = true;
+    backoff.reset();
 }
 
 void NodeSession::connectTo(int i)
 {
     const HostParams& host = settings.HostTable[i];
+    cancelReconnect();
+    // Ending a link that is up reports disconnected(); the retry that could
+    // follow sees the new attempt under way and stays away.
     socket->abort();
     socket->connectToHost(QString::fromUtf8(host.HostName), quint16(host.Port),
                           QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
@@ -201,7 +219,71 @@ void NodeSession::connectTo(int i)
 
 void NodeSession::Disconnect()
 {
+    const bool wasPending = reconnectPending();
+    retryAllowed = false;
+    cancelReconnect();
+    backoff.reset();
+    dropWaitingLines(QStringLiteral("disconnected"));
     socket->disconnectFromHost();
+    if (wasPending) {
+        showLocalLine(QStringLiteral("Reconnect stopped\r"), Red);
+        view->stateChanged();
+    }
+}
+
+bool NodeSession::reconnectWanted() const
+{
+    return retryAllowed && settings.HostReconnect[hostIndex];
+}
+
+int NodeSession::reconnectSecondsLeft() const
+{
+    if (!reconnectPending())
+        return 0;
+    const qint64 left = reconnectAtMs - msClock();
+    return left > 0 ? int((left + 999) / 1000) : 0;
+}
+
+void NodeSession::cancelReconnect()
+{
+    reconnectAtMs = -1;
+    shownSecondsLeft = 0;
+    reconnectTimer->stop();
+}
+
+void NodeSession::linkEnded()
+{
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        return; // another attempt is under way already
+    dropWaitingLines(QStringLiteral("the connection failed"));
+    if (reconnectPending() || !reconnectWanted())
+        return;
+    const int wait = backoff.next();
+    reconnectAtMs = msClock() + qint64(wait) * 1000;
+    shownSecondsLeft = wait;
+    showLocalLine(QStringLiteral("Reconnecting in %1 s\r").arg(wait), Red);
+    reconnectTick();
+    view->stateChanged();
+}
+
+void NodeSession::reconnectTick()
+{
+    if (!reconnectPending())
+        return;
+    const qint64 left = reconnectAtMs - msClock();
+    if (left <= 0) {
+        connectTo(hostIndex);
+        view->stateChanged();
+        return;
+    }
+    const int seconds = reconnectSecondsLeft();
+    if (seconds != shownSecondsLeft) {
+        shownSecondsLeft = seconds;
+        view->stateChanged();
+    }
+    // Wake when the shown second changes, or when the attempt is due.
+    const qint64 untilNextSecond = left % 1000 == 0 ? 1000 : left % 1000;
+    reconnectTimer->start(int(untilNextSecond));
 }
 
 void NodeSession::connected()
@@ -223,6 +305,11 @@ void NodeSession::connected()
     // The host's character set, as chosen when this connection began.
     terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
     monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    cancelReconnect();
+    connectedAtMs = msClock();
+    // What was typed while not connected follows the login and the monitor
+    // command, as if typed now.
+    sendLines(waitingLines);
     view->stateChanged();
 }
 
@@ -233,13 +320,29 @@ void NodeSession::disconnected()
     TextRuns runs;
     terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
     view->terminalRuns(runs);
+    if (connectedAtMs >= 0)
+        backoff.linkHeld(msClock() - connectedAtMs);
+    connectedAtMs = -1;
     view->stateChanged();
+    // Queued: the error of a broken link (queued too, and so first) is
+    // reported before a retry is announced.
+    QMetaObject::invokeMethod(
+        this, [this] { linkEnded(); }, Qt::QueuedConnection);
 }
 
 void NodeSession::displayError(QAbstractSocket::SocketError socketError)
 {
-    view->socketError(socketError, socket->errorString());
+    if (reconnectWanted()) {
+        // Another attempt follows by itself: a message box for each one would
+        // pile up while the operator is away, so the pane says it instead.
+        if (socketError != QAbstractSocket::RemoteHostClosedError)
+            showLocalLine(QStringLiteral("Connection failed: %1\r").arg(socket->errorString()),
+                          Red);
+    } else {
+        view->socketError(socketError, socket->errorString());
+    }
     view->stateChanged();
+    linkEnded();
 }
 
 void NodeSession::MyTimerSlot()
@@ -270,10 +373,23 @@ void NodeSession::returnPressed(const QByteArray& text)
                              [this, &runs](const QString& echo, quint32 colour) {
                                  terminalDecoder.localText(echo, colour, false, runs);
                              }};
-    // Return while not connected connects again to the host used last.
+    // Return while not connected connects again to the host used last; what
+    // was typed goes out once that connection is up. An empty line only
+    // asks for the connection.
     if (!EnterTypedLine(text, inputHistory, isConnected(), QStringLiteral("Connecting....\r"),
-                        ends))
+                        ends)) {
+        if (!text.isEmpty()) {
+            for (const QByteArray& line : TypedLines(text)) {
+                waitingLines.append(line);
+                QString shown = QString::fromUtf8(line);
+                shown.chop(1); // its CR
+                terminalDecoder.localText(shown + QStringLiteral("  (sent once connected)\r"), Grey,
+                                          false, runs);
+            }
+        }
+        operatorConnects();
         connectTo(hostIndex);
+    }
     view->terminalRuns(runs);
 }
 
@@ -492,7 +608,7 @@ void NodeSession::transferEnded()
         heldLines.clear();
         showLocalLine(dropped, Red);
     } else {
-        sendHeldLines();
+        sendLines(heldLines);
     }
     lastProgress = YappEngine::Progress();
 }
@@ -556,16 +672,28 @@ void NodeSession::holdTypedLine(const QByteArray& text)
     view->terminalRuns(runs);
 }
 
-void NodeSession::sendHeldLines()
+void NodeSession::sendLines(QList<QByteArray>& lines)
 {
-    if (heldLines.isEmpty() || !isConnected())
+    if (lines.isEmpty() || !isConnected())
         return;
     TextRuns runs;
-    for (const QByteArray& line : qAsConst(heldLines)) {
+    for (const QByteArray& line : qAsConst(lines)) {
         SocketWrite(line);
         terminalDecoder.localText(QString::fromUtf8(line), Black, false, runs);
     }
-    heldLines.clear();
+    lines.clear();
     SocketFlush();
     view->terminalRuns(runs);
+}
+
+void NodeSession::dropWaitingLines(const QString& why)
+{
+    if (waitingLines.isEmpty())
+        return;
+    const QString dropped =
+        waitingLines.size() == 1
+            ? QStringLiteral("1 typed line not sent: %1\r").arg(why)
+            : QStringLiteral("%1 typed lines not sent: %2\r").arg(waitingLines.size()).arg(why);
+    waitingLines.clear();
+    showLocalLine(dropped, Red);
 }

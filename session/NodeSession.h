@@ -3,6 +3,7 @@
 #include "monitor/MonitorFlags.h"
 #include "session/CommandHistory.h"
 #include "session/NodeSessionView.h"
+#include "session/ReconnectBackoff.h"
 #include "session/TransferMeter.h"
 #include "stream/LineDecoder.h"
 #include "stream/ReceiveDemux.h"
@@ -24,7 +25,8 @@ class SettingsStore;
 // One connection to a node and everything that belongs to it: the socket,
 // the login, the keepalive, the received stream with its framing state, the
 // YAPP engine, the two panes' line decoders, the monitor flags of its host
-// and the monitor command, the port items and the command history. It shows
+// and the monitor command, the port items, the command history and the
+// automatic reconnect of hosts that ask for it. It shows
 // nothing itself: it reports to its NodeSessionView. Several can run at once;
 // they share the settings store and the idle bell, nothing else.
 class NodeSession : public QObject, private ReceiveSink, private YappHost {
@@ -51,7 +53,7 @@ public:
     // The host entry this session uses (CurrentHost when it was made).
     int host() const { return hostIndex; }
     bool isConnected() const;
-    // Connecting or connected.
+    // Connecting, connected, or waiting to connect again by itself.
     bool isActive() const;
     // A YAPP transfer runs (TransferMode is 'Y').
     bool transferRunning() const { return yapp.transferActive(); }
@@ -69,9 +71,27 @@ public:
     // Makes entry i this session's host (and CurrentHost), loads its monitor
     // flags, ends any connection and connects.
     void Connect(int i);
+    // The operator's Disconnect: ends the link or the attempt, stops a
+    // pending reconnect, and none follows until the operator connects again.
     void Disconnect();
+
+    // Automatic reconnect, for a host entry with HostReconnect set: after the
+    // operator connected (Connect, or Return while not connected), a link
+    // that ends or an attempt that fails is followed by another attempt
+    // after ReconnectBackoff's waits, until Disconnect. Counted on the
+    // session's clock (setClock).
+    bool reconnectPending() const { return reconnectAtMs >= 0; }
+    // Whole seconds until the pending attempt, rounded up; 0 when none is.
+    int reconnectSecondsLeft() const;
+    // One tick of the countdown: reports each new second, and starts the
+    // attempt once its time has come. A timer calls it every ReconnectTickMs
+    // while an attempt is pending; tests call it after moving the clock.
+    void reconnectTick();
+    static constexpr int ReconnectTickMs = 1000;
     // Return in the input line: files the line, sends it (each LF-separated
-    // piece with a CR) and echoes it; while not connected, connects again.
+    // piece with a CR) and echoes it; while not connected, connects again
+    // and keeps the lines, which go out after that connection's login and
+    // monitor command (dropped, with a message, if it fails).
     void returnPressed(const QByteArray& text);
     // One tick of the keepalive timer.
     void MyTimerSlot();
@@ -114,8 +134,8 @@ public:
     // default is a timer of that length.
     using PauseTimer = std::function<void(int milliseconds, std::function<void()> release)>;
     void setPauseTimer(PauseTimer timer) { pauseTimer = std::move(timer); }
-    // Milliseconds of a steady clock, for the transfer's rate and its stall
-    // timeout; tests move it by hand.
+    // Milliseconds of a steady clock, for the transfer's rate, its stall
+    // timeout and the reconnect countdown; tests move it by hand.
     void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
     // One turn of the transfer's timer: the next data frames, the stall
     // check, the rate.
@@ -135,6 +155,14 @@ private:
     void disconnected();
     void readyRead();
     void connectTo(int i);
+    // The operator asked for a connection: a failure may be retried.
+    void operatorConnects();
+    // The socket has become unconnected after a link or an attempt.
+    void linkEnded();
+    void cancelReconnect();
+    bool reconnectWanted() const;
+    void dropWaitingLines(const QString& why);
+    void sendWaitingLines();
     void noteTransfer();
 
     // ReceiveSink
@@ -171,7 +199,8 @@ private:
     qint64 unsentBytes() const;
     void transferStarted();
     void transferEnded();
-    void sendHeldLines();
+    // Sends and echoes `lines` in order while connected, and empties it.
+    void sendLines(QList<QByteArray>& lines);
     void holdTypedLine(const QByteArray& text);
 
     SettingsStore& settings;
@@ -194,8 +223,15 @@ private:
     TransferMeter meter;
     YappEngine::Progress lastProgress; // as last measured, for the summary at its end
     qint64 lastYappData = 0;
-    bool cancelledHere = false;  // the running transfer was ended by this side
-    QList<QByteArray> heldLines; // typed during a transfer, sent after it
+    bool cancelledHere = false;     // the running transfer was ended by this side
+    QList<QByteArray> heldLines;    // typed during a transfer, sent after it
+    QList<QByteArray> waitingLines; // typed while not connected, sent after the login
+    ReconnectBackoff backoff;
+    QTimer* reconnectTimer = nullptr;
+    qint64 reconnectAtMs = -1; // when the pending attempt starts; -1: none
+    int shownSecondsLeft = 0;
+    qint64 connectedAtMs = -1; // when the link that is up came up; -1: none
+    bool retryAllowed = false; // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
     bool wasTransferring = false;

@@ -3,7 +3,8 @@
 #include "settings/SettingsStore.h"
 #include "ui_GeneralTab.h"
 
-GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, QWidget* parent)
+GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool reconnect,
+                       QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::GeneralTab>())
 {
     ui->setupUi(this);
@@ -26,6 +27,7 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, QWidge
     const int index =
         ui->charsetCombo->findData(SettingsStore::knownCharset(QString::fromLatin1(charset)));
     ui->charsetCombo->setCurrentIndex(qMax(0, index));
+    ui->reconnectCheck->setChecked(reconnect);
 }
 
 GeneralTab::~GeneralTab() = default;
@@ -33,4 +35,9 @@ GeneralTab::~GeneralTab() = default;
 QByteArray GeneralTab::charset() const
 {
     return ui->charsetCombo->currentData().toByteArray();
+}
+
+bool GeneralTab::reconnect() const
+{
+    return ui->reconnectCheck->isChecked();
 }

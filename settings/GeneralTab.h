@@ -12,20 +12,24 @@ class GeneralTab;
 
 // The one page of the host configuration dialog: the host name, port, user
 // and password of one host entry, each under its label, and the character
-// set its text is read in when it is not UTF-8. The editors are filled from
+// set its text is read in when it is not UTF-8, and whether a session on it
+// connects again by itself. The editors are filled from
 // the entry when the page is built; reading them back is the dialog's work.
 class GeneralTab : public QWidget {
     Q_OBJECT
 
 public:
-    // `charset`: the entry's SettingsStore::HostCharset.
-    GeneralTab(const HostParams& host, const QByteArray& charset, QWidget* parent = nullptr);
+    // `charset` and `reconnect`: the entry's SettingsStore::HostCharset and
+    // SettingsStore::HostReconnect.
+    GeneralTab(const HostParams& host, const QByteArray& charset, bool reconnect,
+               QWidget* parent = nullptr);
     ~GeneralTab() override;
 
     // The character set chosen, one of SettingsStore's Charset names.
     QByteArray charset() const;
+    bool reconnect() const;
 
     // The page's form (GeneralTab.ui): hostNameEdit, portEdit, userEdit,
-    // passwordEdit, charsetCombo.
+    // passwordEdit, charsetCombo, reconnectCheck.
     const std::unique_ptr<Ui::GeneralTab> ui;
 };

@@ -57,6 +57,15 @@ int intValue(const QSettings& settings, const QString& key, int defaultValue)
     return ok ? number : 0;
 }
 
+// A switch that is off unless the value plainly says on ("true" or 1, as
+// QSettings writes it): a damaged value must not start something unasked.
+bool switchValue(const QVariant& value)
+{
+    const QString text = textValue(value).trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+           text == QLatin1String("1");
+}
+
 // The stored value as the bytes the host table holds: UTF-8, and ending at
 // the first NUL as the entry's text always has.
 QByteArray hostValueBytes(const QVariant& value)
@@ -97,6 +106,11 @@ QString SettingsStore::charsetKey(int i)
     return QStringLiteral("HostCharset%1").arg(i);
 }
 
+QString SettingsStore::reconnectKey(int i)
+{
+    return QStringLiteral("HostReconnect%1").arg(i);
+}
+
 QByteArray SettingsStore::knownCharset(const QString& stored)
 {
     for (const char* name : {CharsetWindows1252, CharsetIBM437, CharsetUtf8Only}) {
@@ -133,6 +147,8 @@ void SettingsStore::GetSettings()
     }
     for (int i = 0; i < HostLimits::HostCount; ++i)
         HostCharset[i] = knownCharset(textValue(settings.value(charsetKey(i))));
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        HostReconnect[i] = switchValue(settings.value(reconnectKey(i)));
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
     ChatMode = intValue(settings, ChatModeKey, DefaultChatMode);
@@ -316,6 +332,8 @@ bool SettingsStore::saveOnce()
         for (int i = 0; i < HostLimits::HostCount; ++i)
             settings.setValue(charsetKey(i), QString::fromLatin1(knownCharset(
                                                  QString::fromLatin1(HostCharset[i]))));
+        for (int i = 0; i < HostLimits::HostCount; ++i)
+            settings.setValue(reconnectKey(i), HostReconnect[i]);
         settings.setValue(SplitKey, Split);
         settings.setValue(ChatModeKey, ChatMode);
         settings.setValue(BellsKey, Bells);

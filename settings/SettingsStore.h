@@ -61,6 +61,10 @@ public:
     HostTableArray HostTable;
     // One of the Charset names above for each host entry.
     std::array<QByteArray, HostLimits::HostCount> HostCharset;
+    // Whether a session on host entry i connects again by itself after the
+    // link ends or an attempt fails; stored under "HostReconnect%d", off
+    // when missing.
+    std::array<bool, HostLimits::HostCount> HostReconnect{};
     int Split = DefaultSplit;
     int ChatMode = DefaultChatMode;
     int Bells = DefaultBells;
@@ -101,6 +105,8 @@ public:
     static QString hostKey(int i);
     // "HostCharset%d".
     static QString charsetKey(int i);
+    // "HostReconnect%d".
+    static QString reconnectKey(int i);
     // The Charset name `stored` stands for (case does not matter); the
     // default when it is none of them.
     static QByteArray knownCharset(const QString& stored);

@@ -21,7 +21,8 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
       renameMenus(std::move(renameMenus))
 {
     ui->setupUi(this);
-    page = new GeneralTab(store.HostTable[EditedHost], store.HostCharset[EditedHost]);
+    page = new GeneralTab(store.HostTable[EditedHost], store.HostCharset[EditedHost],
+                          store.HostReconnect[EditedHost]);
     ui->tabWidget->addTab(page, tr("General"));
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::myaccept);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -61,6 +62,7 @@ void TabDialog::myaccept()
     host.User = Utf8Cut(user.toUtf8(), HostLimits::User);
     host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
     store.HostCharset[EditedHost] = page->charset();
+    store.HostReconnect[EditedHost] = page->reconnect();
 
     if (renameMenus)
         renameMenus(EditedHost, QString::fromUtf8(host.HostName));

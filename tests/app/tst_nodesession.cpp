@@ -67,6 +67,7 @@ private slots:
     void emptyLineSendsOneCR();
     void textWithLineFeedsGoesOutAsLines();
     void returnWhileNotConnectedReconnects();
+    void theStatusBarCountsDownToTheRetryAndDisconnectStopsIt();
     void rightClickPastes();
     void floodShowsWholeWhileTheWindowStaysResponsive();
 
@@ -473,15 +474,52 @@ void TestNodeSession::returnWhileNotConnectedReconnects()
     window = std::make_unique<Morvane>();
     window->inputLineWidget()->setText(QStringLiteral("hello"));
     QTest::keyClick(window->inputLineWidget(), Qt::Key_Return);
-    QVERIFY(window->terminalPaneWidget()->toPlainText().contains(QStringLiteral("Connecting....")));
-    QCOMPARE(LastParagraphColour(window->terminalPaneWidget()), QColor(Qt::red));
+    QTextEdit* pane = window->terminalPaneWidget();
+    const QTextBlock connecting = pane->document()->find(QStringLiteral("Connecting....")).block();
+    QVERIFY(connecting.isValid());
+    QCOMPARE(connecting.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    // The typed text waits, shown grey, for the connection it started.
+    QVERIFY(pane->toPlainText().contains(QStringLiteral("hello  (sent once connected)")));
+    QCOMPARE(LastParagraphColour(pane), QColor(0xFF808080));
     QVERIFY(node->waitForClient());
-    const QByteArray expected = QByteArray("\r\rKESTRALINK\r") + InitialCommand;
+    const QByteArray expected = QByteArray("\r\rKESTRALINK\r") + InitialCommand + "hello\r";
     QVERIFY(node->waitForBytes(expected.size()));
     QTest::qWait(50);
-    QCOMPARE(node->received, expected); // the typed text is not sent
+    QCOMPARE(node->received, expected); // after the login and the monitor command, once
     QCOMPARE(*window->history().History[0], QByteArray("hello"));
     QCOMPARE(window->inputLineWidget()->text(), QString());
+}
+
+void TestNodeSession::theStatusBarCountsDownToTheRetryAndDisconnectStopsIt()
+{
+    quint16 refusing = 0;
+    {
+        QTcpServer probe; // nothing listens once it is gone
+        probe.listen(QHostAddress::LocalHost, 0);
+        refusing = probe.serverPort();
+    }
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|u|p|").arg(refusing));
+    TestSettings::setValue(QStringLiteral("HostReconnect0"), true);
+    window = std::make_unique<Morvane>();
+    qint64 clockMs = 1000000;
+    window->nodeSession().setClock([&clockMs] { return clockMs; });
+    QAction* disc = FindAction(window.get(), QStringLiteral("&Disconnect"));
+    MessageBoxCloser closer; // a retried failure must not show a box
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+    QVERIFY(WaitUntil([this] { return window->nodeSession().reconnectPending(); }));
+    QCOMPARE(window->reconnectStatusText(), QStringLiteral("Reconnecting in 2 s"));
+    QVERIFY(disc->isEnabled()); // so that the retry can be stopped
+    clockMs += 1000;
+    window->nodeSession().reconnectTick();
+    QCOMPARE(window->reconnectStatusText(), QStringLiteral("Reconnecting in 1 s"));
+
+    disc->trigger();
+    QVERIFY(!window->nodeSession().reconnectPending());
+    QCOMPARE(window->reconnectStatusText(), QString());
+    QVERIFY(!disc->isEnabled());
+    QVERIFY(window->terminalPaneWidget()->toPlainText().contains("Reconnect stopped"));
+    QVERIFY(closer.texts.isEmpty());
 }
 
 void TestNodeSession::rightClickPastes()

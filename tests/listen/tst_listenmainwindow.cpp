@@ -3,6 +3,7 @@
 // sessions with it (asking first while anything is connected), and the node
 // connection probes for a vanished node as inbound ones do.
 #include "MessageBoxCloser.h"
+#include "SocketOption.h"
 #include "TestSettings.h"
 #include "app/Morvane.h"
 #include "listen/Ui_ListenSession.h"
@@ -28,15 +29,6 @@
 #include <vector>
 
 namespace {
-int socketOption(const QTcpSocket* socket, int level, int option)
-{
-    int value = -1;
-    socklen_t size = sizeof value;
-    if (::getsockopt(int(socket->socketDescriptor()), level, option, &value, &size) != 0)
-        return -1;
-    return value;
-}
-
 QStringList visibleTopLevelWindows()
 {
     QStringList visible;
@@ -286,12 +278,12 @@ void ListenMainWindowTest::theNodeConnectionProbesForAVanishedNode()
 {
     openWindow(true, 0);
     const QTcpSocket* link = window->clientSocket();
-    QCOMPARE(socketOption(link, SOL_SOCKET, SO_KEEPALIVE), 1);
-    QCOMPARE(socketOption(link, IPPROTO_TCP, TCP_KEEPIDLE), 60);
-    QCOMPARE(socketOption(link, IPPROTO_TCP, TCP_KEEPINTVL), 10);
-    QCOMPARE(socketOption(link, IPPROTO_TCP, TCP_KEEPCNT), 6);
+    QCOMPARE(SocketOption(link, SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(SocketOption(link, IPPROTO_TCP, TCP_KEEPIDLE), 60);
+    QCOMPARE(SocketOption(link, IPPROTO_TCP, TCP_KEEPINTVL), 10);
+    QCOMPARE(SocketOption(link, IPPROTO_TCP, TCP_KEEPCNT), 6);
     // Nagle stays off beside it.
-    QCOMPARE(socketOption(link, IPPROTO_TCP, TCP_NODELAY), 1);
+    QCOMPARE(SocketOption(link, IPPROTO_TCP, TCP_NODELAY), 1);
 }
 
 QTEST_MAIN(ListenMainWindowTest)

@@ -1,6 +1,7 @@
 // Inbound session windows: the call in the title, text both ways, the end of a
 // session, reuse of windows, and the window and input line events.
 #include "ListenFixture.h"
+#include "SocketOption.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,15 +26,6 @@ constexpr int LongWait = 60000; // a wait that no test sees run out
 QString titlePrefix(Ui_ListenSession*, const QTcpSocket* peer)
 {
     return QStringLiteral("Inward Connect from 127.0.0.1:%1 Call ").arg(peer->localPort());
-}
-
-int socketOption(const QTcpSocket* socket, int level, int option)
-{
-    int value = -1;
-    socklen_t size = sizeof value;
-    if (::getsockopt(int(socket->socketDescriptor()), level, option, &value, &size) != 0)
-        return -1;
-    return value;
 }
 
 QStringList paneLines(Ui_ListenSession* session)
@@ -677,10 +669,10 @@ void ListenSessionsTest::anInboundConnectionProbesForAVanishedPeer()
     // Probes after a minute of quiet, every ten seconds, six of them: a peer
     // whose link died ends in about two minutes instead of staying connected.
     const QTcpSocket* inbound = s->clientSocket;
-    QCOMPARE(socketOption(inbound, SOL_SOCKET, SO_KEEPALIVE), 1);
-    QCOMPARE(socketOption(inbound, IPPROTO_TCP, TCP_KEEPIDLE), 60);
-    QCOMPARE(socketOption(inbound, IPPROTO_TCP, TCP_KEEPINTVL), 10);
-    QCOMPARE(socketOption(inbound, IPPROTO_TCP, TCP_KEEPCNT), 6);
+    QCOMPARE(SocketOption(inbound, SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPIDLE), 60);
+    QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPINTVL), 10);
+    QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPCNT), 6);
 }
 
 QTEST_MAIN(ListenSessionsTest)

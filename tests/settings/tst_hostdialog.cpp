@@ -6,6 +6,7 @@
 #include "tests/support/MessageBoxCloser.h"
 #include "tests/support/TestSettings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -41,6 +42,10 @@ struct Fixture {
     {
         return dialog->findChild<QLineEdit*>(QLatin1String(name));
     }
+    QCheckBox* reconnectCheck() const
+    {
+        return dialog->findChild<QCheckBox*>(QStringLiteral("reconnectCheck"));
+    }
     QComboBox* charsetCombo() const
     {
         return dialog->findChild<QComboBox*>(QStringLiteral("charsetCombo"));
@@ -73,6 +78,9 @@ private slots:
     void charsetChoiceComesBackAfterRestart_data();
     void charsetChoiceComesBackAfterRestart();
     void cancelKeepsTheCharset();
+    void reconnectChoiceComesBackAfterRestart_data();
+    void reconnectChoiceComesBackAfterRestart();
+    void cancelKeepsTheReconnectChoice();
     void separatorInNameOrUserIsRefused_data();
     void separatorInNameOrUserIsRefused();
     void separatorInPasswordNeedsKeychain();
@@ -280,6 +288,62 @@ void TestHostDialog::cancelKeepsTheCharset()
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(f.store.HostCharset[2], QByteArray(SettingsStore::CharsetIBM437));
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
+}
+
+void TestHostDialog::reconnectChoiceComesBackAfterRestart_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("a ticked box is stored as true") << true;
+    QTest::newRow("an unticked box is stored as false") << false;
+}
+
+void TestHostDialog::reconnectChoiceComesBackAfterRestart()
+{
+    QFETCH(bool, ticked);
+    FakeCredentialStore credentials;
+    {
+        Fixture f(&credentials, 0);
+        QCheckBox* box = f.reconnectCheck();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Reconnect automatically"));
+        QVERIFY(!box->isChecked()); // off until chosen
+        // Start from the other state, so the click is what decides.
+        f.store.HostReconnect[0] = !ticked;
+        box->setChecked(!ticked);
+        box->click();
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(f.store.HostReconnect[0], ticked);
+    }
+    QCOMPARE(TestSettings::value(SettingsStore::reconnectKey(0)).toString(),
+             ticked ? QStringLiteral("true") : QStringLiteral("false"));
+    // The host entry keeps its own format, with nothing added.
+    QVERIFY(TestSettings::value(SettingsStore::hostKey(0)).toString() ==
+            QStringLiteral("first.example|8011|G8ABC||1 0 0 0 0 0\r"));
+
+    SettingsStore restarted(&credentials);
+    restarted.GetSettings();
+    QCOMPARE(restarted.HostReconnect[0], ticked);
+    TabDialog again(restarted, 0, {});
+    auto* box = again.findChild<QCheckBox*>(QStringLiteral("reconnectCheck"));
+    QVERIFY(box);
+    QCOMPARE(box->isChecked(), ticked);
+}
+
+void TestHostDialog::cancelKeepsTheReconnectChoice()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 2);
+    f.store.HostReconnect[2] = true;
+    TabDialog dialog(f.store, 2, {});
+    auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("reconnectCheck"));
+    QVERIFY(box);
+    QVERIFY(box->isChecked());
+    box->click();
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(f.store.HostReconnect[2]);
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
 }
 

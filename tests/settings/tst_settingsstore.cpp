@@ -77,6 +77,9 @@ private slots:
     void hostCharsetAsStored_data();
     void hostCharsetAsStored();
     void hostCharsetSurvivesSaveAndReload();
+    void hostReconnectAsStored_data();
+    void hostReconnectAsStored();
+    void hostReconnectSurvivesSaveAndReload();
 
     void storedPasswordMovesToKeychain();
     void passwordStaysInFieldWithoutKeychain();
@@ -103,6 +106,7 @@ void TestSettingsStore::emptyStoreGivesDefaults()
         QVERIFY(host.Password.isEmpty());
         QVERIFY(host.MonitorField.isEmpty());
         QCOMPARE(store.HostCharset[i], QByteArray("windows-1252"));
+        QVERIFY(!store.HostReconnect[i]);
     }
     QCOMPARE(store.Split, 50);
     QCOMPARE(store.ChatMode, 1);
@@ -124,6 +128,8 @@ void TestSettingsStore::firstSaveWritesEveryKey()
         QCOMPARE(TestSettings::value(key(i)).toString(), QStringLiteral("|0|||"));
         QCOMPARE(TestSettings::value(SettingsStore::charsetKey(i)).toString(),
                  QStringLiteral("windows-1252"));
+        QCOMPARE(TestSettings::value(SettingsStore::reconnectKey(i)).toString(),
+                 QStringLiteral("false"));
     }
     QCOMPARE(TestSettings::value("Split").toInt(), 50);
     QCOMPARE(TestSettings::value("ChatMode").toInt(), 1);
@@ -481,6 +487,66 @@ void TestSettingsStore::overlongYappPathIsCut()
     QVERIFY(store.YAPPPath.size() > HostLimits::YAPPPath - 3);
     QVERIFY(path.startsWith(store.YAPPPath));
     QVERIFY(QString::fromUtf8(store.YAPPPath).toUtf8() == store.YAPPPath); // valid UTF-8
+}
+
+void TestSettingsStore::hostReconnectAsStored_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("reconnect");
+
+    QTest::newRow("a missing key is off, as before the setting existed")
+        << QByteArray("[General]\nHostParams6=node|8011|G8ABC||\n") << false;
+    QTest::newRow("true is on") << QByteArray("[General]\nHostReconnect6=true\n") << true;
+    QTest::newRow("TRUE in other case is on")
+        << QByteArray("[General]\nHostReconnect6=TRUE\n") << true;
+    QTest::newRow("1 is on") << QByteArray("[General]\nHostReconnect6=1\n") << true;
+    QTest::newRow("false is off") << QByteArray("[General]\nHostReconnect6=false\n") << false;
+    QTest::newRow("0 is off") << QByteArray("[General]\nHostReconnect6=0\n") << false;
+    QTest::newRow("a damaged value is off")
+        << QByteArray("[General]\nHostReconnect6=maybe\n") << false;
+    QTest::newRow("an empty value is off") << QByteArray("[General]\nHostReconnect6=\n") << false;
+}
+
+void TestSettingsStore::hostReconnectAsStored()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, reconnect);
+
+    TestSettings::writeRawFile(file);
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(store.HostReconnect[6], reconnect);
+    QVERIFY(!store.HostReconnect[5]);
+
+    store.SaveSettings();
+    QCOMPARE(TestSettings::value(SettingsStore::reconnectKey(6)).toString(),
+             reconnect ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void TestSettingsStore::hostReconnectSurvivesSaveAndReload()
+{
+    storeHost(3, "bbs.example|6300|G8ABC||1 0 0 0 0 0\r");
+    SettingsStore store;
+    store.GetSettings();
+    store.HostReconnect[3] = true;
+    store.HostReconnect[15] = true;
+    store.SaveSettings();
+
+    // The host entry's own value keeps its format.
+    QVERIFY(storedHost(3) == "bbs.example|6300|G8ABC||1 0 0 0 0 0\r");
+    SettingsStore again;
+    again.GetSettings();
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        QCOMPARE(again.HostReconnect[i], i == 3 || i == 15);
+    QCOMPARE(again.HostTable[3].HostName, QByteArray("bbs.example"));
+
+    // And off again.
+    again.HostReconnect[3] = false;
+    again.SaveSettings();
+    SettingsStore third;
+    third.GetSettings();
+    QVERIFY(!third.HostReconnect[3]);
+    QVERIFY(third.HostReconnect[15]);
 }
 
 void TestSettingsStore::storedPasswordMovesToKeychain()
