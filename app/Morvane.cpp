@@ -332,9 +332,13 @@ void Morvane::closeTab(int i)
         return;
     NodeSession& s = session(i);
     if (s.isActive()) {
-        const QString text = s.transferRunning()
-                                 ? tr("Close this tab? A YAPP transfer is running on it.")
-                                 : tr("Close this tab? Its session is connected.");
+        QString text = tr("Close this tab? Its session is connected.");
+        if (s.transferRunning())
+            text = tr("Close this tab? A YAPP transfer is running on it.");
+        else if (s.reconnectPending())
+            text = tr("Close this tab? It is waiting to connect again.");
+        else if (!s.isConnected())
+            text = tr("Close this tab? It is connecting.");
         QMessageBox box(QMessageBox::Question, tr("Morvane"), text,
                         QMessageBox::Close | QMessageBox::Cancel, this);
         box.setDefaultButton(QMessageBox::Close);
