@@ -299,7 +299,9 @@ int Morvane::newTab()
             QApplication::beep();
     };
     view->setPaneFont(PaneFont());
-    view->lower(); // under the menu bar, the tab bar and the status bar
+    // Above the central widget and the status bar, whose places it shares;
+    // it starts below the menu bar and the tab bar, so they stay reachable.
+    view->raise();
     view->changed = [this, view] {
         const int i = indexOf(view);
         if (i < 0)
@@ -621,8 +623,11 @@ void Morvane::LayoutPanes(const QRect& rect)
     if ((transferLabel && !transferLabel->isHidden()) ||
         (reconnectLabel && !reconnectLabel->isHidden()))
         area.setHeight(rect.height() - statusBar->sizeHint().height());
+    // The views start just above the monitor pane and end at the window's
+    // bottom (or the status bar's top while it shows something).
+    const int viewTop = top - (PaneTop - MenuBarHeight);
     for (Tab& tab : tabs) {
-        tab.view->setGeometry(0, 0, rect.width(), area.height());
+        tab.view->setGeometry(0, viewTop, rect.width(), qMax(0, area.height() - viewTop));
         tab.view->LayoutPanes(area, top);
     }
 }

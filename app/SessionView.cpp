@@ -58,10 +58,10 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
     monitor->setContextMenuPolicy(Qt::CustomContextMenu);
     terminal->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(monitor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
-        showPaneContextMenu(monitor, pt, monitor->mapTo(this, pt).y());
+        showPaneContextMenu(monitor, pt, monitor->mapTo(window(), pt).y());
     });
     connect(terminal, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
-        showPaneContextMenu(terminal, pt, terminal->mapTo(this, pt).y());
+        showPaneContextMenu(terminal, pt, terminal->mapTo(window(), pt).y());
     });
     // Selecting copies at once, as on X11 desktops.
     connect(terminal, &QTextEdit::selectionChanged, terminal, &QTextEdit::copy);
@@ -98,9 +98,11 @@ void SessionView::LayoutPanes(const QRect& rect, int top)
     // to 16 pixels above the input line's top.
     const int monitorHeight = qMax(0, SplitY - top);
     const int terminalHeight = qMax(0, H - SplitY - 23);
-    splitter->setGeometry(5, top, W, monitorHeight + PaneGap + terminalHeight);
+    // The numbers count from the window's top; the view starts lower.
+    const int origin = y();
+    splitter->setGeometry(5, top - origin, W, monitorHeight + PaneGap + terminalHeight);
     splitter->setSizes({monitorHeight, terminalHeight});
-    input->setGeometry(5, H - 9, W, 25);
+    input->setGeometry(5, H - 9 - origin, W, 25);
 }
 
 void SessionView::splitterDragged(int position)
@@ -115,7 +117,7 @@ void SessionView::splitterDragged(int position)
 
 void SessionView::setSplit()
 {
-    const int h = height();
+    const int h = window()->height();
     if (h <= 50 || paneHeight <= 0)
         return; // no room to divide; keep the split as it is
     // The boundary goes where the menu was opened.

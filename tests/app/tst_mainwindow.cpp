@@ -86,6 +86,7 @@ private slots:
     void controlQClosesTheWindow();
     void shortcutsTableListsTheTabKeys();
     void draggingTheSplitterMovesAndKeepsTheSplit();
+    void theMouseReachesEveryPartOfTheWindow();
 };
 
 void TestMainWindow::menusFromEmptyStore()
@@ -217,7 +218,7 @@ void TestMainWindow::layoutOfInitialWindow()
     // Resizing keeps the proportion; the input line stays at the bottom.
     window.LayoutPanes(QRect(0, 0, 800, 1024));
     QCOMPARE(window.splitY(), 502);
-    QCOMPARE(window.inputLineWidget()->geometry(), QRect(5, 995, 790, 25));
+    QCOMPARE(InWindow(window.inputLineWidget(), &window), QRect(5, 995, 790, 25));
     // A real resize lays the panes out the same way.
     window.show();
     window.resize(800, 600);
@@ -523,6 +524,27 @@ void TestMainWindow::draggingTheSplitterMovesAndKeepsTheSplit()
     QCOMPARE(TestSettings::value("Split").toInt(), 69);
     window.setCurrentIndex(1);
     QCOMPARE(window.splitY(), 704 * 69 / 100);
+}
+
+void TestMainWindow::theMouseReachesEveryPartOfTheWindow()
+{
+    Morvane window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int tabs = 1; tabs <= 2; ++tabs) {
+        if (tabs == 2)
+            window.newTab();
+        // What lies under the middle of each part is that part (or its inside).
+        const QList<QWidget*> parts{window.monitorPaneWidget(), window.terminalPaneWidget(),
+                                    window.inputLineWidget(), Bar(window)};
+        for (QWidget* part : parts) {
+            const QPoint middle = part->mapTo(&window, part->rect().center());
+            QWidget* hit = window.childAt(middle);
+            QVERIFY2(hit && (hit == part || part->isAncestorOf(hit)),
+                     qPrintable(part->objectName() + " is covered by " +
+                                (hit ? hit->metaObject()->className() : "nothing")));
+        }
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
