@@ -4,11 +4,15 @@
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
 #include "listen/Ui_ListenSession.h"
+#include "session/SessionLog.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QHash>
@@ -26,6 +30,7 @@
 #include <QTcpSocket>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -161,6 +166,21 @@ void Morvane::buildMenus()
     chatModeAction =
         addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
+    buildPaneColoursMenu();
+    keepLogsAction = setupMenu->addAction(QStringLiteral("Keep Logs"));
+    keepLogsAction->setCheckable(true);
+    keepLogsAction->setChecked(settings.KeepLogs != 0);
+    connect(keepLogsAction, &QAction::toggled, this, [this](bool on) {
+        settings.KeepLogs = on ? 1 : 0;
+        settings.SaveSettings();
+    });
+    openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
+    connect(openLogsAction, &QAction::triggered, this, [] {
+        // The desktop cannot open a folder that is not there yet.
+        const QString folder = SessionLog::logsRoot();
+        QDir().mkpath(folder);
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    });
 
     // The ticks are the current session's; they are set when it becomes current.
     const MonitorFlags initial;
@@ -244,6 +264,12 @@ void Morvane::buildMenus()
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
+    // Find in the current tab's panes; the panes' context menus offer it too.
+    auto* find = new QAction(tr("Find..."), this);
+    find->setObjectName(QStringLiteral("findAction"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] { view(currentIndex()).openFind(); });
+    addAction(find);
 
     for (int n = 1; n <= TabShortcuts; ++n) {
         auto* jump = new QAction(this);
@@ -629,6 +655,34 @@ void Morvane::LayoutPanes(const QRect& rect)
     for (Tab& tab : tabs) {
         tab.view->setGeometry(0, viewTop, rect.width(), qMax(0, area.height() - viewTop));
         tab.view->LayoutPanes(area, top);
+    }
+}
+
+void Morvane::buildPaneColoursMenu()
+{
+    QMenu* menu = setupMenu->addMenu(QStringLiteral("Pane Colours"));
+    menu->setObjectName(QStringLiteral("paneColoursMenu"));
+    auto* group = new QActionGroup(this);
+    const PaneWriter::Scheme stored = PaneWriter::schemeNamed(SettingsStore::readPaneColours());
+    const std::pair<PaneWriter::Scheme, QString> choices[] = {
+        {PaneWriter::Scheme::Desktop, QStringLiteral("Follow the Desktop")},
+        {PaneWriter::Scheme::Light, QStringLiteral("Light")},
+        {PaneWriter::Scheme::Dark, QStringLiteral("Dark")},
+    };
+    for (const auto& [scheme, text] : choices) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QStringLiteral("paneColours-") + PaneWriter::schemeName(scheme));
+        action->setCheckable(true);
+        action->setChecked(scheme == stored);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, scheme = scheme] {
+            SettingsStore::writePaneColours(PaneWriter::schemeName(scheme));
+            // Inbound windows opened from now on read the setting themselves.
+            for (Tab& tab : tabs) {
+                PaneWriter::setScheme(tab.view->monitorPane(), scheme);
+                PaneWriter::setScheme(tab.view->terminalPane(), scheme);
+            }
+        });
     }
 }
 

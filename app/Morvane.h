@@ -115,6 +115,8 @@ private:
 
     void setupUi();
     void buildMenus();
+    // Setup's Pane Colours: the radio items of PaneWriter::Scheme.
+    void buildPaneColoursMenu();
     QAction* addCheckable(QMenu* menu, const QString& text, int initial);
     void OnMenuToggle(QAction* action);
     void setHostMenuTexts(int i, const QString& name);
@@ -157,6 +159,8 @@ private:
     QAction* fontsAction = nullptr;
     QAction* chatModeAction = nullptr;
     QAction* bellsAction = nullptr;
+    QAction* keepLogsAction = nullptr;
+    QAction* openLogsAction = nullptr;
     QAction* monitorTXAction = nullptr;
     QAction* monitorSupervisoryAction = nullptr;
     QAction* monitorUIOnlyAction = nullptr;

@@ -1,8 +1,10 @@
 #include "app/SessionView.h"
 
+#include "app/FindBar.h"
 #include "session/InputLineKeys.h"
 #include "session/NodeSession.h"
 #include "settings/SettingsStore.h"
+#include "stream/PaneWriter.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -16,7 +18,8 @@
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
-constexpr int PaneGap = 7; // between the monitor and the terminal pane: the splitter's handle
+constexpr int PaneGap = 7;    // between the monitor and the terminal pane: the splitter's handle
+constexpr int FindBarGap = 3; // above and below the find bar
 } // namespace
 
 SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget* parent)
@@ -43,6 +46,9 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
     terminal->setMinimumSize(1, 1);
     splitter->addWidget(monitor);
     splitter->addWidget(terminal);
+    const PaneWriter::Scheme scheme = PaneWriter::schemeNamed(SettingsStore::readPaneColours());
+    PaneWriter::setScheme(monitor, scheme);
+    PaneWriter::setScheme(terminal, scheme);
     connect(splitter, &QSplitter::splitterMoved, this,
             [this](int position, int) { splitterDragged(position); });
     splitter->handle(1)->installEventFilter(this);
@@ -70,6 +76,17 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
     connect(input, &QLineEdit::returnPressed, this, &SessionView::returnPressed);
     splitAction = new QAction(QStringLiteral("Set Monitor/Output Split"), this);
     connect(splitAction, &QAction::triggered, this, &SessionView::setSplit);
+    findAction = new QAction(tr("Find..."), this);
+    connect(findAction, &QAction::triggered, this, [this] { openFind(menuPane); });
+
+    // Closed, the bar takes no room: the panes are placed as without it.
+    lastPane = terminal;
+    finder = new FindBar(this);
+    finder->setReturnFocus(input);
+    connect(finder, &FindBar::shownChanged, this, [this] {
+        if (layoutRect.isValid())
+            LayoutPanes(layoutRect, paneTop);
+    });
 
     session.setView(this);
 }
@@ -88,6 +105,7 @@ void SessionView::setPaneFont(const QFont& font)
 
 void SessionView::LayoutPanes(const QRect& rect, int top)
 {
+    layoutRect = rect;
     paneTop = top;
     paneHeight = rect.height() - 20;
     const int H = paneHeight;
@@ -97,11 +115,20 @@ void SessionView::LayoutPanes(const QRect& rect, int top)
     // The monitor pane from `top` to SplitY, a gap, the terminal pane down
     // to 16 pixels above the input line's top.
     const int monitorHeight = qMax(0, SplitY - top);
-    const int terminalHeight = qMax(0, H - SplitY - 23);
+    int terminalHeight = qMax(0, H - SplitY - 23);
     // The numbers count from the window's top; the view starts lower.
     const int origin = y();
-    splitter->setGeometry(5, top - origin, W, monitorHeight + PaneGap + terminalHeight);
+    // An open find bar sits between the splitter and the input line, and
+    // the terminal pane gives up its room.
+    const int barHeight = finder->isHidden() ? 0 : finder->sizeHint().height();
+    const int barRoom = barHeight > 0 ? barHeight + 2 * FindBarGap : 0;
+    if (barRoom > 0)
+        terminalHeight = qMax(1, terminalHeight - barRoom);
+    const int splitterHeight = monitorHeight + PaneGap + terminalHeight;
+    splitter->setGeometry(5, top - origin, W, splitterHeight);
     splitter->setSizes({monitorHeight, terminalHeight});
+    if (barHeight > 0)
+        finder->setGeometry(5, top - origin + splitterHeight + FindBarGap, W, barHeight);
     input->setGeometry(5, H - 9 - origin, W, 25);
 }
 
@@ -130,10 +157,27 @@ void SessionView::setSplit()
 void SessionView::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY)
 {
     QMenu* menu = pane->createStandardContextMenu();
+    menu->addAction(findAction);
     menu->addAction(splitAction);
     ClickY = clickY;
+    menuPane = pane;
     menu->exec(pane->mapToGlobal(pt));
+    menuPane = nullptr;
     delete menu;
+}
+
+QString SessionView::paneName(const QTextEdit* pane) const
+{
+    return pane == monitor ? tr("monitor") : tr("terminal");
+}
+
+void SessionView::openFind(QTextEdit* pane)
+{
+    if (!pane)
+        pane = monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
+    lastPane = pane;
+    finder->setPane(pane, paneName(pane));
+    finder->open();
 }
 
 void SessionView::returnPressed()
@@ -184,6 +228,8 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
             splitChanged();
         return false;
     }
+    if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn)
+        lastPane = static_cast<QTextEdit*>(watched);
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (typesText(key)) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class FindBar;
 class NodeSession;
 class QAction;
 class QLineEdit;
@@ -29,6 +30,11 @@ public:
     QTextEdit* monitorPane() const { return monitor; }
     QTextEdit* terminalPane() const { return terminal; }
     QLineEdit* inputLine() const { return input; }
+    FindBar* findBar() const { return finder; }
+
+    // Opens the find bar on `pane`; null: the pane that has the focus, or
+    // the one last used (the terminal pane at first).
+    void openFind(QTextEdit* pane = nullptr);
 
     // Places the panes and the input line for a window of `rect`'s size, the
     // monitor pane starting `top` pixels down (below the menu bar, and the
@@ -74,6 +80,7 @@ private:
     // The splitter was dragged to `position` (the monitor pane's height).
     void splitterDragged(int position);
     bool dragged = false;
+    QString paneName(const QTextEdit* pane) const;
 
     NodeSession& nodeSession;
     SettingsStore& settings;
@@ -82,6 +89,11 @@ private:
     QTextEdit* terminal;
     QLineEdit* input;
     QAction* splitAction;
+    QAction* findAction;
+    FindBar* finder;
+    QTextEdit* lastPane;
+    QTextEdit* menuPane = nullptr;
+    QRect layoutRect;
     QString windowTitle;
     bool wasConnected = false;
     bool unseen = false;

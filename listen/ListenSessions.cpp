@@ -2,6 +2,7 @@
 
 #include "ui_ListenPort.h"
 
+#include "app/FindBar.h"
 #include "session/EnterTypedLine.h"
 #include "session/InputLineKeys.h"
 #include "session/TcpKeepalive.h"
@@ -9,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "settings/WindowPlacement.h"
+#include "stream/PaneWriter.h"
 #include "stream/TerminalOutput.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QHostAddress>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTcpSocket>
@@ -49,6 +52,8 @@ QHostAddress serverAddress(SettingsStore::ListenAddress address)
 // The address combo box's items, in order.
 constexpr int AnyAddressItem = 0;
 constexpr int LocalHostItem = 1;
+// The log's decoder: colours are dropped from the log, so any value serves.
+const qint32 LogColour = 1;
 } // namespace
 
 ListenSessions::ListenSessions(SettingsStore& settings, TerminalOutput& output,
@@ -150,12 +155,30 @@ Ui_ListenSession* ListenSessions::makeSession()
     const QFont font(stored.family, stored.pointSize, stored.weight, false);
     LUI->lineEdit->setFont(font);
     LUI->textEdit->setFont(font);
+    PaneWriter::setScheme(LUI->textEdit, PaneWriter::schemeNamed(SettingsStore::readPaneColours()));
 
     LUI->lineEdit->installEventFilter(filterOwner);
     LUI->lineEdit->setContextMenuPolicy(Qt::PreventContextMenu);
     LUI->sessionWindow->installEventFilter(filterOwner);
     // Once the operator turns to the window, typing goes to its input line.
     LUI->lineEdit->setFocus(Qt::OtherFocusReason);
+
+    // Find in the window's pane: Ctrl+F, or its context menu.
+    auto* find = new QAction(tr("Find..."), LUI->sessionWindow);
+    find->setObjectName(QStringLiteral("findAction"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, LUI->findBar, &FindBar::open);
+    LUI->sessionWindow->addAction(find);
+    connect(LUI->findBar, &FindBar::shownChanged, this,
+            [LUI] { LUI->layOut(LUI->sessionWindow->rect().size()); });
+    LUI->textEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LUI->textEdit, &QWidget::customContextMenuRequested, this,
+            [LUI, find](const QPoint& pt) {
+                QMenu* menu = LUI->textEdit->createStandardContextMenu();
+                menu->addAction(find);
+                menu->exec(LUI->textEdit->mapToGlobal(pt));
+                delete menu;
+            });
 
     connect(LUI->callTimer, &QTimer::timeout, this, [this, LUI] { endCallWait(LUI); });
     return LUI;
@@ -255,6 +278,11 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     // The call is appended as it came: a '%' in it is just a character.
     const QByteArray title = Utf8Cut(LUI->titlePrefix + call, Ui_ListenSession::TitleLimit);
     LUI->sessionWindow->setWindowTitle(QString::fromUtf8(title));
+    // This caller's log starts clean, whatever the window showed before.
+    LUI->log.setPlace(SessionLog::logsRoot() + QStringLiteral("/inbound"),
+                      SessionLog::safeName(QString::fromUtf8(call)));
+    LUI->log.dropLine();
+    LUI->logDecoder.dropPending();
 }
 
 QByteArray ListenSessions::callFromFirstData(QByteArray data)
@@ -272,6 +300,30 @@ QByteArray ListenSessions::callFromFirstData(QByteArray data)
 void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
 {
     output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine);
+    logReceived(LUI, data);
+}
+
+void ListenSessions::logReceived(Ui_ListenSession* LUI, const QByteArray& data)
+{
+    LUI->logDecoder.setFlags(&settings.Bells, &LogColour, nullptr);
+    TextRuns runs;
+    LUI->logDecoder.decode(data.constData(), data.size(), runs);
+    logRuns(LUI, runs);
+}
+
+void ListenSessions::logLocal(Ui_ListenSession* LUI, const QString& text, quint32 colour)
+{
+    LUI->logDecoder.setFlags(&settings.Bells, &LogColour, nullptr);
+    TextRuns runs;
+    LUI->logDecoder.localText(text, colour, false, runs);
+    logRuns(LUI, runs);
+}
+
+void ListenSessions::logRuns(Ui_ListenSession* LUI, const TextRuns& runs)
+{
+    const QString failed = LUI->log.add(runs, settings.KeepLogs != 0);
+    if (!failed.isEmpty())
+        output.insertLocalText(LUI->textEdit, &LUI->pendingLine, failed, QColor(Qt::red));
 }
 
 void ListenSessions::onReadyRead(Ui_ListenSession* LUI)
@@ -311,6 +363,7 @@ void ListenSessions::endSession(QTcpSocket* socket)
         }
         output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QStringLiteral("Disconnected\r"),
                                QColor(Qt::red));
+        logLocal(LUI, QStringLiteral("Disconnected\r"), QColor(Qt::red).rgba());
         LUI->sessionWindow->setWindowTitle(QStringLiteral("Disconnected"));
         LUI->clientSocket = nullptr;
     }
@@ -329,6 +382,7 @@ void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
                              [this, LUI](const QString& text, quint32 colour) {
                                  output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text,
                                                         QColor::fromRgba(colour));
+                                 logLocal(LUI, text, colour);
                              }};
     // An inbound caller cannot be called back: the line just says so.
     EnterTypedLine(LUI->lineEdit->text().toUtf8(), LUI->History,

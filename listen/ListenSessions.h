@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listen/Ui_ListenSession.h"
+#include "stream/TextRun.h"
 
 #include <QAbstractSocket>
 #include <QHash>
@@ -121,6 +122,10 @@ private:
     void endCallWait(Ui_ListenSession* LUI);
     void endSession(QTcpSocket* socket);
     void showReceived(Ui_ListenSession* LUI, const QByteArray& data);
+    // The pane's text for its log; a file that fails is reported in the pane.
+    void logReceived(Ui_ListenSession* LUI, const QByteArray& data);
+    void logLocal(Ui_ListenSession* LUI, const QString& text, quint32 colour);
+    void logRuns(Ui_ListenSession* LUI, const TextRuns& runs);
     bool listenNow();
     void turnAway(QTcpSocket* socket);
     void reportLine(const QString& line);

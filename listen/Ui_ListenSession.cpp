@@ -1,5 +1,6 @@
 #include "listen/Ui_ListenSession.h"
 
+#include "app/FindBar.h"
 #include "ui_ListenSession.h"
 
 #include <QLineEdit>
@@ -15,6 +16,7 @@ constexpr int SideMargins = 10;
 constexpr int PaneHeightLoss = 68;
 constexpr int LineFromBottom = 54;
 constexpr int LineHeight = 25;
+constexpr int FindBarGap = 3; // above the find bar
 } // namespace
 
 Ui_ListenSession::Ui_ListenSession()
@@ -28,6 +30,9 @@ Ui_ListenSession::Ui_ListenSession()
     textEdit = form.textEdit;
     lineEdit = form.lineEdit;
     menubar = form.menubar;
+    findBar = new FindBar(centralwidget);
+    findBar->setPane(textEdit);
+    findBar->setReturnFocus(lineEdit);
     callTimer->setSingleShot(true);
 }
 
@@ -40,6 +45,15 @@ void Ui_ListenSession::layOut(const QSize& size)
 {
     const int w = size.width();
     const int h = size.height();
-    textEdit->setGeometry(PaneLeft, PaneTop, w - SideMargins, h - PaneHeightLoss);
+    const int paneHeight = h - PaneHeightLoss;
+    if (findBar->isHidden()) {
+        textEdit->setGeometry(PaneLeft, PaneTop, w - SideMargins, paneHeight);
+    } else {
+        const int barHeight = findBar->sizeHint().height();
+        const int shortened = qMax(1, paneHeight - barHeight - FindBarGap);
+        textEdit->setGeometry(PaneLeft, PaneTop, w - SideMargins, shortened);
+        findBar->setGeometry(PaneLeft, PaneTop + shortened + FindBarGap, w - SideMargins,
+                             barHeight);
+    }
     lineEdit->setGeometry(PaneLeft, h - LineFromBottom, w - SideMargins, LineHeight);
 }

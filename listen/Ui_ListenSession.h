@@ -1,11 +1,13 @@
 #pragma once
 
 #include "session/CommandHistory.h"
+#include "session/SessionLog.h"
 #include "stream/PendingLine.h"
 
 #include <QByteArray>
 #include <QMainWindow> // users of a record work with its window
 
+class FindBar;
 class QAction;
 class QLineEdit;
 class QMenuBar;
@@ -31,7 +33,8 @@ public:
     Ui_ListenSession(const Ui_ListenSession&) = delete;
     Ui_ListenSession& operator=(const Ui_ListenSession&) = delete;
 
-    // Places the pane and the input line for a window of `size`.
+    // Places the pane, the find bar when open and the input line for a
+    // window of `size`.
     void layOut(const QSize& size);
 
     // The top-level window, without a parent; deleted with the record.
@@ -41,11 +44,17 @@ public:
     QTextEdit* textEdit = nullptr;
     QLineEdit* lineEdit = nullptr;
     QMenuBar* menubar = nullptr;
+    // Under the text pane while open; hidden, it takes no room.
+    FindBar* findBar = nullptr;
 
     // The connection this window carries; null while the record is free.
     QTcpSocket* clientSocket = nullptr;
     CommandHistory History;
     PendingLine pendingLine;
+    // The pane's log: its own decoder reads the same bytes and local text as
+    // the pane's, so the log gets the runs the pane was given.
+    LineDecoder logDecoder{LineDecoder::Kind::Terminal};
+    SessionLog log;
 
     QAction* disconnectAction = nullptr;
     // Runs from the moment a connection is accepted until its first data (or

@@ -2,7 +2,8 @@
 # screenshots.sh [BUILD_DIR] [OUT_DIR]: takes the README's screenshots again.
 # Starts a private X server, the node simulator and Morvane with a throwaway
 # profile, connects, types a few commands, opens an inbound session, and saves
-# docs/screenshots/main-window.png, monitor-menu.png and inbound-session.png.
+# docs/screenshots/main-window.png, monitor-menu.png and inbound-session.png;
+# then does the same with the dark pane colours for main-window-dark.png.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
@@ -50,6 +51,7 @@ CONF
 XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" \
   "$build/app/morvane" >"$tmp/morvane.log" 2>&1 &
 pids+=($!)
+morvane=$!
 wid=""
 for _ in $(seq 150); do
   wid=$(xdotool search --onlyvisible --name '^Morvane Version' 2>/dev/null | head -n1 || true)
@@ -91,4 +93,32 @@ if [ -n "$swid" ]; then
   import -window root -crop 810x660+55+40 "$out/inbound-session.png"
 fi
 exec 5>&-
+
+# The same session on dark panes: a second profile with "PaneColours=dark".
+kill "$morvane" 2>/dev/null || true
+wait "$morvane" 2>/dev/null || true
+mkdir -p "$tmp/dark/Vantorel"
+sed -e 's/^listenEnable=true$/listenEnable=false/' "$tmp/config/Vantorel/MORVANE.conf" \
+  >"$tmp/dark/Vantorel/MORVANE.conf"
+echo "PaneColours=dark" >>"$tmp/dark/Vantorel/MORVANE.conf"
+XDG_CONFIG_HOME="$tmp/dark" XDG_RUNTIME_DIR="$tmp/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" \
+  "$build/app/morvane" >"$tmp/morvane-dark.log" 2>&1 &
+pids+=($!)
+wid=""
+for _ in $(seq 150); do
+  wid=$(xdotool search --onlyvisible --name '^Morvane Version' 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break; sleep 0.1
+done
+[ -n "$wid" ] || { echo "no Morvane window" >&2; cat "$tmp/morvane-dark.log" >&2; exit 1; }
+xdotool windowmove "$wid" 20 40
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+sleep 0.5
+xdotool key alt+c; sleep 0.5; xdotool key Return
+sleep 1.5
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+for cmd in "?" "PORTS" "MHEARD" "INFO"; do
+  xdotool type --delay 40 "$cmd"; xdotool key Return; sleep 0.8
+done
+sleep 6
+import -window root -crop 963x766+14+14 "$out/main-window-dark.png"
 echo "screenshots in $out"

@@ -319,7 +319,7 @@ void NodeSession::disconnected()
     // follows only when it was at the bottom.
     TextRuns runs;
     terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
-    view->terminalRuns(runs);
+    reportTerminal(runs);
     if (connectedAtMs >= 0)
         backoff.linkHeld(msClock() - connectedAtMs);
     connectedAtMs = -1;
@@ -390,14 +390,43 @@ void NodeSession::returnPressed(const QByteArray& text)
         operatorConnects();
         connectTo(hostIndex);
     }
+    reportTerminal(runs);
+}
+
+void NodeSession::reportTerminal(const TextRuns& runs)
+{
     view->terminalRuns(runs);
+    logRuns(terminalLog, QStringLiteral("session"), runs);
+}
+
+void NodeSession::reportMonitor(const TextRuns& runs)
+{
+    view->monitorRuns(runs);
+    logRuns(monitorLog, QStringLiteral("monitor"), runs);
+}
+
+void NodeSession::logRuns(SessionLog& log, const QString& name, const TextRuns& runs)
+{
+    log.setPlace(SessionLog::logsRoot() + QLatin1Char('/') + SessionLog::safeName(hostName()),
+                 name);
+    const QString failed = log.add(runs, settings.KeepLogs != 0);
+    // The message is logged too, which is dropped for the rest of the day
+    // rather than reported again.
+    if (!failed.isEmpty())
+        showLocalLine(failed, Red);
+}
+
+void NodeSession::setLogClock(std::function<QDateTime()> clock)
+{
+    terminalLog.setClock(clock);
+    monitorLog.setClock(std::move(clock));
 }
 
 void NodeSession::showLocalLine(const QString& text, quint32 colour)
 {
     TextRuns runs;
     terminalDecoder.localText(text, colour, false, runs);
-    view->terminalRuns(runs);
+    reportTerminal(runs);
 }
 
 // ---- Received stream ----
@@ -432,7 +461,7 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
 {
     TextRuns runs;
     terminalDecoder.decode(data, length, runs);
-    view->terminalRuns(runs);
+    reportTerminal(runs);
 }
 
 int NodeSession::yappBytes(const char* data, int length)
@@ -467,7 +496,7 @@ void NodeSession::monitorText(const char* data, int length)
     TextRuns runs;
     monitorDecoder.decode(data, length, runs);
     if (!runs.isEmpty())
-        view->monitorRuns(runs);
+        reportMonitor(runs);
 }
 
 quint32 NodeSession::portMask() const
@@ -596,7 +625,7 @@ void NodeSession::transferEnded()
         terminalDecoder.localText(TransferMeter::summary(lastProgress.done, meter.elapsedMs(now)) +
                                       QLatin1Char('\r'),
                                   Grey, false, runs);
-        view->terminalRuns(runs);
+        reportTerminal(runs);
     }
     view->transferFinished(QString::fromUtf8(lastProgress.fileName), !cancelledHere);
     if (cancelledHere && !heldLines.isEmpty()) {
@@ -669,7 +698,7 @@ void NodeSession::holdTypedLine(const QByteArray& text)
         terminalDecoder.localText(shown + QStringLiteral("  (held until the transfer ends)\r"),
                                   Grey, false, runs);
     }
-    view->terminalRuns(runs);
+    reportTerminal(runs);
 }
 
 void NodeSession::sendLines(QList<QByteArray>& lines)
@@ -683,7 +712,7 @@ void NodeSession::sendLines(QList<QByteArray>& lines)
     }
     lines.clear();
     SocketFlush();
-    view->terminalRuns(runs);
+    reportTerminal(runs);
 }
 
 void NodeSession::dropWaitingLines(const QString& why)

@@ -4,6 +4,7 @@
 #include "session/CommandHistory.h"
 #include "session/NodeSessionView.h"
 #include "session/ReconnectBackoff.h"
+#include "session/SessionLog.h"
 #include "session/TransferMeter.h"
 #include "stream/LineDecoder.h"
 #include "stream/ReceiveDemux.h"
@@ -137,6 +138,8 @@ public:
     // Milliseconds of a steady clock, for the transfer's rate, its stall
     // timeout and the reconnect countdown; tests move it by hand.
     void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
+    // The local time the session logs stamp and date their lines with.
+    void setLogClock(std::function<QDateTime()> clock);
     // One turn of the transfer's timer: the next data frames, the stall
     // check, the rate.
     void transferTick();
@@ -201,6 +204,11 @@ private:
     void transferEnded();
     // Sends and echoes `lines` in order while connected, and empties it.
     void sendLines(QList<QByteArray>& lines);
+    // What the panes are given goes to the view and, with KeepLogs, to the
+    // pane's log.
+    void reportTerminal(const TextRuns& runs);
+    void reportMonitor(const TextRuns& runs);
+    void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
     void holdTypedLine(const QByteArray& text);
 
     SettingsStore& settings;
@@ -213,6 +221,8 @@ private:
     CommandHistory inputHistory;
     LineDecoder terminalDecoder;
     LineDecoder monitorDecoder;
+    SessionLog terminalLog;
+    SessionLog monitorLog;
     YappEngine yapp;
     ReceiveDemux demux;
     std::array<PortItem, MonitorLimits::PortCount> ports{};

@@ -16,6 +16,7 @@ namespace {
 const QString SplitKey = QStringLiteral("Split");
 const QString ChatModeKey = QStringLiteral("ChatMode");
 const QString BellsKey = QStringLiteral("Bells");
+const QString KeepLogsKey = QStringLiteral("KeepLogs");
 const QString CurrentHostKey = QStringLiteral("CurrentHost");
 const QString YAPPPathKey = QStringLiteral("YAPPPath");
 const QString ListenPortKey = QStringLiteral("listenPort");
@@ -29,6 +30,7 @@ const QString ListenAddressLocalHost = QStringLiteral("localhost");
 const QString FontFamilyKey = QStringLiteral("FontFamily");
 const QString PointSizeKey = QStringLiteral("PointSize");
 const QString WeightKey = QStringLiteral("Weight");
+const QString PaneColoursKey = QStringLiteral("PaneColours");
 
 constexpr char Separator = '|';
 
@@ -153,6 +155,7 @@ void SettingsStore::GetSettings()
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
     ChatMode = intValue(settings, ChatModeKey, DefaultChatMode);
     Bells = intValue(settings, BellsKey, DefaultBells);
+    KeepLogs = intValue(settings, KeepLogsKey, DefaultKeepLogs);
     CurrentHost = intValue(settings, CurrentHostKey, DefaultCurrentHost);
     if (CurrentHost < 0 || CurrentHost >= HostLimits::HostCount)
         CurrentHost = DefaultCurrentHost;
@@ -337,6 +340,7 @@ bool SettingsStore::saveOnce()
         settings.setValue(SplitKey, Split);
         settings.setValue(ChatModeKey, ChatMode);
         settings.setValue(BellsKey, Bells);
+        settings.setValue(KeepLogsKey, KeepLogs);
         settings.setValue(CurrentHostKey, CurrentHost);
         settings.setValue(YAPPPathKey, QString::fromUtf8(YAPPPath));
         settings.setValue(ListenPortKey, listenPort);
@@ -390,5 +394,21 @@ void SettingsStore::writePaneFont(const PaneFontSettings& font)
     settings.setValue(FontFamilyKey, font.family);
     settings.setValue(PointSizeKey, font.pointSize);
     settings.setValue(WeightKey, font.weight);
+    settings.sync();
+}
+
+QString SettingsStore::readPaneColours()
+{
+    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    const QString stored = textValue(settings.value(PaneColoursKey)).trimmed().toLower();
+    if (stored == QLatin1String("light") || stored == QLatin1String("dark"))
+        return stored;
+    return QStringLiteral("desktop");
+}
+
+void SettingsStore::writePaneColours(const QString& scheme)
+{
+    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    settings.setValue(PaneColoursKey, scheme);
     settings.sync();
 }

@@ -34,6 +34,7 @@ public:
     static constexpr int DefaultSplit = 50;
     static constexpr int DefaultChatMode = 1;
     static constexpr int DefaultBells = 1;
+    static constexpr int DefaultKeepLogs = 0;
     static constexpr int DefaultCurrentHost = 0;
     static constexpr int DefaultListenPort = 8015;
     // Inbound sessions held at once; a caller beyond them is turned away.
@@ -68,6 +69,8 @@ public:
     int Split = DefaultSplit;
     int ChatMode = DefaultChatMode;
     int Bells = DefaultBells;
+    // Session logs are written (SessionLog) while this is non-zero.
+    int KeepLogs = DefaultKeepLogs;
     int CurrentHost = DefaultCurrentHost;
     QByteArray YAPPPath; // UTF-8, at most 255 bytes
     int listenPort = DefaultListenPort;
@@ -97,6 +100,11 @@ public:
 
     static PaneFontSettings readPaneFont();
     static void writePaneFont(const PaneFontSettings& font);
+    // The panes' colours, stored under "PaneColours": "desktop" (the
+    // desktop's palette), "light" or "dark". A missing or unknown value
+    // reads as "desktop".
+    static QString readPaneColours();
+    static void writePaneColours(const QString& scheme);
 
     // Path of the settings file, for messages and tests.
     static QString fileName();

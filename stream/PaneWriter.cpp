@@ -1,9 +1,11 @@
 #include "stream/PaneWriter.h"
 
 #include "stream/PaneAppender.h"
+#include "stream/ReadableColour.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QPalette>
 #include <QTextEdit>
 
 void PaneWriter::write(QTextEdit* pane, const TextRuns& runs, const Beep& beep)
@@ -13,11 +15,14 @@ void PaneWriter::write(QTextEdit* pane, const TextRuns& runs, const Beep& beep)
     PaneAppender out(pane);
     const bool bottom = out.atBottom();
     const QString paragraphEnd(QLatin1Char('\r'));
+    const quint32 background = pane->palette().color(QPalette::Base).rgba();
     QColor colour;
     for (const TextRun& run : runs) {
         switch (run.kind) {
         case TextRun::Kind::Text:
-            colour = run.colour == TextRun::NoColour ? QColor() : QColor::fromRgba(run.colour);
+            colour = run.colour == TextRun::NoColour
+                         ? QColor()
+                         : QColor::fromRgba(ReadableColour::readable(run.colour, background));
             out.insert(run.text, colour);
             break;
         case TextRun::Kind::ParagraphEnd:
@@ -37,4 +42,49 @@ void PaneWriter::write(QTextEdit* pane, const TextRuns& runs, const Beep& beep)
         }
     }
     out.finish(bottom);
+}
+
+PaneWriter::Scheme PaneWriter::schemeNamed(const QString& name)
+{
+    if (name == QLatin1String("light"))
+        return Scheme::Light;
+    if (name == QLatin1String("dark"))
+        return Scheme::Dark;
+    return Scheme::Desktop;
+}
+
+QString PaneWriter::schemeName(Scheme scheme)
+{
+    switch (scheme) {
+    case Scheme::Light:
+        return QStringLiteral("light");
+    case Scheme::Dark:
+        return QStringLiteral("dark");
+    case Scheme::Desktop:
+        break;
+    }
+    return QStringLiteral("desktop");
+}
+
+void PaneWriter::setScheme(QTextEdit* pane, Scheme scheme)
+{
+    if (!pane)
+        return;
+    QPalette palette = pane->palette();
+    const QPalette desktop = QApplication::palette(pane);
+    QColor base = desktop.color(QPalette::Base);
+    QColor text = desktop.color(QPalette::Text);
+    if (scheme == Scheme::Light) {
+        base = QColor::fromRgba(LightBase);
+        text = QColor::fromRgba(LightText);
+    } else if (scheme == Scheme::Dark) {
+        base = QColor::fromRgba(DarkBase);
+        text = QColor::fromRgba(DarkText);
+    }
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, base);
+        palette.setColor(group, QPalette::Text, text);
+    }
+    pane->setPalette(palette);
 }

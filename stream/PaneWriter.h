@@ -2,18 +2,37 @@
 
 #include "stream/TextRun.h"
 
+#include <QString>
 #include <functional>
 
 class QTextEdit;
 
 // The one place that puts decoded runs into a pane: text at the end in its
 // colour, paragraph ends, the removal of what a pending line showed, and the
-// bells, through the pane append rule of PaneAppender.
+// bells, through the pane append rule of PaneAppender. Each colour is made
+// readable on the pane's own background (its palette's Base, see
+// ReadableColour), so one set of colours serves light and dark panes.
 namespace PaneWriter {
 
 using Beep = std::function<void()>;
 
 // `beep` rings a bell run; null: the system beep.
 void write(QTextEdit* pane, const TextRuns& runs, const Beep& beep = Beep());
+
+// The pane's background and text colours: the desktop's (the application
+// palette's Base and Text), or a light or a dark pane whatever the desktop.
+enum class Scheme { Desktop, Light, Dark };
+constexpr quint32 LightBase = 0xFFFFFFFF;
+constexpr quint32 LightText = 0xFF000000;
+constexpr quint32 DarkBase = 0xFF1E1E1E;
+constexpr quint32 DarkText = 0xFFE0E0E0;
+
+// The stored names "desktop", "light" and "dark"; anything else is Desktop.
+Scheme schemeNamed(const QString& name);
+QString schemeName(Scheme scheme);
+
+// Sets the pane's Base and Text. Text already in the pane keeps the colours
+// it was written in; what comes after is made readable on the new Base.
+void setScheme(QTextEdit* pane, Scheme scheme);
 
 } // namespace PaneWriter

@@ -323,7 +323,8 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
     QVERIFY(!sendFile->isEnabled());
     QTextEdit* pane = window->terminalPaneWidget();
     QVERIFY(pane->toPlainText().contains(QStringLiteral("*** Disconnected")));
-    QCOMPARE(LastParagraphColour(pane), QColor(Qt::red));
+    // Red, darkened to 4.5 : 1 on the white pane.
+    QCOMPARE(LastParagraphColour(pane), QColor::fromRgba(0xFFEE0000u));
     QTest::qWait(50);
     QVERIFY(closer.texts.isEmpty());
 }
@@ -477,10 +478,13 @@ void TestNodeSession::returnWhileNotConnectedReconnects()
     QTextEdit* pane = window->terminalPaneWidget();
     const QTextBlock connecting = pane->document()->find(QStringLiteral("Connecting....")).block();
     QVERIFY(connecting.isValid());
-    QCOMPARE(connecting.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    // Red, darkened to 4.5 : 1 on the white pane.
+    QCOMPARE(connecting.begin().fragment().charFormat().foreground().color(),
+             QColor::fromRgba(0xFFEE0000u));
     // The typed text waits, shown grey, for the connection it started.
     QVERIFY(pane->toPlainText().contains(QStringLiteral("hello  (sent once connected)")));
-    QCOMPARE(LastParagraphColour(pane), QColor(0xFF808080));
+    // Grey, darkened to 4.5 : 1 on the white pane.
+    QCOMPARE(LastParagraphColour(pane), QColor(0xFF767676));
     QVERIFY(node->waitForClient());
     const QByteArray expected = QByteArray("\r\rKESTRALINK\r") + InitialCommand + "hello\r";
     QVERIFY(node->waitForBytes(expected.size()));

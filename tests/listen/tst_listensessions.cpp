@@ -332,7 +332,8 @@ void ListenSessionsTest::aCallerLeavingDuringTheWaitEndsAtOnce()
     QVERIFY(!s->clientSocket);
     QVERIFY(f.sessions->inboundSockets.isEmpty());
     QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
-    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor(Qt::red));
+    // Red, darkened to 4.5 : 1 on the white pane.
+    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor::fromRgba(0xFFEE0000u));
 
     // The record is free again: the next caller gets it.
     QTcpSocket* next = f.callIn("N0CALL\r\n");
@@ -550,7 +551,8 @@ void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
     s->lineEdit->setText(QStringLiteral("too late"));
     QTest::keyClick(s->lineEdit, Qt::Key_Return);
     QCOMPARE(paneLines(s).last(), QStringLiteral("Not Connected"));
-    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Not Connected"), QColor(Qt::red));
+    // Red, darkened to 4.5 : 1 on the white pane.
+    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Not Connected"), QColor::fromRgba(0xFFEE0000u));
     QCOMPARE(s->lineEdit->text(), QString());
     QCOMPARE(*s->History.History[0], QByteArray("too late"));
 
@@ -576,7 +578,8 @@ void ListenSessionsTest::closingALiveWindowDisconnectsIt()
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
     QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
     QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
-    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor(Qt::red));
+    // Red, darkened to 4.5 : 1 on the white pane.
+    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor::fromRgba(0xFFEE0000u));
     QVERIFY(!s->clientSocket);
     QVERIFY(f.sessions->inboundSockets.isEmpty());
 }

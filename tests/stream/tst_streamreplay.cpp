@@ -75,7 +75,7 @@ void TestStreamReplay::oneReadShowsTheSession()
     // Neither the port list's tail nor a colour code shows as text.
     QVERIFY2(!terminal.contains("70cm") && !terminal.contains("AXIP"), qPrintable(terminal));
     QVERIFY2(!terminal.contains(QChar(0x1b)), qPrintable(terminal));
-    QVERIFY2(terminal.contains("SIMNODE:G0SIM-1}  | FFFF8000:Ding!  rings"), qPrintable(terminal));
+    QVERIFY2(terminal.contains("SIMNODE:G0SIM-1}  | FFBA5D00:Ding!  rings"), qPrintable(terminal));
     QVERIFY2(terminal.contains("YAPP Receving File A.TXT size 20"), qPrintable(terminal));
     QVERIFY2(terminal.contains("Reception of file RX/A.TXT complete"), qPrintable(terminal));
     QVERIFY2(!terminal.contains("Unexpected"), qPrintable(terminal));

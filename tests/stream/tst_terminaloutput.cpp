@@ -169,8 +169,8 @@ void TestTerminalOutput::lines_data()
         << true << true << Calls{"\x1b\x21x\r"} << QStringList{run(Default, "x"), ""} << 0;
     QTest::newRow("code 35 is in the colour cube")
         << true << true << Calls{"\x1b\x23x\r"} << QStringList{run("FF404000", "x"), ""} << 0;
-    QTest::newRow("code 110 is white")
-        << true << true << Calls{"\x1b\x6ex\r"} << QStringList{run("FFFFFFFF", "x"), ""} << 0;
+    QTest::newRow("code 110, white, is darkened to 4.5 : 1 on the white pane")
+        << true << true << Calls{"\x1b\x6ex\r"} << QStringList{run("FF767676", "x"), ""} << 0;
     QTest::newRow("code 10 is black although its entry has no alpha")
         << true << true << Calls{"\x1b\x0ax\r"} << QStringList{run("FF000000", "x"), ""} << 0;
     QTest::newRow("code 127 is black")
@@ -423,7 +423,7 @@ void TestTerminalOutput::colourOffKeepsTheColourOfTheEcho()
     output->insertLocalText(pane.get(), &pending, "Connecting....\r", Qt::red);
     write("\x1b\x0bx\r");
     QCOMPARE(PaneProbe::colouredLines(pane.get()),
-             (QStringList{run("FFFF0000", "Connecting...."), run("FFFF0000", "x"), ""}));
+             (QStringList{run("FFEE0000", "Connecting...."), run("FFEE0000", "x"), ""}));
 }
 
 void TestTerminalOutput::appendedMessageStartsAParagraphAndEndsThePendingLine()

@@ -1,0 +1,367 @@
+#include "app/FindBar.h"
+
+#include "stream/PaneAppender.h"
+#include "stream/PaneFollow.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+
+namespace {
+const QColor MatchColour(255, 235, 120);
+const QColor CurrentColour(255, 150, 50);
+} // namespace
+
+FindBar::FindBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("findBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    paneLabel = new QLabel(tr("Find:"), this);
+    paneLabel->setObjectName(QStringLiteral("findPaneLabel"));
+    text = new QLineEdit(this);
+    text->setObjectName(QStringLiteral("findText"));
+    text->setClearButtonEnabled(true);
+    matchCase = new QCheckBox(tr("Match case"), this);
+    matchCase->setObjectName(QStringLiteral("findMatchCase"));
+    previousButton = new QPushButton(tr("Previous"), this);
+    previousButton->setObjectName(QStringLiteral("findPrevious"));
+    nextButton = new QPushButton(tr("Next"), this);
+    nextButton->setObjectName(QStringLiteral("findNext"));
+    countLabel = new QLabel(this);
+    countLabel->setObjectName(QStringLiteral("findCount"));
+    countLabel->setMinimumWidth(
+        countLabel->fontMetrics().horizontalAdvance(QStringLiteral("99999 of 99999")));
+    closeButton = new QToolButton(this);
+    closeButton->setObjectName(QStringLiteral("findClose"));
+    closeButton->setText(QStringLiteral("\u2715"));
+    closeButton->setToolTip(tr("Close (Escape)"));
+    for (QWidget* w : {static_cast<QWidget*>(previousButton), static_cast<QWidget*>(nextButton),
+                       static_cast<QWidget*>(matchCase), static_cast<QWidget*>(closeButton)})
+        w->setFocusPolicy(Qt::TabFocus);
+    layout->addWidget(paneLabel);
+    layout->addWidget(text, 1);
+    layout->addWidget(matchCase);
+    layout->addWidget(previousButton);
+    layout->addWidget(nextButton);
+    layout->addWidget(countLabel);
+    layout->addWidget(closeButton);
+
+    text->installEventFilter(this);
+    connect(text, &QLineEdit::textChanged, this, &FindBar::search);
+    connect(matchCase, &QCheckBox::toggled, this, &FindBar::search);
+    connect(nextButton, &QPushButton::clicked, this, &FindBar::findNext);
+    connect(previousButton, &QPushButton::clicked, this, &FindBar::findPrevious);
+    connect(closeButton, &QToolButton::clicked, this, &FindBar::dismiss);
+    refreshTimer.setSingleShot(true);
+    refreshTimer.setInterval(RefreshInterval);
+    connect(&refreshTimer, &QTimer::timeout, this, &FindBar::refresh);
+    hide();
+}
+
+void FindBar::setPane(QTextEdit* pane, const QString& name)
+{
+    paneLabel->setText(name.isEmpty() ? tr("Find:") : tr("Find in %1:").arg(name));
+    if (pane == target)
+        return;
+    if (target)
+        target->setExtraSelections({});
+    for (const QMetaObject::Connection& c : qAsConst(paneConnections))
+        disconnect(c);
+    paneConnections.clear();
+    release();
+    target = pane;
+    current = QTextCursor();
+    currentMatch = -1;
+    matches = PaneSearch(nullptr, QString(), caseSensitivity());
+    if (!pane)
+        return;
+    // The pane's follower sees each range change first and scrolls to the
+    // end if it follows; the hold then puts the view back.
+    PaneFollow::of(pane);
+    QScrollBar* bar = pane->verticalScrollBar();
+    paneConnections << connect(bar, &QScrollBar::rangeChanged, this,
+                               [this](int, int maximum) { rangeChanged(maximum); });
+    paneConnections << connect(bar, &QScrollBar::valueChanged, this, &FindBar::valueChanged);
+    paneConnections << connect(pane->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!isHidden() && !text->text().isEmpty() && !refreshTimer.isActive())
+            refreshTimer.start();
+    });
+    if (!isHidden())
+        search();
+}
+
+Qt::CaseSensitivity FindBar::caseSensitivity() const
+{
+    return matchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+void FindBar::open()
+{
+    const bool wasHidden = isHidden();
+    show();
+    text->setFocus(Qt::ShortcutFocusReason);
+    text->selectAll();
+    if (wasHidden) {
+        emit shownChanged(true);
+        search();
+    }
+}
+
+void FindBar::dismiss()
+{
+    if (isHidden())
+        return;
+    refreshTimer.stop();
+    release();
+    if (target)
+        target->setExtraSelections({});
+    current = QTextCursor();
+    currentMatch = -1;
+    hide();
+    emit shownChanged(false);
+    if (returnFocus)
+        returnFocus->setFocus(Qt::OtherFocusReason);
+}
+
+int FindBar::firstVisiblePosition() const
+{
+    return target->cursorForPosition(QPoint(0, 0)).position();
+}
+
+void FindBar::search()
+{
+    refreshTimer.stop();
+    if (!target || isHidden())
+        return;
+    // Text still waiting for its batch must be in the layout before a match
+    // is scrolled to.
+    PaneAppender::settle(target);
+    // Typing on keeps the match where it is when it still matches; a new
+    // search starts from the top of the view.
+    const int from = current.hasSelection() ? current.selectionStart() : firstVisiblePosition();
+    matches = PaneSearch(target->document(), text->text(), caseSensitivity());
+    choose(matches.nextFrom(from), true);
+}
+
+void FindBar::refresh()
+{
+    if (!target || isHidden())
+        return;
+    matches = PaneSearch(target->document(), text->text(), caseSensitivity());
+    // The current match stays the current one; if the scrollback trim took
+    // it, the next one after it is current, without scrolling to it.
+    int index = current.hasSelection() ? matches.indexAt(current.selectionStart()) : -1;
+    if (index < 0)
+        index = current.isNull() ? matches.nextFrom(firstVisiblePosition())
+                                 : matches.nextFrom(current.position());
+    choose(index, false);
+}
+
+void FindBar::findNext()
+{
+    if (!target || matches.count() == 0)
+        return;
+    const int index = current.hasSelection() ? matches.nextFrom(current.selectionStart() + 1)
+                                             : matches.nextFrom(0);
+    choose(index, true);
+}
+
+void FindBar::findPrevious()
+{
+    if (!target || matches.count() == 0)
+        return;
+    const int index = current.hasSelection() ? matches.previousBefore(current.selectionStart())
+                                             : matches.previousBefore(0);
+    choose(index, true);
+}
+
+void FindBar::choose(int index, bool scroll)
+{
+    currentMatch = index;
+    if (index < 0) {
+        current = QTextCursor();
+        release();
+    } else {
+        current = QTextCursor(target->document());
+        const int start = matches.positions().at(index);
+        current.setPosition(start);
+        current.setPosition(start + matches.length(), QTextCursor::KeepAnchor);
+        if (scroll)
+            reveal();
+        if (!holding) {
+            QScrollBar* bar = target->verticalScrollBar();
+            holding = true;
+            heldValue = bar->value();
+            seenMaximum = bar->maximum();
+        }
+        stopFollowing();
+    }
+    highlight();
+    showCount();
+}
+
+void FindBar::reveal()
+{
+    QTextDocument* document = target->document();
+    const int position = current.selectionStart();
+    const QTextBlock block = document->findBlock(position);
+    const QRectF blockRect = document->documentLayout()->blockBoundingRect(block);
+    qreal top = blockRect.top();
+    qreal height = blockRect.height();
+    if (QTextLayout* layout = block.layout()) {
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (line.isValid()) {
+            top += line.y();
+            height = line.height();
+        }
+    }
+    QScrollBar* bar = target->verticalScrollBar();
+    const int viewHeight = target->viewport()->height();
+    if (top >= bar->value() && top + height <= bar->value() + viewHeight)
+        return;
+    // Not the program's own move: the pane stops following its end, as it
+    // would if the operator had scrolled there.
+    restoring = true;
+    bar->setValue(qRound(top + height / 2 - viewHeight / 2.0));
+    restoring = false;
+    heldValue = bar->value();
+    seenMaximum = bar->maximum();
+    // A match near the end leaves the bar at its end; the hold keeps it there.
+}
+
+void FindBar::highlight()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    if (currentMatch >= 0) {
+        const QVector<int>& starts = matches.positions();
+        const int first =
+            qMax(0, qMin(currentMatch - MaxHighlights / 2, starts.size() - MaxHighlights));
+        const int last = qMin(starts.size(), first + MaxHighlights);
+        QTextCharFormat other;
+        other.setBackground(MatchColour);
+        QTextCharFormat chosen;
+        chosen.setBackground(CurrentColour);
+        selections.reserve(last - first);
+        for (int i = first; i < last; ++i) {
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = QTextCursor(target->document());
+            selection.cursor.setPosition(starts.at(i));
+            selection.cursor.setPosition(starts.at(i) + matches.length(), QTextCursor::KeepAnchor);
+            selection.format = i == currentMatch ? chosen : other;
+            selections.append(selection);
+        }
+    }
+    target->setExtraSelections(selections);
+}
+
+void FindBar::showCount()
+{
+    if (text->text().isEmpty())
+        countLabel->clear();
+    else if (matches.count() == 0)
+        countLabel->setText(tr("No match"));
+    else
+        countLabel->setText(tr("%1 of %2").arg(currentMatch + 1).arg(matches.count()));
+}
+
+void FindBar::release()
+{
+    holding = false;
+}
+
+void FindBar::stopFollowing()
+{
+    PaneFollow* follow = PaneFollow::of(target);
+    QScrollBar* bar = target->verticalScrollBar();
+    if (!follow->following() || bar->maximum() <= PaneFollow::BottomSlack)
+        return;
+    // A move off the end that is not the program's own makes the follower
+    // let go; the way back is the program's own and leaves it so. The view
+    // ends where it was.
+    const int value = bar->value();
+    restoring = true;
+    bar->setValue(bar->maximum() - PaneFollow::BottomSlack - 1);
+    follow->scrollTo(value);
+    restoring = false;
+}
+
+void FindBar::rangeChanged(int maximum)
+{
+    if (!holding)
+        return;
+    seenMaximum = maximum;
+    QScrollBar* bar = target->verticalScrollBar();
+    if (bar->value() != heldValue) {
+        restoring = true;
+        bar->setValue(heldValue);
+        restoring = false;
+    }
+    // A pane whose text fitted its view still followed; it has grown now,
+    // but the follower scrolls to the end once the edit is over. Put the
+    // view back after that.
+    if (PaneFollow::of(target)->following() && maximum > PaneFollow::BottomSlack &&
+        !restorePending) {
+        restorePending = true;
+        QTimer::singleShot(0, this, [this] {
+            restorePending = false;
+            if (!holding || !target)
+                return;
+            restoring = true;
+            target->verticalScrollBar()->setValue(heldValue);
+            restoring = false;
+            stopFollowing();
+        });
+    }
+}
+
+void FindBar::valueChanged(int value)
+{
+    // The operator's scrolling (or a trim keeping its lines in view) is
+    // the new place to hold; a move that came with a range change is not.
+    if (!holding || restoring || restorePending ||
+        target->verticalScrollBar()->maximum() != seenMaximum)
+        return;
+    heldValue = value;
+}
+
+bool FindBar::handleKey(QKeyEvent* key)
+{
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F3:
+        shift ? findPrevious() : findNext();
+        return true;
+    case Qt::Key_Escape:
+        dismiss();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == text && event->type() == QEvent::KeyPress &&
+        handleKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindBar::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "stream/PaneSearch.h"
+
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// Finds text in one pane: incremental as the operator types, next and
+// previous match, every match highlighted and "3 of 17" shown. While a
+// match is shown, text arriving in the pane moves neither the view nor the
+// current match, so the pane stops following its end (see PaneFollow); the
+// highlights and the count catch up with the new text a moment later.
+// Escape hides the bar and hands the focus back to the input line.
+class FindBar : public QWidget {
+    Q_OBJECT
+public:
+    // Matches highlighted around the current one: every highlight is a
+    // cursor the document keeps up to date on each edit.
+    static constexpr int MaxHighlights = 1000;
+    // How long new text waits before the matches are counted again.
+    static constexpr int RefreshInterval = 200; // ms
+
+    explicit FindBar(QWidget* parent = nullptr);
+
+    // The pane searched from now on; `name` says which in the bar.
+    void setPane(QTextEdit* pane, const QString& name = QString());
+    QTextEdit* pane() const { return target; }
+    // Where the focus goes when the bar closes.
+    void setReturnFocus(QWidget* widget) { returnFocus = widget; }
+
+    // Shows the bar with the focus in its text, and searches again.
+    void open();
+    // Hides the bar, drops the highlights and gives the focus back.
+    void dismiss();
+    void findNext();
+    void findPrevious();
+
+    // The current match's index, -1 for none, and the number of matches.
+    int currentIndex() const { return currentMatch; }
+    int matchCount() const { return matches.count(); }
+    // The current match in the pane's document; no selection when none.
+    QTextCursor currentCursor() const { return current; }
+
+signals:
+    // The bar was shown or hidden: its owner lays the window out again.
+    void shownChanged(bool shown);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void search();
+    void refresh();
+    void choose(int index, bool reveal);
+    void reveal();
+    void highlight();
+    void showCount();
+    void release();
+    void stopFollowing();
+    void rangeChanged(int maximum);
+    void valueChanged(int value);
+    bool handleKey(QKeyEvent* key);
+    Qt::CaseSensitivity caseSensitivity() const;
+    int firstVisiblePosition() const;
+
+    QLabel* paneLabel;
+    QLineEdit* text;
+    QCheckBox* matchCase;
+    QPushButton* previousButton;
+    QPushButton* nextButton;
+    QLabel* countLabel;
+    QToolButton* closeButton;
+
+    QPointer<QTextEdit> target;
+    QPointer<QWidget> returnFocus;
+    QList<QMetaObject::Connection> paneConnections;
+    PaneSearch matches{nullptr, QString(), Qt::CaseInsensitive};
+    QTextCursor current; // tracked through the pane's edits and trims
+    int currentMatch = -1;
+    QTimer refreshTimer;
+
+    // While a match is shown the scroll bar is held where the operator
+    // last left it: a range change (new text, a trim) is put back.
+    bool holding = false;
+    bool restoring = false;
+    bool restorePending = false; // the follower's last move is still to undo
+    int heldValue = 0;
+    int seenMaximum = 0;
+};

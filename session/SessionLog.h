@@ -1,0 +1,60 @@
+#pragma once
+
+#include "stream/TextRun.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <functional>
+
+// The plain-text log of one pane: builds each line from the pane's runs as
+// it is shown (colours dropped, a replaced pending line taken back) and
+// appends it, once complete, with its local time to FOLDER/YYYY-MM-DD-NAME.log
+// (a new file each day, by the date of the line), flushing at once so a
+// crash loses at most the incomplete line.
+//
+// A file that cannot be opened or written is reported once (add() returns
+// the message); the rest of that day's lines for it are dropped and the next
+// day's file is tried again. No widgets.
+class SessionLog {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // Local time now unless a clock is given (tests).
+    explicit SessionLog(Clock clock = Clock());
+
+    void setClock(Clock clock);
+    // Where the lines go from now on; a new place closes the old file and
+    // forgets its failure.
+    void setPlace(const QString& folder, const QString& name);
+    QString folder() const { return logFolder; }
+
+    // Takes the runs a pane was given. Complete lines are written when
+    // `keep` (the KeepLogs switch), dropped otherwise. Returns a message for
+    // a file that has just failed, else an empty text.
+    QString add(const TextRuns& runs, bool keep);
+    // Forgets the incomplete line (a new connection in a reused window).
+    void dropLine() { line.clear(); }
+
+    // The file lines of `date` go to.
+    QString pathFor(const QDate& date) const;
+
+    // The folder of every log: AppDataLocation/logs.
+    static QString logsRoot();
+    // A host name or call as a single folder or file name part: '/', '\' and
+    // control characters become '_', so does each "..", and a name that is
+    // then empty or "." is "_".
+    static QString safeName(const QString& name);
+
+private:
+    QString writeLine(const QDateTime& when, const QString& text);
+
+    Clock clock;
+    QString logFolder;
+    QString logName;
+    QString line;
+    QFile file;
+    QDate fileDate;   // the day `file` is open for
+    QDate failedDate; // the day whose file failed; its lines are dropped
+};

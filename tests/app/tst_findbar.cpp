@@ -1,0 +1,269 @@
+#include "TestSettings.h"
+#include "app/FindBar.h"
+#include "app/Morvane.h"
+#include "app/SessionView.h"
+#include "stream/PaneAppender.h"
+#include "stream/TextRun.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+// Lines from the node through the session view, as the session gives them,
+// laid out at once instead of at the end of the settle interval.
+void Receive(SessionView& view, const QStringList& lines)
+{
+    TextRuns runs;
+    for (const QString& line : lines) {
+        runs.append(TextRun::textRun(line, TextRun::NoColour));
+        runs.append(TextRun::paragraphEnd());
+    }
+    view.terminalRuns(runs);
+    PaneAppender::settle(view.terminalPane());
+}
+
+QStringList Lines(int count, int from, const QString& marked, int every)
+{
+    QStringList lines;
+    for (int i = from; i < from + count; ++i)
+        lines << (every > 0 && i % every == 0 ? QStringLiteral("%1 %2 heard").arg(i).arg(marked)
+                                              : QStringLiteral("%1 nothing here").arg(i));
+    return lines;
+}
+
+QString CountText(const FindBar* bar)
+{
+    return bar->findChild<QLabel*>(QStringLiteral("findCount"))->text();
+}
+
+QLineEdit* FindText(const FindBar* bar)
+{
+    return bar->findChild<QLineEdit*>(QStringLiteral("findText"));
+}
+
+QRect InWindow(const QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+// The find bar in a shown main window: opening it, typing, stepping through
+// matches by key, closing it, and text arriving while it is open.
+class TestFindBar : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { TestSettings::clear(); }
+    void controlFOpensTheBarOnTheTerminalPane();
+    void typingFindsAndCounts();
+    void matchCaseNarrowsTheMatches();
+    void keysMoveTheCurrentMatch_data();
+    void keysMoveTheCurrentMatch();
+    void escapeClosesAndRestoresTheLayout();
+    void theBarSearchesThePaneLastUsed();
+    void newTextMovesNeitherViewNorMatch_data();
+    void newTextMovesNeitherViewNorMatch();
+
+private:
+    void showWindow(Morvane& window);
+};
+
+void TestFindBar::showWindow(Morvane& window)
+{
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+void TestFindBar::controlFOpensTheBarOnTheTerminalPane()
+{
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    FindBar* bar = view.findBar();
+    QVERIFY(bar->isHidden());
+    QTest::keyClick(window.inputLineWidget(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->pane(), view.terminalPane());
+    QTRY_VERIFY(FindText(bar)->hasFocus());
+    // Below the panes and above the input line, inside the window.
+    QVERIFY(InWindow(bar).top() >= InWindow(view.terminalPane()).bottom());
+    QVERIFY(InWindow(bar).bottom() < InWindow(view.inputLine()).top());
+}
+
+void TestFindBar::typingFindsAndCounts()
+{
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    Receive(view, Lines(100, 0, QStringLiteral("G0ABC"), 10));
+    view.openFind();
+    FindBar* bar = view.findBar();
+    QTest::keyClicks(FindText(bar), QStringLiteral("g0a"));
+    QCOMPARE(bar->matchCount(), 10);
+    QCOMPARE(CountText(bar), QStringLiteral("%1 of 10").arg(bar->currentIndex() + 1));
+    QCOMPARE(view.terminalPane()->extraSelections().size(), 10);
+    QCOMPARE(bar->currentCursor().selectedText(), QStringLiteral("G0A"));
+    QTest::keyClicks(FindText(bar), QStringLiteral("X"));
+    QCOMPARE(CountText(bar), QStringLiteral("No match"));
+    QCOMPARE(bar->currentIndex(), -1);
+    QVERIFY(view.terminalPane()->extraSelections().isEmpty());
+}
+
+void TestFindBar::matchCaseNarrowsTheMatches()
+{
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    Receive(view, {QStringLiteral("CQ cq Cq"), QStringLiteral("cq")});
+    view.openFind();
+    FindBar* bar = view.findBar();
+    QTest::keyClicks(FindText(bar), QStringLiteral("cq"));
+    QCOMPARE(CountText(bar), QStringLiteral("1 of 4"));
+    bar->findChild<QCheckBox*>(QStringLiteral("findMatchCase"))->setChecked(true);
+    QCOMPARE(bar->matchCount(), 2);
+    QCOMPARE(bar->currentCursor().selectedText(), QStringLiteral("cq"));
+}
+
+void TestFindBar::keysMoveTheCurrentMatch_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("Enter goes to the next match") << int(Qt::Key_Return) << 0 << 1 << "2 of 5";
+    QTest::newRow("F3 goes to the next match") << int(Qt::Key_F3) << 0 << 2 << "3 of 5";
+    QTest::newRow("Enter past the last match wraps to the first")
+        << int(Qt::Key_Return) << 0 << 5 << "1 of 5";
+    QTest::newRow("Shift+Enter before the first match wraps to the last")
+        << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 1 << "5 of 5";
+    QTest::newRow("Shift+F3 goes back one match each time")
+        << int(Qt::Key_F3) << int(Qt::ShiftModifier) << 3 << "3 of 5";
+}
+
+void TestFindBar::keysMoveTheCurrentMatch()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, presses);
+    QFETCH(QString, label);
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    // Far more lines than a screen, so that stepping has to scroll.
+    Receive(view, Lines(500, 0, QStringLiteral("MARK"), 100));
+    // From the top of the view: the first match is the current one.
+    view.terminalPane()->verticalScrollBar()->setValue(0);
+    view.openFind();
+    FindBar* bar = view.findBar();
+    QTest::keyClicks(FindText(bar), QStringLiteral("mark"));
+    QCOMPARE(CountText(bar), QStringLiteral("1 of 5"));
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(FindText(bar), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(CountText(bar), label);
+    const int index = label.section(QLatin1Char(' '), 0, 0).toInt() - 1;
+    QCOMPARE(bar->currentIndex(), index);
+    // The current match is in view.
+    QTextEdit* pane = view.terminalPane();
+    const QRect shown = pane->cursorRect(bar->currentCursor());
+    QVERIFY2(pane->viewport()->rect().contains(shown), qPrintable(QString::number(shown.y())));
+    QCOMPARE(bar->currentCursor().selectedText(), QStringLiteral("MARK"));
+    QCOMPARE(bar->currentCursor().block().text(), QStringLiteral("%1 MARK heard").arg(index * 100));
+}
+
+void TestFindBar::escapeClosesAndRestoresTheLayout()
+{
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    const QRect monitor = InWindow(view.monitorPane());
+    const QRect terminal = InWindow(view.terminalPane());
+    const QRect input = InWindow(view.inputLine());
+    Receive(view, {QStringLiteral("CQ CQ")});
+    view.openFind();
+    FindBar* bar = view.findBar();
+    QTest::keyClicks(FindText(bar), QStringLiteral("cq"));
+    QVERIFY(InWindow(view.terminalPane()).height() < terminal.height());
+    QTest::keyClick(FindText(bar), Qt::Key_Escape);
+    QVERIFY(bar->isHidden());
+    QTRY_VERIFY(view.inputLine()->hasFocus());
+    QVERIFY(view.terminalPane()->extraSelections().isEmpty());
+    QCOMPARE(InWindow(view.monitorPane()), monitor);
+    QCOMPARE(InWindow(view.terminalPane()), terminal);
+    QCOMPARE(InWindow(view.inputLine()), input);
+}
+
+void TestFindBar::theBarSearchesThePaneLastUsed()
+{
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    view.monitorPane()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(view.monitorPane()->hasFocus());
+    // The focus has gone back to the input line since.
+    view.inputLine()->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(view.inputLine()->hasFocus());
+    QTest::keyClick(window.inputLineWidget(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(view.findBar()->pane(), view.monitorPane());
+}
+
+void TestFindBar::newTextMovesNeitherViewNorMatch_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("markedLine");
+    QTest::addColumn<bool>("heldAtOnce");
+
+    QTest::newRow("a match far back in the scrollback") << 1000 << 200 << true;
+    QTest::newRow("a match on the last screen") << 1000 << 998 << true;
+    // The follower scrolls such a pane to its end once the edit is over;
+    // the view is put back right after.
+    QTest::newRow("a match in a pane not yet full") << 3 << 1 << false;
+}
+
+void TestFindBar::newTextMovesNeitherViewNorMatch()
+{
+    QFETCH(int, lineCount);
+    QFETCH(int, markedLine);
+    QFETCH(bool, heldAtOnce);
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    QTextEdit* pane = view.terminalPane();
+    QStringList lines = Lines(lineCount, 0, QString(), 0);
+    lines[markedLine] = QStringLiteral("%1 G0XYZ de here").arg(markedLine);
+    Receive(view, lines);
+    QScrollBar* scroll = pane->verticalScrollBar();
+    QCOMPARE(scroll->value(), scroll->maximum()); // following its end
+    view.openFind();
+    FindBar* bar = view.findBar();
+    QTest::keyClicks(FindText(bar), QStringLiteral("G0XYZ"));
+    QCOMPARE(CountText(bar), QStringLiteral("1 of 1"));
+    const int value = scroll->value();
+    const int start = bar->currentCursor().selectionStart();
+
+    Receive(view, Lines(300, 1000, QStringLiteral("G0XYZ"), 50));
+    QVERIFY(scroll->maximum() > value);
+    if (heldAtOnce)
+        QCOMPARE(scroll->value(), value);
+    else
+        QTRY_COMPARE(scroll->value(), value);
+    QCOMPARE(bar->currentCursor().selectionStart(), start);
+    // The count catches up; the current match stays the first.
+    QTRY_COMPARE(CountText(bar), QStringLiteral("1 of 7"));
+    QCOMPARE(bar->currentCursor().selectionStart(), start);
+    // Released from its end, the pane keeps its view for all later text.
+    Receive(view, Lines(50, 1300, QString(), 0));
+    QCOMPARE(scroll->value(), value);
+}
+
+QTEST_MAIN(TestFindBar)
+#include "tst_findbar.moc"
