@@ -31,7 +31,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     paneLabel->setObjectName(QStringLiteral("findPaneLabel"));
     text = new QLineEdit(this);
     text->setObjectName(QStringLiteral("findText"));
-    text->setClearButtonEnabled(true);
+    // No clear button: its fade animation outlives a window closed while it runs.
     matchCase = new QCheckBox(tr("Match case"), this);
     matchCase->setObjectName(QStringLiteral("findMatchCase"));
     previousButton = new QPushButton(tr("Previous"), this);

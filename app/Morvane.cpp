@@ -68,6 +68,17 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         showLocalLine(tr("Settings could not be saved to %1\r").arg(path));
     };
     listen.report = [this](const QString& line) { showLocalLine(line + QLatin1Char('\r')); };
+    // A new caller asks for attention, and the desktop is told while Morvane
+    // is not the window in front.
+    listen.askForAttention = [this](QWidget* caller) {
+        QApplication::alert(caller);
+        if (settings.NotifyCalls == 0 || isActiveWindow())
+            return;
+        if (notify)
+            notify(tr("Morvane"), tr("A caller has connected"));
+        else
+            DesktopNotifier::show(tr("Morvane"), tr("A caller has connected"));
+    };
 
     buildMenus();
 
@@ -174,6 +185,13 @@ void Morvane::buildMenus()
         settings.KeepLogs = on ? 1 : 0;
         settings.SaveSettings();
     });
+    notifyCallsAction = setupMenu->addAction(QStringLiteral("Notify When My Call Appears"));
+    notifyCallsAction->setCheckable(true);
+    notifyCallsAction->setChecked(settings.NotifyCalls != 0);
+    connect(notifyCallsAction, &QAction::toggled, this, [this](bool on) {
+        settings.NotifyCalls = on ? 1 : 0;
+        settings.SaveSettings();
+    });
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
     connect(openLogsAction, &QAction::triggered, this, [] {
         // The desktop cannot open a folder that is not there yet.
@@ -224,6 +242,10 @@ void Morvane::buildMenus()
     transferBar->setObjectName(QStringLiteral("transferProgress"));
     transferBar->setMaximumWidth(200);
     transferBar->setTextVisible(false);
+    // Where the current tab stands, and listening; a transfer takes its place.
+    sessionLabel = new QLabel(this);
+    sessionLabel->setObjectName(QStringLiteral("sessionStatus"));
+    statusBar->addWidget(sessionLabel, 1);
     statusBar->addWidget(transferLabel, 1);
     statusBar->addPermanentWidget(transferBar);
     reconnectLabel = new QLabel(this);
@@ -341,6 +363,22 @@ int Morvane::newTab()
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    view->mentionedCall = [this, view](const QString& excerpt) {
+        const int i = indexOf(view);
+        if (i < 0)
+            return;
+        updateTabText(i);
+        if (settings.NotifyCalls == 0 || (i == current && isActiveWindow()))
+            return;
+        NodeSession& mentioned = this->session(i);
+        const QString title = tr("%1 on %2")
+                                  .arg(QString::fromUtf8(settings.HostTable[mentioned.host()].User),
+                                       mentioned.hostName());
+        if (notify)
+            notify(title, excerpt);
+        else
+            DesktopNotifier::show(title, excerpt);
+    };
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
@@ -433,7 +471,9 @@ void Morvane::updateTabText(int i)
         mark = QStringLiteral("\u25CF "); // connected
     else
         mark = QStringLiteral("\u25CB "); // not connected
-    if (view(i).hasUnseenText())
+    if (view(i).wasMentioned())
+        name += QStringLiteral(" !"); // the operator's call appeared
+    else if (view(i).hasUnseenText())
         name += QStringLiteral(" *");
     tabBar->setTabText(i, mark + name);
 }
@@ -450,6 +490,7 @@ void Morvane::followCurrent()
     // A second transfer on the same link would corrupt both.
     sendFileAction->setEnabled(connected && !s.transferRunning());
     cancelTransferAction->setEnabled(s.transferRunning());
+    showSessionStatus();
     if (s.transferRunning())
         statusTimer->start();
     showTransferStatus();
@@ -488,6 +529,24 @@ void Morvane::MyTimerSlot()
 {
     for (Tab& tab : tabs)
         tab.session->MyTimerSlot();
+    showSessionStatus(); // "connected for" counts on
+}
+
+QString Morvane::sessionStatusText() const
+{
+    return sessionLabel->text();
+}
+
+void Morvane::showSessionStatus()
+{
+    if (current < 0 || current >= sessionCount() || !sessionLabel)
+        return;
+    QString text = session(current).statusText();
+    if (listen.tcpServer.isListening())
+        text += tr("    Listening on port %1").arg(listen.tcpServer.serverPort());
+    else if (settings.listenEnable)
+        text += tr("    Not listening: %1").arg(listen.tcpServer.errorString());
+    sessionLabel->setText(text);
 }
 
 void Morvane::WriteToTerminalPane(const char* data, int length)
@@ -643,11 +702,10 @@ void Morvane::LayoutPanes(const QRect& rect)
         tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
         top += height;
     }
-    // While the status bar shows a transfer or a countdown, the input line
-    // stays above it.
+    // The input line stays above the status bar, which always says where the
+    // current tab stands.
     QRect area = rect;
-    if ((transferLabel && !transferLabel->isHidden()) ||
-        (reconnectLabel && !reconnectLabel->isHidden()))
+    if (statusBar)
         area.setHeight(rect.height() - statusBar->sizeHint().height());
     // The views start just above the monitor pane and end at the window's
     // bottom (or the status bar's top while it shows something).
@@ -765,6 +823,7 @@ void Morvane::showTransferStatus()
         if (!transferLabel->isHidden()) {
             transferLabel->hide();
             transferBar->hide();
+            sessionLabel->show();
             LayoutPanes(geometry());
         }
         return;
@@ -772,6 +831,7 @@ void Morvane::showTransferStatus()
     const YappEngine::Progress p = s.transferProgress();
     transferLabel->setText(text);
     if (transferLabel->isHidden()) {
+        sessionLabel->hide();
         transferLabel->show();
         LayoutPanes(geometry());
     }

@@ -61,6 +61,8 @@ public:
     }
     // What the status bar says of the current tab's transfer; empty: none.
     QString transferStatusText() const;
+    // What the status bar says of the current tab's connection and of listening.
+    QString sessionStatusText() const;
     // The status bar's countdown to the current tab's next reconnect; empty: none.
     QString reconnectStatusText() const;
 
@@ -129,6 +131,7 @@ private:
     void showLocalLine(const QString& text);
     // The status bar's transfer line, from the current session.
     void showTransferStatus();
+    void showSessionStatus();
     void showReconnectStatus();
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
 
@@ -172,6 +175,8 @@ private:
     QAction* cancelTransferAction = nullptr;
     QAction* timeoutAction = nullptr;
     QLabel* transferLabel = nullptr;
+    QLabel* sessionLabel = nullptr;
+    QAction* notifyCallsAction = nullptr;
     QLabel* reconnectLabel = nullptr;
     QProgressBar* transferBar = nullptr;
     QTimer* statusTimer = nullptr;

@@ -306,6 +306,14 @@ void SessionView::stateChanged()
         changed();
 }
 
+void SessionView::callMentioned(const QString& excerpt)
+{
+    if (!isVisible())
+        mentioned = true;
+    if (mentionedCall)
+        mentionedCall(excerpt);
+}
+
 void SessionView::transferFinished(const QString& fileName, bool ended)
 {
     if (finished)

@@ -47,7 +47,11 @@ public:
     QString title() const { return windowTitle; }
     // Text arrived since the view was last shown.
     bool hasUnseenText() const { return unseen; }
-    void markSeen() { unseen = false; }
+    void markSeen()
+    {
+        unseen = false;
+        mentioned = false;
+    }
 
     // Bells; tests count them. Null: the system beep.
     PaneWriter::Beep beep;
@@ -65,6 +69,12 @@ public:
     void stateChanged() override;
     void socketError(QAbstractSocket::SocketError error, const QString& text) override;
     void transferFinished(const QString& fileName, bool ended) override;
+    void callMentioned(const QString& excerpt) override;
+
+    // The operator's call appeared while the view was not shown.
+    bool wasMentioned() const { return mentioned; }
+    // The operator's call appeared: the excerpt of the line.
+    std::function<void(const QString&)> mentionedCall;
 
     // A transfer ended: its file, and whether it ended on its own.
     std::function<void(const QString&, bool)> finished;
@@ -97,6 +107,7 @@ private:
     QString windowTitle;
     bool wasConnected = false;
     bool unseen = false;
+    bool mentioned = false;
     int SplitY = 0;
     int ClickY = 0;
     int paneTop = 38;

@@ -92,6 +92,23 @@ quint16 NodeSession::hostPort() const
     return quint16(settings.HostTable[hostIndex].Port);
 }
 
+QString NodeSession::statusText() const
+{
+    const QString host = QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
+    if (isConnected()) {
+        const qint64 minutes = qMax<qint64>(0, (msClock() - connectedAtMs) / 60000);
+        return QStringLiteral("%1  connected for %2:%3")
+            .arg(host)
+            .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        return QStringLiteral("%1  connecting").arg(host);
+    if (!endReason.isEmpty())
+        return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
+    return QStringLiteral("Not connected");
+}
+
 int NodeSession::SocketWrite(const char* data, int length)
 {
     if (!isConnected())
@@ -195,6 +212,7 @@ void NodeSession::Connect(int i)
         dropWaitingLines(QStringLiteral("connecting to another host"));
     hostIndex = i;
     settings.CurrentHost = i;
+    endReason.clear();
     LoadMonitorFlags(i);
     operatorConnects();
     connectTo(i);
@@ -224,6 +242,8 @@ void NodeSession::Disconnect()
     cancelReconnect();
     backoff.reset();
     dropWaitingLines(QStringLiteral("disconnected"));
+    if (isActive())
+        endReason = QStringLiteral("disconnected");
     socket->disconnectFromHost();
     if (wasPending) {
         showLocalLine(QStringLiteral("Reconnect stopped\r"), Red);
@@ -332,6 +352,9 @@ void NodeSession::disconnected()
 
 void NodeSession::displayError(QAbstractSocket::SocketError socketError)
 {
+    endReason = socketError == QAbstractSocket::RemoteHostClosedError
+                    ? QStringLiteral("closed by the node")
+                    : socket->errorString();
     if (reconnectWanted()) {
         // Another attempt follows by itself: a message box for each one would
         // pile up while the operator is away, so the pane says it instead.
@@ -457,6 +480,30 @@ void NodeSession::readyRead()
     }
 }
 
+void NodeSession::noteMentions(const char* data, int length)
+{
+    const QByteArray call = settings.HostTable[hostIndex].User;
+    // Too short a call would be found in every other word.
+    if (call.size() < 3)
+        return;
+    const QByteArray text = mentionTail + QByteArray(data, length);
+    // The tail is shorter than the call: whatever is found reaches into the
+    // new bytes, and so was not reported before.
+    const int at = text.toUpper().indexOf(call.toUpper());
+    if (at >= 0) {
+        const int from = qMax(0, text.lastIndexOf('\r', at) + 1);
+        int to = text.indexOf('\r', at);
+        if (to < 0)
+            to = text.size();
+        QString excerpt;
+        for (const char c : text.mid(from, qMin(to - from, 120)))
+            if (uchar(c) >= 0x20 && c != 0x7F)
+                excerpt += QLatin1Char(c);
+        view->callMentioned(excerpt.trimmed());
+    }
+    mentionTail = text.right(call.size() - 1);
+}
+
 void NodeSession::WriteToTerminalPane(const char* data, int length)
 {
     TextRuns runs;
@@ -483,6 +530,7 @@ void NodeSession::startYappReceive()
 
 void NodeSession::sessionText(const char* data, int length)
 {
+    noteMentions(data, length);
     WriteToTerminalPane(data, length);
 }
 

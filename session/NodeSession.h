@@ -68,6 +68,9 @@ public:
     QString hostName() const;
     // The port this session's host entry names.
     quint16 hostPort() const;
+    // For the status bar: "HOST:PORT  connected for HH:MM", "...  connecting",
+    // "...  disconnected: REASON", or "Not connected".
+    QString statusText() const;
 
     // Makes entry i this session's host (and CurrentHost), loads its monitor
     // flags, ends any connection and connects.
@@ -157,6 +160,8 @@ private:
     void connected();
     void disconnected();
     void readyRead();
+    // The operator's own call (the host's user name) in the node's text.
+    void noteMentions(const char* data, int length);
     void connectTo(int i);
     // The operator asked for a connection: a failure may be retried.
     void operatorConnects();
@@ -241,6 +246,8 @@ private:
     qint64 reconnectAtMs = -1; // when the pending attempt starts; -1: none
     int shownSecondsLeft = 0;
     qint64 connectedAtMs = -1; // when the link that is up came up; -1: none
+    QString endReason;         // why the last connection ended; empty: none ended
+    QByteArray mentionTail;    // the end of the last session text, for a call cut between reads
     bool retryAllowed = false; // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;

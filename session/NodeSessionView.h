@@ -32,6 +32,8 @@ public:
     // A transfer of `fileName` ended: completed or failed on its own (true),
     // or cancelled here (false). Its messages have been shown already.
     virtual void transferFinished(const QString& fileName, bool ended) = 0;
+    // The operator's own call appeared in the node's text, in `excerpt`.
+    virtual void callMentioned(const QString& excerpt) { Q_UNUSED(excerpt); }
 };
 
 // A view that shows nothing: a session without a view reports here.

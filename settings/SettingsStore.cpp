@@ -17,6 +17,7 @@ const QString SplitKey = QStringLiteral("Split");
 const QString ChatModeKey = QStringLiteral("ChatMode");
 const QString BellsKey = QStringLiteral("Bells");
 const QString KeepLogsKey = QStringLiteral("KeepLogs");
+const QString NotifyCallsKey = QStringLiteral("NotifyCalls");
 const QString CurrentHostKey = QStringLiteral("CurrentHost");
 const QString YAPPPathKey = QStringLiteral("YAPPPath");
 const QString ListenPortKey = QStringLiteral("listenPort");
@@ -156,6 +157,7 @@ void SettingsStore::GetSettings()
     ChatMode = intValue(settings, ChatModeKey, DefaultChatMode);
     Bells = intValue(settings, BellsKey, DefaultBells);
     KeepLogs = intValue(settings, KeepLogsKey, DefaultKeepLogs);
+    NotifyCalls = intValue(settings, NotifyCallsKey, DefaultNotifyCalls);
     CurrentHost = intValue(settings, CurrentHostKey, DefaultCurrentHost);
     if (CurrentHost < 0 || CurrentHost >= HostLimits::HostCount)
         CurrentHost = DefaultCurrentHost;
@@ -341,6 +343,7 @@ bool SettingsStore::saveOnce()
         settings.setValue(ChatModeKey, ChatMode);
         settings.setValue(BellsKey, Bells);
         settings.setValue(KeepLogsKey, KeepLogs);
+        settings.setValue(NotifyCallsKey, NotifyCalls);
         settings.setValue(CurrentHostKey, CurrentHost);
         settings.setValue(YAPPPathKey, QString::fromUtf8(YAPPPath));
         settings.setValue(ListenPortKey, listenPort);

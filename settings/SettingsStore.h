@@ -35,6 +35,7 @@ public:
     static constexpr int DefaultChatMode = 1;
     static constexpr int DefaultBells = 1;
     static constexpr int DefaultKeepLogs = 0;
+    static constexpr int DefaultNotifyCalls = 1;
     static constexpr int DefaultCurrentHost = 0;
     static constexpr int DefaultListenPort = 8015;
     // Inbound sessions held at once; a caller beyond them is turned away.
@@ -71,6 +72,9 @@ public:
     int Bells = DefaultBells;
     // Session logs are written (SessionLog) while this is non-zero.
     int KeepLogs = DefaultKeepLogs;
+    // A desktop notification when the operator's call appears, or a caller
+    // connects, while the window or the tab is not looked at.
+    int NotifyCalls = DefaultNotifyCalls;
     int CurrentHost = DefaultCurrentHost;
     QByteArray YAPPPath; // UTF-8, at most 255 bytes
     int listenPort = DefaultListenPort;

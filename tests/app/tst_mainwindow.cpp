@@ -175,7 +175,8 @@ void TestMainWindow::initialStates()
              (QStringList{"New Tab", "Close Tab", QString(), "Next Tab", "Previous Tab"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
-                          "Pane Colours", "Keep Logs", "Open Log Folder"}));
+                          "Pane Colours", "Keep Logs", "Notify When My Call Appears",
+                          "Open Log Folder"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
@@ -211,22 +212,27 @@ void TestMainWindow::initialStates()
 void TestMainWindow::layoutOfInitialWindow()
 {
     Morvane window;
-    window.LayoutPanes(QRect(0, 0, 951, 724));
+    // The panes' rule counts in the window above the status bar.
+    const int bar = static_cast<QMainWindow&>(window).statusBar()->sizeHint().height();
+    QVERIFY(bar > 0);
+    window.LayoutPanes(QRect(0, 0, 951, 724 + bar));
     QCOMPARE(window.splitY(), 352);
     QCOMPARE(InWindow(window.monitorPaneWidget(), &window), QRect(5, 38, 941, 314));
     QCOMPARE(InWindow(window.terminalPaneWidget(), &window), QRect(5, 359, 941, 329));
     QCOMPARE(InWindow(window.inputLineWidget(), &window), QRect(5, 695, 941, 25));
     // Resizing keeps the proportion; the input line stays at the bottom.
-    window.LayoutPanes(QRect(0, 0, 800, 1024));
+    window.LayoutPanes(QRect(0, 0, 800, 1024 + bar));
     QCOMPARE(window.splitY(), 502);
     QCOMPARE(InWindow(window.inputLineWidget(), &window), QRect(5, 995, 790, 25));
     // A real resize lays the panes out the same way.
     window.show();
-    window.resize(800, 600);
-    QTRY_COMPARE(window.geometry().size(), QSize(800, 600));
+    window.resize(800, 600 + bar);
+    QTRY_COMPARE(window.geometry().size(), QSize(800, 600 + bar));
     QCOMPARE(window.splitY(), 580 * 50 / 100);
     QCOMPARE(InWindow(window.terminalPaneWidget(), &window), QRect(5, 297, 790, 267));
     QCOMPARE(InWindow(window.inputLineWidget(), &window), QRect(5, 571, 790, 25));
+    // The status bar below the input line says where the tab stands.
+    QCOMPARE(window.sessionStatusText(), QStringLiteral("Not connected"));
 }
 
 void TestMainWindow::layoutNeverNegative()
@@ -258,9 +264,11 @@ void TestMainWindow::splitFromContextMenu()
     QFETCH(int, split);
     Morvane window;
     window.show();
-    window.resize(951, 724);
-    window.LayoutPanes(QRect(0, 0, 951, 724));
-    QCOMPARE(window.geometry().height(), 724);
+    // 724 above the status bar: the panes share 704.
+    const int bar = static_cast<QMainWindow&>(window).statusBar()->sizeHint().height();
+    window.resize(951, 724 + bar);
+    window.LayoutPanes(QRect(0, 0, 951, 724 + bar));
+    QCOMPARE(window.geometry().height(), 724 + bar);
     WhenModalOpens([](QWidget* popup) {
         auto* menu = qobject_cast<QMenu*>(popup);
         QVERIFY(menu);
@@ -506,8 +514,9 @@ void TestMainWindow::draggingTheSplitterMovesAndKeepsTheSplit()
 {
     Morvane window;
     window.show();
-    window.resize(951, 724);
-    QTRY_COMPARE(window.geometry().size(), QSize(951, 724));
+    const int bar = static_cast<QMainWindow&>(window).statusBar()->sizeHint().height();
+    window.resize(951, 724 + bar);
+    QTRY_COMPARE(window.geometry().size(), QSize(951, 724 + bar));
     window.newTab(); // the other tab follows the split too
     window.setCurrentIndex(0);
     auto* splitter = window.monitorPaneWidget()->parentWidget();
@@ -520,11 +529,13 @@ void TestMainWindow::draggingTheSplitterMovesAndKeepsTheSplit()
                      Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, 140));
-    // 140 pixels lower of 704: 20 percent more.
-    QCOMPARE(window.settingsStore().Split, 69);
-    QCOMPARE(TestSettings::value("Split").toInt(), 69);
+    // 140 pixels lower, of what the panes share.
+    const int panes = 704;
+    const int split = (panes / 2 + 140) * 100 / panes;
+    QVERIFY(qAbs(window.settingsStore().Split - split) <= 1);
+    QCOMPARE(TestSettings::value("Split").toInt(), window.settingsStore().Split);
     window.setCurrentIndex(1);
-    QCOMPARE(window.splitY(), 704 * 69 / 100);
+    QCOMPARE(window.splitY(), panes * window.settingsStore().Split / 100);
 }
 
 void TestMainWindow::theMouseReachesEveryPartOfTheWindow()

@@ -30,6 +30,7 @@ private slots:
     void oneSessionHasNoTabBar();
     void twoSessionsSideBySide();
     void closingATabEndsOnlyItsSession();
+    void theCallInATabNotShownMarksItAndTellsTheDesktop();
 
 private:
     // Tab 0 connected to the first node, tab 1 to the second.
@@ -180,6 +181,29 @@ void TestTabs::closingATabEndsOnlyItsSession()
         WaitUntil([this] { return first->client->state() != QAbstractSocket::ConnectedState; }));
     QVERIFY(window->nodeSession().isConnected());
     QVERIFY(window->windowTitle().endsWith("Connected to localhost"));
+}
+
+void TestTabs::theCallInATabNotShownMarksItAndTellsTheDesktop()
+{
+    TestSettings::setValue("HostParams0",
+                           QStringLiteral("127.0.0.1|%1|G0ABC||").arg(first->port()));
+    window = std::make_unique<Morvane>();
+    window->setPause([](int) {});
+    QStringList notices;
+    window->setNotifier(
+        [&notices](const QString& title, const QString& text) { notices << title + ": " + text; });
+    window->show();
+    connectTwo();
+    auto* bar = window->findChild<QTabBar*>("sessionTabs");
+    first->send("G4XYZ de G0ABC: are you there?\r");
+    QVERIFY(WaitUntil([&] { return bar->tabText(0).endsWith(" !"); }));
+    QCOMPARE(notices, QStringList{"G0ABC on 127.0.0.1: G4XYZ de G0ABC: are you there?"});
+    // Shown, the mark goes; the status bar says where the tab stands.
+    window->setCurrentIndex(0);
+    QVERIFY(!bar->tabText(0).endsWith(" !"));
+    QVERIFY2(window->sessionStatusText().startsWith(
+                 QStringLiteral("127.0.0.1:%1  connected for 00:0").arg(first->port())),
+             qPrintable(window->sessionStatusText()));
 }
 
 QTEST_MAIN(TestTabs)

@@ -32,6 +32,8 @@ public:
         finished << fileName + (ended ? " ended" : " cancelled");
     }
     QStringList finished;
+    void callMentioned(const QString& excerpt) override { mentions << excerpt; }
+    QStringList mentions;
 
     // The visible port items, in order.
     QStringList visiblePorts() const

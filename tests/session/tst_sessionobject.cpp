@@ -33,6 +33,8 @@ private slots:
     void noKeepaliveDuringATransfer();
     void thePauseBeforeTheReadyFrameHoldsTheWireNotTheWindow();
     void sendingKeepsLittleUnsentAndCountsWhatTheNodeTook();
+    void theStatusSaysWhereTheSessionStands();
+    void theOperatorsCallInTheNodesTextIsNoticed();
 
 private:
     void connectSession();
@@ -371,6 +373,30 @@ void TestSessionObject::sendingKeepsLittleUnsentAndCountsWhatTheNodeTook()
     const int header = 2 + int(sizeof("BIG.BIN")) + int(sizeof("20000"));
     QCOMPARE(node->received.size(), header + 2 * frames + size + 2); // then the end of file
     QVERIFY(session->transferStatus().startsWith("Sending BIG.BIN"));
+}
+
+void TestSessionObject::theStatusSaysWhereTheSessionStands()
+{
+    QCOMPARE(session->statusText(), QStringLiteral("Not connected"));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(node->port());
+    connectSession();
+    QCOMPARE(session->statusText(), host + "  connected for 00:00");
+    clockMs += (2 * 60 + 5) * 60 * 1000;
+    QCOMPARE(session->statusText(), host + "  connected for 02:05");
+    node->closeClient();
+    QVERIFY(WaitUntil([this] { return !session->isActive(); }));
+    QCOMPARE(session->statusText(), host + "  disconnected: closed by the node");
+}
+
+void TestSessionObject::theOperatorsCallInTheNodesTextIsNoticed()
+{
+    connectSession();
+    // In any case, cut between two reads, but not in what the operator typed.
+    session->returnPressed("c g0abc");
+    node->send("M0XYZ de g0");
+    node->send("aBc: hello\rnothing here\r");
+    QVERIFY(WaitUntil([this] { return view.terminal.lines().join('\n').contains("nothing"); }));
+    QCOMPARE(view.mentions, QStringList{"M0XYZ de g0aBc: hello"});
 }
 
 QTEST_MAIN(TestSessionObject)
