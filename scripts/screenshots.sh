@@ -48,28 +48,36 @@ listenEnable=true
 FontFamily=DejaVu Sans Mono
 PointSize=10
 CONF
-XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" \
-  "$build/app/morvane" >"$tmp/morvane.log" 2>&1 &
-pids+=($!)
-morvane=$!
-wid=""
-for _ in $(seq 150); do
-  wid=$(xdotool search --onlyvisible --name '^Morvane Version' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break; sleep 0.1
-done
-[ -n "$wid" ] || { echo "no Morvane window" >&2; cat "$tmp/morvane.log" >&2; exit 1; }
-xdotool windowmove "$wid" 20 40
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-sleep 0.5
-# Connect to entry 0: open "&Connect", choose the first entry.
-xdotool key alt+c; sleep 0.5; xdotool key Return
-sleep 1.5
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-for cmd in "?" "PORTS" "MHEARD" "INFO"; do
-  xdotool type --delay 40 "$cmd"; xdotool key Return; sleep 0.8
-done
-sleep 6   # let the monitor pane fill
-import -window root -crop 963x766+14+14 "$out/main-window.png"
+# shoot_session CONFIG LOG OUT: starts Morvane on the settings in CONFIG,
+# connects entry 0, types a few commands, lets the monitor pane fill and
+# saves the window as OUT. Leaves Morvane running (its pid in $morvane, its
+# window in $wid).
+shoot_session() {
+  XDG_CONFIG_HOME="$1" XDG_RUNTIME_DIR="$tmp/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" \
+    "$build/app/morvane" >"$2" 2>&1 &
+  pids+=($!)
+  morvane=$!
+  wid=""
+  for _ in $(seq 150); do
+    wid=$(xdotool search --onlyvisible --name '^Morvane Version' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break; sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "no Morvane window" >&2; cat "$2" >&2; exit 1; }
+  xdotool windowmove "$wid" 20 40
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+  sleep 0.5
+  # Connect to entry 0: open "&Connect", choose the first entry.
+  xdotool key alt+c; sleep 0.5; xdotool key Return
+  sleep 1.5
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  for cmd in "?" "PORTS" "MHEARD" "INFO"; do
+    xdotool type --delay 40 "$cmd"; xdotool key Return; sleep 0.8
+  done
+  sleep 6   # let the monitor pane fill
+  import -window root -crop 963x766+14+14 "$3"
+}
+
+shoot_session "$tmp/config" "$tmp/morvane.log" "$out/main-window.png"
 
 # The "&Monitor" menu with the ports the node announced.
 xdotool key alt+m; sleep 0.8
@@ -101,24 +109,5 @@ mkdir -p "$tmp/dark/Vantorel"
 sed -e 's/^listenEnable=true$/listenEnable=false/' "$tmp/config/Vantorel/MORVANE.conf" \
   >"$tmp/dark/Vantorel/MORVANE.conf"
 echo "PaneColours=dark" >>"$tmp/dark/Vantorel/MORVANE.conf"
-XDG_CONFIG_HOME="$tmp/dark" XDG_RUNTIME_DIR="$tmp/run" DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-bus" \
-  "$build/app/morvane" >"$tmp/morvane-dark.log" 2>&1 &
-pids+=($!)
-wid=""
-for _ in $(seq 150); do
-  wid=$(xdotool search --onlyvisible --name '^Morvane Version' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break; sleep 0.1
-done
-[ -n "$wid" ] || { echo "no Morvane window" >&2; cat "$tmp/morvane-dark.log" >&2; exit 1; }
-xdotool windowmove "$wid" 20 40
-xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-sleep 0.5
-xdotool key alt+c; sleep 0.5; xdotool key Return
-sleep 1.5
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
-for cmd in "?" "PORTS" "MHEARD" "INFO"; do
-  xdotool type --delay 40 "$cmd"; xdotool key Return; sleep 0.8
-done
-sleep 6
-import -window root -crop 963x766+14+14 "$out/main-window-dark.png"
+shoot_session "$tmp/dark" "$tmp/morvane-dark.log" "$out/main-window-dark.png"
 echo "screenshots in $out"
