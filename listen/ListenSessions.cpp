@@ -52,8 +52,6 @@ QHostAddress serverAddress(SettingsStore::ListenAddress address)
 // The address combo box's items, in order.
 constexpr int AnyAddressItem = 0;
 constexpr int LocalHostItem = 1;
-// The log's decoder: colours are dropped from the log, so any value serves.
-const qint32 LogColour = 1;
 } // namespace
 
 ListenSessions::ListenSessions(SettingsStore& settings, TerminalOutput& output,
@@ -282,7 +280,6 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     LUI->log.setPlace(SessionLog::logsRoot() + QStringLiteral("/inbound"),
                       SessionLog::safeName(QString::fromUtf8(call)));
     LUI->log.dropLine();
-    LUI->logDecoder.dropPending();
 }
 
 QByteArray ListenSessions::callFromFirstData(QByteArray data)
@@ -299,23 +296,17 @@ QByteArray ListenSessions::callFromFirstData(QByteArray data)
 
 void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
 {
-    output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine);
-    logReceived(LUI, data);
-}
-
-void ListenSessions::logReceived(Ui_ListenSession* LUI, const QByteArray& data)
-{
-    LUI->logDecoder.setFlags(&settings.Bells, &LogColour, nullptr);
+    // The log takes the runs the pane was given.
     TextRuns runs;
-    LUI->logDecoder.decode(data.constData(), data.size(), runs);
+    output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine,
+                             &runs);
     logRuns(LUI, runs);
 }
 
-void ListenSessions::logLocal(Ui_ListenSession* LUI, const QString& text, quint32 colour)
+void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour)
 {
-    LUI->logDecoder.setFlags(&settings.Bells, &LogColour, nullptr);
     TextRuns runs;
-    LUI->logDecoder.localText(text, colour, false, runs);
+    output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text, colour, &runs);
     logRuns(LUI, runs);
 }
 
@@ -361,9 +352,7 @@ void ListenSessions::endSession(QTcpSocket* socket)
         } else if (socket->bytesAvailable() > 0) {
             showReceived(LUI, socket->readAll());
         }
-        output.insertLocalText(LUI->textEdit, &LUI->pendingLine, QStringLiteral("Disconnected\r"),
-                               QColor(Qt::red));
-        logLocal(LUI, QStringLiteral("Disconnected\r"), QColor(Qt::red).rgba());
+        showLocal(LUI, QStringLiteral("Disconnected\r"), QColor(Qt::red));
         LUI->sessionWindow->setWindowTitle(QStringLiteral("Disconnected"));
         LUI->clientSocket = nullptr;
     }
@@ -380,9 +369,7 @@ void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
     const TypedLineEnds ends{[this] { output.touch(); },
                              [socket](const QByteArray& line) { socket->write(line); },
                              [this, LUI](const QString& text, quint32 colour) {
-                                 output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text,
-                                                        QColor::fromRgba(colour));
-                                 logLocal(LUI, text, colour);
+                                 showLocal(LUI, text, QColor::fromRgba(colour));
                              }};
     // An inbound caller cannot be called back: the line just says so.
     EnterTypedLine(LUI->lineEdit->text().toUtf8(), LUI->History,

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <functional>
 
+class QColor;
 class QDialog;
 class QEvent;
 class QString;
@@ -123,8 +124,8 @@ private:
     void endSession(QTcpSocket* socket);
     void showReceived(Ui_ListenSession* LUI, const QByteArray& data);
     // The pane's text for its log; a file that fails is reported in the pane.
-    void logReceived(Ui_ListenSession* LUI, const QByteArray& data);
-    void logLocal(Ui_ListenSession* LUI, const QString& text, quint32 colour);
+    // The program's own text in the window's pane, and in its log.
+    void showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour);
     void logRuns(Ui_ListenSession* LUI, const TextRuns& runs);
     bool listenNow();
     void turnAway(QTcpSocket* socket);

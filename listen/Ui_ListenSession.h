@@ -51,9 +51,7 @@ public:
     QTcpSocket* clientSocket = nullptr;
     CommandHistory History;
     PendingLine pendingLine;
-    // The pane's log: its own decoder reads the same bytes and local text as
-    // the pane's, so the log gets the runs the pane was given.
-    LineDecoder logDecoder{LineDecoder::Kind::Terminal};
+    // The pane's log: it takes the runs the pane was given.
     SessionLog log;
 
     QAction* disconnectAction = nullptr;

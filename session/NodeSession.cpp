@@ -430,9 +430,13 @@ void NodeSession::reportMonitor(const TextRuns& runs)
 
 void NodeSession::logRuns(SessionLog& log, const QString& name, const TextRuns& runs)
 {
-    log.setPlace(SessionLog::logsRoot() + QLatin1Char('/') + SessionLog::safeName(hostName()),
-                 name);
-    const QString failed = log.add(runs, settings.KeepLogs != 0);
+    const bool keep = settings.KeepLogs != 0;
+    // The folder is worked out only while logs are kept: this runs for every
+    // piece of text the node sends.
+    if (keep)
+        log.setPlace(SessionLog::logsRoot() + QLatin1Char('/') + SessionLog::safeName(hostName()),
+                     name);
+    const QString failed = log.add(runs, keep);
     // The message is logged too, which is dropped for the rest of the day
     // rather than reported again.
     if (!failed.isEmpty())
@@ -480,18 +484,41 @@ void NodeSession::readyRead()
     }
 }
 
+namespace {
+
+// Where `call` (any case) first stands in `text`, or -1. No copy is made:
+// this looks at every piece of text the node sends.
+int findCall(const char* text, int length, const QByteArray& call)
+{
+    const int n = call.size();
+    const char first = QChar::toUpper(uchar(call.at(0))) & 0xFF;
+    for (int i = 0; i + n <= length; ++i) {
+        if ((QChar::toUpper(uchar(text[i])) & 0xFF) == uchar(first) &&
+            qstrnicmp(text + i, call.constData(), uint(n)) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
 void NodeSession::noteMentions(const char* data, int length)
 {
-    const QByteArray call = settings.HostTable[hostIndex].User;
+    const QByteArray& call = settings.HostTable[hostIndex].User;
     // Too short a call would be found in every other word.
-    if (call.size() < 3)
+    if (call.size() < 3 || length <= 0)
         return;
-    const QByteArray text = mentionTail + QByteArray(data, length);
-    // The tail is shorter than the call: whatever is found reaches into the
-    // new bytes, and so was not reported before.
-    const int at = text.toUpper().indexOf(call.toUpper());
-    if (at >= 0) {
-        const int from = qMax(0, text.lastIndexOf('\r', at) + 1);
+    // A call cut between two reads: the end of the last one and the start of
+    // this one, never longer than twice the call.
+    const QByteArray joint = mentionTail + QByteArray(data, qMin(length, call.size() - 1));
+    const bool found =
+        (!mentionTail.isEmpty() && findCall(joint.constData(), joint.size(), call) >= 0) ||
+        findCall(data, length, call) >= 0;
+    if (found) {
+        // Rare: the line around it, for the notice.
+        const QByteArray text = mentionTail + QByteArray(data, length);
+        const int at = findCall(text.constData(), text.size(), call);
+        const int from = text.lastIndexOf('\r', at) + 1;
         int to = text.indexOf('\r', at);
         if (to < 0)
             to = text.size();
@@ -501,7 +528,11 @@ void NodeSession::noteMentions(const char* data, int length)
                 excerpt += QLatin1Char(c);
         view->callMentioned(excerpt.trimmed());
     }
-    mentionTail = text.right(call.size() - 1);
+    const int keep = call.size() - 1;
+    if (length >= keep)
+        mentionTail = QByteArray(data + length - keep, keep);
+    else
+        mentionTail = (mentionTail + QByteArray(data, length)).right(keep);
 }
 
 void NodeSession::WriteToTerminalPane(const char* data, int length)

@@ -32,6 +32,13 @@ QString SessionLog::pathFor(const QDate& date) const
 
 QString SessionLog::add(const TextRuns& runs, bool keep)
 {
+    if (!keep) {
+        // Every piece of text comes here: with logging off nothing is kept.
+        line.clear();
+        if (file.isOpen())
+            file.close(); // nothing holds a file open while logging is off
+        return QString();
+    }
     QString error;
     for (const TextRun& run : runs) {
         switch (run.kind) {
@@ -42,7 +49,7 @@ QString SessionLog::add(const TextRuns& runs, bool keep)
             line.chop(run.count);
             break;
         case TextRun::Kind::ParagraphEnd:
-            if (keep && !logFolder.isEmpty()) {
+            if (!logFolder.isEmpty()) {
                 const QString failed = writeLine(clock(), line);
                 if (error.isEmpty())
                     error = failed;
@@ -53,8 +60,6 @@ QString SessionLog::add(const TextRuns& runs, bool keep)
             break;
         }
     }
-    if (!keep && file.isOpen())
-        file.close(); // nothing holds a file open while logging is off
     return error;
 }
 

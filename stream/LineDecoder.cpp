@@ -140,17 +140,11 @@ void LineDecoder::decodeTerminal(const char* data, int length, TextRuns& out)
     });
     if (pos == size)
         return;
-    int rest = size - pos;
-    while (rest > PendingKeep) {
-        // Too long to keep for replacing: its start is shown for good, as it
-        // would be once complete. The cut falls at the same byte however the
-        // line arrived.
-        const int head = headLength(text + pos, PendingKeep + 1);
-        ringBells(text + pos, head, out);
-        showLine(text + pos, head, out);
-        pos += head;
-        rest -= head;
-    }
+    // Too long to keep for replacing: its start is shown for good, as it
+    // would be once complete, and its bells ring.
+    pos += showHeads(text + pos, size - pos, PendingKeep, out,
+                     [&](int at, int head) { ringBells(text + at, head, out); });
+    const int rest = size - pos;
     beforePending = line;
     pending = QByteArray(text + pos, rest);
     shownLength = showLine(text + pos, rest, out, false);
@@ -173,16 +167,10 @@ void LineDecoder::decodeMonitor(const char* data, int length, TextRuns& out)
     });
     if (pos == size)
         return;
-    int rest = size - pos;
-    while (rest > CarryLimit) {
-        // Holding more would lose bytes: the start is shown now, cut at the
-        // same byte however the line arrived, and the rest waits.
-        const int head = headLength(text + pos, CarryLimit + 1);
-        showLine(text + pos, head, out);
-        pos += head;
-        rest -= head;
-    }
-    pending = QByteArray(text + pos, rest);
+    // Holding more would lose bytes: the start is shown now, and the rest
+    // waits.
+    pos += showHeads(text + pos, size - pos, CarryLimit, out, [](int, int) {});
+    pending = QByteArray(text + pos, size - pos);
 }
 
 void LineDecoder::showComplete(const char* data, int length, int headLimit, TextRuns& out)
@@ -190,14 +178,26 @@ void LineDecoder::showComplete(const char* data, int length, int headLimit, Text
     // A line too long to wait whole is shown in the heads it is cut into
     // when it comes in pieces, and each head picks its character set alone:
     // so it reads the same when it comes in one piece.
+    // Its CR is not counted: it ends the last head.
+    const int pos = showHeads(data, length - 1, headLimit, out, [](int, int) {});
+    showLine(data + pos, length - pos, out);
+    endLine();
+}
+
+template <typename BeforeShow>
+int LineDecoder::showHeads(const char* data, int length, int limit, TextRuns& out,
+                           BeforeShow beforeShow)
+{
+    // Fixed heads from the line's start: the cuts fall at the same bytes
+    // however the line arrived.
     int pos = 0;
-    while (length - 1 - pos > headLimit) {
-        const int head = headLength(data + pos, headLimit + 1);
+    while (length - pos > limit) {
+        const int head = headLength(data + pos, limit + 1);
+        beforeShow(pos, head);
         showLine(data + pos, head, out);
         pos += head;
     }
-    showLine(data + pos, length - pos, out);
-    endLine();
+    return pos;
 }
 
 void LineDecoder::endLine()

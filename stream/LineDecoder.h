@@ -96,6 +96,11 @@ private:
     // Shows one complete line of `length` bytes, its CR last; the start of
     // one with more than `headLimit` bytes before its CR in heads.
     void showComplete(const char* data, int length, int headLimit, TextRuns& out);
+    // Shows the start of one line's `length` bytes in fixed heads while more
+    // than `limit` remain; `beforeShow(offset, length)` sees each head first.
+    // Returns the bytes shown.
+    template <typename BeforeShow>
+    int showHeads(const char* data, int length, int limit, TextRuns& out, BeforeShow beforeShow);
     void endLine();
     int showText(const QString& text, TextRuns& out);
     int endParagraph(TextRuns& out);

@@ -27,7 +27,7 @@ void TerminalOutput::write(QTextEdit* pane, const TextRuns& runs)
 }
 
 void TerminalOutput::WriteTerminalText(const char* data, int length, QTextEdit* pane,
-                                       PendingLine* pending)
+                                       PendingLine* pending, TextRuns* shown)
 {
     if (!pending || length < 0)
         return;
@@ -36,22 +36,24 @@ void TerminalOutput::WriteTerminalText(const char* data, int length, QTextEdit* 
     pending->decoder.decode(data, length, runs);
     if (pane)
         write(pane, runs);
+    if (shown)
+        *shown += runs;
 }
 
 void TerminalOutput::insertLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
-                                     const QColor& colour)
+                                     const QColor& colour, TextRuns* shown)
 {
-    addLocalText(pane, pending, text, colour, false);
+    addLocalText(pane, pending, text, colour, false, shown);
 }
 
 void TerminalOutput::appendLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
                                      const QColor& colour)
 {
-    addLocalText(pane, pending, text, colour, true);
+    addLocalText(pane, pending, text, colour, true, nullptr);
 }
 
 void TerminalOutput::addLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
-                                  const QColor& colour, bool newParagraph)
+                                  const QColor& colour, bool newParagraph, TextRuns* shown)
 {
     if (!pane || !pending)
         return;
@@ -60,4 +62,6 @@ void TerminalOutput::addLocalText(QTextEdit* pane, PendingLine* pending, const Q
     pending->decoder.localText(text, colour.isValid() ? colour.rgba() : TextRun::NoColour,
                                newParagraph, runs);
     write(pane, runs);
+    if (shown)
+        *shown += runs;
 }

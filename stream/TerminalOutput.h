@@ -29,13 +29,15 @@ public:
 
     // Any length; the pane's incomplete last line is shown at once and
     // replaced when the rest arrives. The keyboard focus is left where it is.
-    void WriteTerminalText(const char* data, int length, QTextEdit* pane, PendingLine* pending);
+    // `shown`, when given, gets the runs the pane was given too (for a log).
+    void WriteTerminalText(const char* data, int length, QTextEdit* pane, PendingLine* pending,
+                           TextRuns* shown = nullptr);
 
     // The program's own text (an echoed line in black, "Disconnected\r" in
     // red, ...): inserted at the end; the pane's pending line ends there, so
     // a prompt completed on screen by the echo is not shown again.
     void insertLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
-                         const QColor& colour);
+                         const QColor& colour, TextRuns* shown = nullptr);
     // As insertLocalText, but starting a new paragraph.
     void appendLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
                          const QColor& colour);
@@ -49,7 +51,7 @@ public:
 
 private:
     void addLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
-                      const QColor& colour, bool newParagraph);
+                      const QColor& colour, bool newParagraph, TextRuns* shown);
     void write(QTextEdit* pane, const TextRuns& runs);
     void prepare(PendingLine* pending);
 
