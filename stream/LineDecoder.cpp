@@ -142,8 +142,9 @@ void LineDecoder::decodeTerminal(const char* data, int length, TextRuns& out)
         return;
     // Too long to keep for replacing: its start is shown for good, as it
     // would be once complete, and its bells ring.
-    pos += showHeads(text + pos, size - pos, PendingKeep, out,
-                     [&](int at, int head) { ringBells(text + at, head, out); });
+    char* const tail = text + pos;
+    pos += showHeads(tail, size - pos, PendingKeep, out,
+                     [&](int at, int head) { ringBells(tail + at, head, out); });
     const int rest = size - pos;
     beforePending = line;
     pending = QByteArray(text + pos, rest);

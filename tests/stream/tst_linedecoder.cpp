@@ -167,6 +167,13 @@ void TestLineDecoder::runs_data()
         << false << true << true << Calls{QByteArray(LineDecoder::MaxParagraph + 5, 'x') + "\r"}
         << QStringList{"FF4000C0:" + QString(LineDecoder::MaxParagraph, 'x'), "FF4000C0:xxxxx", ""}
         << 0;
+    QTest::newRow("a BEL in the start of a long incomplete line after a long line rings")
+        << false << true << true
+        << Calls{QByteArray(5000, 'z') + '\r' + QByteArray(4000, 'x') + '\x07' +
+                 QByteArray(5000, 'x')}
+        << QStringList{"FF4000C0:" + QString(5000, 'z'),
+                       "FF4000C0:" + QString(4000, 'x') + ' ' + QString(5000, 'x')}
+        << 1;
     QTest::newRow("text without any CR is cut into paragraphs as it comes")
         << false << true << true
         << Calls{QByteArray(LineDecoder::MaxParagraph, 'a'), QByteArray(3, 'b')}
