@@ -283,6 +283,8 @@ void SessionView::monitorRuns(const TextRuns& runs)
 {
     PaneWriter::write(monitor, runs, beep);
     noteText();
+    if (monitorShown)
+        monitorShown(runs);
 }
 
 void SessionView::portItem(int index, const QString& label, bool visible, bool checked)

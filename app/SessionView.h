@@ -76,6 +76,9 @@ public:
     // The operator's call appeared: the excerpt of the line.
     std::function<void(const QString&)> mentionedCall;
 
+    // The monitor pane was given `runs` (the heard list reads them).
+    std::function<void(const TextRuns&)> monitorShown;
+
     // A transfer ended: its file, and whether it ended on its own.
     std::function<void(const QString&, bool)> finished;
 
