@@ -181,7 +181,10 @@ void TestMainWindow::initialStates()
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
     const QList<bool> monitorTicks{true, true, false, false, true};
-    QCOMPARE(monitor->actions().size(), 5 + 32);
+    // The five monitor items, the 32 port items, then the heard list.
+    QCOMPARE(monitor->actions().size(), 5 + 32 + 2);
+    QVERIFY(monitor->actions()[5 + 32]->isSeparator());
+    QCOMPARE(monitor->actions()[5 + 32 + 1]->text(), QStringLiteral("Heard Stations"));
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(monitor->actions()[i]->text(), monitorItems[i]);
         QCOMPARE(monitor->actions()[i]->isChecked(), monitorTicks[i]);
