@@ -452,7 +452,8 @@ void NodeSession::setLogClock(std::function<QDateTime()> clock)
 void NodeSession::showLocalLine(const QString& text, quint32 colour)
 {
     TextRuns runs;
-    terminalDecoder.localText(text, colour, false, runs);
+    // Never glued onto the node's prompt or a line still on its way.
+    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
     reportTerminal(runs);
 }
 
