@@ -1,8 +1,11 @@
 #include "app/Morvane.h"
 
 #include "app/DesktopNotifier.h"
+#include "app/HeardWindow.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
+#include "heard/HeardFeed.h"
+#include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
 #include "settings/TabDialog.h"
@@ -217,6 +220,9 @@ void Morvane::buildMenus()
         portActions[i] = port;
         port->setVisible(false);
     }
+    monitorMenu->addSeparator();
+    heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
+    heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
     listenAction = menuBar->addAction(QStringLiteral("&Listen"));
     connect(listenAction, &QAction::triggered, this, &Morvane::ListenSlot);
@@ -363,6 +369,10 @@ int Morvane::newTab()
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    auto feed = std::make_shared<HeardFeed>(
+        [this, view] { return heardList(indexOf(view)); },
+        [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
+    view->monitorShown = [feed](const TextRuns& runs) { feed->feed(runs); };
     view->mentionedCall = [this, view](const QString& excerpt) {
         const int i = indexOf(view);
         if (i < 0)
@@ -505,6 +515,35 @@ void Morvane::followCurrent()
         const NodeSession::PortItem& item = s.portItem(n);
         SetPortAction(n, item.label, item.visible, item.checked);
     }
+    if (heardWindow && heardWindow->isVisible())
+        refreshHeardWindow();
+}
+
+HeardList* Morvane::heardList(int i)
+{
+    if (i < 0 || i >= sessionCount())
+        return nullptr;
+    const NodeSession& s = session(i);
+    return heard.list(HeardStations::hostKey(s.hostName(), s.hostPort()));
+}
+
+void Morvane::refreshHeardWindow()
+{
+    HeardList* list = heardList(current);
+    const QString title = list ? session(current).hostName() + QLatin1Char(':') +
+                                     QString::number(session(current).hostPort())
+                               : QString();
+    heardWindow->showList(list, title, false);
+}
+
+void Morvane::showHeardStations()
+{
+    if (!heardWindow)
+        heardWindow = new HeardWindow(this);
+    refreshHeardWindow();
+    heardWindow->show();
+    heardWindow->raise();
+    heardWindow->activateWindow();
 }
 
 void Morvane::showLocalLine(const QString& text)
