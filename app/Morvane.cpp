@@ -31,7 +31,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -605,12 +605,12 @@ void Morvane::setBeep(PaneWriter::Beep beep)
     beepFunction = std::move(beep);
 }
 
-QTextEdit* Morvane::monitorPaneWidget()
+QPlainTextEdit* Morvane::monitorPaneWidget()
 {
     return view(current).monitorPane();
 }
 
-QTextEdit* Morvane::terminalPaneWidget()
+QPlainTextEdit* Morvane::terminalPaneWidget()
 {
     return view(current).terminalPane();
 }

@@ -11,7 +11,7 @@ class NodeSession;
 class QAction;
 class QLineEdit;
 class QSplitter;
-class QTextEdit;
+class QPlainTextEdit;
 class SettingsStore;
 
 // One node session on screen: the monitor pane over the terminal pane, the
@@ -27,14 +27,14 @@ public:
     ~SessionView() override;
 
     NodeSession& session() { return nodeSession; }
-    QTextEdit* monitorPane() const { return monitor; }
-    QTextEdit* terminalPane() const { return terminal; }
+    QPlainTextEdit* monitorPane() const { return monitor; }
+    QPlainTextEdit* terminalPane() const { return terminal; }
     QLineEdit* inputLine() const { return input; }
     FindBar* findBar() const { return finder; }
 
     // Opens the find bar on `pane`; null: the pane that has the focus, or
     // the one last used (the terminal pane at first).
-    void openFind(QTextEdit* pane = nullptr);
+    void openFind(QPlainTextEdit* pane = nullptr);
 
     // Places the panes and the input line for a window of `rect`'s size, the
     // monitor pane starting `top` pixels down (below the menu bar, and the
@@ -87,25 +87,25 @@ protected:
 
 private:
     void returnPressed();
-    void showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY);
+    void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();
     // The splitter was dragged to `position` (the monitor pane's height).
     void splitterDragged(int position);
     bool dragged = false;
-    QString paneName(const QTextEdit* pane) const;
+    QString paneName(const QPlainTextEdit* pane) const;
 
     NodeSession& nodeSession;
     SettingsStore& settings;
     QSplitter* splitter;
-    QTextEdit* monitor;
-    QTextEdit* terminal;
+    QPlainTextEdit* monitor;
+    QPlainTextEdit* terminal;
     QLineEdit* input;
     QAction* splitAction;
     QAction* findAction;
     FindBar* finder;
-    QTextEdit* lastPane;
-    QTextEdit* menuPane = nullptr;
+    QPlainTextEdit* lastPane;
+    QPlainTextEdit* menuPane = nullptr;
     QRect layoutRect;
     QString windowTitle;
     bool wasConnected = false;

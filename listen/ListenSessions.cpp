@@ -29,7 +29,7 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <limits>
 

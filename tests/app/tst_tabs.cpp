@@ -13,7 +13,7 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 

@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -102,7 +102,7 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     QVERIFY(central);
     QCOMPARE(window->centralWidget(), central);
     QCOMPARE(s->centralwidget, central);
-    auto* pane = window->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+    auto* pane = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit"));
     QVERIFY(pane);
     QCOMPARE(s->textEdit, pane);
     QCOMPARE(pane->parentWidget(), central);
@@ -384,7 +384,7 @@ void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
     QTcpServer node;
     QVERIFY(node.listen(QHostAddress::LocalHost, 0));
     QTcpSocket link;
-    QTextEdit terminal;
+    QPlainTextEdit terminal;
     PendingLine terminalPending;
     connect(&link, &QTcpSocket::readyRead, this, [&] {
         const QByteArray data = link.readAll();
