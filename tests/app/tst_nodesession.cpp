@@ -574,7 +574,7 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
 void TestNodeSession::aCharacterSetChosenWhileConnectedAppliesAtOnce()
 {
     connectWindow();
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     // CP437 box lines, read with the default Windows-1252 fallback first; the
     // second line is still coming when the operator changes the entry.
     node->send("\xc4\xc4\r\xc4");
