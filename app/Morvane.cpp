@@ -1,9 +1,12 @@
 #include "app/Morvane.h"
 
 #include "app/DesktopNotifier.h"
+#include "app/HeardWindow.h"
 #include "app/MacroDialog.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
+#include "heard/HeardFeed.h"
+#include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
 #include "settings/TabDialog.h"
@@ -221,6 +224,9 @@ void Morvane::buildMenus()
         portActions[i] = port;
         port->setVisible(false);
     }
+    monitorMenu->addSeparator();
+    heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
+    heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
     listenAction = menuBar->addAction(QStringLiteral("&Listen"));
     connect(listenAction, &QAction::triggered, this, &Morvane::ListenSlot);
@@ -440,7 +446,7 @@ int Morvane::newTab()
         const int i = indexOf(view);
         if (i < 0)
             return;
-        NodeSession& s = this->session(i);
+        Session& s = this->session(i);
         if (!s.isConnected() || s.transferRunning()) {
             s.showLocalLine(s.isConnected() ? tr("No file sent: a transfer is running\r")
                                             : tr("No file sent: not connected\r"),
@@ -449,6 +455,10 @@ int Morvane::newTab()
         }
         doYAPPSend();
     };
+    auto feed = std::make_shared<HeardFeed>(
+        [this, view] { return heardList(indexOf(view)); },
+        [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
+    view->monitorShown = [feed](const TextRuns& runs) { feed->feed(runs); };
     view->mentionedCall = [this, view](const QString& excerpt) {
         const int i = indexOf(view);
         if (i < 0)
@@ -652,6 +662,35 @@ void Morvane::followCurrent()
         const NodeSession::PortItem& item = s.portItem(n);
         SetPortAction(n, item.label, item.visible, item.checked);
     }
+    if (heardWindow && heardWindow->isVisible())
+        refreshHeardWindow();
+}
+
+HeardList* Morvane::heardList(int i)
+{
+    if (i < 0 || i >= sessionCount())
+        return nullptr;
+    const NodeSession& s = session(i);
+    return heard.list(HeardStations::hostKey(s.hostName(), s.hostPort()));
+}
+
+void Morvane::refreshHeardWindow()
+{
+    HeardList* list = heardList(current);
+    const QString title = list ? session(current).hostName() + QLatin1Char(':') +
+                                     QString::number(session(current).hostPort())
+                               : QString();
+    heardWindow->showList(list, title, false);
+}
+
+void Morvane::showHeardStations()
+{
+    if (!heardWindow)
+        heardWindow = new HeardWindow(this);
+    refreshHeardWindow();
+    heardWindow->show();
+    heardWindow->raise();
+    heardWindow->activateWindow();
 }
 
 void Morvane::showLocalLine(const QString& text)

@@ -4,7 +4,7 @@
 #include "app/MacroBar.h"
 #include "session/InputLineKeys.h"
 #include "session/MacroText.h"
-#include "session/NodeSession.h"
+#include "session/Session.h"
 #include "settings/SettingsStore.h"
 #include "stream/PaneWriter.h"
 
@@ -25,8 +25,8 @@ constexpr int FindBarGap = 3;  // above and below the find bar
 constexpr int MacroBarGap = 2; // between the input line and the macro buttons
 } // namespace
 
-SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), nodeSession(session), settings(settings),
+SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), viewed(session), settings(settings),
       windowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)))
 {
     setObjectName(QStringLiteral("sessionView"));
@@ -101,7 +101,7 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
 
 SessionView::~SessionView()
 {
-    nodeSession.setView(nullptr);
+    viewed.setView(nullptr);
 }
 
 void SessionView::setPaneFont(const QFont& font)
@@ -149,7 +149,7 @@ void SessionView::LayoutPanes(const QRect& rect, int top)
 
 void SessionView::refreshMacros()
 {
-    const int host = nodeSession.host();
+    const int host = viewed.host();
     macros->setMacros(
         [this, host](int slot) {
             const Macro& macro = settings.macroFor(host, slot);
@@ -168,7 +168,7 @@ void SessionView::runMacro(int slot)
 {
     if (slot < 0 || slot >= MacroTable::Count)
         return;
-    const int host = nodeSession.host();
+    const int host = viewed.host();
     const Macro& macro = settings.macroFor(host, slot);
     if (macro.isEmpty())
         return;
@@ -180,13 +180,13 @@ void SessionView::runMacro(int slot)
                 sendFile();
             continue;
         }
-        if (!nodeSession.isConnected()) {
+        if (!viewed.isConnected()) {
             // One Return: it connects once and the lines wait for the login.
-            nodeSession.returnPressed(step.lines.join(QLatin1Char('\n')).toUtf8());
+            viewed.returnPressed(step.lines.join(QLatin1Char('\n')).toUtf8());
             continue;
         }
         for (const QString& line : step.lines)
-            nodeSession.returnPressed(line.toUtf8());
+            viewed.returnPressed(line.toUtf8());
     }
 }
 
@@ -274,7 +274,7 @@ void SessionView::findNext(bool forward)
 
 void SessionView::returnPressed()
 {
-    nodeSession.returnPressed(input->text().toUtf8());
+    viewed.returnPressed(input->text().toUtf8());
     input->clear();
 }
 
@@ -346,12 +346,11 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
     if (watched == input) {
         // Escape stops a running transfer, as in other terminals' transfers.
         if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            nodeSession.transferRunning()) {
-            nodeSession.cancelTransfer();
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && viewed.transferRunning()) {
+            viewed.cancelTransfer();
             return true;
         }
-        return HandleInputLineEvent(input, nodeSession.history(), event);
+        return HandleInputLineEvent(input, viewed.history(), event);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -375,6 +374,8 @@ void SessionView::monitorRuns(const TextRuns& runs)
 {
     PaneWriter::write(monitor, runs, beep);
     noteText();
+    if (monitorShown)
+        monitorShown(runs);
 }
 
 void SessionView::portItem(int index, const QString& label, bool visible, bool checked)
@@ -385,10 +386,10 @@ void SessionView::portItem(int index, const QString& label, bool visible, bool c
 
 void SessionView::stateChanged()
 {
-    const bool connected = nodeSession.isConnected();
+    const bool connected = viewed.isConnected();
     if (connected && !wasConnected) {
         windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
-                          .arg(QLatin1String(Version), nodeSession.hostName());
+                          .arg(QLatin1String(Version), viewed.hostName());
     } else if (!connected && wasConnected) {
         windowTitle =
             QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
@@ -418,7 +419,7 @@ void SessionView::socketError(QAbstractSocket::SocketError error, const QString&
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
     const QString host =
-        QStringLiteral("%1, port %2").arg(nodeSession.hostName()).arg(nodeSession.hostPort());
+        QStringLiteral("%1, port %2").arg(viewed.hostName()).arg(viewed.hostPort());
     QString first;
     QString check;
     switch (error) {

@@ -23,6 +23,7 @@ QList<QPair<QString, QString>> ShortcutsDialog::shortcuts()
         {tr("F1 ... F12, Shift+F1 ... Shift+F12"),
          tr("Send the key's macro (Setup \u2192 Macros...)")},
         {tr("Escape in the find bar"), tr("Close it and go back to the input line")},
+        {tr("Ctrl+H"), tr("Heard Stations: who the current tab's host has heard")},
         {tr("Ctrl+T"), tr("New tab")},
         {tr("Ctrl+W"), tr("Close the tab")},
         {tr("Ctrl+Page Down, Ctrl+Page Up"), tr("Next tab, previous tab")},
