@@ -196,6 +196,7 @@ private:
     QAction* macroButtonsAction = nullptr;
     QAction* connectRestoredAction = nullptr;
     bool tabsRecorded = false; // at close, before its sessions ended
+    QMenu* listenMenu = nullptr;
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;
