@@ -1,8 +1,11 @@
 #include "app/Morvane.h"
 
 #include "app/DesktopNotifier.h"
+#include "app/HeardWindow.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
+#include "heard/HeardFeed.h"
+#include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
 #include "settings/TabDialog.h"
@@ -217,9 +220,26 @@ void Morvane::buildMenus()
         portActions[i] = port;
         port->setVisible(false);
     }
+    monitorMenu->addSeparator();
+    heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
+    heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
-    listenAction = menuBar->addAction(QStringLiteral("&Listen"));
+    listenMenu = menuBar->addMenu(tr("&Listen"));
+    listenMenu->setObjectName(QStringLiteral("listenMenu"));
+    listenAction = listenMenu->addAction(tr("Listen Settings..."));
+    listenAction->setObjectName(QStringLiteral("listenAction"));
     connect(listenAction, &QAction::triggered, this, &Morvane::ListenSlot);
+    QAction* callersAction = listenMenu->addAction(tr("Callers..."));
+    callersAction->setObjectName(QStringLiteral("callersAction"));
+    connect(callersAction, &QAction::triggered, this, [this] { listen.showCallers(); });
+    QAction* closeLeftAction = listenMenu->addAction(tr("Close Windows of Callers Who Left"));
+    closeLeftAction->setObjectName(QStringLiteral("closeLeftCallersAction"));
+    connect(closeLeftAction, &QAction::triggered, this,
+            [this] { listen.closeWindowsOfCallersWhoLeft(); });
+    // Only while there is something to close.
+    closeLeftAction->setEnabled(false);
+    connect(&listen, &ListenSessions::callersChanged, closeLeftAction,
+            [this, closeLeftAction] { closeLeftAction->setEnabled(listen.leftCount() > 0); });
 
     yappMenu = menuBar->addMenu(tr("&YAPP"));
     sendFileAction = new QAction(QStringLiteral("Send File"), this);
@@ -363,6 +383,10 @@ int Morvane::newTab()
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    auto feed = std::make_shared<HeardFeed>(
+        [this, view] { return heardList(indexOf(view)); },
+        [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
+    view->monitorShown = [feed](const TextRuns& runs) { feed->feed(runs); };
     view->mentionedCall = [this, view](const QString& excerpt) {
         const int i = indexOf(view);
         if (i < 0)
@@ -507,6 +531,35 @@ void Morvane::followCurrent()
         const NodeSession::PortItem& item = s.portItem(n);
         SetPortAction(n, item.label, item.visible, item.checked);
     }
+    if (heardWindow && heardWindow->isVisible())
+        refreshHeardWindow();
+}
+
+HeardList* Morvane::heardList(int i)
+{
+    if (i < 0 || i >= sessionCount())
+        return nullptr;
+    const NodeSession& s = session(i);
+    return heard.list(HeardStations::hostKey(s.hostName(), s.hostPort()));
+}
+
+void Morvane::refreshHeardWindow()
+{
+    HeardList* list = heardList(current);
+    const QString title = list ? session(current).hostName() + QLatin1Char(':') +
+                                     QString::number(session(current).hostPort())
+                               : QString();
+    heardWindow->showList(list, title, false);
+}
+
+void Morvane::showHeardStations()
+{
+    if (!heardWindow)
+        heardWindow = new HeardWindow(this);
+    refreshHeardWindow();
+    heardWindow->show();
+    heardWindow->raise();
+    heardWindow->activateWindow();
 }
 
 void Morvane::showLocalLine(const QString& text)

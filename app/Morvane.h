@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heard/HeardStations.h"
 #include "listen/ListenSessions.h"
 #include "monitor/MonitorFlags.h"
 #include "session/NodeSession.h"
@@ -13,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+class HeardList;
+class HeardWindow;
 class QAction;
 class QCloseEvent;
 class QLabel;
@@ -134,12 +137,20 @@ private:
     void showSessionStatus();
     void showReconnectStatus();
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
+    // "Heard Stations": opens the window on the current tab's host.
+    void showHeardStations();
+    // The open window follows the current tab.
+    void refreshHeardWindow();
+    // The heard list of tab i's host; null when it has none.
+    HeardList* heardList(int i);
 
     SettingsStore settings;
     IdleBell idleBell;
     qint32 inboundColour = 1; // inbound windows always show the caller's colours
     TerminalOutput terminal;  // inbound windows' panes
     ListenSessions listen;
+    HeardStations heard;
+    HeardWindow* heardWindow = nullptr;
     std::vector<Tab> tabs;
     int current = 0;
     std::function<void(int)> pauseFunction;
@@ -157,6 +168,7 @@ private:
     QMenu* monitorMenu = nullptr;
     QMenu* yappMenu = nullptr;
     QMenu* tabsMenu = nullptr;
+    QMenu* listenMenu = nullptr;
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;
@@ -169,6 +181,7 @@ private:
     QAction* monitorUIOnlyAction = nullptr;
     QAction* monitorNodesAction = nullptr;
     QAction* enableColourAction = nullptr;
+    QAction* heardAction = nullptr;
     std::array<QAction*, MonitorLimits::PortCount> portActions{};
     QAction* sendFileAction = nullptr;
     QAction* setReceiveDirAction = nullptr;

@@ -20,6 +20,7 @@ QList<QPair<QString, QString>> ShortcutsDialog::shortcuts()
         {tr("Enter, F3 / Shift+Enter, Shift+F3"),
          tr("In the find bar: next match / previous match")},
         {tr("Escape in the find bar"), tr("Close it and go back to the input line")},
+        {tr("Ctrl+H"), tr("Heard Stations: who the current tab's host has heard")},
         {tr("Ctrl+T"), tr("New tab")},
         {tr("Ctrl+W"), tr("Close the tab")},
         {tr("Ctrl+Page Down, Ctrl+Page Up"), tr("Next tab, previous tab")},

@@ -181,7 +181,10 @@ void TestMainWindow::initialStates()
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
     const QList<bool> monitorTicks{true, true, false, false, true};
-    QCOMPARE(monitor->actions().size(), 5 + 32);
+    // The five monitor items, the 32 port items, then the heard list.
+    QCOMPARE(monitor->actions().size(), 5 + 32 + 2);
+    QVERIFY(monitor->actions()[5 + 32]->isSeparator());
+    QCOMPARE(monitor->actions()[5 + 32 + 1]->text(), QStringLiteral("Heard Stations"));
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(monitor->actions()[i]->text(), monitorItems[i]);
         QCOMPARE(monitor->actions()[i]->isChecked(), monitorTicks[i]);
@@ -500,14 +503,14 @@ void TestMainWindow::shortcutsTableListsTheTabKeys()
     QStringList keys;
     for (const auto& row : ShortcutsDialog::shortcuts())
         keys << row.first;
-    for (const QString& key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Escape"})
-        QVERIFY2(keys.contains(key), qPrintable(key));
+    for (const char* key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Escape"})
+        QVERIFY2(keys.contains(QLatin1String(key)), key);
     // Each listed tab key has its action in the window.
     QStringList shortcuts;
     for (QAction* action : window.findChildren<QAction*>())
         shortcuts << action->shortcut().toString();
-    for (const QString& key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Ctrl+PgDown", "Alt+1"})
-        QVERIFY2(shortcuts.contains(key), qPrintable(key));
+    for (const char* key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Ctrl+PgDown", "Alt+1"})
+        QVERIFY2(shortcuts.contains(QLatin1String(key)), key);
 }
 
 void TestMainWindow::draggingTheSplitterMovesAndKeepsTheSplit()
