@@ -23,7 +23,7 @@ const QByteArray Login("\r\rKESTRALINK\r");
 QStringList ShownPorts(QWidget* window)
 {
     QStringList shown;
-    const QList<QAction*> items = FindMenu(window, QStringLiteral("&Monitor"))->actions().mid(5);
+    const QList<QAction*> items = FindMenu(window, QStringLiteral("&Monitor"))->actions().mid(5, 32);
     for (const QAction* item : items)
         if (item->isVisible())
             shown << item->text() + (item->isChecked() ? " ticked" : "");
