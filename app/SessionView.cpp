@@ -2,7 +2,7 @@
 
 #include "app/FindBar.h"
 #include "session/InputLineKeys.h"
-#include "session/NodeSession.h"
+#include "session/Session.h"
 #include "settings/SettingsStore.h"
 #include "stream/PaneWriter.h"
 
@@ -22,8 +22,8 @@ constexpr int PaneGap = 7;    // between the monitor and the terminal pane: the 
 constexpr int FindBarGap = 3; // above and below the find bar
 } // namespace
 
-SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), nodeSession(session), settings(settings),
+SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), viewed(session), settings(settings),
       windowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)))
 {
     setObjectName(QStringLiteral("sessionView"));
@@ -93,7 +93,7 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
 
 SessionView::~SessionView()
 {
-    nodeSession.setView(nullptr);
+    viewed.setView(nullptr);
 }
 
 void SessionView::setPaneFont(const QFont& font)
@@ -182,7 +182,7 @@ void SessionView::openFind(QTextEdit* pane)
 
 void SessionView::returnPressed()
 {
-    nodeSession.returnPressed(input->text().toUtf8());
+    viewed.returnPressed(input->text().toUtf8());
     input->clear();
 }
 
@@ -254,12 +254,11 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
     if (watched == input) {
         // Escape stops a running transfer, as in other terminals' transfers.
         if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            nodeSession.transferRunning()) {
-            nodeSession.cancelTransfer();
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && viewed.transferRunning()) {
+            viewed.cancelTransfer();
             return true;
         }
-        return HandleInputLineEvent(input, nodeSession.history(), event);
+        return HandleInputLineEvent(input, viewed.history(), event);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -295,10 +294,10 @@ void SessionView::portItem(int index, const QString& label, bool visible, bool c
 
 void SessionView::stateChanged()
 {
-    const bool connected = nodeSession.isConnected();
+    const bool connected = viewed.isConnected();
     if (connected && !wasConnected) {
         windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
-                          .arg(QLatin1String(Version), nodeSession.hostName());
+                          .arg(QLatin1String(Version), viewed.hostName());
     } else if (!connected && wasConnected) {
         windowTitle =
             QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
@@ -327,7 +326,7 @@ void SessionView::socketError(QAbstractSocket::SocketError error, const QString&
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
     const QString host =
-        QStringLiteral("%1, port %2").arg(nodeSession.hostName()).arg(nodeSession.hostPort());
+        QStringLiteral("%1, port %2").arg(viewed.hostName()).arg(viewed.hostPort());
     QString first;
     QString check;
     switch (error) {
