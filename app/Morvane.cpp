@@ -446,7 +446,9 @@ void Morvane::closeTab(int i)
     tabs.erase(tabs.begin() + i);
     tab.view->changed = nullptr;
     tab.view->portChanged = nullptr;
+    // Its own Disconnect first: a transfer ends and says so in the log.
     tab.session->SocketFlush();
+    tab.session->Disconnect();
     tab.session->clientSocket()->abort();
     delete tab.view;
     delete tab.session;
@@ -729,7 +731,12 @@ void Morvane::SetupHosts(int i)
         return;
     TabDialog dialog(settings, i,
                      [this](int index, const QString& name) { setHostMenuTexts(index, name); });
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // A session on that entry reads with its new character set at once.
+    for (int n = 0; n < sessionCount(); ++n)
+        if (session(n).host() == i)
+            session(n).hostEdited();
 }
 
 void Morvane::setHostMenuTexts(int i, const QString& name)
