@@ -64,6 +64,8 @@ NodeSession::~NodeSession()
     // The socket outlives this part of the session: closing as it goes must
     // not call back into a session that is already gone.
     QObject::disconnect(socket, nullptr, this, nullptr);
+    // What is still running ends here, told to the view and the log if any.
+    transferEndsWithLink("Disconnected");
 }
 
 void NodeSession::setView(SessionObserver* v)
@@ -96,14 +98,18 @@ QString NodeSession::statusText() const
 {
     const QString host = QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
     if (isConnected()) {
+        // Whole minutes, with their unit: "00:01" was read as a second.
         const qint64 minutes = qMax<qint64>(0, (msClock() - connectedAtMs) / 60000);
-        return QStringLiteral("%1  connected for %2:%3")
-            .arg(host)
-            .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        const QString time = minutes < 60 ? QStringLiteral("%1 min").arg(minutes)
+                                          : QStringLiteral("%1 h %2 min")
+                                                .arg(minutes / 60)
+                                                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1  connected for %2").arg(host, time);
     }
     if (socket->state() != QAbstractSocket::UnconnectedState)
         return QStringLiteral("%1  connecting").arg(host);
+    if (endedByOperator)
+        return QStringLiteral("%1  disconnected").arg(host);
     if (!endReason.isEmpty())
         return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
     return QStringLiteral("Not connected");
@@ -142,10 +148,12 @@ void NodeSession::holdWire(int milliseconds)
         return;
     }
     wireHeld = true;
-    // A session that is gone by then has nothing to release.
+    const int hold = ++wireHolds;
+    // A session that is gone by then has nothing to release, nor has one
+    // whose hold was dropped with its link.
     QPointer<NodeSession> self(this);
-    auto release = [self] {
-        if (self && self->wireHeld)
+    auto release = [self, hold] {
+        if (self && self->wireHeld && self->wireHolds == hold)
             self->releaseWire();
     };
     if (pauseTimer) {
@@ -174,6 +182,12 @@ void NodeSession::releaseWire()
         socket->flush();
     // What arrived during the pause is read now, in order.
     readyRead();
+}
+
+void NodeSession::dropWireHold()
+{
+    wireHeld = false;
+    heldWrites.clear();
 }
 
 qint64 NodeSession::unsentBytes() const
@@ -213,6 +227,7 @@ void NodeSession::Connect(int i)
     hostIndex = i;
     settings.CurrentHost = i;
     endReason.clear();
+    endedByOperator = false;
     LoadMonitorFlags(i);
     operatorConnects();
     connectTo(i);
@@ -231,6 +246,7 @@ void NodeSession::connectTo(int i)
     // Ending a link that is up reports disconnected(); the retry that could
     // follow sees the new attempt under way and stays away.
     socket->abort();
+    endedByOperator = false;
     socket->connectToHost(QString::fromUtf8(host.HostName), quint16(host.Port),
                           QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
@@ -248,8 +264,12 @@ void NodeSession::Disconnect()
     cancelReconnect();
     backoff.reset();
     dropWaitingLines(QStringLiteral("disconnected"));
-    if (isActive())
-        endReason = QStringLiteral("disconnected");
+    if (isActive()) {
+        // The operator's own choice needs no reason in the status bar.
+        endReason.clear();
+        endedByOperator = true;
+    }
+    transferEndsWithLink("Disconnected");
     socket->disconnectFromHost();
     if (wasPending) {
         showLocalLine(QStringLiteral("Reconnect stopped\r"), Red);
@@ -323,7 +343,6 @@ void NodeSession::connected()
     SocketWrite(LoginBlock(host.User, host.Password));
     SendMonitorCommand();
     yapp.reset();
-    heldLines.clear();
     noteTransfer();
     KeepaliveCount = 0;
     demux.reset();
@@ -344,6 +363,7 @@ void NodeSession::disconnected()
     TextRuns runs;
     terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
     reportTerminal(runs);
+    transferEndsWithLink("Connection lost");
     if (connectedAtMs >= 0)
         backoff.linkHeld(msClock() - connectedAtMs);
     connectedAtMs = -1;
@@ -356,6 +376,7 @@ void NodeSession::disconnected()
 
 void NodeSession::displayError(QAbstractSocket::SocketError socketError)
 {
+    endedByOperator = false;
     endReason = socketError == QAbstractSocket::RemoteHostClosedError
                     ? QStringLiteral("closed by the node")
                     : socket->errorString();
@@ -721,18 +742,34 @@ void NodeSession::transferEnded()
         reportTerminal(runs);
     }
     view->transferFinished(QString::fromUtf8(lastProgress.fileName), !cancelledHere);
-    if (cancelledHere && !heldLines.isEmpty()) {
+    // Lines held for this link never go out on another one.
+    if (!heldLines.isEmpty() && (cancelledHere || !isConnected())) {
+        const QString why = heldLinesDropped.isEmpty()
+                                ? QStringLiteral("the transfer was cancelled")
+                                : heldLinesDropped;
         const QString dropped =
             heldLines.size() == 1
-                ? QStringLiteral("1 held line not sent: the transfer was cancelled\r")
-                : QStringLiteral("%1 held lines not sent: the transfer was cancelled\r")
-                      .arg(heldLines.size());
+                ? QStringLiteral("1 held line not sent: %1\r").arg(why)
+                : QStringLiteral("%1 held lines not sent: %2\r").arg(heldLines.size()).arg(why);
         heldLines.clear();
         showLocalLine(dropped, Red);
     } else {
         sendLines(heldLines);
     }
+    heldLinesDropped.clear();
     lastProgress = YappEngine::Progress();
+}
+
+void NodeSession::transferEndsWithLink(const QByteArray& reason)
+{
+    dropWireHold();
+    if (yapp.transferActive()) {
+        cancelledHere = true;
+        heldLinesDropped = QStringLiteral("the connection ended");
+        lastProgress = transferProgress();
+    }
+    yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
+    noteTransfer();
 }
 
 void NodeSession::transferTick()
@@ -772,7 +809,8 @@ QString NodeSession::transferStatus() const
         return QString();
     const YappEngine::Progress p = transferProgress();
     return TransferMeter::statusText(p.sending, QString::fromUtf8(p.fileName), p.done, p.total,
-                                     meter.rate(), meter.secondsLeft(p.done, p.total));
+                                     meter.rate(), meter.secondsLeft(p.done, p.total),
+                                     meter.quietMs(msClock()));
 }
 
 void NodeSession::cancelTransfer()

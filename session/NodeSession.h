@@ -170,8 +170,11 @@ private:
     void cancelReconnect();
     bool reconnectWanted() const;
     void dropWaitingLines(const QString& why);
-    void sendWaitingLines();
     void noteTransfer();
+    // The link ends (the node closed it, it broke, Disconnect, the tab or the
+    // program closes): a running transfer ends with it, `reason` shown, and
+    // a protocol pause that still holds the wire is over.
+    void transferEndsWithLink(const QByteArray& reason);
 
     // ReceiveSink
     bool transferActive() const override { return yapp.takesBytes(); }
@@ -202,6 +205,8 @@ private:
     };
     void holdWire(int milliseconds);
     void releaseWire();
+    // Ends a hold and forgets what it kept back, for a link that is gone.
+    void dropWireHold();
     int writeNow(const char* data, int length);
     // Bytes written but not yet taken by the node.
     qint64 unsentBytes() const;
@@ -239,18 +244,21 @@ private:
     YappEngine::Progress lastProgress; // as last measured, for the summary at its end
     qint64 lastYappData = 0;
     bool cancelledHere = false;     // the running transfer was ended by this side
+    QString heldLinesDropped;       // why held lines are not sent when it ends so
     QList<QByteArray> heldLines;    // typed during a transfer, sent after it
     QList<QByteArray> waitingLines; // typed while not connected, sent after the login
     ReconnectBackoff backoff;
     QTimer* reconnectTimer = nullptr;
     qint64 reconnectAtMs = -1; // when the pending attempt starts; -1: none
     int shownSecondsLeft = 0;
-    qint64 connectedAtMs = -1; // when the link that is up came up; -1: none
-    QString endReason;         // why the last connection ended; empty: none ended
-    QByteArray mentionTail;    // the end of the last session text, for a call cut between reads
-    bool retryAllowed = false; // the operator connected and has not disconnected since
+    qint64 connectedAtMs = -1;    // when the link that is up came up; -1: none
+    QString endReason;            // why the last connection ended; empty: none ended
+    bool endedByOperator = false; // the last one ended by the operator's Disconnect
+    QByteArray mentionTail;       // the end of the last session text, for a call cut between reads
+    bool retryAllowed = false;    // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
+    int wireHolds = 0; // counts holds, so that a dropped hold's release ends no later one
     bool wasTransferring = false;
     bool drainQueued = false; // a read of what the socket still holds is on its way
     bool draining = false;    // readyRead is reading from the socket

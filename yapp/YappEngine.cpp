@@ -508,8 +508,8 @@ int YappEngine::drain(const char* data, int length)
     // which are ordinary data again.
     int taken = 0;
     while (taken < length && Draining) {
-        if (YAPPFrameLength == 0 && (data[taken] == MonitorStart || data[taken] == ENQ ||
-                                     frameSize(data + taken, 1) < 0)) {
+        if (YAPPFrameLength == 0 &&
+            (data[taken] == MonitorStart || data[taken] == ENQ || frameSize(data + taken, 1) < 0)) {
             if (data[taken] != MonitorStart)
                 endDrain();
             break;
@@ -595,6 +595,21 @@ void YappEngine::cancelTransfer(const QByteArray& reason, const QByteArray& mess
     host.flush();
     host.showMessage(message);
     beginDrain(false);
+}
+
+void YappEngine::abandonTransfer(const QByteArray& message)
+{
+    Draining = false;
+    AwaitAnswer = false;
+    DroppedBytes = 0;
+    YAPPFrameLength = 0;
+    if (TransferMode != 'Y')
+        return;
+    noteProgress();
+    SendingData = false;
+    TransferMode = 0;
+    releaseData();
+    host.showMessage(message);
 }
 
 bool YappEngine::BeginYAPPSend(const QByteArray& path)

@@ -17,7 +17,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -167,16 +167,20 @@ void TestMainWindow::initialStates()
     QStringList bar;
     for (QAction* action : Bar(window)->actions())
         bar << action->text();
-    QCOMPARE(bar, (QStringList{"&Connect", "&Disconnect", "&Setup", "&Monitor", "&Listen", "&YAPP",
-                               "&Tabs", "&Help"}));
+    QCOMPARE(bar, (QStringList{"&Connect", "&Disconnect", "&Edit", "&Setup", "&Monitor", "&Listen",
+                               "&YAPP", "&Tabs", "&Help"}));
+    QCOMPARE(Texts(FindMenu(&window, "&Edit")),
+             (QStringList{"Copy", "Paste into the Input Line", "Select All of the Pane", QString(),
+                          "Find...", "Find Next", "Find Previous"}));
     QCOMPARE(Texts(FindMenu(&window, "&Help")),
              (QStringList{"Keyboard Shortcuts", "About Morvane"}));
     QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
-             (QStringList{"New Tab", "Close Tab", QString(), "Next Tab", "Previous Tab"}));
+             (QStringList{"New Tab", "Close Tab", "Rename Tab...", "Connect Restored Tabs at Start",
+                          QString(), "Next Tab", "Previous Tab"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
-                          "Pane Colours", "Keep Logs", "Notify When My Call Appears",
-                          "Open Log Folder"}));
+                          "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Macros...",
+                          "Show Macro Buttons", "Open Log Folder"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
@@ -280,7 +284,7 @@ void TestMainWindow::splitFromContextMenu()
         last->trigger();
         menu->close();
     });
-    QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    QPlainTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
     const int clickY = pane->mapTo(&window, QPoint(10, y)).y();
     emit pane->customContextMenuRequested(QPoint(10, y));
     QCOMPARE(window.settingsStore().Split, split);
@@ -377,7 +381,7 @@ void TestMainWindow::copyOnSelect()
 {
     Morvane window;
     window.show();
-    QTextEdit* pane = window.terminalPaneWidget();
+    QPlainTextEdit* pane = window.terminalPaneWidget();
     window.WriteToTerminalPane("first line\rsecond line\r", 23);
     QApplication::clipboard()->setText(QStringLiteral("before"));
     QTextCursor cursor(pane->document());
@@ -394,7 +398,7 @@ void TestMainWindow::copyOnSelect()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
 
     // The monitor pane and the input line copy on select too.
-    QTextEdit* monitor = window.monitorPaneWidget();
+    QPlainTextEdit* monitor = window.monitorPaneWidget();
     window.monitorPaneWidget()->setPlainText(QStringLiteral("G4ABC>BEACON"));
     QTextCursor monitorCursor(monitor->document());
     monitorCursor.setPosition(0);
@@ -441,12 +445,12 @@ void TestMainWindow::keysOfTheInputLineScrollThePanes()
     QFETCH(bool, monitorPane);
     Morvane window;
     window.show();
-    QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
-    QTextEdit* other = monitorPane ? window.terminalPaneWidget() : window.monitorPaneWidget();
+    QPlainTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    QPlainTextEdit* other = monitorPane ? window.terminalPaneWidget() : window.monitorPaneWidget();
     QString lines;
     for (int i = 0; i < 300; ++i)
         lines += QStringLiteral("line %1\n").arg(i);
-    for (QTextEdit* p : {pane, other}) {
+    for (QPlainTextEdit* p : {pane, other}) {
         p->setPlainText(lines);
         p->verticalScrollBar()->setValue(p->verticalScrollBar()->maximum());
     }
@@ -477,7 +481,7 @@ void TestMainWindow::controlCCopiesAPaneSelection()
     Morvane window;
     window.show();
     window.WriteToTerminalPane("copy this\r", 10);
-    QTextEdit* pane = window.terminalPaneWidget();
+    QPlainTextEdit* pane = window.terminalPaneWidget();
     QTextCursor cursor(pane->document());
     cursor.setPosition(0);
     cursor.setPosition(4, QTextCursor::KeepAnchor);
