@@ -327,15 +327,25 @@ void TestSettingsStore::aSaveWritesTheFileOnlyWhenAValueDiffers()
     QCOMPARE(TestSettings::value("Bells").toInt(), 0);
     QCOMPARE(credentials.calls(), 0);
 
+    // Macros and tabs, written as whole groups, alike.
+    store.HostMacros[2][0] = Macro{"Hi", "hello"};
+    store.Tabs = {SavedTab{2, "home", true}};
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(store.fileWrites(), 3);
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(store.fileWrites(), 3);
+
     // A file that lost its values meanwhile gets them back.
     TestSettings::clear();
     QVERIFY(store.SaveSettings());
-    QCOMPARE(store.fileWrites(), 3);
+    QCOMPARE(store.fileWrites(), 4);
     SettingsStore reloaded(&credentials);
     reloaded.GetSettings();
     QCOMPARE(reloaded.Bells, 0);
     QCOMPARE(reloaded.HostTable[2].MonitorField, QByteArray("4 1 1 0 1 0\r"));
     QCOMPARE(reloaded.HostTable[2].Password, QByteArray("secret"));
+    QCOMPARE(reloaded.HostMacros[2][0], (Macro{"Hi", "hello"}));
+    QCOMPARE(reloaded.Tabs, QList<SavedTab>{(SavedTab{2, "home", true})});
 }
 
 void TestSettingsStore::damagedFileGivesDefaultsOrParsedValues_data()
