@@ -125,7 +125,7 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     // With nothing stored, the pane font is the default one.
     QCOMPARE(pane->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(pane->font().pointSize(), 10);
-    QCOMPARE(pane->font().weight(), 50);
+    QCOMPARE(pane->font().weight(), QFont::Normal);
     QCOMPARE(line->font(), pane->font());
 
     QCOMPARE(f.beeps.count, 1);
@@ -438,7 +438,7 @@ void ListenSessionsTest::twoLiveSessionsThenTheFirstWindowIsReused()
     QCOMPARE(paneLines(sa), QStringList({"from A", "typed in A", "Disconnected"}));
     QCOMPARE(sa->textEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(sa->textEdit->font().pointSize(), 13);
-    QCOMPARE(sa->textEdit->font().weight(), 75);
+    QCOMPARE(sa->textEdit->font().weight(), QFont::Bold);
     QCOMPARE(sa->lineEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
     QTest::keyClick(sa->lineEdit, Qt::Key_Up);
     QCOMPARE(sa->lineEdit->text(), QStringLiteral("typed in A"));
