@@ -55,6 +55,7 @@ signals:
     void shownChanged(bool shown);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

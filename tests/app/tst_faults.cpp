@@ -68,11 +68,22 @@ void TestFaults::nodeResetsTheConnection()
     node.client->abort();
     QVERIFY(WaitUntil([&] { return FindMenu(&window, "&Connect")->menuAction()->isEnabled(); }));
     QVERIFY(!window.nodeSession().isConnected());
-    QTest::qWait(50);
-    for (const QString& text : closer.texts)
-        QVERIFY2(text.startsWith("The following error occurred"), qPrintable(text));
-    QVERIFY(window.terminalPaneWidget()->toPlainText().contains("*** Disconnected") ||
-            !closer.texts.isEmpty());
+    // A reset reads as the node closing the link: said in the pane and the
+    // status bar, no message box (the error is queued: once the status bar
+    // names it, a box would have been closed already), and Connect serves.
+    QVERIFY(WaitUntil([&] { return window.sessionStatusText().contains("disconnected: "); }));
+    QCOMPARE(window.sessionStatusText(),
+             QStringLiteral("127.0.0.1:%1  disconnected: closed by the node").arg(node.port()));
+    QCOMPARE(closer.texts, QStringList());
+    QCOMPARE(window.terminalPaneWidget()->toPlainText(), QStringLiteral("*** Disconnected\n"));
+    QVERIFY(!FindAction(&window, "&Disconnect")->isEnabled());
+
+    // And the node can be called again.
+    node.client = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
+    QVERIFY(node.waitForClient());
+    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
+    QCOMPARE(node.received, Login + MonitorOn);
 }
 
 void TestFaults::refusedThenAcceptedOnReturn()
@@ -131,7 +142,7 @@ void TestFaults::hundredInboundPeersThreeRounds()
         QVERIFY(WaitUntil(
             [&] {
                 for (Ui_ListenSession* record : listen.listenSessions)
-                    if (!record->sessionWindow->windowTitle().endsWith(roundMark))
+                    if (!record->left && !record->sessionWindow->windowTitle().endsWith(roundMark))
                         return false;
                 return true;
             },
@@ -145,13 +156,15 @@ void TestFaults::hundredInboundPeersThreeRounds()
             [&] {
                 int shown = 0;
                 for (Ui_ListenSession* record : listen.listenSessions)
-                    shown += record->textEdit->toPlainText().contains(
-                        QStringLiteral(" in round %1").arg(round));
+                    shown += !record->left && record->textEdit->toPlainText().contains(
+                                                  QStringLiteral(" in round %1").arg(round));
                 return shown == Peers;
             },
             10000));
         // Every line landed in the window whose title names its caller.
         for (Ui_ListenSession* record : listen.listenSessions) {
+            if (record->left)
+                continue;
             const QString title = record->sessionWindow->windowTitle();
             const QString call = title.section(QStringLiteral("Call "), 1);
             QVERIFY2(call.endsWith(QStringLiteral("R%1").arg(round)), qPrintable(title));
@@ -161,7 +174,10 @@ void TestFaults::hundredInboundPeersThreeRounds()
         for (auto& peer : peers)
             peer->abort();
         QVERIFY(WaitUntil([&] { return listen.inboundSockets.isEmpty(); }, 10000));
-        QCOMPARE(listen.listenSessions.size(), Peers); // windows are reused, not made again
+        // A window per caller, but only the newest of those who left are kept.
+        QCOMPARE(listen.listenSessions.size(), ListenSessions::LeftWindowsKept);
+        QVERIFY(listen.listenSessions.first()->sessionWindow->windowTitle().startsWith(
+            QStringLiteral("P0R%1").arg(round)));
     }
     // Still responsive: the main window's own work goes on.
     window.WriteToTerminalPane("still here\r", 11);
@@ -289,7 +305,8 @@ void TestFaults::nodeClosesMidSend()
     QVERIFY(WaitUntil([&] {
         return window.terminalPaneWidget()->toPlainText().contains(QStringLiteral("after"));
     }));
-    QTest::qWait(20);
+    window.nodeSession().SocketWrite("sentinel");
+    QVERIFY(node.waitForSentinel("sentinel"));
     QCOMPARE(node.received, QByteArray());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -69,6 +72,7 @@ private slots:
     void returnWhileNotConnectedReconnects();
     void theStatusBarCountsDownToTheRetryAndDisconnectStopsIt();
     void rightClickPastes();
+    void aCharacterSetChosenWhileConnectedAppliesAtOnce();
     void floodShowsWholeWhileTheWindowStaysResponsive();
 
 private:
@@ -243,7 +247,8 @@ void TestNodeSession::keepalive()
     node->received.clear();
     for (int tick = 1; tick < 55; ++tick)
         QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
-    QTest::qWait(50);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, QByteArray());
     QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QVERIFY(node->waitForBytes(1));
@@ -263,7 +268,8 @@ void TestNodeSession::keepalive()
     QCOMPARE(window->nodeSession().KeepaliveCount, 10); // monitor text does not count
     for (int tick = 11; tick < 55; ++tick)
         QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
-    QTest::qWait(50);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, QByteArray(1, '\0'));
     QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QVERIFY(node->waitForBytes(2));
@@ -286,7 +292,9 @@ void TestNodeSession::noKeepaliveWithoutChatModeOrConnection()
     for (int tick = 0; tick < 200; ++tick)
         QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QCOMPARE(window->nodeSession().KeepaliveCount, 0);
-    QTest::qWait(50);
+    // Once the node has seen the link close, it has all that was written.
+    QVERIFY(
+        WaitUntil([this] { return node->client->state() == QAbstractSocket::UnconnectedState; }));
     QVERIFY(!node->received.contains('\0'));
 }
 
@@ -325,7 +333,9 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
     QVERIFY(pane->toPlainText().contains(QStringLiteral("*** Disconnected")));
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(LastParagraphColour(pane), QColor::fromRgba(0xFFEE0000u));
-    QTest::qWait(50);
+    // The socket's error comes after its close, queued: once the status bar
+    // names it, any box it could have opened would have been closed already.
+    QVERIFY(WaitUntil([&] { return window->sessionStatusText().contains("closed by the node"); }));
     QVERIFY(closer.texts.isEmpty());
 }
 
@@ -379,7 +389,8 @@ void TestNodeSession::errorBoxTexts()
         &window->nodeSession(), "displayError", Qt::QueuedConnection,
         Q_ARG(QAbstractSocket::SocketError, QAbstractSocket::SocketError(error))));
     if (text.isEmpty()) {
-        QTest::qWait(50);
+        QVERIFY(
+            WaitUntil([&] { return window->sessionStatusText().contains("closed by the node"); }));
         QVERIFY(closer.texts.isEmpty());
     } else {
         QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
@@ -487,8 +498,8 @@ void TestNodeSession::returnWhileNotConnectedReconnects()
     QCOMPARE(LastParagraphColour(pane), QColor(0xFF767676));
     QVERIFY(node->waitForClient());
     const QByteArray expected = QByteArray("\r\rKESTRALINK\r") + InitialCommand + "hello\r";
-    QVERIFY(node->waitForBytes(expected.size()));
-    QTest::qWait(50);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, expected); // after the login and the monitor command, once
     QCOMPARE(*window->history().History[0], QByteArray("hello"));
     QCOMPARE(window->inputLineWidget()->text(), QString());
@@ -565,6 +576,30 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
     QVERIFY(first >= 0);
     QCOMPARE(lines.size() - first, 40000);
     QVERIFY(lines.at(first + 19999).startsWith(QStringLiteral("line 020000 ")));
+}
+
+void TestNodeSession::aCharacterSetChosenWhileConnectedAppliesAtOnce()
+{
+    connectWindow();
+    QTextEdit* pane = window->terminalPaneWidget();
+    // CP437 box lines, read with the default Windows-1252 fallback first; the
+    // second line is still coming when the operator changes the entry.
+    node->send("\xc4\xc4\r\xc4");
+    // (A lone 0xC4 at the end may yet begin a UTF-8 character.)
+    const QString first = QString::fromUtf8("\xc3\x84\xc3\x84\n");
+    QVERIFY(
+        WaitUntil([pane, first] { return pane->toPlainText().endsWith(first + QChar(0xFFFD)); }));
+    WhenModalOpens([](QWidget* modal) {
+        auto* charsets = modal->findChild<QComboBox*>("charsetCombo");
+        QVERIFY(charsets);
+        charsets->setCurrentIndex(charsets->findData(QByteArray("IBM437")));
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "SetupHosts", Q_ARG(int, 0)));
+    node->send("\xc4\r");
+    const QString box = QString::fromUtf8("\xe2\x94\x80\xe2\x94\x80");
+    QVERIFY(WaitUntil([pane, box] { return pane->toPlainText().endsWith(box + '\n'); }));
+    QVERIFY(pane->toPlainText().endsWith(first + box + '\n'));
 }
 
 QTEST_MAIN(TestNodeSession)
