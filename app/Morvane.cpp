@@ -33,7 +33,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -102,7 +102,9 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     restoreTabs();
     WindowPlacement::restore(this, QStringLiteral("MainWindowGeometry"));
 
-    // The listen server's signals reach ListenSessions directly.
+    // The listen server's signals reach ListenSessions directly; the status
+    // bar says at once whether it listens.
+    connect(&listen, &ListenSessions::listeningChanged, this, [this] { showSessionStatus(); });
     listen.startListening();
 }
 
@@ -763,12 +765,12 @@ void Morvane::setBeep(PaneWriter::Beep beep)
     beepFunction = std::move(beep);
 }
 
-QTextEdit* Morvane::monitorPaneWidget()
+QPlainTextEdit* Morvane::monitorPaneWidget()
 {
     return view(current).monitorPane();
 }
 
-QTextEdit* Morvane::terminalPaneWidget()
+QPlainTextEdit* Morvane::terminalPaneWidget()
 {
     return view(current).terminalPane();
 }

@@ -34,7 +34,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <limits>
 
@@ -98,7 +98,9 @@ ListenSessions::~ListenSessions()
 
 bool ListenSessions::startListening()
 {
-    return settings.listenEnable && listenNow();
+    const bool listening = settings.listenEnable && listenNow();
+    emit listeningChanged();
+    return listening;
 }
 
 bool ListenSessions::listenNow()
@@ -570,6 +572,7 @@ void ListenSessions::applyListenDialog(QDialog* dialog)
     // same, so the operator can free the port and need not type them again.
     if (settings.listenEnable)
         listenNow();
+    emit listeningChanged();
     settings.SaveSettings();
     dialog->close();
 }

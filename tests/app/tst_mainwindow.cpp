@@ -18,7 +18,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -287,7 +287,7 @@ void TestMainWindow::splitFromContextMenu()
         last->trigger();
         menu->close();
     });
-    QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    QPlainTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
     const int clickY = pane->mapTo(&window, QPoint(10, y)).y();
     emit pane->customContextMenuRequested(QPoint(10, y));
     QCOMPARE(window.settingsStore().Split, split);
@@ -433,7 +433,7 @@ void TestMainWindow::copyOnSelect()
 {
     Morvane window;
     window.show();
-    QTextEdit* pane = window.terminalPaneWidget();
+    QPlainTextEdit* pane = window.terminalPaneWidget();
     window.WriteToTerminalPane("first line\rsecond line\r", 23);
     QApplication::clipboard()->setText(QStringLiteral("before"));
     QTextCursor cursor(pane->document());
@@ -450,7 +450,7 @@ void TestMainWindow::copyOnSelect()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
 
     // The monitor pane and the input line copy on select too.
-    QTextEdit* monitor = window.monitorPaneWidget();
+    QPlainTextEdit* monitor = window.monitorPaneWidget();
     window.monitorPaneWidget()->setPlainText(QStringLiteral("G4ABC>BEACON"));
     QTextCursor monitorCursor(monitor->document());
     monitorCursor.setPosition(0);
@@ -497,12 +497,12 @@ void TestMainWindow::keysOfTheInputLineScrollThePanes()
     QFETCH(bool, monitorPane);
     Morvane window;
     window.show();
-    QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
-    QTextEdit* other = monitorPane ? window.terminalPaneWidget() : window.monitorPaneWidget();
+    QPlainTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    QPlainTextEdit* other = monitorPane ? window.terminalPaneWidget() : window.monitorPaneWidget();
     QString lines;
     for (int i = 0; i < 300; ++i)
         lines += QStringLiteral("line %1\n").arg(i);
-    for (QTextEdit* p : {pane, other}) {
+    for (QPlainTextEdit* p : {pane, other}) {
         p->setPlainText(lines);
         p->verticalScrollBar()->setValue(p->verticalScrollBar()->maximum());
     }
@@ -533,7 +533,7 @@ void TestMainWindow::controlCCopiesAPaneSelection()
     Morvane window;
     window.show();
     window.WriteToTerminalPane("copy this\r", 10);
-    QTextEdit* pane = window.terminalPaneWidget();
+    QPlainTextEdit* pane = window.terminalPaneWidget();
     QTextCursor cursor(pane->document());
     cursor.setPosition(0);
     cursor.setPosition(4, QTextCursor::KeepAnchor);

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -109,7 +109,7 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     QVERIFY(central);
     QCOMPARE(window->centralWidget(), central);
     QCOMPARE(s->centralwidget, central);
-    auto* pane = window->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+    auto* pane = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit"));
     QVERIFY(pane);
     QCOMPARE(s->textEdit, pane);
     QCOMPARE(pane->parentWidget(), central);
@@ -397,7 +397,7 @@ void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
     QTcpServer node;
     QVERIFY(node.listen(QHostAddress::LocalHost, 0));
     QTcpSocket link;
-    QTextEdit terminal;
+    QPlainTextEdit terminal;
     PendingLine terminalPending;
     connect(&link, &QTcpSocket::readyRead, this, [&] {
         const QByteArray data = link.readAll();
