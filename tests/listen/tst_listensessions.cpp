@@ -132,7 +132,7 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     // With nothing stored, the pane font is the default one.
     QCOMPARE(pane->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(pane->font().pointSize(), 10);
-    QCOMPARE(pane->font().weight(), 50);
+    QCOMPARE(pane->font().weight(), QFont::Normal);
     QCOMPARE(line->font(), pane->font());
 
     QCOMPARE(f.beeps.count, 1);
@@ -426,6 +426,7 @@ void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
     QVERIFY(sa && sb && sa != sb);
     QCOMPARE(f.sessions->listenSessions, QList<Ui_ListenSession*>({sa, sb}));
     QCOMPARE(sa->textEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(sa->textEdit->font().weight(), QFont::Bold);
 
     a->write("from A\r");
     b->write("from B\r");
