@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cstring>
 
 #ifdef Q_OS_LINUX
 #include <linux/sockios.h>
@@ -38,6 +39,9 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
       demux(*this), msClock([] { return QDateTime::currentMSecsSinceEpoch(); }),
       transferTimer(new QTimer(this))
 {
+    ownTextTimer = new QTimer(this);
+    ownTextTimer->setSingleShot(true);
+    connect(ownTextTimer, &QTimer::timeout, this, &NodeSession::ownTextTick);
     reconnectTimer = new QTimer(this);
     reconnectTimer->setSingleShot(true);
     reconnectTimer->setTimerType(Qt::PreciseTimer);
@@ -361,6 +365,8 @@ void NodeSession::disconnected()
     // Like every line the program adds, it goes at the end and the pane
     // follows only when it was at the bottom.
     TextRuns runs;
+    // The node's line will not go on: what waited for it follows it now.
+    takeWaitingOwn(runs);
     terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
     reportTerminal(runs);
     transferEndsWithLink("Connection lost");
@@ -415,11 +421,13 @@ void NodeSession::returnPressed(const QByteArray& text)
         holdTypedLine(text);
         return;
     }
-    TextRuns runs;
+    // The lines go out at once; their echo may wait for the node's line.
     const TypedLineEnds ends{[this] { idleBell.touch(); },
                              [this](const QByteArray& line) { SocketWrite(line); },
-                             [this, &runs](const QString& echo, quint32 colour) {
-                                 terminalDecoder.localText(echo, colour, false, runs);
+                             [this](const QString& echo, quint32 colour) {
+                                 showOwn([this, echo, colour](TextRuns& runs) {
+                                     terminalDecoder.localText(echo, colour, false, runs);
+                                 });
                              }};
     // Return while not connected connects again to the host used last; what
     // was typed goes out once that connection is up. An empty line only
@@ -431,14 +439,15 @@ void NodeSession::returnPressed(const QByteArray& text)
                 waitingLines.append(line);
                 QString shown = QString::fromUtf8(line);
                 shown.chop(1); // its CR
-                terminalDecoder.localText(shown + QStringLiteral("  (sent once connected)\r"), Grey,
-                                          false, runs);
+                showOwn([this, shown](TextRuns& runs) {
+                    terminalDecoder.localText(shown + QStringLiteral("  (sent once connected)\r"),
+                                              Grey, false, runs);
+                });
             }
         }
         operatorConnects();
         connectTo(hostIndex);
     }
-    reportTerminal(runs);
 }
 
 void NodeSession::reportTerminal(const TextRuns& runs)
@@ -476,9 +485,55 @@ void NodeSession::setLogClock(std::function<QDateTime()> clock)
 
 void NodeSession::showLocalLine(const QString& text, quint32 colour)
 {
-    TextRuns runs;
     // Never glued onto the node's prompt or a line still on its way.
-    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
+    showOwn([this, text, colour](TextRuns& runs) {
+        terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
+    });
+}
+
+bool NodeSession::nodeLineGrowing() const
+{
+    return terminalDecoder.PendingLength() > 0 && lastNodeTextMs >= 0 &&
+           msClock() - lastNodeTextMs < LineQuietMs;
+}
+
+void NodeSession::showOwn(OwnText show)
+{
+    if (nodeLineGrowing()) {
+        waitingOwn.append(std::move(show));
+        armOwnTimer();
+        return;
+    }
+    TextRuns runs;
+    takeWaitingOwn(runs);
+    show(runs);
+    reportTerminal(runs);
+}
+
+void NodeSession::takeWaitingOwn(TextRuns& runs)
+{
+    const QList<OwnText> waiting = std::move(waitingOwn);
+    waitingOwn.clear();
+    for (const OwnText& show : waiting)
+        show(runs);
+}
+
+void NodeSession::armOwnTimer()
+{
+    const qint64 left = LineQuietMs - (msClock() - lastNodeTextMs);
+    ownTextTimer->start(int(qBound<qint64>(1, left, LineQuietMs)));
+}
+
+void NodeSession::ownTextTick()
+{
+    if (waitingOwn.isEmpty())
+        return;
+    if (nodeLineGrowing()) {
+        armOwnTimer();
+        return;
+    }
+    TextRuns runs;
+    takeWaitingOwn(runs);
     reportTerminal(runs);
 }
 
@@ -563,9 +618,25 @@ void NodeSession::noteMentions(const char* data, int length)
 
 void NodeSession::WriteToTerminalPane(const char* data, int length)
 {
+    lastNodeTextMs = msClock();
     TextRuns runs;
-    terminalDecoder.decode(data, length, runs);
+    if (!waitingOwn.isEmpty() && length > 0) {
+        // The line the program's own text waited for ends here: that text
+        // follows it, before what comes after.
+        const void* cr = std::memchr(data, '\r', size_t(length));
+        if (cr) {
+            const int head = int(static_cast<const char*>(cr) - data) + 1;
+            terminalDecoder.decode(data, head, runs);
+            takeWaitingOwn(runs);
+            data += head;
+            length -= head;
+        }
+    }
+    if (length > 0)
+        terminalDecoder.decode(data, length, runs);
     reportTerminal(runs);
+    if (!waitingOwn.isEmpty())
+        armOwnTimer();
 }
 
 int NodeSession::yappBytes(const char* data, int length)
@@ -660,7 +731,12 @@ bool NodeSession::flush()
 
 void NodeSession::showMessage(const QByteArray& text)
 {
-    WriteToTerminalPane(text.constData(), text.size());
+    // Read like the node's text, but on a line of its own.
+    showOwn([this, text](TextRuns& runs) {
+        if (terminalDecoder.lineOpen())
+            terminalDecoder.localText(QString(), TextRun::NoColour, true, runs);
+        terminalDecoder.decode(text.constData(), text.size(), runs);
+    });
 }
 
 void NodeSession::sendMonitorCommand()
@@ -735,11 +811,11 @@ void NodeSession::transferEnded()
     lastProgress = yapp.lastProgress();
     meter.sample(now, lastProgress.done);
     if (lastProgress.total > 0 || lastProgress.done > 0) {
-        TextRuns runs;
-        terminalDecoder.localText(TransferMeter::summary(lastProgress.done, meter.elapsedMs(now)) +
-                                      QLatin1Char('\r'),
-                                  Grey, false, runs);
-        reportTerminal(runs);
+        const QString summary =
+            TransferMeter::summary(lastProgress.done, meter.elapsedMs(now)) + QLatin1Char('\r');
+        showOwn([this, summary](TextRuns& runs) {
+            terminalDecoder.localText(summary, Grey, false, runs);
+        });
     }
     view->transferFinished(QString::fromUtf8(lastProgress.fileName), !cancelledHere);
     // Lines held for this link never go out on another one.
@@ -828,29 +904,29 @@ void NodeSession::holdTypedLine(const QByteArray& text)
 {
     inputHistory.file(text);
     idleBell.touch();
-    TextRuns runs;
     for (const QByteArray& line : TypedLines(text)) {
         heldLines.append(line);
         QString shown = QString::fromUtf8(line);
         shown.chop(1); // its CR
-        terminalDecoder.localText(shown + QStringLiteral("  (held until the transfer ends)\r"),
-                                  Grey, false, runs);
+        showOwn([this, shown](TextRuns& runs) {
+            terminalDecoder.localText(shown + QStringLiteral("  (held until the transfer ends)\r"),
+                                      Grey, false, runs);
+        });
     }
-    reportTerminal(runs);
 }
 
 void NodeSession::sendLines(QList<QByteArray>& lines)
 {
     if (lines.isEmpty() || !isConnected())
         return;
-    TextRuns runs;
     for (const QByteArray& line : qAsConst(lines)) {
         SocketWrite(line);
-        terminalDecoder.localText(QString::fromUtf8(line), Black, false, runs);
+        const QString echo = QString::fromUtf8(line);
+        showOwn(
+            [this, echo](TextRuns& runs) { terminalDecoder.localText(echo, Black, false, runs); });
     }
     lines.clear();
     SocketFlush();
-    reportTerminal(runs);
 }
 
 void NodeSession::dropWaitingLines(const QString& why)

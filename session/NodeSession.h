@@ -119,7 +119,7 @@ public:
     // saved ...", "Listen on port ... failed").
     void showLocalLine(const QString& text, quint32 colour) override;
 
-    // Session text and YAPP messages to the terminal pane.
+    // The node's session text to the terminal pane.
     void WriteToTerminalPane(const char* data, int length);
 
     CommandHistory& history() override { return inputHistory; }
@@ -144,6 +144,13 @@ public:
     // check, the rate.
     void transferTick();
     static constexpr int TransferTickMs = 250;
+    // The program's own text (an echo, a message) waits while the node's
+    // line is still growing, so as never to cut it: it follows the line once
+    // that ends, or once no bytes came for this long.
+    static constexpr int LineQuietMs = 500;
+    // Shows what waited, when the node's line has fallen quiet. A timer
+    // calls it; tests call it after moving the clock.
+    void ownTextTick();
     // After a cancel, this long without frames ends the wait for the far
     // station's frames still on their way.
     static constexpr int DrainQuietMs = 3000;
@@ -217,6 +224,13 @@ private:
     // What the panes are given goes to the view and, with KeepLogs, to the
     // pane's log.
     void reportTerminal(const TextRuns& runs);
+    // The program's own text for the terminal pane: shown now (after what
+    // waits), or, while the node's line grows, queued to be shown in order.
+    using OwnText = std::function<void(TextRuns&)>;
+    void showOwn(OwnText show);
+    bool nodeLineGrowing() const;
+    void takeWaitingOwn(TextRuns& runs);
+    void armOwnTimer();
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
     void holdTypedLine(const QByteArray& text);
@@ -243,8 +257,11 @@ private:
     TransferMeter meter;
     YappEngine::Progress lastProgress; // as last measured, for the summary at its end
     qint64 lastYappData = 0;
-    bool cancelledHere = false;     // the running transfer was ended by this side
-    QString heldLinesDropped;       // why held lines are not sent when it ends so
+    bool cancelledHere = false; // the running transfer was ended by this side
+    QString heldLinesDropped;   // why held lines are not sent when it ends so
+    QList<OwnText> waitingOwn;  // the program's text waiting for the node's line
+    QTimer* ownTextTimer = nullptr;
+    qint64 lastNodeTextMs = -1;     // when the node's text last arrived
     QList<QByteArray> heldLines;    // typed during a transfer, sent after it
     QList<QByteArray> waitingLines; // typed while not connected, sent after the login
     ReconnectBackoff backoff;

@@ -91,9 +91,12 @@ QString TestSessionLogs::read(const QString& name) const
 
 void TestSessionLogs::terminalAndMonitorTextAreLogged()
 {
+    qint64 clockMs = 1000000;
+    session->setClock([&clockMs] { return clockMs; });
     connectSession();
     node->send("\x1b\x22Welcome\rG0SIM} ");
     QVERIFY(WaitUntil([this] { return view.terminal.lines().size() == 2; }));
+    clockMs += NodeSession::LineQuietMs; // the prompt has come whole: the echo follows it
     session->returnPressed("mheard");
     QVERIFY(node->waitForBytes(7));
     node->send("\xFF\x1b\x11"

@@ -28,6 +28,8 @@ private slots:
     void receivesAFile();
     void keepaliveOnTheFiftyFifthQuietTick();
     void typedLinesGoOutAndAreEchoed();
+    void theEchoNeverCutsTheNodesLine();
+    void ownMessagesWaitForTheLineToo();
     void cancelWhileReceivingTellsTheFarStationAndKeepsNothing();
     void cancelWhileSending();
     void theWaitAfterACancelEndsAfterThreeQuietSeconds();
@@ -213,6 +215,76 @@ void TestSessionObject::typedLinesGoOutAndAreEchoed()
     QCOMPARE(node->received, QByteArray("ls\rmheard\r"));
     QCOMPARE(view.terminal.lines(), (QStringList{"FF000000:ls", "FF000000:mheard", ""}));
     QCOMPARE(*session->history().History[0], QByteArray("ls\nmheard"));
+}
+
+void TestSessionObject::theEchoNeverCutsTheNodesLine()
+{
+    // The node is still sending a help line in its colour, then its prompt,
+    // when the operator types PORTS: the text is cut at every byte there.
+    const QByteArray text = "\x1b\x22how to take the next file you send\rSIM} ";
+    const int lineEnd = text.indexOf('\r') + 1;
+    const QString help = "FF0000FF:how to take the next file you send";
+    const QString echo = "FF000000:PORTS";
+    const QString prompt = "FF4000C0:SIM} ";
+    for (int cut = 0; cut <= text.size(); ++cut) {
+        RecordingSessionView shown;
+        NodeSession typing(*settings, idleBell);
+        typing.setView(&shown);
+        typing.setClock([this] { return clockMs; });
+        typing.Connect(0);
+        QVERIFY(WaitUntil([&typing] { return typing.isConnected(); }));
+        QVERIFY(node->waitForBytes(int(strlen("G0ABC\rsecret\rKESTRALINK\r")) +
+                                   expectedMonitorCommand().size()));
+        node->received.clear();
+
+        typing.WriteToTerminalPane(text.constData(), cut);
+        clockMs += 100;
+        typing.returnPressed("PORTS");
+        // The line goes out at once, whatever its echo does.
+        QVERIFY(node->waitForBytes(6));
+        QCOMPARE(node->received, QByteArray("PORTS\r"));
+        const bool waits = cut > 0 && cut != lineEnd;
+        QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !waits);
+        clockMs += 100;
+        typing.WriteToTerminalPane(text.constData() + cut, text.size() - cut);
+        clockMs += NodeSession::LineQuietMs;
+        typing.ownTextTick();
+
+        QStringList expected;
+        if (cut == 0)
+            expected = QStringList{echo, help, prompt};
+        else if (cut <= lineEnd)
+            expected = QStringList{help, echo, prompt};
+        else
+            expected = QStringList{help, prompt + " | " + echo, ""};
+        QVERIFY2(
+            shown.terminal.lines() == expected,
+            qPrintable(
+                QStringLiteral("cut at %1: %2").arg(cut).arg(shown.terminal.lines().join(" / "))));
+    }
+}
+
+void TestSessionObject::ownMessagesWaitForTheLineToo()
+{
+    connectSession();
+    const auto nodeText = [this](const QByteArray& text) {
+        session->WriteToTerminalPane(text.constData(), text.size());
+    };
+    nodeText("\x1b\x22Line one of ");
+    clockMs += 100;
+    session->showLocalLine(QStringLiteral("Settings could not be saved\r"), 0xFFFF0000);
+    session->returnPressed("BYE");
+    QVERIFY(!view.terminal.lines().join('\n').contains("Settings"));
+    // Still growing at the next tick: they wait on.
+    clockMs += NodeSession::LineQuietMs - 1;
+    nodeText("two");
+    clockMs += NodeSession::LineQuietMs - 1;
+    session->ownTextTick();
+    QVERIFY(!view.terminal.lines().join('\n').contains("Settings"));
+    nodeText(" parts\rSIM} ");
+    QCOMPARE(view.terminal.lines(),
+             (QStringList{"FF0000FF:Line one of two parts", "FFFF0000:Settings could not be saved",
+                          "FF000000:BYE", "FF4000C0:SIM} "}));
 }
 
 void TestSessionObject::cancelWhileReceivingTellsTheFarStationAndKeepsNothing()

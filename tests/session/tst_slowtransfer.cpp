@@ -56,6 +56,7 @@ private slots:
     void sendOverASlowLink();
     void aCancelDropsWhatIsStillOnItsWay();
     void aStallCutInAFrameDropsTheRestOfIt();
+    void typingAheadKeepsTheNodesLinesWhole();
 
 private:
     void connectThroughTheLink();
@@ -267,6 +268,34 @@ void TestSlowTransfer::aStallCutInAFrameDropsTheRestOfIt()
                                              "that were still on their way\nFF4000C0:SIM} ")
                                   .arg(frames.size() - 252)),
              qPrintable(shown()));
+}
+
+void TestSlowTransfer::typingAheadKeepsTheNodesLinesWhole()
+{
+    connectThroughTheLink();
+    QByteArray help;
+    for (int i = 1; i <= 30; ++i)
+        help += "\x1b\x22Help " + QByteArray::number(i).rightJustified(2, '0') +
+                ": how to take the next file you send\r";
+    node->send(help + "SIM} ");
+    // Typed while the help is still coming through the link.
+    QVERIFY(WaitUntil([this] { return shown().contains("Help 05"); }, 20000));
+    session->returnPressed("PORTS");
+    QVERIFY(node->waitForBytes(6, 10000));
+    QCOMPARE(node->received, QByteArray("PORTS\r"));
+    QVERIFY(WaitUntil([this] { return shown().contains("SIM} "); }, 20000));
+    QVERIFY(WaitUntil([this] { return shown().contains("PORTS"); }, 5000));
+    QStringList lines = view.terminal.lines();
+    // The echo has a line of its own, between two of the node's.
+    const int echo = lines.indexOf("FF000000:PORTS");
+    QVERIFY2(echo > 0, qPrintable(lines.join('\n')));
+    lines.removeAt(echo);
+    QStringList expected;
+    for (int i = 1; i <= 30; ++i)
+        expected << "FF0000FF:Help " + QString::number(i).rightJustified(2, '0') +
+                        ": how to take the next file you send";
+    expected << "FF4000C0:SIM} ";
+    QCOMPARE(lines, expected);
 }
 
 QTEST_MAIN(TestSlowTransfer)
