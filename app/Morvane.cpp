@@ -1,6 +1,11 @@
 #include "app/Morvane.h"
 
+#include "access/AnnouncementRegion.h"
+#include "access/Announcer.h"
+#include "access/LineEditAccessible.h"
+#include "access/ScreenReaderState.h"
 #include "app/DesktopNotifier.h"
+#include "app/FindBar.h"
 #include "app/HeardWindow.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
@@ -63,7 +68,14 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
       terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this)
 {
     InitResources();
+    // Before any line edit is made, so that every one gets it.
+    LineEditAccessible::install();
     setupUi();
+    // What the screen reader says of text and events away from the focus.
+    announcements = new AnnouncementRegion(statusBar);
+    announcer = new Announcer(this);
+    announcer->speak = [this](const QString& message) { announcements->say(message); };
+    screenReader = new ScreenReaderState(this);
     setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
@@ -84,11 +96,27 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     };
 
     buildMenus();
+    connect(screenReader, &ScreenReaderState::changed, this,
+            [this] { speakAction->setChecked(speaking()); });
+    listen.callerArrived = [this](Ui_ListenSession* record, const QString& call) {
+        callers[record] = call;
+        if (speaking())
+            announcer->state(tr("Incoming call from %1").arg(call));
+    };
+    listen.paneShown = [this](Ui_ListenSession* record, const TextRuns& runs, bool fromCaller) {
+        // Said unless the operator reads the pane; named while its window is not in front.
+        const bool said = fromCaller && speaking() && !record->textEdit->hasFocus();
+        const QString name =
+            record->sessionWindow->isActiveWindow() ? QString() : callers.value(record);
+        announcer->text(record->textEdit, runs, said, name);
+    };
 
     tabBar = new QTabBar(this);
     tabBar->setObjectName(QStringLiteral("sessionTabs"));
     tabBar->setDocumentMode(true);
     tabBar->setExpanding(false);
+    // Ctrl+PageUp/PageDown and Alt+number change tabs; the bar takes no focus.
+    tabBar->setFocusPolicy(Qt::NoFocus);
     tabBar->hide(); // shown once there is a second session
     connect(tabBar, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i != current)
@@ -181,20 +209,15 @@ void Morvane::buildMenus()
         addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
     buildPaneColoursMenu();
-    keepLogsAction = setupMenu->addAction(QStringLiteral("Keep Logs"));
-    keepLogsAction->setCheckable(true);
-    keepLogsAction->setChecked(settings.KeepLogs != 0);
-    connect(keepLogsAction, &QAction::toggled, this, [this](bool on) {
-        settings.KeepLogs = on ? 1 : 0;
-        settings.SaveSettings();
-    });
-    notifyCallsAction = setupMenu->addAction(QStringLiteral("Notify When My Call Appears"));
-    notifyCallsAction->setCheckable(true);
-    notifyCallsAction->setChecked(settings.NotifyCalls != 0);
-    connect(notifyCallsAction, &QAction::toggled, this, [this](bool on) {
-        settings.NotifyCalls = on ? 1 : 0;
-        settings.SaveSettings();
-    });
+    keepLogsAction = addSwitch(QStringLiteral("Keep Logs"), &settings.KeepLogs);
+    notifyCallsAction =
+        addSwitch(QStringLiteral("Notify When My Call Appears"), &settings.NotifyCalls);
+    // Ticked while speaking, until the operator chooses; the choice is kept.
+    speakAction = addSwitch(tr("Speak New Text"), &settings.SpeakNewText);
+    speakAction->setObjectName(QStringLiteral("speakNewText"));
+    speakAction->setChecked(speaking());
+    speakMonitorAction = addSwitch(tr("Speak Monitor Text"), &settings.SpeakMonitor);
+    speakMonitorAction->setObjectName(QStringLiteral("speakMonitorText"));
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
     connect(openLogsAction, &QAction::triggered, this, [] {
         // The desktop cannot open a folder that is not there yet.
@@ -267,6 +290,22 @@ void Morvane::buildMenus()
 
     updateConnectEntries();
 
+    // Find in the current tab's panes; the panes' context menus offer it too.
+    QMenu* editMenu = menuBar->addMenu(tr("&Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    QAction* find = editMenu->addAction(tr("Find..."));
+    find->setObjectName(QStringLiteral("findAction"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] { view(currentIndex()).openFind(); });
+    QAction* findNext = editMenu->addAction(tr("Find Next"));
+    findNext->setObjectName(QStringLiteral("findNextAction"));
+    findNext->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(findNext, &QAction::triggered, this, [this] { stepFind(true); });
+    QAction* findPrevious = editMenu->addAction(tr("Find Previous"));
+    findPrevious->setObjectName(QStringLiteral("findPreviousAction"));
+    findPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(findPrevious, &QAction::triggered, this, [this] { stepFind(false); });
+
     tabsMenu = menuBar->addMenu(tr("&Tabs"));
     QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { newTab(); });
     newTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -287,17 +326,13 @@ void Morvane::buildMenus()
         dialog.exec();
     });
     helpMenu->addAction(tr("About Morvane"), this, &Morvane::about);
-    // Through the same close path as the window's close button.
-    auto* quit = new QAction(tr("Quit"), this);
+    // Through the same close path as the window's close button; in a menu
+    // that is never disabled, so that its shortcut can be found.
+    tabsMenu->addSeparator();
+    QAction* quit = tabsMenu->addAction(tr("Quit"));
+    quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
-    addAction(quit);
-    // Find in the current tab's panes; the panes' context menus offer it too.
-    auto* find = new QAction(tr("Find..."), this);
-    find->setObjectName(QStringLiteral("findAction"));
-    find->setShortcut(QKeySequence::Find);
-    connect(find, &QAction::triggered, this, [this] { view(currentIndex()).openFind(); });
-    addAction(find);
 
     for (int n = 1; n <= TabShortcuts; ++n) {
         auto* jump = new QAction(this);
@@ -308,6 +343,19 @@ void Morvane::buildMenus()
         });
         addAction(jump);
     }
+}
+
+QAction* Morvane::addSwitch(const QString& text, int* value)
+{
+    QAction* action = setupMenu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(*value > 0);
+    // The operator's choice only: a tick set by the program stores nothing.
+    connect(action, &QAction::triggered, this, [this, value](bool on) {
+        *value = on ? 1 : 0;
+        settings.SaveSettings();
+    });
+    return action;
 }
 
 QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
@@ -389,6 +437,13 @@ int Morvane::newTab()
         else
             DesktopNotifier::show(title, excerpt);
     };
+    view->announcer = announcer;
+    view->speakText = [this] { return speaking(); };
+    view->speakMonitor = [this] { return speaking() && settings.SpeakMonitor != 0; };
+    connect(view->findBar(), &FindBar::countSaid, this, [this](const QString& count) {
+        if (speaking())
+            announcer->state(count);
+    });
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
@@ -486,6 +541,20 @@ void Morvane::updateTabText(int i)
     else if (view(i).hasUnseenText())
         name += QStringLiteral(" *");
     tabBar->setTabText(i, mark + name);
+    // The marks read as words.
+    QString words = s.hostName().isEmpty() ? tr("New session") : s.hostName();
+    if (s.transferRunning())
+        words += tr(", transferring");
+    else if (s.isConnected())
+        words += tr(", connected");
+    else
+        words += tr(", not connected");
+    if (view(i).wasMentioned())
+        words += tr(", your call appeared");
+    else if (view(i).hasUnseenText())
+        words += tr(", new text");
+    tabBar->setAccessibleTabName(i, words);
+    tabBar->setTabToolTip(i, words);
 }
 
 void Morvane::followCurrent()
@@ -808,6 +877,26 @@ void Morvane::about()
            "frames it monitors, files by YAPP, inbound callers.</p>"
            "<p>MIT License. Built with Qt %2, running on Qt %3.</p>")
             .arg(QLatin1String(Version), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion())));
+}
+
+bool Morvane::speaking() const
+{
+    if (settings.SpeakNewText == SettingsStore::SpeakFollowsScreenReader)
+        return screenReader && screenReader->active();
+    return settings.SpeakNewText != 0;
+}
+
+void Morvane::stepFind(bool forward)
+{
+    FindBar* bar = view(current).findBar();
+    if (bar->isHidden()) {
+        view(current).openFind();
+        return;
+    }
+    if (forward)
+        bar->findNext();
+    else
+        bar->findPrevious();
 }
 
 void Morvane::cancelTransfer()

@@ -9,12 +9,16 @@
 #include "stream/PaneWriter.h"
 #include "stream/TerminalOutput.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <array>
 #include <functional>
 #include <vector>
 
+class AnnouncementRegion;
+class Announcer;
 class HeardList;
+class ScreenReaderState;
 class HeardWindow;
 class QAction;
 class QCloseEvent;
@@ -62,6 +66,10 @@ public:
     {
         notify = std::move(notifier);
     }
+    // Whether new text and events are given to the screen reader ("Speak New
+    // Text": as set, or while a screen reader runs when never set).
+    bool speaking() const;
+    Announcer& announcerForTests() { return *announcer; }
     // What the status bar says of the current tab's transfer; empty: none.
     QString transferStatusText() const;
     // What the status bar says of the current tab's connection and of listening.
@@ -123,6 +131,8 @@ private:
     // Setup's Pane Colours: the radio items of PaneWriter::Scheme.
     void buildPaneColoursMenu();
     QAction* addCheckable(QMenu* menu, const QString& text, int initial);
+    // A ticked item of "&Setup" that stores `value` (1 or 0) when chosen.
+    QAction* addSwitch(const QString& text, int* value);
     void OnMenuToggle(QAction* action);
     void setHostMenuTexts(int i, const QString& name);
     // "&Connect": each host entry's text, free ones hidden.
@@ -144,7 +154,16 @@ private:
     // The heard list of tab i's host; null when it has none.
     HeardList* heardList(int i);
 
+    // "Find Next" and "Find Previous": open the bar first when it is closed.
+    void stepFind(bool forward);
+
     SettingsStore settings;
+    AnnouncementRegion* announcements = nullptr;
+    Announcer* announcer = nullptr;
+    ScreenReaderState* screenReader = nullptr;
+    QHash<Ui_ListenSession*, QString> callers; // the call of each inbound window
+    QAction* speakAction = nullptr;
+    QAction* speakMonitorAction = nullptr;
     IdleBell idleBell;
     qint32 inboundColour = 1; // inbound windows always show the caller's colours
     TerminalOutput terminal;  // inbound windows' panes

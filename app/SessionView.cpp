@@ -1,5 +1,7 @@
 #include "app/SessionView.h"
 
+#include "access/Announcer.h"
+#include "access/ReviewPane.h"
 #include "app/FindBar.h"
 #include "session/InputLineKeys.h"
 #include "session/NodeSession.h"
@@ -57,9 +59,27 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
     input->setGeometry(0, 0, 770, 650);
 
     input->installEventFilter(this);
-    // Typing into a pane goes to the input line.
     monitor->installEventFilter(this);
     terminal->installEventFilter(this);
+    // Read with the keyboard; typing in them goes to the input line.
+    ReviewPane::prepare(monitor, input, tr("Monitor"),
+                        tr("Frames the node hears and sends on its radio ports"));
+    ReviewPane::prepare(terminal, input, tr("Terminal"),
+                        tr("What the node says, and the lines sent to it"));
+    input->setAccessibleName(tr("Command line"));
+    input->setAccessibleDescription(tr("A line typed here goes to the node with Return"));
+    // F6 goes from the input line to the terminal pane, the monitor pane
+    // and back; Shift+F6 the other way.
+    auto* nextPart = new QAction(this);
+    nextPart->setShortcut(QKeySequence(Qt::Key_F6));
+    nextPart->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(nextPart, &QAction::triggered, this, [this] { moveFocus(1); });
+    addAction(nextPart);
+    auto* previousPart = new QAction(this);
+    previousPart->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    previousPart->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(previousPart, &QAction::triggered, this, [this] { moveFocus(-1); });
+    addAction(previousPart);
     input->setContextMenuPolicy(Qt::PreventContextMenu);
     monitor->setContextMenuPolicy(Qt::CustomContextMenu);
     terminal->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -93,6 +113,10 @@ SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget*
 
 SessionView::~SessionView()
 {
+    if (announcer) {
+        announcer->forget(terminal);
+        announcer->forget(monitor);
+    }
     nodeSession.setView(nullptr);
 }
 
@@ -207,15 +231,6 @@ QAbstractSlider::SliderAction scrollActionOf(const QKeyEvent* key)
     }
 }
 
-// A key that types a character, not a shortcut.
-bool typesText(const QKeyEvent* key)
-{
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key->text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
-
 } // namespace
 
 bool SessionView::eventFilter(QObject* watched, QEvent* event)
@@ -230,16 +245,6 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn)
         lastPane = static_cast<QTextEdit*>(watched);
-    if ((watched == monitor || watched == terminal) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (typesText(key)) {
-            // A read-only pane would swallow it: the line takes it instead.
-            input->setFocus(Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(input, event);
-            return true;
-        }
-        return false;
-    }
     if (watched == input && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QAbstractSlider::SliderAction action = scrollActionOf(key);
@@ -273,16 +278,46 @@ void SessionView::noteText()
         changed();
 }
 
+void SessionView::moveFocus(int step)
+{
+    QWidget* const order[] = {input, terminal, monitor};
+    int at = 0;
+    for (int i = 0; i < 3; ++i)
+        if (order[i]->hasFocus())
+            at = i;
+    order[(at + 3 + step) % 3]->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool SessionView::readAloud(const QWidget* pane, const std::function<bool()>& wanted) const
+{
+    // Said while the operator is in this window, on this tab, and not
+    // reading the pane itself.
+    return announcer && wanted && wanted() && isVisible() && window()->isActiveWindow() &&
+           !pane->hasFocus();
+}
+
 void SessionView::terminalRuns(const TextRuns& runs)
 {
     PaneWriter::write(terminal, runs, beep);
     noteText();
+    if (announcer)
+        announcer->text(terminal, runs, readAloud(terminal, speakText));
+}
+
+void SessionView::echoRuns(const TextRuns& runs)
+{
+    PaneWriter::write(terminal, runs, beep);
+    noteText();
+    if (announcer)
+        announcer->text(terminal, runs, false);
 }
 
 void SessionView::monitorRuns(const TextRuns& runs)
 {
     PaneWriter::write(monitor, runs, beep);
     noteText();
+    if (announcer)
+        announcer->text(monitor, runs, readAloud(monitor, speakMonitor));
     if (monitorShown)
         monitorShown(runs);
 }
@@ -304,8 +339,46 @@ void SessionView::stateChanged()
             QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
     }
     wasConnected = connected;
+    sayState();
     if (changed)
         changed();
+}
+
+void SessionView::sayState()
+{
+    // Each kind of state once: the reconnect countdown reports every second.
+    QString kind;
+    QString said;
+    const QString host = nodeSession.hostName();
+    if (nodeSession.transferRunning()) {
+        kind = QStringLiteral("transfer");
+        said = tr("Transfer started: %1")
+                   .arg(QString::fromUtf8(nodeSession.transferProgress().fileName));
+    } else if (nodeSession.isConnected()) {
+        kind = QStringLiteral("connected");
+        said = tr("Connected to %1").arg(host);
+    } else if (nodeSession.reconnectPending()) {
+        kind = QStringLiteral("reconnect");
+        said = tr("Reconnecting to %1 in %2 seconds").arg(host).arg(nodeSession.reconnectSecondsLeft());
+    } else if (nodeSession.isActive()) {
+        kind = QStringLiteral("connecting");
+        said = tr("Connecting to %1").arg(host);
+    } else {
+        kind = QStringLiteral("idle");
+        const QString status = nodeSession.statusText();
+        const int reason = status.indexOf(QStringLiteral("disconnected: "));
+        if (stateKind.isEmpty())
+            said.clear(); // nothing has happened yet
+        else if (reason >= 0)
+            said = tr("Disconnected from %1: %2").arg(host, status.mid(reason + 14));
+        else
+            said = tr("Disconnected from %1").arg(host);
+    }
+    if (kind == stateKind)
+        return;
+    stateKind = kind;
+    if (announcer && isVisible() && speakText && speakText())
+        announcer->state(said);
 }
 
 void SessionView::callMentioned(const QString& excerpt)
@@ -318,6 +391,9 @@ void SessionView::callMentioned(const QString& excerpt)
 
 void SessionView::transferFinished(const QString& fileName, bool ended)
 {
+    if (announcer && isVisible() && speakText && speakText())
+        announcer->state(ended ? tr("Transfer finished: %1").arg(fileName)
+                               : tr("Transfer cancelled: %1").arg(fileName));
     if (finished)
         finished(fileName, ended);
 }

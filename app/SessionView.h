@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class Announcer;
 class FindBar;
 class NodeSession;
 class QAction;
@@ -55,6 +56,11 @@ public:
 
     // Bells; tests count them. Null: the system beep.
     PaneWriter::Beep beep;
+    // Where what the screen reader should say goes; null: nowhere. Not owned.
+    Announcer* announcer = nullptr;
+    // Whether new terminal text and state changes, and monitor text, are said.
+    std::function<bool()> speakText;
+    std::function<bool()> speakMonitor;
     // The session's state, port items or unseen text changed.
     std::function<void()> changed;
     // A port item changed: index, label, visible, checked.
@@ -64,6 +70,7 @@ public:
 
     // NodeSessionView
     void terminalRuns(const TextRuns& runs) override;
+    void echoRuns(const TextRuns& runs) override;
     void monitorRuns(const TextRuns& runs) override;
     void portItem(int index, const QString& label, bool visible, bool checked) override;
     void stateChanged() override;
@@ -87,6 +94,11 @@ protected:
 
 private:
     void returnPressed();
+    // The focus to the next (1) or previous (-1) of input line, terminal, monitor.
+    void moveFocus(int step);
+    bool readAloud(const QWidget* pane, const std::function<bool()>& wanted) const;
+    void sayState();
+    QString stateKind; // the kind of state said last
     void showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();

@@ -276,6 +276,13 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     // The call is appended as it came: a '%' in it is just a character.
     const QByteArray title = Utf8Cut(LUI->titlePrefix + call, Ui_ListenSession::TitleLimit);
     LUI->sessionWindow->setWindowTitle(QString::fromUtf8(title));
+    // Named for the caller, for a screen reader.
+    const QString caller = QString::fromUtf8(call).trimmed();
+    const QString known = caller.isEmpty() ? tr("an unknown caller") : caller;
+    LUI->textEdit->setAccessibleName(tr("Session with %1").arg(known));
+    LUI->lineEdit->setAccessibleName(tr("Command line to %1").arg(known));
+    if (callerArrived)
+        callerArrived(LUI, caller.isEmpty() ? known : caller);
     // This caller's log starts clean, whatever the window showed before.
     LUI->log.setPlace(SessionLog::logsRoot() + QStringLiteral("/inbound"),
                       SessionLog::safeName(QString::fromUtf8(call)));
@@ -301,6 +308,8 @@ void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
     output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine,
                              &runs);
     logRuns(LUI, runs);
+    if (paneShown)
+        paneShown(LUI, runs, true);
 }
 
 void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour)
@@ -308,6 +317,8 @@ void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const
     TextRuns runs;
     output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text, colour, &runs);
     logRuns(LUI, runs);
+    if (paneShown)
+        paneShown(LUI, runs, false);
 }
 
 void ListenSessions::logRuns(Ui_ListenSession* LUI, const TextRuns& runs)
@@ -435,6 +446,8 @@ QDialog* ListenSessions::ListenSlot()
                                        ? LocalHostItem
                                        : AnyAddressItem);
     connect(form->buttonBox, &QDialogButtonBox::accepted, this, &ListenSessions::myaccept);
+    // Cancel closes the dialog and leaves everything as it was.
+    connect(form->buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialogForms.insert(dialog, form);

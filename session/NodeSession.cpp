@@ -413,12 +413,15 @@ void NodeSession::returnPressed(const QByteArray& text)
         operatorConnects();
         connectTo(hostIndex);
     }
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
-void NodeSession::reportTerminal(const TextRuns& runs)
+void NodeSession::reportTerminal(const TextRuns& runs, bool echo)
 {
-    view->terminalRuns(runs);
+    if (echo)
+        view->echoRuns(runs);
+    else
+        view->terminalRuns(runs);
     logRuns(terminalLog, QStringLiteral("session"), runs);
 }
 
@@ -777,7 +780,7 @@ void NodeSession::holdTypedLine(const QByteArray& text)
         terminalDecoder.localText(shown + QStringLiteral("  (held until the transfer ends)\r"),
                                   Grey, false, runs);
     }
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void NodeSession::sendLines(QList<QByteArray>& lines)
@@ -791,7 +794,7 @@ void NodeSession::sendLines(QList<QByteArray>& lines)
     }
     lines.clear();
     SocketFlush();
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void NodeSession::dropWaitingLines(const QString& why)

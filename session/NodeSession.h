@@ -211,7 +211,8 @@ private:
     void sendLines(QList<QByteArray>& lines);
     // What the panes are given goes to the view and, with KeepLogs, to the
     // pane's log.
-    void reportTerminal(const TextRuns& runs);
+    // `echo`: the runs show what the operator typed.
+    void reportTerminal(const TextRuns& runs, bool echo = false);
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
     void holdTypedLine(const QByteArray& text);

@@ -18,6 +18,8 @@ const QString ChatModeKey = QStringLiteral("ChatMode");
 const QString BellsKey = QStringLiteral("Bells");
 const QString KeepLogsKey = QStringLiteral("KeepLogs");
 const QString NotifyCallsKey = QStringLiteral("NotifyCalls");
+const QString SpeakNewTextKey = QStringLiteral("SpeakNewText");
+const QString SpeakMonitorKey = QStringLiteral("SpeakMonitor");
 const QString CurrentHostKey = QStringLiteral("CurrentHost");
 const QString YAPPPathKey = QStringLiteral("YAPPPath");
 const QString ListenPortKey = QStringLiteral("listenPort");
@@ -158,6 +160,9 @@ void SettingsStore::GetSettings()
     Bells = intValue(settings, BellsKey, DefaultBells);
     KeepLogs = intValue(settings, KeepLogsKey, DefaultKeepLogs);
     NotifyCalls = intValue(settings, NotifyCallsKey, DefaultNotifyCalls);
+    SpeakNewText = qBound(SpeakFollowsScreenReader,
+                          intValue(settings, SpeakNewTextKey, SpeakFollowsScreenReader), 1);
+    SpeakMonitor = intValue(settings, SpeakMonitorKey, DefaultSpeakMonitor) != 0 ? 1 : 0;
     CurrentHost = intValue(settings, CurrentHostKey, DefaultCurrentHost);
     if (CurrentHost < 0 || CurrentHost >= HostLimits::HostCount)
         CurrentHost = DefaultCurrentHost;
@@ -344,6 +349,8 @@ bool SettingsStore::saveOnce()
         settings.setValue(BellsKey, Bells);
         settings.setValue(KeepLogsKey, KeepLogs);
         settings.setValue(NotifyCallsKey, NotifyCalls);
+        settings.setValue(SpeakNewTextKey, SpeakNewText);
+        settings.setValue(SpeakMonitorKey, SpeakMonitor);
         settings.setValue(CurrentHostKey, CurrentHost);
         settings.setValue(YAPPPathKey, QString::fromUtf8(YAPPPath));
         settings.setValue(ListenPortKey, listenPort);
