@@ -4,7 +4,7 @@
 #include "access/ReviewPane.h"
 #include "app/FindBar.h"
 #include "session/InputLineKeys.h"
-#include "session/NodeSession.h"
+#include "session/Session.h"
 #include "settings/SettingsStore.h"
 #include "stream/PaneWriter.h"
 
@@ -24,8 +24,8 @@ constexpr int PaneGap = 7;    // between the monitor and the terminal pane: the 
 constexpr int FindBarGap = 3; // above and below the find bar
 } // namespace
 
-SessionView::SessionView(NodeSession& session, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), nodeSession(session), settings(settings),
+SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), viewed(session), settings(settings),
       windowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)))
 {
     setObjectName(QStringLiteral("sessionView"));
@@ -117,7 +117,7 @@ SessionView::~SessionView()
         announcer->forget(terminal);
         announcer->forget(monitor);
     }
-    nodeSession.setView(nullptr);
+    viewed.setView(nullptr);
 }
 
 void SessionView::setPaneFont(const QFont& font)
@@ -206,7 +206,7 @@ void SessionView::openFind(QTextEdit* pane)
 
 void SessionView::returnPressed()
 {
-    nodeSession.returnPressed(input->text().toUtf8());
+    viewed.returnPressed(input->text().toUtf8());
     input->clear();
 }
 
@@ -259,12 +259,11 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
     if (watched == input) {
         // Escape stops a running transfer, as in other terminals' transfers.
         if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            nodeSession.transferRunning()) {
-            nodeSession.cancelTransfer();
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && viewed.transferRunning()) {
+            viewed.cancelTransfer();
             return true;
         }
-        return HandleInputLineEvent(input, nodeSession.history(), event);
+        return HandleInputLineEvent(input, viewed.history(), event);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -330,10 +329,10 @@ void SessionView::portItem(int index, const QString& label, bool visible, bool c
 
 void SessionView::stateChanged()
 {
-    const bool connected = nodeSession.isConnected();
+    const bool connected = viewed.isConnected();
     if (connected && !wasConnected) {
         windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
-                          .arg(QLatin1String(Version), nodeSession.hostName());
+                          .arg(QLatin1String(Version), viewed.hostName());
     } else if (!connected && wasConnected) {
         windowTitle =
             QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
@@ -349,23 +348,23 @@ void SessionView::sayState()
     // Each kind of state once: the reconnect countdown reports every second.
     QString kind;
     QString said;
-    const QString host = nodeSession.hostName();
-    if (nodeSession.transferRunning()) {
+    const QString host = viewed.hostName();
+    if (viewed.transferRunning()) {
         kind = QStringLiteral("transfer");
         said = tr("Transfer started: %1")
-                   .arg(QString::fromUtf8(nodeSession.transferProgress().fileName));
-    } else if (nodeSession.isConnected()) {
+                   .arg(QString::fromUtf8(viewed.transferProgress().fileName));
+    } else if (viewed.isConnected()) {
         kind = QStringLiteral("connected");
         said = tr("Connected to %1").arg(host);
-    } else if (nodeSession.reconnectPending()) {
+    } else if (viewed.reconnectPending()) {
         kind = QStringLiteral("reconnect");
-        said = tr("Reconnecting to %1 in %2 seconds").arg(host).arg(nodeSession.reconnectSecondsLeft());
-    } else if (nodeSession.isActive()) {
+        said = tr("Reconnecting to %1 in %2 seconds").arg(host).arg(viewed.reconnectSecondsLeft());
+    } else if (viewed.isActive()) {
         kind = QStringLiteral("connecting");
         said = tr("Connecting to %1").arg(host);
     } else {
         kind = QStringLiteral("idle");
-        const QString status = nodeSession.statusText();
+        const QString status = viewed.statusText();
         const int reason = status.indexOf(QStringLiteral("disconnected: "));
         if (stateKind.isEmpty())
             said.clear(); // nothing has happened yet
@@ -403,7 +402,7 @@ void SessionView::socketError(QAbstractSocket::SocketError error, const QString&
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
     const QString host =
-        QStringLiteral("%1, port %2").arg(nodeSession.hostName()).arg(nodeSession.hostPort());
+        QStringLiteral("%1, port %2").arg(viewed.hostName()).arg(viewed.hostPort());
     QString first;
     QString check;
     switch (error) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/NodeSessionView.h"
+#include "session/SessionObserver.h"
 #include "stream/PaneWriter.h"
 
 #include <QWidget>
@@ -8,26 +8,26 @@
 
 class Announcer;
 class FindBar;
-class NodeSession;
+class Session;
 class QAction;
 class QLineEdit;
 class QSplitter;
 class QTextEdit;
 class SettingsStore;
 
-// One node session on screen: the monitor pane over the terminal pane, the
+// One session on screen, of any kind: the monitor pane over the terminal pane, the
 // input line below, their layout from the split setting, the panes' context
 // menus and copy on selection. It shows what its session reports and hands
 // the operator's lines to it. The main window holds one per tab.
-class SessionView : public QWidget, public NodeSessionView {
+class SessionView : public QWidget, public SessionObserver {
     Q_OBJECT
 
 public:
     // Neither is owned; the session must outlive the view.
-    SessionView(NodeSession& session, SettingsStore& settings, QWidget* parent = nullptr);
+    SessionView(Session& session, SettingsStore& settings, QWidget* parent = nullptr);
     ~SessionView() override;
 
-    NodeSession& session() { return nodeSession; }
+    Session& session() { return viewed; }
     QTextEdit* monitorPane() const { return monitor; }
     QTextEdit* terminalPane() const { return terminal; }
     QLineEdit* inputLine() const { return input; }
@@ -68,7 +68,7 @@ public:
     // The split was moved from this view's context menu or its splitter.
     std::function<void()> splitChanged;
 
-    // NodeSessionView
+    // SessionObserver
     void terminalRuns(const TextRuns& runs) override;
     void echoRuns(const TextRuns& runs) override;
     void monitorRuns(const TextRuns& runs) override;
@@ -107,7 +107,7 @@ private:
     bool dragged = false;
     QString paneName(const QTextEdit* pane) const;
 
-    NodeSession& nodeSession;
+    Session& viewed;
     SettingsStore& settings;
     QSplitter* splitter;
     QTextEdit* monitor;

@@ -1,4 +1,5 @@
 #include "listen/ListenSessions.h"
+#include "listen/TurnAway.h"
 
 #include "ui_ListenPort.h"
 
@@ -243,13 +244,7 @@ void ListenSessions::onNewConnection()
 void ListenSessions::turnAway(QTcpSocket* socket)
 {
     const QByteArray address = PeerAddressText(*socket);
-    // Nothing of what it sends is read; the socket goes once it has closed.
-    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(TurnAwayMilliseconds, socket, [socket] { socket->abort(); });
-    socket->write(BusyReply, qstrlen(BusyReply));
-    socket->disconnectFromHost();
-    if (socket->state() == QAbstractSocket::UnconnectedState)
-        socket->deleteLater();
+    TurnAway::start(socket, QByteArray(BusyReply), TurnAwayMilliseconds);
 
     // A crowd of callers is told once a minute, not once per caller.
     const qint64 now = output.now();
@@ -257,10 +252,15 @@ void ListenSessions::turnAway(QTcpSocket* socket)
         return;
     busyReported = true;
     lastBusyReport = now;
-    reportLine(tr("Too many inbound connections: a caller from %1 was turned away (%2 sessions "
-                  "connected)")
-                   .arg(QString::fromUtf8(address))
-                   .arg(inboundSockets.size()));
+    const int held = inboundSockets.size();
+    const QString caller = QString::fromUtf8(address);
+    reportLine(held == 1 ? tr("Too many inbound connections: a caller from %1 was turned away (1 "
+                              "session connected)")
+                               .arg(caller)
+                         : tr("Too many inbound connections: a caller from %1 was turned away (%2 "
+                              "sessions connected)")
+                               .arg(caller)
+                               .arg(held));
 }
 
 void ListenSessions::endCallWait(Ui_ListenSession* LUI)
@@ -321,11 +321,18 @@ void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const
         paneShown(LUI, runs, false);
 }
 
+void ListenSessions::showNotice(Ui_ListenSession* LUI, const QString& text)
+{
+    TextRuns runs;
+    output.insertNotice(LUI->textEdit, &LUI->pendingLine, text, QColor(Qt::red), &runs);
+    logRuns(LUI, runs);
+}
+
 void ListenSessions::logRuns(Ui_ListenSession* LUI, const TextRuns& runs)
 {
     const QString failed = LUI->log.add(runs, settings.KeepLogs != 0);
     if (!failed.isEmpty())
-        output.insertLocalText(LUI->textEdit, &LUI->pendingLine, failed, QColor(Qt::red));
+        output.insertNotice(LUI->textEdit, &LUI->pendingLine, failed, QColor(Qt::red));
 }
 
 void ListenSessions::onReadyRead(Ui_ListenSession* LUI)
@@ -363,7 +370,7 @@ void ListenSessions::endSession(QTcpSocket* socket)
         } else if (socket->bytesAvailable() > 0) {
             showReceived(LUI, socket->readAll());
         }
-        showLocal(LUI, QStringLiteral("Disconnected\r"), QColor(Qt::red));
+        showNotice(LUI, QStringLiteral("Disconnected\r"));
         LUI->sessionWindow->setWindowTitle(QStringLiteral("Disconnected"));
         LUI->clientSocket = nullptr;
     }

@@ -132,6 +132,8 @@ private:
     // The pane's text for its log; a file that fails is reported in the pane.
     // The program's own text in the window's pane, and in its log.
     void showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour);
+    // A message of the program's own, in red, on a line of its own.
+    void showNotice(Ui_ListenSession* LUI, const QString& text);
     void logRuns(Ui_ListenSession* LUI, const TextRuns& runs);
     bool listenNow();
     void turnAway(QTcpSocket* socket);

@@ -31,7 +31,7 @@ constexpr qint64 ReadBufferLimit = 1 << 20;
 } // namespace
 
 NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* parent)
-    : QObject(parent), settings(settings), idleBell(idleBell), socket(new QTcpSocket(this)),
+    : Session(parent), settings(settings), idleBell(idleBell), socket(new QTcpSocket(this)),
       hostIndex(qBound(0, settings.CurrentHost, HostLimits::HostCount - 1)),
       terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
       monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &flags.EnableColour), yapp(*this),
@@ -66,7 +66,7 @@ NodeSession::~NodeSession()
     QObject::disconnect(socket, nullptr, this, nullptr);
 }
 
-void NodeSession::setView(NodeSessionView* v)
+void NodeSession::setView(SessionObserver* v)
 {
     view = v ? v : &nullView;
 }
@@ -455,7 +455,8 @@ void NodeSession::setLogClock(std::function<QDateTime()> clock)
 void NodeSession::showLocalLine(const QString& text, quint32 colour)
 {
     TextRuns runs;
-    terminalDecoder.localText(text, colour, false, runs);
+    // Never glued onto the node's prompt or a line still on its way.
+    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
     reportTerminal(runs);
 }
 

@@ -2,9 +2,10 @@
 
 #include "monitor/MonitorFlags.h"
 #include "session/CommandHistory.h"
-#include "session/NodeSessionView.h"
 #include "session/ReconnectBackoff.h"
+#include "session/Session.h"
 #include "session/SessionLog.h"
+#include "session/SessionObserver.h"
 #include "session/TransferMeter.h"
 #include "stream/LineDecoder.h"
 #include "stream/ReceiveDemux.h"
@@ -14,7 +15,6 @@
 
 #include <QAbstractSocket>
 #include <QList>
-#include <QObject>
 #include <array>
 #include <functional>
 
@@ -28,9 +28,9 @@ class SettingsStore;
 // YAPP engine, the two panes' line decoders, the monitor flags of its host
 // and the monitor command, the port items, the command history and the
 // automatic reconnect of hosts that ask for it. It shows
-// nothing itself: it reports to its NodeSessionView. Several can run at once;
+// nothing itself: it reports to its SessionObserver. Several can run at once;
 // they share the settings store and the idle bell, nothing else.
-class NodeSession : public QObject, private ReceiveSink, private YappHost {
+class NodeSession : public Session, private ReceiveSink, private YappHost {
     Q_OBJECT
 
 public:
@@ -38,55 +38,49 @@ public:
     static constexpr int TimerInterval = 10000; // ms
     static constexpr int SendPathLimit = 256;   // a chosen path must be shorter than this
 
-    struct PortItem {
-        QString label = QStringLiteral("Port"); // until the node's list names it
-        bool visible = false;
-        bool checked = false;
-    };
-
     // Neither is owned; both outlive the session.
     NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* parent = nullptr);
     ~NodeSession() override;
 
     // Where the session reports; null: nowhere. Not owned.
-    void setView(NodeSessionView* view);
+    void setView(SessionObserver* view) override;
 
     // The host entry this session uses (CurrentHost when it was made).
-    int host() const { return hostIndex; }
-    bool isConnected() const;
+    int host() const override { return hostIndex; }
+    bool isConnected() const override;
     // Connecting, connected, or waiting to connect again by itself.
-    bool isActive() const;
+    bool isActive() const override;
     // A YAPP transfer runs (TransferMode is 'Y').
-    bool transferRunning() const { return yapp.transferActive(); }
+    bool transferRunning() const override { return yapp.transferActive(); }
     // The running transfer as the status bar shows it; empty when none runs.
-    QString transferStatus() const;
+    QString transferStatus() const override;
     // Its progress, sent bytes counted once the node has taken them.
-    YappEngine::Progress transferProgress() const;
+    YappEngine::Progress transferProgress() const override;
     // "Cancel Transfer", Escape: the far station is told, nothing is kept,
     // held lines are dropped.
-    void cancelTransfer();
-    QString hostName() const;
+    void cancelTransfer() override;
+    QString hostName() const override;
     // The port this session's host entry names.
-    quint16 hostPort() const;
+    quint16 hostPort() const override;
     // For the status bar: "HOST:PORT  connected for HH:MM", "...  connecting",
     // "...  disconnected: REASON", or "Not connected".
-    QString statusText() const;
+    QString statusText() const override;
 
     // Makes entry i this session's host (and CurrentHost), loads its monitor
     // flags, ends any connection and connects.
     void Connect(int i);
     // The operator's Disconnect: ends the link or the attempt, stops a
     // pending reconnect, and none follows until the operator connects again.
-    void Disconnect();
+    void Disconnect() override;
 
     // Automatic reconnect, for a host entry with HostReconnect set: after the
     // operator connected (Connect, or Return while not connected), a link
     // that ends or an attempt that fails is followed by another attempt
     // after ReconnectBackoff's waits, until Disconnect. Counted on the
     // session's clock (setClock).
-    bool reconnectPending() const { return reconnectAtMs >= 0; }
+    bool reconnectPending() const override { return reconnectAtMs >= 0; }
     // Whole seconds until the pending attempt, rounded up; 0 when none is.
-    int reconnectSecondsLeft() const;
+    int reconnectSecondsLeft() const override;
     // One tick of the countdown: reports each new second, and starts the
     // attempt once its time has come. A timer calls it every ReconnectTickMs
     // while an attempt is pending; tests call it after moving the clock.
@@ -96,7 +90,7 @@ public:
     // piece with a CR) and echoes it; while not connected, connects again
     // and keeps the lines, which go out after that connection's login and
     // monitor command (dropped, with a message, if it fails).
-    void returnPressed(const QByteArray& text);
+    void returnPressed(const QByteArray& text) override;
     // One tick of the keepalive timer.
     void MyTimerSlot();
 
@@ -108,26 +102,26 @@ public:
     // Monitor control.
     void SendMonitorCommand();
     void LoadMonitorFlags(int host);
-    MonitorFlags& monitorFlags() { return flags; }
+    MonitorFlags& monitorFlags() override { return flags; }
     // A monitor toggle changed a flag (or a port bit): resend the command.
-    void monitorFlagsChanged() { SendMonitorCommand(); }
-    const PortItem& portItem(int index) const { return ports[size_t(index)]; }
+    void monitorFlagsChanged() override { SendMonitorCommand(); }
+    const PortItem& portItem(int index) const override { return ports[size_t(index)]; }
 
     // Send File: the monitor stream stops while the operator chooses; then
     // the chosen file (UTF-8 path, empty when none was chosen) is sent.
-    void beginFileChoice();
-    void fileChosen(const QByteArray& path);
+    void beginFileChoice() override;
+    void fileChosen(const QByteArray& path) override;
 
     // The program's own line for the terminal pane ("Settings could not be
     // saved ...", "Listen on port ... failed").
-    void showLocalLine(const QString& text, quint32 colour);
+    void showLocalLine(const QString& text, quint32 colour) override;
 
     // Session text and YAPP messages to the terminal pane.
     void WriteToTerminalPane(const char* data, int length);
 
-    CommandHistory& history() { return inputHistory; }
+    CommandHistory& history() override { return inputHistory; }
     QTcpSocket* clientSocket() const { return socket; }
-    YappEngine& yappEngine() { return yapp; }
+    YappEngine& yappEngine() override { return yapp; }
     int KeepaliveCount = 0;
 
     // The protocol's pauses hold the wire: what is sent meanwhile waits, and
@@ -219,8 +213,8 @@ private:
 
     SettingsStore& settings;
     IdleBell& idleBell;
-    NullSessionView nullView;
-    NodeSessionView* view = &nullView;
+    NullSessionObserver nullView;
+    SessionObserver* view = &nullView;
     QTcpSocket* socket;
     int hostIndex;
     MonitorFlags flags;

@@ -68,6 +68,10 @@ public:
     // longer replaced.
     void dropPending();
 
+    // The pane's last line has text and no end yet (a prompt, a line still
+    // arriving): a message of the program's own starts a new line after it.
+    bool lineOpen() const { return line.paragraphLength > 0; }
+
     // Bytes of the incomplete last line: shown and pending (terminal), or
     // waiting (monitor).
     int PendingLength() const { return int(pending.size()); }

@@ -46,6 +46,13 @@ void TerminalOutput::insertLocalText(QTextEdit* pane, PendingLine* pending, cons
     addLocalText(pane, pending, text, colour, false, shown);
 }
 
+void TerminalOutput::insertNotice(QTextEdit* pane, PendingLine* pending, const QString& text,
+                                  const QColor& colour, TextRuns* shown)
+{
+    if (pending)
+        addLocalText(pane, pending, text, colour, pending->decoder.lineOpen(), shown);
+}
+
 void TerminalOutput::appendLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
                                      const QColor& colour)
 {

@@ -38,6 +38,10 @@ public:
     // a prompt completed on screen by the echo is not shown again.
     void insertLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
                          const QColor& colour, TextRuns* shown = nullptr);
+    // As insertLocalText, but on a line of its own when the pane's last line
+    // is incomplete (a notice after the caller's prompt).
+    void insertNotice(QTextEdit* pane, PendingLine* pending, const QString& text,
+                      const QColor& colour, TextRuns* shown = nullptr);
     // As insertLocalText, but starting a new paragraph.
     void appendLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
                          const QColor& colour);

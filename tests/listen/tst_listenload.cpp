@@ -6,14 +6,67 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 constexpr int Callers = 100;
 constexpr int LoadTimeout = 60000;
 constexpr int LongWait = 60000; // a call wait that no test sees run out
 const QByteArray Busy("Busy - too many connections\r");
+
+// A caller on a plain, non-blocking socket: it sees whether its connection
+// ended with the end of the stream or with a reset, which QTcpSocket does
+// not tell apart.
+class RawCaller {
+public:
+    explicit RawCaller(quint16 port) : fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // On loopback the connection is made before connect() returns, even
+        // non-blocking; what is sent next is in the server's queue at once.
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawCaller() { ::close(fd); }
+    RawCaller(const RawCaller&) = delete;
+    RawCaller& operator=(const RawCaller&) = delete;
+
+    bool send(const QByteArray& bytes) const
+    {
+        return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+    // Reads what is there; true once the connection has ended (`reset` says how).
+    bool readEnded()
+    {
+        char buffer[512];
+        for (;;) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got > 0) {
+                received.append(buffer, int(got));
+                continue;
+            }
+            if (got == 0)
+                return true;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return false;
+            reset = errno == ECONNRESET;
+            return true;
+        }
+    }
+
+    int fd;
+    bool connected = false;
+    bool reset = false;
+    QByteArray received;
+};
 
 QStringList paneLines(Ui_ListenSession* session)
 {
@@ -31,6 +84,9 @@ private slots:
     void aCrowdOfFloodingCallersGetsNoMoreThanTheLimit();
     void aFloodingCallerDoesNotDisturbAnotherSession();
     void aCallerThatResetsItsConnectionEndsItsSession();
+    void aTurnedAwayCallerReadsBusyAndAnOrderlyEnd_data();
+    void aTurnedAwayCallerReadsBusyAndAnOrderlyEnd();
+    void oneSessionHeldIsReportedInTheSingular();
 };
 
 void ListenLoadTest::aHundredCallersEachGetTheirOwnWindow()
@@ -250,6 +306,55 @@ void ListenLoadTest::aCallerThatResetsItsConnectionEndsItsSession()
 
     stays->write("unharmed\r");
     QTRY_COMPARE(paneLines(staysSession), QStringList({"unharmed"}));
+}
+
+void ListenLoadTest::aTurnedAwayCallerReadsBusyAndAnOrderlyEnd_data()
+{
+    QTest::addColumn<bool>("callAtOnce");
+    QTest::addColumn<bool>("callAfterBusy");
+
+    QTest::newRow("a caller that sends its call the moment it connects") << true << false;
+    QTest::newRow("a caller that sends its call after the busy line came") << false << true;
+    QTest::newRow("a caller that sends its call, reads the line and keeps typing") << true << true;
+    QTest::newRow("a caller that sends nothing") << false << false;
+}
+
+void ListenLoadTest::aTurnedAwayCallerReadsBusyAndAnOrderlyEnd()
+{
+    QFETCH(bool, callAtOnce);
+    QFETCH(bool, callAfterBusy);
+    ListenFixture f(LongWait);
+    f.settings.listenMaxSessions = 1;
+    QVERIFY(f.callIn("HELD\r"));
+
+    RawCaller caller(f.port());
+    QVERIFY(caller.connected);
+    if (callAtOnce)
+        QVERIFY(caller.send("G4XYZ\r\n"));
+    QTRY_VERIFY(caller.received.size() >= Busy.size() || caller.readEnded());
+    QCOMPARE(caller.received.left(Busy.size()), Busy);
+    if (callAfterBusy)
+        QVERIFY(caller.send("G4XYZ\r\nhello?\r"));
+    QTRY_VERIFY(caller.readEnded());
+    QVERIFY2(!caller.reset, "the connection ended with a reset");
+    QCOMPARE(caller.received, Busy);
+
+    // Once the caller has closed its side, nothing of it is left.
+    ::shutdown(caller.fd, SHUT_WR);
+    QTRY_COMPARE(f.sessions->tcpServer.findChildren<QTcpSocket*>().size(), 1);
+    QCOMPARE(f.sessions->listenSessions.size(), 1);
+}
+
+void ListenLoadTest::oneSessionHeldIsReportedInTheSingular()
+{
+    ListenFixture f(LongWait);
+    f.settings.listenMaxSessions = 1;
+    QVERIFY(f.callIn("HELD\r"));
+    QTcpSocket* turned = f.dial();
+    QVERIFY(turned);
+    QCOMPARE(ListenFixture::readExactly(turned, Busy.size()), Busy);
+    QCOMPARE(f.reports, QStringList({"Too many inbound connections: a caller from 127.0.0.1 was "
+                                     "turned away (1 session connected)"}));
 }
 
 QTEST_MAIN(ListenLoadTest)

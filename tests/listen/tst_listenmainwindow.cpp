@@ -73,6 +73,7 @@ private slots:
     void closingWhileConnectedAsksFirst_data();
     void closingWhileConnectedAsksFirst();
     void theNodeConnectionProbesForAVanishedNode();
+    void aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt();
 
 private:
     // A main window listening on a free port, with `callers` inbound sessions
@@ -284,6 +285,30 @@ void ListenMainWindowTest::theNodeConnectionProbesForAVanishedNode()
     QCOMPARE(SocketOption(link, IPPROTO_TCP, TCP_KEEPCNT), 6);
     // Nagle stays off beside it.
     QCOMPARE(SocketOption(link, IPPROTO_TCP, TCP_NODELAY), 1);
+}
+
+void ListenMainWindowTest::aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt()
+{
+    TestSettings::setValue("listenMaxSessions", 1);
+    openWindow(true, 1);
+    fakeNode->send("Welcome\rG4ME de NODE> ");
+    QTextEdit* pane = window->terminalPaneWidget();
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().endsWith("NODE> "); }));
+
+    peers.push_back(std::make_unique<QTcpSocket>());
+    QTcpSocket* turned = peers.back().get();
+    turned->connectToHost(QHostAddress::LocalHost, window->listenSessions().tcpServer.serverPort());
+    const QString notice = QStringLiteral(
+        "Too many inbound connections: a caller from 127.0.0.1 was turned away (1 session "
+        "connected)");
+    QVERIFY(WaitUntil([pane, &notice] { return pane->toPlainText().contains(notice); }));
+    QVERIFY2(pane->toPlainText().endsWith("G4ME de NODE> \n" + notice + "\n"),
+             qPrintable(pane->toPlainText()));
+
+    // The node's next line starts on a line of its own as well.
+    fakeNode->send("answer\r");
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().endsWith("answer\n"); }));
+    QVERIFY(pane->toPlainText().endsWith(notice + "\nanswer\n"));
 }
 
 QTEST_MAIN(ListenMainWindowTest)

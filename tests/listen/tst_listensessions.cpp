@@ -74,6 +74,7 @@ private slots:
     void aTypedBlockGoesOutLineByLineAndIsEchoed();
     void aLineWhileTheSocketIsClosingShowsNotConnected();
     void closingALiveWindowDisconnectsIt();
+    void theEndIsShownOnALineAfterTheCallersPrompt();
     void theDisconnectItemEndsALiveSession();
     void anEndedWindowGetsNoSpecialHandling();
     void aResizeLaysOutALiveWindow();
@@ -584,6 +585,19 @@ void ListenSessionsTest::closingALiveWindowDisconnectsIt()
     QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor::fromRgba(0xFFEE0000u));
     QVERIFY(!s->clientSocket);
     QVERIFY(f.sessions->inboundSockets.isEmpty());
+}
+
+void ListenSessionsTest::theEndIsShownOnALineAfterTheCallersPrompt()
+{
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("AAA\r\n");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+    peer->write("Name? ");
+    QTRY_COMPARE(s->textEdit->toPlainText(), QStringLiteral("Name? "));
+    peer->disconnectFromHost();
+    QTRY_VERIFY(!s->clientSocket);
+    QCOMPARE(s->textEdit->toPlainText(), QStringLiteral("Name? \nDisconnected\n"));
 }
 
 void ListenSessionsTest::theDisconnectItemEndsALiveSession()

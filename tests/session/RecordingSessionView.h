@@ -1,14 +1,14 @@
 #pragma once
 
 #include "RenderedPane.h"
-#include "session/NodeSessionView.h"
+#include "session/SessionObserver.h"
 
 #include <QStringList>
 #include <QVector>
 
 // A view that keeps what a node session reports: the two panes as they
 // would show, the port items, and how often the state changed.
-class RecordingSessionView : public NodeSessionView {
+class RecordingSessionView : public SessionObserver {
 public:
     RenderedPane terminal;
     RenderedPane monitor;

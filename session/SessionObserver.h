@@ -6,19 +6,19 @@
 #include <QByteArray>
 #include <QString>
 
-// What a node session reports to whoever shows it (a session view in a tab,
-// or a test). NodeSession calls these on the GUI thread, from its own socket
-// and timer handlers and from the operations called on it, in the order the
-// events happen. The session is not owned by the view and outlives no view
-// it reports to: it is told of a new one with NodeSession::setView. A call
-// must not delete the session; it may call the session's operations, which
-// can report again from inside the call.
-class NodeSessionView {
+// What a session of any kind reports to whoever shows it (a session view in
+// a tab, an inbound window, or a test). Sessions call these on the GUI
+// thread, from their own socket and timer handlers and from the operations
+// called on them, in the order the events happen. The session is not owned
+// by the observer and outlives no observer it reports to: it is told of a
+// new one with Session::setView. A call must not delete the session; it may
+// call the session's operations, which can report again from inside the call.
+class SessionObserver {
 public:
-    virtual ~NodeSessionView() = default;
+    virtual ~SessionObserver() = default;
 
-    // Runs for the terminal pane: the node's session text, the YAPP messages,
-    // the echo of sent lines and the program's own lines.
+    // Runs for the terminal pane: the far end's session text, the YAPP
+    // messages, the echo of sent lines and the program's own lines.
     virtual void terminalRuns(const TextRuns& runs) = 0;
     // Runs for the terminal pane that show what the operator typed (the
     // echo of sent, waiting or held lines, with what the program says of
@@ -26,7 +26,7 @@ public:
     virtual void echoRuns(const TextRuns& runs) { terminalRuns(runs); }
     // Runs for the monitor pane.
     virtual void monitorRuns(const TextRuns& runs) = 0;
-    // Port item `index` (0..31) of "&Monitor" as the node's port list set it.
+    // Port item `index` (0..31) of "&Monitor" as the port list set it.
     virtual void portItem(int index, const QString& label, bool visible, bool checked) = 0;
     // Connected, disconnected, connecting, a transfer started or ended, or
     // the monitor flags were loaded: menus and titles read the session anew.
@@ -36,12 +36,12 @@ public:
     // A transfer of `fileName` ended: completed or failed on its own (true),
     // or cancelled here (false). Its messages have been shown already.
     virtual void transferFinished(const QString& fileName, bool ended) = 0;
-    // The operator's own call appeared in the node's text, in `excerpt`.
+    // The operator's own call appeared in the far end's text, in `excerpt`.
     virtual void callMentioned(const QString& excerpt) { Q_UNUSED(excerpt); }
 };
 
-// A view that shows nothing: a session without a view reports here.
-class NullSessionView : public NodeSessionView {
+// An observer that shows nothing: a session without a view reports here.
+class NullSessionObserver : public SessionObserver {
 public:
     void terminalRuns(const TextRuns&) override {}
     void monitorRuns(const TextRuns&) override {}

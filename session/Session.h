@@ -1,0 +1,73 @@
+#pragma once
+
+#include "monitor/MonitorFlags.h"
+#include "session/CommandHistory.h"
+#include "yapp/YappEngine.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class SessionObserver;
+
+// A conversation with one far end, whatever carries it: a node's terminal
+// port over TCP, an AX.25 link through an AGWPE server. A tab's view and the
+// program's menus work with this alone; each kind fills in how it connects.
+// Operations are called on the GUI thread and may report to the observer
+// from inside the call. The caller owns the session.
+class Session : public QObject {
+    Q_OBJECT
+
+public:
+    // An item of "&Monitor"'s port list.
+    struct PortItem {
+        QString label = QStringLiteral("Port"); // until the far end's list names it
+        bool visible = false;
+        bool checked = false;
+    };
+
+    using QObject::QObject;
+
+    // Where the session reports; null: nowhere. Not owned.
+    virtual void setView(SessionObserver* view) = 0;
+
+    // The host entry this session uses.
+    virtual int host() const = 0;
+    virtual bool isConnected() const = 0;
+    // Connecting, connected, or waiting to connect again by itself.
+    virtual bool isActive() const = 0;
+    // The host's name and TCP port, for titles and messages.
+    virtual QString hostName() const = 0;
+    virtual quint16 hostPort() const = 0;
+    // For the status bar: where the session stands.
+    virtual QString statusText() const = 0;
+    // A reconnect is pending and how many whole seconds are left.
+    virtual bool reconnectPending() const { return false; }
+    virtual int reconnectSecondsLeft() const { return 0; }
+
+    // Return in the input line: the typed text (LF-separated lines).
+    virtual void returnPressed(const QByteArray& text) = 0;
+    // The operator's Disconnect: ends the link or the attempt.
+    virtual void Disconnect() = 0;
+    virtual CommandHistory& history() = 0;
+    // The program's own line for the terminal pane.
+    virtual void showLocalLine(const QString& text, quint32 colour) = 0;
+
+    // A YAPP transfer runs, as the status bar shows it, and its progress.
+    virtual bool transferRunning() const = 0;
+    virtual QString transferStatus() const = 0;
+    virtual YappEngine::Progress transferProgress() const = 0;
+    // "Cancel Transfer", Escape: the far station is told, nothing is kept.
+    virtual void cancelTransfer() = 0;
+    // Send File: the operator chooses (monitoring may pause meanwhile); then
+    // the chosen file (UTF-8 path, empty when none was chosen) is sent.
+    virtual void beginFileChoice() = 0;
+    virtual void fileChosen(const QByteArray& path) = 0;
+    virtual YappEngine& yappEngine() = 0;
+
+    // The monitor flags of this session and their port items; after a
+    // change of a flag, monitorFlagsChanged() makes it take effect.
+    virtual MonitorFlags& monitorFlags() = 0;
+    virtual void monitorFlagsChanged() = 0;
+    virtual const PortItem& portItem(int index) const = 0;
+};
