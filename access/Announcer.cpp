@@ -106,8 +106,7 @@ qint64 Announcer::dueAt() const
 {
     if (waiting.isEmpty())
         return -1;
-    const qint64 batchDue = qMin(lastAt + QuietMs, firstAt + MaxWaitMs);
-    return qMax(batchDue, heardAt);
+    return qMin(lastAt + QuietMs, firstAt + MaxWaitMs);
 }
 
 void Announcer::schedule()
@@ -141,7 +140,6 @@ void Announcer::flush()
     firstAt = lastAt = -1;
     if (message.isEmpty())
         return;
-    heardAt = now() + qMin<qint64>(qint64(message.size()) * HeardMsPerChar, MaxHeardMs);
     if (speak)
         speak(message);
     schedule();

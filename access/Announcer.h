@@ -13,9 +13,8 @@ class QTimer;
 // Gathers what a screen reader should say of text the operator is not
 // looking at (a node's answer while typing in the input line, an inbound
 // caller's lines) and of changes of state, and hands it on as one message
-// per batch: text that arrives close together is said together, a long
-// batch is cut ("… and 180 more lines"), and a message waits until the one
-// before it has had time to be heard.
+// per batch: text that arrives close together is said together, and a long
+// batch is cut ("… and 180 more lines").
 //
 // The clock is milliseconds and may be set by tests, which then move the
 // announcer on with tick(); otherwise a timer does.
@@ -28,9 +27,6 @@ public:
     // first text while text goes on arriving.
     static constexpr int QuietMs = 250;
     static constexpr int MaxWaitMs = 900;
-    // How long a message is taken to be heard, per character, and at most.
-    static constexpr int HeardMsPerChar = 45;
-    static constexpr int MaxHeardMs = 5000;
     // A message says at most this many lines and characters of text.
     static constexpr int MaxLines = 20;
     static constexpr int MaxChars = 1500;
@@ -90,5 +86,4 @@ private:
     QList<Entry> waiting;
     qint64 firstAt = -1;
     qint64 lastAt = -1;
-    qint64 heardAt = -1; // when the last message will have been heard
 };

@@ -4,6 +4,7 @@
 #include "access/Announcer.h"
 #include "access/LineEditAccessible.h"
 #include "access/ScreenReaderState.h"
+#include "access/TabBarAccessible.h"
 #include "app/DesktopNotifier.h"
 #include "app/FindBar.h"
 #include "app/HeardWindow.h"
@@ -70,6 +71,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     InitResources();
     // Before any line edit is made, so that every one gets it.
     LineEditAccessible::install();
+    TabBarAccessible::install();
     setupUi();
     // What the screen reader says of text and events away from the focus.
     announcements = new AnnouncementRegion(statusBar);
@@ -99,15 +101,16 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     connect(screenReader, &ScreenReaderState::changed, this,
             [this] { speakAction->setChecked(speaking()); });
     listen.callerArrived = [this](Ui_ListenSession* record, const QString& call) {
-        callers[record] = call;
+        // Nothing more of a window that is gone is said.
+        connect(record->textEdit, &QObject::destroyed, announcer,
+                [this, pane = record->textEdit] { announcer->forget(pane); });
         if (speaking())
             announcer->state(tr("Incoming call from %1").arg(call));
     };
     listen.paneShown = [this](Ui_ListenSession* record, const TextRuns& runs, bool fromCaller) {
         // Said unless the operator reads the pane; named while its window is not in front.
         const bool said = fromCaller && speaking() && !record->textEdit->hasFocus();
-        const QString name =
-            record->sessionWindow->isActiveWindow() ? QString() : callers.value(record);
+        const QString name = record->sessionWindow->isActiveWindow() ? QString() : record->call;
         announcer->text(record->textEdit, runs, said, name);
     };
 
@@ -247,8 +250,22 @@ void Morvane::buildMenus()
     heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
     heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
-    listenAction = menuBar->addAction(QStringLiteral("&Listen"));
+    listenMenu = menuBar->addMenu(tr("&Listen"));
+    listenMenu->setObjectName(QStringLiteral("listenMenu"));
+    listenAction = listenMenu->addAction(tr("Listen Settings..."));
+    listenAction->setObjectName(QStringLiteral("listenAction"));
     connect(listenAction, &QAction::triggered, this, &Morvane::ListenSlot);
+    QAction* callersAction = listenMenu->addAction(tr("Callers..."));
+    callersAction->setObjectName(QStringLiteral("callersAction"));
+    connect(callersAction, &QAction::triggered, this, [this] { listen.showCallers(); });
+    QAction* closeLeftAction = listenMenu->addAction(tr("Close Windows of Callers Who Left"));
+    closeLeftAction->setObjectName(QStringLiteral("closeLeftCallersAction"));
+    connect(closeLeftAction, &QAction::triggered, this,
+            [this] { listen.closeWindowsOfCallersWhoLeft(); });
+    // Only while there is something to close.
+    closeLeftAction->setEnabled(false);
+    connect(&listen, &ListenSessions::callersChanged, closeLeftAction,
+            [this, closeLeftAction] { closeLeftAction->setEnabled(listen.leftCount() > 0); });
 
     yappMenu = menuBar->addMenu(tr("&YAPP"));
     sendFileAction = new QAction(QStringLiteral("Send File"), this);

@@ -161,7 +161,6 @@ private:
     AnnouncementRegion* announcements = nullptr;
     Announcer* announcer = nullptr;
     ScreenReaderState* screenReader = nullptr;
-    QHash<Ui_ListenSession*, QString> callers; // the call of each inbound window
     QAction* speakAction = nullptr;
     QAction* speakMonitorAction = nullptr;
     IdleBell idleBell;
@@ -187,6 +186,7 @@ private:
     QMenu* monitorMenu = nullptr;
     QMenu* yappMenu = nullptr;
     QMenu* tabsMenu = nullptr;
+    QMenu* listenMenu = nullptr;
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;

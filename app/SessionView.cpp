@@ -48,6 +48,9 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     terminal->setMinimumSize(1, 1);
     splitter->addWidget(monitor);
     splitter->addWidget(terminal);
+    // The splitter restacks its children; a screen reader lists them in
+    // stacking order, which is to be the screen's: the monitor pane first.
+    monitor->stackUnder(terminal);
     const PaneWriter::Scheme scheme = PaneWriter::schemeNamed(SettingsStore::readPaneColours());
     PaneWriter::setScheme(monitor, scheme);
     PaneWriter::setScheme(terminal, scheme);
@@ -351,8 +354,8 @@ void SessionView::sayState()
     const QString host = viewed.hostName();
     if (viewed.transferRunning()) {
         kind = QStringLiteral("transfer");
-        said = tr("Transfer started: %1")
-                   .arg(QString::fromUtf8(viewed.transferProgress().fileName));
+        said =
+            tr("Transfer started: %1").arg(QString::fromUtf8(viewed.transferProgress().fileName));
     } else if (viewed.isConnected()) {
         kind = QStringLiteral("connected");
         said = tr("Connected to %1").arg(host);

@@ -90,7 +90,6 @@ private slots:
         announcer->text(&terminal, prompt, true);
         advance(Announcer::QuietMs);
         QCOMPARE(said, QStringList{"NODE}"});
-        advance(Announcer::MaxHeardMs);
         announcer->text(&terminal, Lines({"nodes"}), false);
         advance(Announcer::QuietMs);
         QCOMPARE(said.size(), 1);
@@ -104,7 +103,6 @@ private slots:
         // The decoder takes a pending line away and shows it again with its rest.
         announcer->text(&terminal, {TextRun::textRun(QStringLiteral("Connected to "), 0)}, true);
         advance(Announcer::QuietMs);
-        advance(Announcer::MaxHeardMs);
         announcer->text(&terminal,
                         {TextRun::removeShown(13),
                          TextRun::textRun(QStringLiteral("Connected to GB7XYZ"), 0),
@@ -112,19 +110,6 @@ private slots:
                         true);
         advance(Announcer::QuietMs);
         QCOMPARE(said, (QStringList{"Connected to", "GB7XYZ"}));
-    }
-
-    void aMessageWaitsUntilTheOneBeforeWasHeard()
-    {
-        const QString first = QStringLiteral("A line long enough to take a moment to say");
-        announcer->text(&terminal, Lines({first}), true);
-        advance(Announcer::QuietMs);
-        QCOMPARE(said.size(), 1);
-        announcer->text(&terminal, Lines({"next"}), true);
-        advance(Announcer::QuietMs);
-        QCOMPARE(said.size(), 1);
-        advance(first.size() * Announcer::HeardMsPerChar);
-        QCOMPARE(said.last(), QStringLiteral("next"));
     }
 
     void statesAndSourcesGoInTheirOrderWithTheirNames()
