@@ -799,7 +799,12 @@ void Morvane::SetupHosts(int i)
         return;
     TabDialog dialog(settings, i,
                      [this](int index, const QString& name) { setHostMenuTexts(index, name); });
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // A session on that entry reads with its new character set at once.
+    for (int n = 0; n < sessionCount(); ++n)
+        if (session(n).host() == i)
+            session(n).hostEdited();
 }
 
 void Morvane::setHostMenuTexts(int i, const QString& name)
