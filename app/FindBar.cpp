@@ -357,8 +357,32 @@ bool FindBar::handleKey(QKeyEvent* key)
     }
 }
 
+namespace {
+// F3 is a macro key of the window; in the bar it finds, so the bar claims it
+// before the window's shortcut sees it.
+bool claimsFindKey(QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F3)
+        return false;
+    key->accept();
+    return true;
+}
+} // namespace
+
+bool FindBar::event(QEvent* event)
+{
+    if (claimsFindKey(event))
+        return true;
+    return QWidget::event(event);
+}
+
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == text && claimsFindKey(event))
+        return true;
     if (watched == text && event->type() == QEvent::KeyPress &&
         handleKey(static_cast<QKeyEvent*>(event)))
         return true;

@@ -58,6 +58,7 @@ signals:
     void countSaid(const QString& count);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -8,6 +8,7 @@
 #include "app/DesktopNotifier.h"
 #include "app/FindBar.h"
 #include "app/HeardWindow.h"
+#include "app/MacroDialog.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
 #include "heard/HeardFeed.h"
@@ -125,12 +126,16 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         if (i >= 0 && i != current)
             setCurrentIndex(i);
     });
+    connect(tabBar, &QTabBar::tabBarDoubleClicked, this, [this](int i) {
+        if (i >= 0)
+            renameTab(i);
+    });
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
     timer->start(NodeSession::TimerInterval);
 
-    newTab();
+    restoreTabs();
     WindowPlacement::restore(this, QStringLiteral("MainWindowGeometry"));
 
     // The listen server's signals reach ListenSessions directly.
@@ -139,6 +144,8 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
 
 Morvane::~Morvane()
 {
+    if (!tabsRecorded)
+        recordTabs();
     settings.SaveSettings();
     QObject::disconnect(timer, nullptr, this, nullptr);
     // Views go before their sessions; neither may call back into a window
@@ -196,6 +203,8 @@ void Morvane::buildMenus()
     connect(discAction, &QAction::triggered, this, &Morvane::Disconnect);
     discAction->setEnabled(false);
 
+    buildEditMenu();
+
     setupMenu = menuBar->addMenu(tr("&Setup"));
     hostsMenu = setupMenu->addMenu(QStringLiteral("Setup Hosts"));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
@@ -212,14 +221,25 @@ void Morvane::buildMenus()
         addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
     buildPaneColoursMenu();
-    keepLogsAction = addSwitch(QStringLiteral("Keep Logs"), &settings.KeepLogs);
+    keepLogsAction = addSetting(setupMenu, QStringLiteral("Keep Logs"), settings.KeepLogs);
     notifyCallsAction =
-        addSwitch(QStringLiteral("Notify When My Call Appears"), &settings.NotifyCalls);
+        addSetting(setupMenu, QStringLiteral("Notify When My Call Appears"), settings.NotifyCalls);
+    setupMenu->addAction(tr("Macros..."), this, &Morvane::editMacros);
+    macroButtonsAction =
+        addSetting(setupMenu, tr("Show Macro Buttons"), settings.MacroButtons, [this] {
+            for (Tab& tab : tabs)
+                tab.view->refreshMacros();
+        });
     // Ticked while speaking, until the operator chooses; the choice is kept.
-    speakAction = addSwitch(tr("Speak New Text"), &settings.SpeakNewText);
+    speakAction = setupMenu->addAction(tr("Speak New Text"));
     speakAction->setObjectName(QStringLiteral("speakNewText"));
+    speakAction->setCheckable(true);
     speakAction->setChecked(speaking());
-    speakMonitorAction = addSwitch(tr("Speak Monitor Text"), &settings.SpeakMonitor);
+    connect(speakAction, &QAction::triggered, this, [this](bool on) {
+        settings.SpeakNewText = on ? 1 : 0;
+        settings.SaveSettings();
+    });
+    speakMonitorAction = addSetting(setupMenu, tr("Speak Monitor Text"), settings.SpeakMonitor);
     speakMonitorAction->setObjectName(QStringLiteral("speakMonitorText"));
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
     connect(openLogsAction, &QAction::triggered, this, [] {
@@ -307,28 +327,15 @@ void Morvane::buildMenus()
 
     updateConnectEntries();
 
-    // Find in the current tab's panes; the panes' context menus offer it too.
-    QMenu* editMenu = menuBar->addMenu(tr("&Edit"));
-    editMenu->setObjectName(QStringLiteral("editMenu"));
-    QAction* find = editMenu->addAction(tr("Find..."));
-    find->setObjectName(QStringLiteral("findAction"));
-    find->setShortcut(QKeySequence::Find);
-    connect(find, &QAction::triggered, this, [this] { view(currentIndex()).openFind(); });
-    QAction* findNext = editMenu->addAction(tr("Find Next"));
-    findNext->setObjectName(QStringLiteral("findNextAction"));
-    findNext->setShortcut(QKeySequence(Qt::Key_F3));
-    connect(findNext, &QAction::triggered, this, [this] { stepFind(true); });
-    QAction* findPrevious = editMenu->addAction(tr("Find Previous"));
-    findPrevious->setObjectName(QStringLiteral("findPreviousAction"));
-    findPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    connect(findPrevious, &QAction::triggered, this, [this] { stepFind(false); });
-
     tabsMenu = menuBar->addMenu(tr("&Tabs"));
     QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { newTab(); });
     newTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QAction* closeTabAction =
         tabsMenu->addAction(tr("Close Tab"), this, [this] { closeTab(current); });
     closeTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    tabsMenu->addAction(tr("Rename Tab..."), this, [this] { renameTab(current); });
+    connectRestoredAction =
+        addSetting(tabsMenu, tr("Connect Restored Tabs at Start"), settings.ConnectRestoredTabs);
     tabsMenu->addSeparator();
     QAction* next = tabsMenu->addAction(
         tr("Next Tab"), this, [this] { setCurrentIndex((current + 1) % sessionCount()); });
@@ -350,6 +357,7 @@ void Morvane::buildMenus()
     quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    addMacroKeys();
 
     for (int n = 1; n <= TabShortcuts; ++n) {
         auto* jump = new QAction(this);
@@ -362,15 +370,72 @@ void Morvane::buildMenus()
     }
 }
 
-QAction* Morvane::addSwitch(const QString& text, int* value)
+void Morvane::buildEditMenu()
 {
-    QAction* action = setupMenu->addAction(text);
+    editMenu = menuBar->addMenu(tr("&Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    // Keys a focused input line or pane takes for itself (Ctrl+C, Ctrl+V,
+    // Ctrl+A) do there what they do in any text field; the menu's items
+    // work on the active pane and the input line.
+    QAction* copy =
+        editMenu->addAction(tr("Copy"), this, [this] { view(current).copySelection(); });
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* paste = editMenu->addAction(tr("Paste into the Input Line"), this,
+                                         [this] { view(current).pasteIntoInput(); });
+    paste->setShortcut(QKeySequence::Paste);
+    QAction* all = editMenu->addAction(tr("Select All of the Pane"), this,
+                                       [this] { view(current).selectAllOfPane(); });
+    all->setShortcut(QKeySequence::SelectAll);
+    editMenu->addSeparator();
+    // Find in the current tab's panes; the panes' context menus offer it too.
+    QAction* find = editMenu->addAction(tr("Find..."), this, [this] { view(current).openFind(); });
+    find->setObjectName(QStringLiteral("findAction"));
+    find->setShortcut(QKeySequence::Find);
+    // F3 is a macro key; in the find bar it still finds the next match.
+    QAction* next =
+        editMenu->addAction(tr("Find Next"), this, [this] { view(current).findNext(true); });
+    next->setObjectName(QStringLiteral("findNextAction"));
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction* previous =
+        editMenu->addAction(tr("Find Previous"), this, [this] { view(current).findNext(false); });
+    previous->setObjectName(QStringLiteral("findPreviousAction"));
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+}
+
+void Morvane::addMacroKeys()
+{
+    for (int slot = 0; slot < MacroTable::Count; ++slot) {
+        auto* key = new QAction(this);
+        key->setObjectName(QStringLiteral("macroKey-") + MacroTable::storedKey(slot));
+        int sequence = Qt::Key_F1 + MacroTable::functionKey(slot) - 1;
+        if (MacroTable::shifted(slot))
+            sequence |= int(Qt::SHIFT);
+        key->setShortcut(QKeySequence(sequence));
+        connect(key, &QAction::triggered, this, [this, slot] { view(current).runMacro(slot); });
+        addAction(key);
+    }
+}
+
+void Morvane::editMacros()
+{
+    MacroDialog dialog(settings, session(current).host(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (Tab& tab : tabs)
+        tab.view->refreshMacros();
+}
+
+QAction* Morvane::addSetting(QMenu* menu, const QString& text, int& value,
+                             std::function<void()> after)
+{
+    QAction* action = menu->addAction(text);
     action->setCheckable(true);
-    action->setChecked(*value > 0);
-    // The operator's choice only: a tick set by the program stores nothing.
-    connect(action, &QAction::triggered, this, [this, value](bool on) {
-        *value = on ? 1 : 0;
+    action->setChecked(value != 0);
+    connect(action, &QAction::toggled, this, [this, &value, after](bool on) {
+        value = on ? 1 : 0;
         settings.SaveSettings();
+        if (after)
+            after();
     });
     return action;
 }
@@ -434,6 +499,20 @@ int Morvane::newTab()
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    view->sendFile = [this, view] {
+        // A macro's %file, as "Send File" would be: only on a link that is up.
+        const int i = indexOf(view);
+        if (i < 0)
+            return;
+        Session& s = this->session(i);
+        if (!s.isConnected() || s.transferRunning()) {
+            s.showLocalLine(s.isConnected() ? tr("No file sent: a transfer is running\r")
+                                            : tr("No file sent: not connected\r"),
+                            Red);
+            return;
+        }
+        doYAPPSend();
+    };
     auto feed = std::make_shared<HeardFeed>(
         [this, view] { return heardList(indexOf(view)); },
         [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
@@ -464,7 +543,7 @@ int Morvane::newTab()
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
-    tabs.push_back({session, view});
+    tabs.push_back({session, view, QString()});
     const int i = sessionCount() - 1;
     tabBar->addTab(QString());
     updateTabText(i);
@@ -502,7 +581,9 @@ void Morvane::closeTab(int i)
     tabs.erase(tabs.begin() + i);
     tab.view->changed = nullptr;
     tab.view->portChanged = nullptr;
+    // Its own Disconnect first: a transfer ends and says so in the log.
     tab.session->SocketFlush();
+    tab.session->Disconnect();
     tab.session->clientSocket()->abort();
     delete tab.view;
     delete tab.session;
@@ -540,10 +621,71 @@ int Morvane::indexOf(const SessionView* v) const
     return -1;
 }
 
+void Morvane::restoreTabs()
+{
+    const QList<SavedTab> saved = settings.Tabs;
+    const int savedCurrent = settings.CurrentTab;
+    const int currentHost = settings.CurrentHost;
+    for (const SavedTab& tab : saved) {
+        settings.CurrentHost = tab.host; // a new session takes its host from it
+        const int i = newTab();
+        tabs[size_t(i)].name = tab.name;
+        updateTabText(i);
+    }
+    settings.CurrentHost = currentHost;
+    if (tabs.empty())
+        newTab();
+    // In their order; each attempt runs while the next one starts.
+    if (settings.ConnectRestoredTabs != 0) {
+        for (int i = 0; i < saved.size() && i < sessionCount(); ++i) {
+            const int host = saved.at(i).host;
+            if (saved.at(i).connected && !settings.HostTable[size_t(host)].isFree())
+                session(i).Connect(host);
+        }
+        settings.CurrentHost = currentHost;
+    }
+    setCurrentIndex(qBound(0, savedCurrent, sessionCount() - 1));
+}
+
+void Morvane::recordTabs()
+{
+    settings.Tabs.clear();
+    for (const Tab& tab : tabs)
+        settings.Tabs.append({tab.session->host(), tab.name, tab.session->isActive()});
+    settings.CurrentTab = current;
+}
+
+void Morvane::setTabName(int i, const QString& name)
+{
+    if (i < 0 || i >= sessionCount())
+        return;
+    tabs[size_t(i)].name = name.simplified().left(SettingsStore::TabNameLimit);
+    updateTabText(i);
+}
+
+void Morvane::renameTab(int i)
+{
+    if (i < 0 || i >= sessionCount())
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("Rename Tab"),
+                                               tr("Name of this tab (empty: the host's name):"),
+                                               QLineEdit::Normal, tabName(i), &ok);
+    if (ok)
+        setTabName(i, name);
+}
+
+QString Morvane::tabText(int i) const
+{
+    return tabBar->tabText(i);
+}
+
 void Morvane::updateTabText(int i)
 {
     NodeSession& s = session(i);
-    QString name = s.hostName();
+    QString name = tabs[size_t(i)].name;
+    if (name.isEmpty())
+        name = s.hostName();
     if (name.isEmpty())
         name = tr("New session");
     QString mark;
@@ -908,19 +1050,6 @@ bool Morvane::speaking() const
     return settings.SpeakNewText != 0;
 }
 
-void Morvane::stepFind(bool forward)
-{
-    FindBar* bar = view(current).findBar();
-    if (bar->isHidden()) {
-        view(current).openFind();
-        return;
-    }
-    if (forward)
-        bar->findNext();
-    else
-        bar->findPrevious();
-}
-
 void Morvane::cancelTransfer()
 {
     nodeSession().cancelTransfer();
@@ -1044,6 +1173,9 @@ void Morvane::closeEvent(QCloseEvent* event)
         }
     }
     WindowPlacement::save(this, QStringLiteral("MainWindowGeometry"));
+    // Before the sessions end: which were connected is what comes back.
+    recordTabs();
+    tabsRecorded = true;
     listen.endAll();
     for (Tab& tab : tabs) {
         // The session's own Disconnect: no reconnect follows the program's end.

@@ -3,7 +3,9 @@
 #include "access/Announcer.h"
 #include "access/ReviewPane.h"
 #include "app/FindBar.h"
+#include "app/MacroBar.h"
 #include "session/InputLineKeys.h"
+#include "session/MacroText.h"
 #include "session/Session.h"
 #include "settings/SettingsStore.h"
 #include "stream/PaneWriter.h"
@@ -20,8 +22,9 @@
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
-constexpr int PaneGap = 7;    // between the monitor and the terminal pane: the splitter's handle
-constexpr int FindBarGap = 3; // above and below the find bar
+constexpr int PaneGap = 7;     // between the monitor and the terminal pane: the splitter's handle
+constexpr int FindBarGap = 3;  // above and below the find bar
+constexpr int MacroBarGap = 2; // between the input line and the macro buttons
 } // namespace
 
 SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* parent)
@@ -71,18 +74,16 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
                         tr("What the node says, and the lines sent to it"));
     input->setAccessibleName(tr("Command line"));
     input->setAccessibleDescription(tr("A line typed here goes to the node with Return"));
-    // F6 goes from the input line to the terminal pane, the monitor pane
-    // and back; Shift+F6 the other way.
-    auto* nextPart = new QAction(this);
-    nextPart->setShortcut(QKeySequence(Qt::Key_F6));
-    nextPart->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(nextPart, &QAction::triggered, this, [this] { moveFocus(1); });
-    addAction(nextPart);
-    auto* previousPart = new QAction(this);
-    previousPart->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
-    previousPart->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(previousPart, &QAction::triggered, this, [this] { moveFocus(-1); });
-    addAction(previousPart);
+    // Ctrl+1 to the terminal pane, Ctrl+2 to the monitor pane; the same key
+    // again, or Escape, back to the input line. (F keys are the macros'.)
+    const std::pair<QWidget*, int> paneKeys[] = {{terminal, Qt::Key_1}, {monitor, Qt::Key_2}};
+    for (const auto& [pane, key] : paneKeys) {
+        auto* to = new QAction(this);
+        to->setShortcut(QKeySequence(int(Qt::CTRL) | key));
+        to->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(to, &QAction::triggered, this, [this, pane = pane] { togglePane(pane); });
+        addAction(to);
+    }
     input->setContextMenuPolicy(Qt::PreventContextMenu);
     monitor->setContextMenuPolicy(Qt::CustomContextMenu);
     terminal->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -111,7 +112,12 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
             LayoutPanes(layoutRect, paneTop);
     });
 
+    macros = new MacroBar(this);
+    macros->hide();
+    macros->triggered = [this](int slot) { runMacro(slot); };
+
     session.setView(this);
+    refreshMacros();
 }
 
 SessionView::~SessionView()
@@ -151,12 +157,62 @@ void SessionView::LayoutPanes(const QRect& rect, int top)
     const int barRoom = barHeight > 0 ? barHeight + 2 * FindBarGap : 0;
     if (barRoom > 0)
         terminalHeight = qMax(1, terminalHeight - barRoom);
+    // The macro buttons go under the input line, which moves up for them.
+    const int macroHeight = macros->isHidden() ? 0 : macros->sizeHint().height();
+    const int macroRoom = macroHeight > 0 ? macroHeight + MacroBarGap : 0;
+    if (macroRoom > 0)
+        terminalHeight = qMax(1, terminalHeight - macroRoom);
     const int splitterHeight = monitorHeight + PaneGap + terminalHeight;
     splitter->setGeometry(5, top - origin, W, splitterHeight);
     splitter->setSizes({monitorHeight, terminalHeight});
     if (barHeight > 0)
         finder->setGeometry(5, top - origin + splitterHeight + FindBarGap, W, barHeight);
-    input->setGeometry(5, H - 9 - origin, W, 25);
+    input->setGeometry(5, H - 9 - origin - macroRoom, W, 25);
+    if (macroHeight > 0)
+        macros->setGeometry(5, H - 9 - origin - macroRoom + 25 + MacroBarGap, W, macroHeight);
+}
+
+void SessionView::refreshMacros()
+{
+    const int host = viewed.host();
+    macros->setMacros(
+        [this, host](int slot) {
+            const Macro& macro = settings.macroFor(host, slot);
+            return MacroBar::Shown{macro.name, macro.text};
+        },
+        MacroTable::Count);
+    const bool show = settings.MacroButtons != 0 && macros->buttonCount() > 0;
+    if (show == !macros->isHidden())
+        return;
+    macros->setVisible(show);
+    if (layoutRect.isValid())
+        LayoutPanes(layoutRect, paneTop);
+}
+
+void SessionView::runMacro(int slot)
+{
+    if (slot < 0 || slot >= MacroTable::Count)
+        return;
+    const int host = viewed.host();
+    const Macro& macro = settings.macroFor(host, slot);
+    if (macro.isEmpty())
+        return;
+    const QList<MacroText::Step> steps = MacroText::expand(
+        macro.text, {QString::fromUtf8(settings.HostTable[size_t(host)].User), clock()});
+    for (const MacroText::Step& step : steps) {
+        if (step.kind == MacroText::Step::Kind::File) {
+            if (sendFile)
+                sendFile();
+            continue;
+        }
+        if (!viewed.isConnected()) {
+            // One Return: it connects once and the lines wait for the login.
+            viewed.returnPressed(step.lines.join(QLatin1Char('\n')).toUtf8());
+            continue;
+        }
+        for (const QString& line : step.lines)
+            viewed.returnPressed(line.toUtf8());
+    }
 }
 
 void SessionView::splitterDragged(int position)
@@ -201,10 +257,44 @@ QString SessionView::paneName(const QTextEdit* pane) const
 void SessionView::openFind(QTextEdit* pane)
 {
     if (!pane)
-        pane = monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
+        pane = activePane();
     lastPane = pane;
     finder->setPane(pane, paneName(pane));
     finder->open();
+}
+
+QTextEdit* SessionView::activePane() const
+{
+    return monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
+}
+
+void SessionView::copySelection()
+{
+    if (input->hasFocus() && input->hasSelectedText())
+        input->copy();
+    else
+        activePane()->copy();
+}
+
+void SessionView::pasteIntoInput()
+{
+    input->setFocus(Qt::OtherFocusReason);
+    input->paste();
+}
+
+void SessionView::selectAllOfPane()
+{
+    activePane()->selectAll();
+}
+
+void SessionView::findNext(bool forward)
+{
+    QTextEdit* pane = activePane();
+    if (finder->isHidden() || finder->pane() != pane) {
+        openFind(pane);
+        return;
+    }
+    forward ? finder->findNext() : finder->findPrevious();
 }
 
 void SessionView::returnPressed()
@@ -280,14 +370,12 @@ void SessionView::noteText()
         changed();
 }
 
-void SessionView::moveFocus(int step)
+void SessionView::togglePane(QWidget* pane)
 {
-    QWidget* const order[] = {input, terminal, monitor};
-    int at = 0;
-    for (int i = 0; i < 3; ++i)
-        if (order[i]->hasFocus())
-            at = i;
-    order[(at + 3 + step) % 3]->setFocus(Qt::ShortcutFocusReason);
+    if (pane->hasFocus())
+        input->setFocus(Qt::ShortcutFocusReason);
+    else
+        pane->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool SessionView::readAloud(const QWidget* pane, const std::function<bool()>& wanted) const
@@ -342,6 +430,7 @@ void SessionView::stateChanged()
     }
     wasConnected = connected;
     sayState();
+    refreshMacros(); // the host may be another now
     if (changed)
         changed();
 }
@@ -354,8 +443,9 @@ void SessionView::sayState()
     const QString host = viewed.hostName();
     if (viewed.transferRunning()) {
         kind = QStringLiteral("transfer");
-        said =
-            tr("Transfer started: %1").arg(QString::fromUtf8(viewed.transferProgress().fileName));
+        // The name is known once the far station's header has come.
+        const QString file = QString::fromUtf8(viewed.transferProgress().fileName);
+        said = file.isEmpty() ? tr("Transfer started") : tr("Transfer started: %1").arg(file);
     } else if (viewed.isConnected()) {
         kind = QStringLiteral("connected");
         said = tr("Connected to %1").arg(host);

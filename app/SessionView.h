@@ -3,11 +3,13 @@
 #include "session/SessionObserver.h"
 #include "stream/PaneWriter.h"
 
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 
 class Announcer;
 class FindBar;
+class MacroBar;
 class Session;
 class QAction;
 class QLineEdit;
@@ -37,12 +39,38 @@ public:
     // the one last used (the terminal pane at first).
     void openFind(QTextEdit* pane = nullptr);
 
+    // The pane that has the focus, or the one last used (the terminal pane
+    // at first): the one the Edit menu works on.
+    QTextEdit* activePane() const;
+    // Edit: the selection of the input line when it has one and the focus,
+    // else of the active pane, to the clipboard.
+    void copySelection();
+    // Edit: the clipboard into the input line at its cursor.
+    void pasteIntoInput();
+    void selectAllOfPane();
+    // Edit: the next or previous match in the active pane; opens the find
+    // bar on it first if it is not open there.
+    void findNext(bool forward);
+
     // Places the panes and the input line for a window of `rect`'s size, the
     // monitor pane starting `top` pixels down (below the menu bar, and the
     // tab bar when there is one).
     void LayoutPanes(const QRect& rect, int top);
     int splitY() const { return SplitY; }
     void setPaneFont(const QFont& font);
+
+    // The macro of `slot` (MacroTable's order) of this session's host, sent
+    // as if typed: each line filed, sent and echoed (held during a
+    // transfer, kept for the login while not connected), a %file through
+    // `sendFile`. Nothing for a key without a macro.
+    void runMacro(int slot);
+    // The macro buttons follow the settings and this session's host.
+    void refreshMacros();
+    MacroBar* macroBar() const { return macros; }
+    // Chooses a file and sends it by YAPP, as "Send File" does.
+    std::function<void()> sendFile;
+    // The local time, for the macros' fields; tests fix it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     // What the title bar says for this session.
     QString title() const { return windowTitle; }
@@ -94,8 +122,8 @@ protected:
 
 private:
     void returnPressed();
-    // The focus to the next (1) or previous (-1) of input line, terminal, monitor.
-    void moveFocus(int step);
+    // The focus to `pane`, or back to the input line when it is there.
+    void togglePane(QWidget* pane);
     bool readAloud(const QWidget* pane, const std::function<bool()>& wanted) const;
     void sayState();
     QString stateKind; // the kind of state said last
@@ -116,6 +144,7 @@ private:
     QAction* splitAction;
     QAction* findAction;
     FindBar* finder;
+    MacroBar* macros;
     QTextEdit* lastPane;
     QTextEdit* menuPane = nullptr;
     QRect layoutRect;

@@ -64,6 +64,8 @@ NodeSession::~NodeSession()
     // The socket outlives this part of the session: closing as it goes must
     // not call back into a session that is already gone.
     QObject::disconnect(socket, nullptr, this, nullptr);
+    // What is still running ends here, told to the view and the log if any.
+    transferEndsWithLink("Disconnected");
 }
 
 void NodeSession::setView(SessionObserver* v)
@@ -142,10 +144,12 @@ void NodeSession::holdWire(int milliseconds)
         return;
     }
     wireHeld = true;
-    // A session that is gone by then has nothing to release.
+    const int hold = ++wireHolds;
+    // A session that is gone by then has nothing to release, nor has one
+    // whose hold was dropped with its link.
     QPointer<NodeSession> self(this);
-    auto release = [self] {
-        if (self && self->wireHeld)
+    auto release = [self, hold] {
+        if (self && self->wireHeld && self->wireHolds == hold)
             self->releaseWire();
     };
     if (pauseTimer) {
@@ -174,6 +178,12 @@ void NodeSession::releaseWire()
         socket->flush();
     // What arrived during the pause is read now, in order.
     readyRead();
+}
+
+void NodeSession::dropWireHold()
+{
+    wireHeld = false;
+    heldWrites.clear();
 }
 
 qint64 NodeSession::unsentBytes() const
@@ -250,6 +260,7 @@ void NodeSession::Disconnect()
     dropWaitingLines(QStringLiteral("disconnected"));
     if (isActive())
         endReason = QStringLiteral("disconnected");
+    transferEndsWithLink("Disconnected");
     socket->disconnectFromHost();
     if (wasPending) {
         showLocalLine(QStringLiteral("Reconnect stopped\r"), Red);
@@ -323,7 +334,6 @@ void NodeSession::connected()
     SocketWrite(LoginBlock(host.User, host.Password));
     SendMonitorCommand();
     yapp.reset();
-    heldLines.clear();
     noteTransfer();
     KeepaliveCount = 0;
     demux.reset();
@@ -344,6 +354,7 @@ void NodeSession::disconnected()
     TextRuns runs;
     terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
     reportTerminal(runs);
+    transferEndsWithLink("Connection lost");
     if (connectedAtMs >= 0)
         backoff.linkHeld(msClock() - connectedAtMs);
     connectedAtMs = -1;
@@ -715,18 +726,34 @@ void NodeSession::transferEnded()
         reportTerminal(runs);
     }
     view->transferFinished(QString::fromUtf8(lastProgress.fileName), !cancelledHere);
-    if (cancelledHere && !heldLines.isEmpty()) {
+    // Lines held for this link never go out on another one.
+    if (!heldLines.isEmpty() && (cancelledHere || !isConnected())) {
+        const QString why = heldLinesDropped.isEmpty()
+                                ? QStringLiteral("the transfer was cancelled")
+                                : heldLinesDropped;
         const QString dropped =
             heldLines.size() == 1
-                ? QStringLiteral("1 held line not sent: the transfer was cancelled\r")
-                : QStringLiteral("%1 held lines not sent: the transfer was cancelled\r")
-                      .arg(heldLines.size());
+                ? QStringLiteral("1 held line not sent: %1\r").arg(why)
+                : QStringLiteral("%1 held lines not sent: %2\r").arg(heldLines.size()).arg(why);
         heldLines.clear();
         showLocalLine(dropped, Red);
     } else {
         sendLines(heldLines);
     }
+    heldLinesDropped.clear();
     lastProgress = YappEngine::Progress();
+}
+
+void NodeSession::transferEndsWithLink(const QByteArray& reason)
+{
+    dropWireHold();
+    if (yapp.transferActive()) {
+        cancelledHere = true;
+        heldLinesDropped = QStringLiteral("the connection ended");
+        lastProgress = transferProgress();
+    }
+    yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
+    noteTransfer();
 }
 
 void NodeSession::transferTick()

@@ -167,8 +167,11 @@ private:
     void cancelReconnect();
     bool reconnectWanted() const;
     void dropWaitingLines(const QString& why);
-    void sendWaitingLines();
     void noteTransfer();
+    // The link ends (the node closed it, it broke, Disconnect, the tab or the
+    // program closes): a running transfer ends with it, `reason` shown, and
+    // a protocol pause that still holds the wire is over.
+    void transferEndsWithLink(const QByteArray& reason);
 
     // ReceiveSink
     bool transferActive() const override { return yapp.takesBytes(); }
@@ -199,6 +202,8 @@ private:
     };
     void holdWire(int milliseconds);
     void releaseWire();
+    // Ends a hold and forgets what it kept back, for a link that is gone.
+    void dropWireHold();
     int writeNow(const char* data, int length);
     // Bytes written but not yet taken by the node.
     qint64 unsentBytes() const;
@@ -237,6 +242,7 @@ private:
     YappEngine::Progress lastProgress; // as last measured, for the summary at its end
     qint64 lastYappData = 0;
     bool cancelledHere = false;     // the running transfer was ended by this side
+    QString heldLinesDropped;       // why held lines are not sent when it ends so
     QList<QByteArray> heldLines;    // typed during a transfer, sent after it
     QList<QByteArray> waitingLines; // typed while not connected, sent after the login
     ReconnectBackoff backoff;
@@ -249,6 +255,7 @@ private:
     bool retryAllowed = false; // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
+    int wireHolds = 0; // counts holds, so that a dropped hold's release ends no later one
     bool wasTransferring = false;
     bool drainQueued = false; // a read of what the socket still holds is on its way
     bool draining = false;    // readyRead is reading from the socket

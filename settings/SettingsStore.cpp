@@ -34,6 +34,15 @@ const QString FontFamilyKey = QStringLiteral("FontFamily");
 const QString PointSizeKey = QStringLiteral("PointSize");
 const QString WeightKey = QStringLiteral("Weight");
 const QString PaneColoursKey = QStringLiteral("PaneColours");
+const QString MacroButtonsKey = QStringLiteral("MacroButtons");
+const QString MacrosGroup = QStringLiteral("Macros");
+const QString DefaultMacrosGroup = QStringLiteral("Default");
+const QString TabsArray = QStringLiteral("Tabs");
+const QString TabHostKey = QStringLiteral("Host");
+const QString TabNameKey = QStringLiteral("Name");
+const QString TabConnectedKey = QStringLiteral("Connected");
+const QString CurrentTabKey = QStringLiteral("CurrentTab");
+const QString ConnectRestoredTabsKey = QStringLiteral("ConnectRestoredTabs");
 
 constexpr char Separator = '|';
 
@@ -181,6 +190,94 @@ void SettingsStore::GetSettings()
     listenAddress = textValue(settings.value(ListenAddressKey)) == ListenAddressLocalHost
                         ? ListenAddress::LocalHost
                         : ListenAddress::Any;
+    MacroButtons = intValue(settings, MacroButtonsKey, DefaultMacroButtons);
+    readMacros(settings);
+    ConnectRestoredTabs = intValue(settings, ConnectRestoredTabsKey, DefaultConnectRestoredTabs);
+    readTabs(settings);
+}
+
+const Macro& SettingsStore::macroFor(int host, int slot) const
+{
+    if (host >= 0 && host < HostLimits::HostCount && !HostMacros[size_t(host)][slot].isEmpty())
+        return HostMacros[size_t(host)][slot];
+    return DefaultMacros[slot];
+}
+
+namespace {
+QString hostMacrosGroup(int i)
+{
+    return QStringLiteral("Host%1").arg(i);
+}
+} // namespace
+
+void SettingsStore::readMacros(QSettings& settings)
+{
+    settings.beginGroup(MacrosGroup);
+    settings.beginGroup(DefaultMacrosGroup);
+    DefaultMacros.read(settings);
+    settings.endGroup();
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        settings.beginGroup(hostMacrosGroup(i));
+        HostMacros[size_t(i)].read(settings);
+        settings.endGroup();
+    }
+    settings.endGroup();
+}
+
+void SettingsStore::writeMacros(QSettings& settings) const
+{
+    // Macros taken away leave no keys behind.
+    settings.remove(MacrosGroup);
+    settings.beginGroup(MacrosGroup);
+    settings.beginGroup(DefaultMacrosGroup);
+    DefaultMacros.write(settings);
+    settings.endGroup();
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        if (HostMacros[size_t(i)].isEmpty())
+            continue;
+        settings.beginGroup(hostMacrosGroup(i));
+        HostMacros[size_t(i)].write(settings);
+        settings.endGroup();
+    }
+    settings.endGroup();
+}
+
+void SettingsStore::readTabs(QSettings& settings)
+{
+    Tabs.clear();
+    // The current tab counts among the tabs as stored; damaged ones drop out.
+    const int storedCurrent = intValue(settings, CurrentTabKey, 0);
+    CurrentTab = 0;
+    const int count = qBound(0, settings.beginReadArray(TabsArray), SavedTabLimit);
+    for (int n = 0; n < count; ++n) {
+        settings.setArrayIndex(n);
+        SavedTab tab;
+        bool ok = false;
+        tab.host = textValue(settings.value(TabHostKey)).toInt(&ok);
+        // A damaged entry is no tab: the others still come back.
+        if (!ok || tab.host < 0 || tab.host >= HostLimits::HostCount)
+            continue;
+        tab.name = textValue(settings.value(TabNameKey)).simplified().left(TabNameLimit);
+        tab.connected = switchValue(settings.value(TabConnectedKey));
+        if (n == storedCurrent)
+            CurrentTab = int(Tabs.size());
+        Tabs.append(tab);
+    }
+    settings.endArray();
+}
+
+void SettingsStore::writeTabs(QSettings& settings) const
+{
+    settings.remove(TabsArray);
+    settings.beginWriteArray(TabsArray, int(Tabs.size()));
+    for (int n = 0; n < Tabs.size(); ++n) {
+        settings.setArrayIndex(n);
+        settings.setValue(TabHostKey, Tabs.at(n).host);
+        settings.setValue(TabNameKey, Tabs.at(n).name);
+        settings.setValue(TabConnectedKey, Tabs.at(n).connected);
+    }
+    settings.endArray();
+    settings.setValue(CurrentTabKey, CurrentTab);
 }
 
 void SettingsStore::ParseHostParams(int i, const QByteArray& value)
@@ -360,6 +457,10 @@ bool SettingsStore::saveOnce()
         settings.setValue(ListenAddressKey, listenAddress == ListenAddress::LocalHost
                                                 ? ListenAddressLocalHost
                                                 : ListenAddressAny);
+        settings.setValue(MacroButtonsKey, MacroButtons);
+        writeMacros(settings);
+        settings.setValue(ConnectRestoredTabsKey, ConnectRestoredTabs);
+        writeTabs(settings);
         settings.sync();
         saved = settings.status() != QSettings::AccessError;
     }

@@ -200,8 +200,15 @@ def main():
     wait_for(wm, 20, "the window manager")
 
     # The node, its monitor frames quick, and a profile that reaches it.
-    node = start([NODESIM, "--port", "0", "--monitor-interval", "20"], stdout=subprocess.PIPE,
-                 text=True)
+    scratch = os.environ.get("MORVANE_TEST_TMP", "/tmp")
+    files = os.path.join(scratch, "node-files")
+    received = os.path.join(scratch, "received")
+    os.makedirs(files, exist_ok=True)
+    os.makedirs(received, exist_ok=True)
+    with open(os.path.join(files, "notes.txt"), "w") as f:
+        f.write("packet notes\n" * 100)
+    node = start([NODESIM, "--port", "0", "--monitor-interval", "20", "--files", files],
+                 stdout=subprocess.PIPE, text=True)
     line = node.stdout.readline()
     node_port = int(line.strip().rsplit(":", 1)[1])
     listen_port = free_port()
@@ -209,7 +216,8 @@ def main():
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "MORVANE.conf"), "w") as f:
         f.write("[General]\nHostParams0=127.0.0.1|%d|G8ZZZ|secret|\n"
-                "listenEnable=true\nlistenPort=%d\n" % (node_port, listen_port))
+                "listenEnable=true\nlistenPort=%d\nYAPPPath=%s\n"
+                % (node_port, listen_port, received))
 
     notes = Notifications()
     Notifications.all = notes
@@ -314,6 +322,14 @@ def main():
     check(len(notes.texts(before)) == 1 and "Eh?" in notes.texts(before)[0],
           "monitor traffic is not said by default")
 
+    # A file from the node: its start and its end are said.
+    before = len(notes.said)
+    type_keys(None, "type", "--delay", "20", "YSEND notes.txt")
+    type_keys(None, "key", "Return")
+    check(wait_for(lambda: [t for t in notes.texts(before) if "Transfer finished: notes.txt" in t],
+                   20, "the transfer's end"), "a finished transfer is said")
+    check([t for t in notes.texts(before) if "Transfer started" in t], "a transfer's start is said")
+
     # Every word and sentence query on every line edit answers within a second.
     def query_all(edits):
         slow = []
@@ -361,6 +377,20 @@ def main():
                           5, "the find count")
     check(bool(count_said), "the find bar's count is said")
     type_keys(None, "key", "Escape")
+    wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line again")
+
+    def menu_open():
+        return [o for o in walk(app) if safe(lambda: o.getRole()) == pyatspi.ROLE_POPUP_MENU
+                and has_state(o, pyatspi.STATE_SHOWING)]
+
+    def close_menus():
+        # One Escape at a time, each once the last one has been taken.
+        for _ in range(4):
+            if not menu_open():
+                return
+            type_keys(None, "key", "Escape")
+            wait_for(lambda: not menu_open(), 2, "the menu to close")
+
 
     # Dialogs: none titled "Dialog", every focusable field named.
     def fields_named(dialog):
@@ -377,6 +407,7 @@ def main():
         return unnamed
 
     type_keys(None, "key", "alt+l")
+    wait_for(menu_open, 5, "the Listen menu")
     type_keys(None, "key", "Return")  # Listen Settings..., the menu's first item
     dialog = wait_for(lambda: [o for o in app if safe(lambda: o.getRole()) ==
                                pyatspi.ROLE_DIALOG and has_state(o, pyatspi.STATE_SHOWING)],
@@ -390,6 +421,7 @@ def main():
         check(not query_all([o for o in walk(dialog[0]) if has_state(o, pyatspi.STATE_EDITABLE)]),
               "the listen dialog's fields answer every query")
         type_keys(None, "key", "Escape")
+        wait_for(lambda: not has_state(dialog[0], pyatspi.STATE_SHOWING), 5, "the dialog to close")
     check(not [o for o in walk(app) if safe(lambda: o.name) == "Dialog"],
           "no window is titled Dialog")
 
@@ -409,12 +441,12 @@ def main():
     keys = {i.name: safe(lambda: i.queryAction().getKeyBinding(0), "") for i in shown}
     check("Find..." in keys and "F" in keys.get("Find...", "").upper(),
           "Find stands in a menu with its shortcut (%s)" % keys)
-    type_keys(None, "key", "Escape", "Escape")
+    close_menus()
     shown = open_menu_items(["alt+t"])
     keys = {i.name: safe(lambda: i.queryAction().getKeyBinding(0), "") for i in shown}
     check("Quit" in keys and "Q" in keys.get("Quit", "").upper(),
           "Quit stands in a menu with its shortcut (%s)" % keys)
-    type_keys(None, "key", "Escape", "Escape")
+    close_menus()
 
     # An inbound caller is announced, then its lines while its window is not in front.
     before = len(notes.said)

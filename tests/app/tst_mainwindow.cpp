@@ -167,18 +167,20 @@ void TestMainWindow::initialStates()
     QStringList bar;
     for (QAction* action : Bar(window)->actions())
         bar << action->text();
-    QCOMPARE(bar, (QStringList{"&Connect", "&Disconnect", "&Setup", "&Monitor", "&Listen", "&YAPP",
-                               "&Edit", "&Tabs", "&Help"}));
+    QCOMPARE(bar, (QStringList{"&Connect", "&Disconnect", "&Edit", "&Setup", "&Monitor", "&Listen",
+                               "&YAPP", "&Tabs", "&Help"}));
+    QCOMPARE(Texts(FindMenu(&window, "&Edit")),
+             (QStringList{"Copy", "Paste into the Input Line", "Select All of the Pane", QString(),
+                          "Find...", "Find Next", "Find Previous"}));
     QCOMPARE(Texts(FindMenu(&window, "&Help")),
              (QStringList{"Keyboard Shortcuts", "About Morvane"}));
-    QCOMPARE(Texts(FindMenu(&window, "&Tabs")), (QStringList{"New Tab", "Close Tab", QString(),
-                                                             "Next Tab", "Previous Tab", QString(),
-                                                             "Quit"}));
-    QCOMPARE(Texts(FindMenu(&window, "&Edit")),
-             (QStringList{"Find...", "Find Next", "Find Previous"}));
+    QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
+             (QStringList{"New Tab", "Close Tab", "Rename Tab...", "Connect Restored Tabs at Start",
+                          QString(), "Next Tab", "Previous Tab", QString(), "Quit"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
-                          "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Speak New Text", "Speak Monitor Text",
+                          "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Macros...",
+                          "Show Macro Buttons", "Speak New Text", "Speak Monitor Text",
                           "Open Log Folder"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
