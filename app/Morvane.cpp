@@ -138,7 +138,9 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     restoreTabs();
     WindowPlacement::restore(this, QStringLiteral("MainWindowGeometry"));
 
-    // The listen server's signals reach ListenSessions directly.
+    // The listen server's signals reach ListenSessions directly; the status
+    // bar says at once whether it listens.
+    connect(&listen, &ListenSessions::listeningChanged, this, [this] { showSessionStatus(); });
     listen.startListening();
 }
 

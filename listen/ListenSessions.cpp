@@ -97,7 +97,9 @@ ListenSessions::~ListenSessions()
 
 bool ListenSessions::startListening()
 {
-    return settings.listenEnable && listenNow();
+    const bool listening = settings.listenEnable && listenNow();
+    emit listeningChanged();
+    return listening;
 }
 
 bool ListenSessions::listenNow()
@@ -583,6 +585,7 @@ void ListenSessions::applyListenDialog(QDialog* dialog)
     // same, so the operator can free the port and need not type them again.
     if (settings.listenEnable)
         listenNow();
+    emit listeningChanged();
     settings.SaveSettings();
     dialog->close();
 }
