@@ -15,6 +15,7 @@
 #include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
+#include "settings/PaneFont.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
@@ -38,7 +39,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -50,12 +51,6 @@ constexpr int MenuBarHeight = 35;
 constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
 constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
-
-QFont PaneFont()
-{
-    const PaneFontSettings stored = SettingsStore::readPaneFont();
-    return QFont(stored.family, stored.pointSize, stored.weight, false);
-}
 
 } // namespace
 
@@ -484,7 +479,7 @@ int Morvane::newTab()
         else
             QApplication::beep();
     };
-    view->setPaneFont(PaneFont());
+    view->setPaneFont(PaneFont::stored());
     // Above the central widget and the status bar, whose places it shares;
     // it starts below the menu bar and the tab bar, so they stay reachable.
     view->raise();
@@ -835,12 +830,12 @@ void Morvane::setBeep(PaneWriter::Beep beep)
     beepFunction = std::move(beep);
 }
 
-QTextEdit* Morvane::monitorPaneWidget()
+QPlainTextEdit* Morvane::monitorPaneWidget()
 {
     return view(current).monitorPane();
 }
 
-QTextEdit* Morvane::terminalPaneWidget()
+QPlainTextEdit* Morvane::terminalPaneWidget()
 {
     return view(current).terminalPane();
 }
@@ -1020,18 +1015,20 @@ void Morvane::buildPaneColoursMenu()
 
 void Morvane::selFont()
 {
+    const QFont current = monitorPaneWidget()->font();
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, monitorPaneWidget()->font(), this,
-                                            QStringLiteral("Title"), QFontDialog::MonospacedFonts);
-    if (!ok)
+    const QFont chosen =
+        QFontDialog::getFont(&ok, PaneFont::forDialog(current), this, QStringLiteral("Title"),
+                             QFontDialog::MonospacedFonts);
+    // OK on the font the dialog opened on keeps the font as it is, stored
+    // family and all.
+    if (!ok || PaneFont::showsSame(chosen, current))
         return;
+    // The panes take the font as stored, as the next start gives it.
+    PaneFont::store(chosen);
+    const QFont font = PaneFont::fromSettings(PaneFont::toSettings(chosen));
     for (Tab& tab : tabs)
         tab.view->setPaneFont(font);
-    PaneFontSettings stored;
-    stored.family = font.family();
-    stored.pointSize = font.pointSize();
-    stored.weight = font.weight();
-    SettingsStore::writePaneFont(stored);
 }
 
 void Morvane::about()

@@ -10,6 +10,7 @@
 #include "session/InputLineKeys.h"
 #include "session/TcpKeepalive.h"
 #include "settings/DecimalReader.h"
+#include "settings/PaneFont.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "stream/PaneWriter.h"
@@ -33,7 +34,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <limits>
 
@@ -159,8 +160,7 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->sessionWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     LUI->sessionWindow->show();
 
-    const PaneFontSettings stored = SettingsStore::readPaneFont();
-    const QFont font(stored.family, stored.pointSize, stored.weight, false);
+    const QFont font = PaneFont::stored();
     LUI->lineEdit->setFont(font);
     LUI->textEdit->setFont(font);
     PaneWriter::setScheme(LUI->textEdit, PaneWriter::schemeNamed(SettingsStore::readPaneColours()));

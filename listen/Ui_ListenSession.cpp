@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {

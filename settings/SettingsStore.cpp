@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/DecimalReader.h"
+#include "settings/FontWeight.h"
 #include "settings/SettingsProfile.h"
 #include "settings/Utf8Cut.h"
 
@@ -33,6 +34,7 @@ const QString ListenAddressLocalHost = QStringLiteral("localhost");
 const QString FontFamilyKey = QStringLiteral("FontFamily");
 const QString PointSizeKey = QStringLiteral("PointSize");
 const QString WeightKey = QStringLiteral("Weight");
+const QString ItalicKey = QStringLiteral("Italic");
 const QString PaneColoursKey = QStringLiteral("PaneColours");
 const QString MacroButtonsKey = QStringLiteral("MacroButtons");
 const QString MacrosGroup = QStringLiteral("Macros");
@@ -492,8 +494,13 @@ PaneFontSettings SettingsStore::readPaneFont()
     const QVariant family = settings.value(FontFamilyKey);
     if (family.isValid())
         font.family = textValue(family);
-    // A hand-edited file must not give an impossible font.
-    font.weight = qBound(0, font.weight, 99);
+    // A weight above the stored scale was written on the OpenType scale (by a
+    // Qt 6 build that stored QFont's weight as it was); a hand-edited file
+    // must not give an impossible font.
+    if (font.weight > FontWeight::StoredMax && font.weight <= FontWeight::OpenTypeMax)
+        font.weight = FontWeight::toStored(font.weight);
+    font.weight = qBound(FontWeight::StoredMin, font.weight, FontWeight::StoredMax);
+    font.italic = switchValue(settings.value(ItalicKey));
     if (font.pointSize <= 0)
         font.pointSize = PaneFontSettings().pointSize;
     return font;
@@ -505,6 +512,7 @@ void SettingsStore::writePaneFont(const PaneFontSettings& font)
     settings.setValue(FontFamilyKey, font.family);
     settings.setValue(PointSizeKey, font.pointSize);
     settings.setValue(WeightKey, font.weight);
+    settings.setValue(ItalicKey, font.italic);
     settings.sync();
 }
 

@@ -13,11 +13,14 @@
 
 class QSettings;
 
-// The pane font as stored under "FontFamily", "PointSize" and "Weight".
+// The pane font as stored under "FontFamily", "PointSize", "Weight" and
+// "Italic". The weight is on the stored scale of FontWeight (50 normal, 75
+// bold) whichever Qt runs, so that a file reads the same under Qt 5 and Qt 6.
 struct PaneFontSettings {
     QString family = QStringLiteral("Courier New");
     int pointSize = 10;
     int weight = 50;
+    bool italic = false;
 };
 
 // A tab as the last run left it: its host entry, the name the operator gave

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -29,7 +29,7 @@ QAction* PortItem(QWidget* window, int n)
     return FindMenu(window, QStringLiteral("&Monitor"))->actions().at(5 + n);
 }
 
-QColor LastParagraphColour(QTextEdit* pane)
+QColor LastParagraphColour(QPlainTextEdit* pane)
 {
     QTextBlock block = pane->document()->lastBlock();
     while (block.isValid() && block.text().isEmpty())
@@ -329,7 +329,7 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
              QStringLiteral("Morvane Version " MORVANE_VERSION " - Disonnected"));
     QVERIFY(!disc->isEnabled()); // nothing left to disconnect
     QVERIFY(!sendFile->isEnabled());
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     QVERIFY(pane->toPlainText().contains(QStringLiteral("*** Disconnected")));
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(LastParagraphColour(pane), QColor::fromRgba(0xFFEE0000u));
@@ -486,7 +486,7 @@ void TestNodeSession::returnWhileNotConnectedReconnects()
     window = std::make_unique<Morvane>();
     window->inputLineWidget()->setText(QStringLiteral("hello"));
     QTest::keyClick(window->inputLineWidget(), Qt::Key_Return);
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     const QTextBlock connecting = pane->document()->find(QStringLiteral("Connecting....")).block();
     QVERIFY(connecting.isValid());
     // Red, darkened to 4.5 : 1 on the white pane.
@@ -564,7 +564,7 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
     connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
     ticker.start(0);
     node->send(flood);
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     QVERIFY(WaitUntil(
         [pane] { return pane->toPlainText().endsWith("line 040000 " + QString(88, 'x') + '\n'); },
         30000));
@@ -581,7 +581,7 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
 void TestNodeSession::aCharacterSetChosenWhileConnectedAppliesAtOnce()
 {
     connectWindow();
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     // CP437 box lines, read with the default Windows-1252 fallback first; the
     // second line is still coming when the operator changes the entry.
     node->send("\xc4\xc4\r\xc4");

@@ -711,15 +711,18 @@ void TestSettingsStore::paneFontDefaultsAndRoundTrip()
     QCOMPARE(font.family, QStringLiteral("Courier New"));
     QCOMPARE(font.pointSize, 10);
     QCOMPARE(font.weight, 50);
+    QCOMPARE(font.italic, false);
 
     font.family = QStringLiteral("DejaVu Sans Mono");
     font.pointSize = 13;
     font.weight = 75;
+    font.italic = true;
     SettingsStore::writePaneFont(font);
     const PaneFontSettings back = SettingsStore::readPaneFont();
     QCOMPARE(back.family, font.family);
     QCOMPARE(back.pointSize, 13);
     QCOMPARE(back.weight, 75);
+    QCOMPARE(back.italic, true);
 
     // A save leaves the font keys alone.
     SettingsStore store;
