@@ -872,6 +872,12 @@ void Morvane::SetPortAction(int index, const QString& text, bool visible, bool c
 void Morvane::OnMenuToggle(QAction* action)
 {
     const int state = action->isChecked() ? 1 : 0;
+    // The program's own switches: no node has to hear of them.
+    if (action == chatModeAction || action == bellsAction) {
+        (action == chatModeAction ? settings.ChatMode : settings.Bells) = state;
+        settings.SaveSettings();
+        return;
+    }
     MonitorFlags& flags = nodeSession().monitorFlags();
     if (action == monitorTXAction)
         flags.MonitorTX = state;
@@ -883,10 +889,6 @@ void Morvane::OnMenuToggle(QAction* action)
         flags.MonitorNodes = state;
     else if (action == enableColourAction)
         flags.EnableColour = state;
-    else if (action == chatModeAction)
-        settings.ChatMode = state;
-    else if (action == bellsAction)
-        settings.Bells = state;
     else {
         for (int n = 0; n < MonitorLimits::PortCount; ++n) {
             if (portActions[n] != action)

@@ -133,7 +133,11 @@ public:
 
     void GetSettings();
     // false when the file could not be written (the values stay in memory).
+    // Writes the file only when a value differs from what it holds, and the
+    // credential store only for a password it does not hold yet.
     bool SaveSettings();
+    // How many saves have written the settings file.
+    int fileWrites() const { return writes; }
     // Called when a save fails after the last one succeeded, with the file's path.
     std::function<void(const QString& path)> saveFailed;
 
@@ -179,6 +183,7 @@ private:
     bool saveFailing = false;
     bool saving = false;    // a save is in progress (possibly waiting for the keychain)
     bool saveAgain = false; // another save was asked for meanwhile
+    int writes = 0;
     // What the credential store is known to hold for one entry.
     struct CredentialState {
         enum class Kind {

@@ -427,15 +427,22 @@ def main():
 
     # The menus are read, each item by name with its shortcut. Menus open with keys.
     def open_menu_items(keys):
-        for key in keys:
-            type_keys(None, "key", key)
-        items = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
-                                  (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
-                                  and has_state(o, pyatspi.STATE_SHOWING)
-                                  and safe(lambda: o.parent.getRole()) in
-                                  (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU)],
-                         5, "the menu's items")
-        return items
+        # A key can go astray on a busy machine (taken while the window is
+        # still busy with the last one): tried again, up to three times.
+        for _ in range(3):
+            wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line")
+            for key in keys:
+                type_keys(None, "key", key)
+            items = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
+                                      (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
+                                      and has_state(o, pyatspi.STATE_SHOWING)
+                                      and safe(lambda: o.parent.getRole()) in
+                                      (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU)],
+                             10, "the menu's items")
+            if items:
+                return items
+            close_menus()
+        return []
 
     shown = open_menu_items(["alt+e"])
     keys = {i.name: safe(lambda: i.queryAction().getKeyBinding(0), "") for i in shown}
