@@ -573,6 +573,12 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
 
 int NodeSession::yappBytes(const char* data, int length)
 {
+    // A cancelled transfer's frames come back to back or not at all: after
+    // a quiet spell what comes is not the transfer's.
+    if (yapp.draining() && msClock() - lastYappData >= DrainQuietMs) {
+        yapp.endDrain();
+        return 0;
+    }
     lastYappData = msClock();
     KeepaliveCount = 0;
     return yapp.FeedYAPP(data, length);
@@ -724,7 +730,10 @@ void NodeSession::transferStarted()
 
 void NodeSession::transferEnded()
 {
-    transferTimer->stop();
+    // The frames of a cancelled transfer still on their way are waited for
+    // on the timer too.
+    if (!yapp.draining())
+        transferTimer->stop();
     const qint64 now = msClock();
     lastProgress = yapp.lastProgress();
     meter.sample(now, lastProgress.done);
@@ -768,8 +777,13 @@ void NodeSession::transferEndsWithLink(const QByteArray& reason)
 
 void NodeSession::transferTick()
 {
-    if (!yapp.transferActive())
+    if (!yapp.transferActive()) {
+        if (yapp.draining() && msClock() - lastYappData >= DrainQuietMs)
+            yapp.endDrain();
+        if (!yapp.draining())
+            transferTimer->stop();
         return;
+    }
     yapp.resumeSend();
     const qint64 now = msClock();
     lastProgress = transferProgress();
@@ -777,6 +791,7 @@ void NodeSession::transferTick()
     const int timeout = settings.YAPPTimeout;
     if (timeout > 0 && now - lastYappData >= qint64(timeout) * 1000) {
         cancelledHere = true;
+        lastYappData = now; // the wait for frames still on their way starts now
         const QByteArray reason = "No data for " + QByteArray::number(timeout) + " seconds";
         yapp.cancelTransfer(reason, "YAPP Transfer cancelled - " + reason + "\r");
         noteTransfer();
@@ -807,6 +822,7 @@ void NodeSession::cancelTransfer()
         return;
     cancelledHere = true;
     lastProgress = yapp.progress();
+    lastYappData = msClock(); // the wait for frames still on their way starts now
     yapp.cancelTransfer(YappEngine::OperatorCancelReason, "YAPP Transfer cancelled by operator\r");
     noteTransfer();
 }

@@ -144,6 +144,9 @@ public:
     // check, the rate.
     void transferTick();
     static constexpr int TransferTickMs = 250;
+    // After a cancel, this long without frames ends the wait for the far
+    // station's frames still on their way.
+    static constexpr int DrainQuietMs = 3000;
     // What a sending transfer may leave unsent at the node at once.
     static constexpr int SendWindow = 2048;
 
