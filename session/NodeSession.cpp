@@ -364,9 +364,9 @@ void NodeSession::disconnected()
 {
     // Like every line the program adds, it goes at the end and the pane
     // follows only when it was at the bottom.
-    TextRuns runs;
     // The node's line will not go on: what waited for it follows it now.
-    takeWaitingOwn(runs);
+    showWaitingOwn();
+    TextRuns runs;
     terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
     reportTerminal(runs);
     transferEndsWithLink("Connection lost");
@@ -422,13 +422,13 @@ void NodeSession::returnPressed(const QByteArray& text)
         return;
     }
     // The lines go out at once; their echo may wait for the node's line.
-    const TypedLineEnds ends{[this] { idleBell.touch(); },
-                             [this](const QByteArray& line) { SocketWrite(line); },
-                             [this](const QString& echo, quint32 colour) {
-                                 showOwn([this, echo, colour](TextRuns& runs) {
-                                     terminalDecoder.localText(echo, colour, false, runs);
-                                 });
-                             }};
+    const TypedLineEnds ends{
+        [this] { idleBell.touch(); }, [this](const QByteArray& line) { SocketWrite(line); },
+        [this](const QString& echo, quint32 colour) {
+            showOwn([this, echo, colour](
+                        TextRuns& runs) { terminalDecoder.localText(echo, colour, false, runs); },
+                    true);
+        }};
     // Return while not connected connects again to the host used last; what
     // was typed goes out once that connection is up. An empty line only
     // asks for the connection.
@@ -439,10 +439,12 @@ void NodeSession::returnPressed(const QByteArray& text)
                 waitingLines.append(line);
                 QString shown = QString::fromUtf8(line);
                 shown.chop(1); // its CR
-                showOwn([this, shown](TextRuns& runs) {
-                    terminalDecoder.localText(shown + QStringLiteral("  (sent once connected)\r"),
-                                              Grey, false, runs);
-                });
+                showOwn(
+                    [this, shown](TextRuns& runs) {
+                        terminalDecoder.localText(
+                            shown + QStringLiteral("  (sent once connected)\r"), Grey, false, runs);
+                    },
+                    true);
             }
         }
         operatorConnects();
@@ -450,9 +452,12 @@ void NodeSession::returnPressed(const QByteArray& text)
     }
 }
 
-void NodeSession::reportTerminal(const TextRuns& runs)
+void NodeSession::reportTerminal(const TextRuns& runs, bool echo)
 {
-    view->terminalRuns(runs);
+    if (echo)
+        view->echoRuns(runs);
+    else
+        view->terminalRuns(runs);
     logRuns(terminalLog, QStringLiteral("session"), runs);
 }
 
@@ -497,25 +502,28 @@ bool NodeSession::nodeLineGrowing() const
            msClock() - lastNodeTextMs < LineQuietMs;
 }
 
-void NodeSession::showOwn(OwnText show)
+void NodeSession::showOwn(std::function<void(TextRuns&)> show, bool echo)
 {
     if (nodeLineGrowing()) {
-        waitingOwn.append(std::move(show));
+        waitingOwn.append({std::move(show), echo});
         armOwnTimer();
         return;
     }
+    showWaitingOwn();
     TextRuns runs;
-    takeWaitingOwn(runs);
     show(runs);
-    reportTerminal(runs);
+    reportTerminal(runs, echo);
 }
 
-void NodeSession::takeWaitingOwn(TextRuns& runs)
+void NodeSession::showWaitingOwn()
 {
     const QList<OwnText> waiting = std::move(waitingOwn);
     waitingOwn.clear();
-    for (const OwnText& show : waiting)
-        show(runs);
+    for (const OwnText& own : waiting) {
+        TextRuns runs;
+        own.show(runs);
+        reportTerminal(runs, own.echo);
+    }
 }
 
 void NodeSession::armOwnTimer()
@@ -532,9 +540,7 @@ void NodeSession::ownTextTick()
         armOwnTimer();
         return;
     }
-    TextRuns runs;
-    takeWaitingOwn(runs);
-    reportTerminal(runs);
+    showWaitingOwn();
 }
 
 // ---- Received stream ----
@@ -627,7 +633,9 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
         if (cr) {
             const int head = int(static_cast<const char*>(cr) - data) + 1;
             terminalDecoder.decode(data, head, runs);
-            takeWaitingOwn(runs);
+            reportTerminal(runs);
+            runs.clear();
+            showWaitingOwn();
             data += head;
             length -= head;
         }
@@ -908,10 +916,13 @@ void NodeSession::holdTypedLine(const QByteArray& text)
         heldLines.append(line);
         QString shown = QString::fromUtf8(line);
         shown.chop(1); // its CR
-        showOwn([this, shown](TextRuns& runs) {
-            terminalDecoder.localText(shown + QStringLiteral("  (held until the transfer ends)\r"),
-                                      Grey, false, runs);
-        });
+        showOwn(
+            [this, shown](TextRuns& runs) {
+                terminalDecoder.localText(shown +
+                                              QStringLiteral("  (held until the transfer ends)\r"),
+                                          Grey, false, runs);
+            },
+            true);
     }
 }
 
@@ -923,7 +934,8 @@ void NodeSession::sendLines(QList<QByteArray>& lines)
         SocketWrite(line);
         const QString echo = QString::fromUtf8(line);
         showOwn(
-            [this, echo](TextRuns& runs) { terminalDecoder.localText(echo, Black, false, runs); });
+            [this, echo](TextRuns& runs) { terminalDecoder.localText(echo, Black, false, runs); },
+            true);
     }
     lines.clear();
     SocketFlush();

@@ -223,13 +223,19 @@ private:
     void sendLines(QList<QByteArray>& lines);
     // What the panes are given goes to the view and, with KeepLogs, to the
     // pane's log.
-    void reportTerminal(const TextRuns& runs);
-    // The program's own text for the terminal pane: shown now (after what
-    // waits), or, while the node's line grows, queued to be shown in order.
-    using OwnText = std::function<void(TextRuns&)>;
-    void showOwn(OwnText show);
+    // `echo`: the runs show what the operator typed.
+    void reportTerminal(const TextRuns& runs, bool echo = false);
+    // The program's own text for the terminal pane (`echo`: what the
+    // operator typed): shown now, after what waits, or, while the node's
+    // line grows, queued to be shown in order.
+    struct OwnText {
+        std::function<void(TextRuns&)> show;
+        bool echo = false;
+    };
+    void showOwn(std::function<void(TextRuns&)> show, bool echo = false);
     bool nodeLineGrowing() const;
-    void takeWaitingOwn(TextRuns& runs);
+    // Shows what waits, in order.
+    void showWaitingOwn();
     void armOwnTimer();
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
