@@ -28,12 +28,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -96,7 +96,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     });
 
     timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
+    connect(timer, &QTimer::timeout, this, &Morvane::keepaliveTick);
     timer->start(NodeSession::TimerInterval);
 
     restoreTabs();
@@ -724,10 +724,10 @@ void Morvane::Disconnect()
     nodeSession().Disconnect();
 }
 
-void Morvane::MyTimerSlot()
+void Morvane::keepaliveTick()
 {
     for (Tab& tab : tabs)
-        tab.session->MyTimerSlot();
+        tab.session->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -885,7 +885,6 @@ void Morvane::SetupHosts(int i)
 
 void Morvane::setHostMenuTexts(int i, const QString& name)
 {
-    Q_UNUSED(name); // the entry itself holds it now
     updateConnectEntries();
     hostSetupEntries[i]->setText(name);
     for (int n = 0; n < sessionCount(); ++n)

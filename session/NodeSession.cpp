@@ -344,7 +344,7 @@ void NodeSession::connected()
     SendMonitorCommand();
     yapp.reset();
     noteTransfer();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
     hostEdited();
@@ -393,16 +393,16 @@ void NodeSession::displayError(QAbstractSocket::SocketError socketError)
     linkEnded();
 }
 
-void NodeSession::MyTimerSlot()
+void NodeSession::keepaliveTick()
 {
     // YAPP traffic is activity: no keepalive byte may land inside its frames.
     if (yapp.takesBytes())
-        KeepaliveCount = 0;
+        quietTickCount = 0;
     if (!isConnected() || settings.ChatMode == 0 || yapp.takesBytes())
         return;
-    if (++KeepaliveCount < KeepaliveTicks)
+    if (++quietTickCount < KeepaliveTicks)
         return;
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     const char keepalive = 0;
     SocketWrite(&keepalive, 1);
 }
@@ -571,7 +571,7 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
 int NodeSession::yappBytes(const char* data, int length)
 {
     lastYappData = msClock();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     return yapp.FeedYAPP(data, length);
 }
 
@@ -593,7 +593,7 @@ void NodeSession::sessionText(const char* data, int length)
 
 void NodeSession::sessionActivity()
 {
-    KeepaliveCount = 0;
+    quietTickCount = 0;
 }
 
 void NodeSession::monitorText(const char* data, int length)

@@ -121,7 +121,7 @@ void TestYappHostile::receivedNames()
     if (savedAs.isEmpty()) {
         QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal(reason)),
                                          messageLine(message), "monitor"}));
-        QCOMPARE(engine->TransferMode, char(0));
+        QVERIFY(!engine->transferActive());
         QCOMPARE(tree(), before);
         return;
     }
@@ -180,7 +180,7 @@ void TestYappHostile::announcedSizes()
     feed(header("A.TXT", size));
     QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal(reason)),
                                      messageLine("YAPP " + reason), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(tree(), before);
 }
 
@@ -288,7 +288,7 @@ void TestYappHostile::resumeOutsideTheFile()
         // The first resume sends the rest at once; a later count is measured
         // against what is left, not against the whole file.
         feed(resume(first, false));
-        QCOMPARE(engine->TransferMode, 'Y');
+        QVERIFY(engine->transferActive());
     }
     host->clear();
     feed(resume(count, false));
@@ -297,7 +297,7 @@ void TestYappHostile::resumeOutsideTheFile()
                                                  " for file A.TXT (" + QByteArray::number(left) +
                                                  " bytes to send) - transfer cancelled\r"),
                                      "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 void TestYappHostile::exchangeCutAtEveryOffset_data()

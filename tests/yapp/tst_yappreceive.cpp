@@ -65,7 +65,7 @@ void TestYappReceive::plainExchangeFrameByFrame()
     const QByteArray file = pattern(300);
     engine->StartYAPPReceive();
     QCOMPARE(host->log, QStringList({"monitor-off", "flush", "pause 1000", writeLine(ack(0x01))}));
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
     host->clear();
 
     feed(header("A.TXT", "300"));
@@ -83,12 +83,12 @@ void TestYappReceive::plainExchangeFrameByFrame()
                                      messageLine("Reception of file " + rxPath("A.TXT").toUtf8() +
                                                  " complete\r")}));
     QCOMPARE(readFile(rxPath("A.TXT")), file);
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
     host->clear();
 
     feed(endOfTransfer());
     QCOMPARE(host->log, QStringList({writeLine(ack(0x04)), "flush", "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(engine->frameBufferLength(), 0);
 }
 
@@ -99,7 +99,7 @@ void TestYappReceive::wholeExchangeInOneRead()
     feed(header("A.TXT", "300") + blocks(file, 100) + endOfFile() + endOfTransfer());
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03), ack(0x04)}));
     QCOMPARE(readFile(rxPath("A.TXT")), file);
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 void TestYappReceive::dateFieldChoosesChecksums_data()
@@ -144,7 +144,7 @@ void TestYappReceive::badChecksumCancels()
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("YAPPC Checksum Error")),
                           messageLine("YAPPC Checksum Error on file C.BIN\r"), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QVERIFY(!QFile::exists(rxPath("C.BIN")));
 }
 
@@ -170,7 +170,7 @@ void TestYappReceive::sizeLimit()
                               "monitor"}));
         QCOMPARE(host->writes.value(0).toHex(),
                  ("15" + QByteArray::number(reason.size(), 16) + reason.toHex()));
-        QCOMPARE(engine->TransferMode, char(0));
+        QVERIFY(!engine->transferActive());
         QVERIFY(QDir(rxDir).isEmpty());
         return;
     }
@@ -206,7 +206,7 @@ void TestYappReceive::existingNameRefused()
                                      messageLine("YAPP File Receive Failed - " + path.toUtf8() +
                                                  " already exists\r"),
                                      "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     if (!directory)
         QCOMPARE(readFile(path), QByteArray("mine"));
 }
@@ -273,7 +273,7 @@ void TestYappReceive::earlyEndOfFileCancels()
             {writeLine(cancel("YAPP File incomplete")),
              messageLine("YAPP File A.TXT incomplete - 200 of 300 bytes received, not saved\r"),
              "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -286,7 +286,7 @@ void TestYappReceive::tooMuchDataCancels()
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("YAPP Too much data received")),
                           messageLine("YAPP Too much data received on file A.TXT\r"), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -322,7 +322,7 @@ void TestYappReceive::unwritableDirectoryCancels()
              QStringList({writeLine(cancel("Failed to save YAPP File")),
                           messageLine("Failed to save YAPP File " + missing.toUtf8() + "/A.TXT\r"),
                           "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 void TestYappReceive::partlyWrittenFileRemoved()
@@ -371,7 +371,7 @@ void TestYappReceive::cancelFromFarStation()
     host->clear();
     feed(cancel(reason));
     QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -385,7 +385,7 @@ void TestYappReceive::unexpectedFrameEnds()
         host->log,
         QStringList({messageLine("Unexpected message during YAPP Transfer. Transfer canncelled\r"),
                      "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(engine->frameBufferLength(), 0);
 }
 
@@ -397,7 +397,7 @@ void TestYappReceive::sendRequestDuringTransfer()
     host->clear();
     feed(sendRequest());
     QCOMPARE(host->log, QStringList({writeLine(ack(0x01)), "pause 1000", "monitor-off"}));
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
     host->clear();
     // The restarted transfer starts from nothing: the earlier 100 bytes are gone.
     feed(header("A.TXT", "3") + data("new") + endOfFile());
@@ -415,7 +415,7 @@ void TestYappReceive::resetDropsPartialReceive()
     // The node closed the connection mid-transfer and a new one is made.
     engine->reset();
     QVERIFY(host->log.isEmpty());
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(engine->frameBufferLength(), 0);
     QVERIFY2(QDir(rxDir).isEmpty(), "nothing is left behind by a broken transfer");
 
