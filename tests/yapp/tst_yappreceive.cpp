@@ -140,12 +140,24 @@ void TestYappReceive::badChecksumCancels()
     host->clear();
     QByteArray frame = data("0123456789", true);
     frame[frame.size() - 1] = char(frame[frame.size() - 1] + 1);
-    feed(frame + endOfFile());
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("YAPPC Checksum Error")),
-                          messageLine("YAPPC Checksum Error on file C.BIN\r"), "monitor"}));
+    // The end of file behind it is not taken with it.
+    QCOMPARE(engine->FeedYAPP((frame + endOfFile()).constData(), frame.size() + 2), frame.size());
+    QCOMPARE(host->log, QStringList({writeLine(cancel("YAPPC Checksum Error")),
+                                     messageLine("YAPPC Checksum Error on file C.BIN\r")}));
     QVERIFY(!engine->transferActive());
     QVERIFY(!QFile::exists(rxPath("C.BIN")));
+    // Given again, as the program does, it is dropped: it was on its way.
+    // Monitoring comes back with the far station's answer.
+    host->clear();
+    feed(endOfFile());
+    QCOMPARE(host->log, QStringList());
+    feed(ack(0x05));
+    QCOMPARE(host->log,
+             QStringList(
+                 {messageLine(
+                      "Dropped 2 bytes of the cancelled transfer that were still on their way\r"),
+                  "monitor"}));
+    QVERIFY(!engine->takesBytes());
 }
 
 void TestYappReceive::sizeLimit_data()
@@ -271,9 +283,9 @@ void TestYappReceive::earlyEndOfFileCancels()
         host->log,
         QStringList(
             {writeLine(cancel("YAPP File incomplete")),
-             messageLine("YAPP File A.TXT incomplete - 200 of 300 bytes received, not saved\r"),
-             "monitor"}));
+             messageLine("YAPP File A.TXT incomplete - 200 of 300 bytes received, not saved\r")}));
     QVERIFY(!engine->transferActive());
+    expectAnswerEndsTheWait();
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -283,10 +295,10 @@ void TestYappReceive::tooMuchDataCancels()
     feed(header("A.TXT", "100"));
     host->clear();
     feed(data(pattern(125)));
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("YAPP Too much data received")),
-                          messageLine("YAPP Too much data received on file A.TXT\r"), "monitor"}));
+    QCOMPARE(host->log, QStringList({writeLine(cancel("YAPP Too much data received")),
+                                     messageLine("YAPP Too much data received on file A.TXT\r")}));
     QVERIFY(!engine->transferActive());
+    expectAnswerEndsTheWait();
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -318,11 +330,11 @@ void TestYappReceive::unwritableDirectoryCancels()
     feed(header("A.TXT", "3"));
     host->clear();
     feed(data("abc") + endOfFile());
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("Failed to save YAPP File")),
-                          messageLine("Failed to save YAPP File " + missing.toUtf8() + "/A.TXT\r"),
-                          "monitor"}));
+    QCOMPARE(host->log, QStringList({writeLine(cancel("Failed to save YAPP File")),
+                                     messageLine("Failed to save YAPP File " + missing.toUtf8() +
+                                                 "/A.TXT\r")}));
     QVERIFY(!engine->transferActive());
+    expectAnswerEndsTheWait();
 }
 
 void TestYappReceive::partlyWrittenFileRemoved()
@@ -344,10 +356,10 @@ void TestYappReceive::partlyWrittenFileRemoved()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("Failed to save YAPP File")),
-                          messageLine("Failed to save YAPP File " + rxPath("PART").toUtf8() + "\r"),
-                          "monitor"}));
+    QCOMPARE(host->log, QStringList({writeLine(cancel("Failed to save YAPP File")),
+                                     messageLine("Failed to save YAPP File " +
+                                                 rxPath("PART").toUtf8() + "\r")}));
+    expectAnswerEndsTheWait();
     QVERIFY2(!QFile::exists(rxPath("PART")), "a half written file is removed");
 }
 
@@ -370,9 +382,14 @@ void TestYappReceive::cancelFromFarStation()
     feed(data(pattern(100)));
     host->clear();
     feed(cancel(reason));
-    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message), "monitor"}));
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message)}));
     QVERIFY(!engine->transferActive());
     QVERIFY(QDir(rxDir).isEmpty());
+    // No answer is due: the node's next text ends the wait and is not taken.
+    host->clear();
+    QCOMPARE(engine->FeedYAPP("SIM} ", 5), 0);
+    QCOMPARE(host->log, QStringList({"monitor"}));
+    QVERIFY(!engine->takesBytes());
 }
 
 void TestYappReceive::unexpectedFrameEnds()
