@@ -348,7 +348,7 @@ void NodeSession::connected()
     SendMonitorCommand();
     yapp.reset();
     noteTransfer();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
     hostEdited();
@@ -399,16 +399,16 @@ void NodeSession::displayError(QAbstractSocket::SocketError socketError)
     linkEnded();
 }
 
-void NodeSession::MyTimerSlot()
+void NodeSession::keepaliveTick()
 {
     // YAPP traffic is activity: no keepalive byte may land inside its frames.
     if (yapp.takesBytes())
-        KeepaliveCount = 0;
+        quietTickCount = 0;
     if (!isConnected() || settings.ChatMode == 0 || yapp.takesBytes())
         return;
-    if (++KeepaliveCount < KeepaliveTicks)
+    if (++quietTickCount < KeepaliveTicks)
         return;
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     const char keepalive = 0;
     SocketWrite(&keepalive, 1);
 }
@@ -656,7 +656,7 @@ int NodeSession::yappBytes(const char* data, int length)
         return 0;
     }
     lastYappData = msClock();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     return yapp.FeedYAPP(data, length);
 }
 
@@ -678,7 +678,7 @@ void NodeSession::sessionText(const char* data, int length)
 
 void NodeSession::sessionActivity()
 {
-    KeepaliveCount = 0;
+    quietTickCount = 0;
 }
 
 void NodeSession::monitorText(const char* data, int length)
@@ -854,6 +854,8 @@ void NodeSession::transferEndsWithLink(const QByteArray& reason)
     }
     yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
     noteTransfer();
+    // Nor is there anything left to wait for from a transfer cancelled before.
+    transferTimer->stop();
 }
 
 void NodeSession::transferTick()
