@@ -1,4 +1,5 @@
 #include "app/SessionView.h"
+#include "session/PastedLinesBadge.h"
 
 #include "access/Announcer.h"
 #include "access/ReviewPane.h"
@@ -16,9 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QPlainTextEdit>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
@@ -63,6 +64,7 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     input = new QLineEdit(this);
     input->setObjectName(QStringLiteral("inputLine"));
     input->setGeometry(0, 0, 770, 650);
+    new PastedLinesBadge(input);
 
     input->installEventFilter(this);
     monitor->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "listen/Ui_ListenSession.h"
 
+#include "session/PastedLinesBadge.h"
+
 #include "access/ReviewPane.h"
 #include "app/FindBar.h"
 #include "ui_ListenSession.h"
@@ -30,6 +32,7 @@ Ui_ListenSession::Ui_ListenSession()
     centralwidget = form.centralwidget;
     textEdit = form.textEdit;
     lineEdit = form.lineEdit;
+    new PastedLinesBadge(lineEdit);
     menubar = form.menubar;
     findBar = new FindBar(centralwidget);
     findBar->setPane(textEdit);
@@ -39,7 +42,8 @@ Ui_ListenSession::Ui_ListenSession()
     ReviewPane::prepare(textEdit, lineEdit, QObject::tr("Session"),
                         QObject::tr("What the caller sends, and the lines sent to it"));
     lineEdit->setAccessibleName(QObject::tr("Command line"));
-    lineEdit->setAccessibleDescription(QObject::tr("A line typed here goes to the caller with Return"));
+    lineEdit->setAccessibleDescription(
+        QObject::tr("A line typed here goes to the caller with Return"));
     callTimer->setSingleShot(true);
 }
 

@@ -473,7 +473,8 @@ void NodeSession::logRuns(SessionLog& log, const QString& name, const TextRuns& 
     // The folder is worked out only while logs are kept: this runs for every
     // piece of text the node sends.
     if (keep)
-        log.setPlace(SessionLog::logsRoot() + QLatin1Char('/') + SessionLog::safeName(hostName()),
+        log.setPlace(SessionLog::logsRoot() + QLatin1Char('/') +
+                         SessionLog::hostFolder(hostName(), hostPort()),
                      name);
     const QString failed = log.add(runs, keep);
     // The message is logged too, which is dropped for the rest of the day
@@ -529,7 +530,7 @@ void NodeSession::showWaitingOwn()
 void NodeSession::armOwnTimer()
 {
     const qint64 left = LineQuietMs - (msClock() - lastNodeTextMs);
-    ownTextTimer->start(int(qBound<qint64>(1, left, LineQuietMs)));
+    ownTextTimer->start(int(qBound(qint64(1), left, qint64(LineQuietMs))));
 }
 
 void NodeSession::ownTextTick()
@@ -657,7 +658,10 @@ int NodeSession::yappBytes(const char* data, int length)
     }
     lastYappData = msClock();
     quietTickCount = 0;
-    return yapp.FeedYAPP(data, length);
+    const int taken = yapp.FeedYAPP(data, length);
+    if (arrivedAtMs < 0 && yapp.progress().arrived)
+        arrivedAtMs = msClock();
+    return taken;
 }
 
 bool NodeSession::yappFrameBoundary() const
@@ -803,6 +807,8 @@ void NodeSession::noteTransfer()
 void NodeSession::transferStarted()
 {
     cancelledHere = false;
+    sentToNode = 0;
+    arrivedAtMs = -1;
     lastYappData = msClock();
     lastProgress = yapp.progress();
     meter.start(lastYappData, 0);
@@ -819,8 +825,16 @@ void NodeSession::transferEnded()
     lastProgress = yapp.lastProgress();
     meter.sample(now, lastProgress.done);
     if (lastProgress.total > 0 || lastProgress.done > 0) {
+        // A send tells what arrived, as the far station confirmed it, or
+        // only what the node took.
+        const bool arrived = lastProgress.sending && lastProgress.arrived;
+        const qint64 until = arrived && arrivedAtMs >= 0 ? arrivedAtMs : now;
         const QString summary =
-            TransferMeter::summary(lastProgress.done, meter.elapsedMs(now)) + QLatin1Char('\r');
+            (lastProgress.sending
+                 ? TransferMeter::sendSummary(arrived ? lastProgress.total : sentToNode,
+                                              meter.elapsedMs(until), arrived)
+                 : TransferMeter::summary(lastProgress.done, meter.elapsedMs(now))) +
+            QLatin1Char('\r');
         showOwn([this, summary](TextRuns& runs) {
             terminalDecoder.localText(summary, Grey, false, runs);
         });
@@ -858,6 +872,13 @@ void NodeSession::transferEndsWithLink(const QByteArray& reason)
     transferTimer->stop();
 }
 
+void NodeSession::noteSentToNode()
+{
+    const YappEngine::Progress p = transferProgress();
+    if (p.sending)
+        sentToNode = p.done;
+}
+
 void NodeSession::transferTick()
 {
     if (!yapp.transferActive()) {
@@ -870,10 +891,13 @@ void NodeSession::transferTick()
     yapp.resumeSend();
     const qint64 now = msClock();
     lastProgress = transferProgress();
+    if (lastProgress.sending)
+        sentToNode = lastProgress.done;
     meter.sample(now, lastProgress.done);
     const int timeout = settings.YAPPTimeout;
     if (timeout > 0 && now - lastYappData >= qint64(timeout) * 1000) {
         cancelledHere = true;
+        noteSentToNode();
         lastYappData = now; // the wait for frames still on their way starts now
         const QByteArray reason = "No data for " + QByteArray::number(timeout) + " seconds";
         yapp.cancelTransfer(reason, "YAPP Transfer cancelled - " + reason + "\r");
@@ -905,6 +929,7 @@ void NodeSession::cancelTransfer()
         return;
     cancelledHere = true;
     lastProgress = yapp.progress();
+    noteSentToNode();
     lastYappData = msClock(); // the wait for frames still on their way starts now
     yapp.cancelTransfer(YappEngine::OperatorCancelReason, "YAPP Transfer cancelled by operator\r");
     noteTransfer();

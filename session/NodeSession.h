@@ -220,6 +220,8 @@ private:
     // Bytes written but not yet taken by the node.
     qint64 unsentBytes() const;
     void transferStarted();
+    // What the node has taken of a file being sent, for its summary.
+    void noteSentToNode();
     void transferEnded();
     // Sends and echoes `lines` in order while connected, and empties it.
     void sendLines(QList<QByteArray>& lines);
@@ -266,6 +268,8 @@ private:
     TransferMeter meter;
     YappEngine::Progress lastProgress; // as last measured, for the summary at its end
     qint64 lastYappData = 0;
+    qint64 sentToNode = 0;      // of the file being sent, as last measured
+    qint64 arrivedAtMs = -1;    // when the far station confirmed it; -1: not yet
     bool cancelledHere = false; // the running transfer was ended by this side
     QString heldLinesDropped;   // why held lines are not sent when it ends so
     QList<OwnText> waitingOwn;  // the program's text waiting for the node's line

@@ -104,6 +104,11 @@ QString SessionLog::logsRoot()
            QStringLiteral("/logs");
 }
 
+QString SessionLog::hostFolder(const QString& host, quint16 port)
+{
+    return safeName(QStringLiteral("%1-%2").arg(host).arg(port));
+}
+
 QString SessionLog::safeName(const QString& name)
 {
     QString safe;

@@ -54,6 +54,9 @@ public:
     // control characters become '_', so does each "..", and a name that is
     // then empty or "." is "_".
     static QString safeName(const QString& name);
+    // The folder of a node's logs under logsRoot(): one per host entry and
+    // port, "HOST-PORT", so that nodes on one host keep apart.
+    static QString hostFolder(const QString& host, quint16 port);
 
 private:
     QString writeLine(const QDateTime& when, const QString& text);

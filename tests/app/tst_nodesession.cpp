@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,6 +74,7 @@ private slots:
     void returnWhileNotConnectedReconnects();
     void theStatusBarCountsDownToTheRetryAndDisconnectStopsIt();
     void rightClickPastes();
+    void aPastedBlockShowsItsLinesAndSendsNoEmptyOne();
     void aCharacterSetChosenWhileConnectedAppliesAtOnce();
     void floodShowsWholeWhileTheWindowStaysResponsive();
 
@@ -609,6 +611,30 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
     QVERIFY(first >= 0);
     QCOMPARE(lines.size() - first, 40000);
     QVERIFY(lines.at(first + 19999).startsWith(QStringLiteral("line 020000 ")));
+}
+
+void TestNodeSession::aPastedBlockShowsItsLinesAndSendsNoEmptyOne()
+{
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    node->received.clear();
+    QLineEdit* line = window->inputLineWidget();
+    auto* badge = line->findChild<QLabel*>(QStringLiteral("pastedLines"));
+    QVERIFY(badge);
+    QVERIFY(!badge->isVisible());
+    QApplication::clipboard()->setText(QStringLiteral("PORTS\nINFO\nUSERS\n"));
+    QTest::mouseClick(line, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QVERIFY(badge->isVisible());
+    QCOMPARE(badge->text(), QStringLiteral("3 lines"));
+    // Inside the line, at its right end, clear of the text.
+    QVERIFY(line->rect().contains(badge->geometry()));
+    QVERIFY(line->textMargins().right() >= badge->width());
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(!badge->isVisible());
+    QTest::keyClicks(line, QStringLiteral("END"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QVERIFY(node->waitForBytes(21));
+    QCOMPARE(node->received, QByteArray("PORTS\rINFO\rUSERS\rEND\r"));
 }
 
 void TestNodeSession::aCharacterSetChosenWhileConnectedAppliesAtOnce()

@@ -27,11 +27,15 @@ private slots:
     void thePasswordIsNotInTheLog();
     void nothingIsLoggedWhileLogsAreOff();
     void anUnwritableLogIsReportedOnceAndTheSessionGoesOn();
+    void nodesOnOneHostLogApartAndAnOlderFolderStays();
 
 private:
     void connectSession();
     QString read(const QString& name) const;
-    QString hostFolder() const { return SessionLog::logsRoot() + "/127.0.0.1"; }
+    QString hostFolder() const
+    {
+        return SessionLog::logsRoot() + "/127.0.0.1-" + QString::number(node->port());
+    }
 
     std::unique_ptr<FakeNode> node;
     std::unique_ptr<SettingsStore> settings;
@@ -153,6 +157,52 @@ void TestSessionLogs::anUnwritableLogIsReportedOnceAndTheSessionGoesOn()
     QVERIFY2(messages.first().startsWith("FFFF0000:"), qPrintable(messages.first()));
     QCOMPARE(lines.filter("four").size(), 1);
     QVERIFY(session->isConnected());
+}
+
+void TestSessionLogs::nodesOnOneHostLogApartAndAnOlderFolderStays()
+{
+    // Logs of an earlier version, all ports of the host in one folder.
+    const QString older = SessionLog::logsRoot() + "/127.0.0.1";
+    QVERIFY(QDir().mkpath(older));
+    QFile old(older + "/2026-04-30-session.log");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("10:00:00 from before\n");
+    old.close();
+
+    // A second node on the same host, in host entry 1.
+    FakeNode other;
+    TestSettings::setValue(QStringLiteral("HostParams1"),
+                           QStringLiteral("127.0.0.1|%1|G0ABC|s3cr3tpw|").arg(other.port()));
+    settings->GetSettings();
+    settings->KeepLogs = 1;
+    NodeSession second(*settings, idleBell);
+    second.setLogClock([this] { return now; });
+    connectSession();
+    second.Connect(1);
+    QVERIFY(other.waitForClient());
+    QVERIFY(WaitUntil([&second] { return second.isConnected(); }));
+    node->send("first node\r");
+    other.send("second node\r");
+    const QString otherFolder =
+        SessionLog::logsRoot() + "/127.0.0.1-" + QString::number(other.port());
+    QVERIFY(WaitUntil([this, &otherFolder] {
+        return read("session").contains("first node") &&
+               QFile::exists(otherFolder + "/2026-05-01-session.log");
+    }));
+    QFile secondLog(otherFolder + "/2026-05-01-session.log");
+    QVERIFY(WaitUntil([&secondLog] {
+        secondLog.open(QIODevice::ReadOnly);
+        const bool done = secondLog.readAll().contains("second node");
+        secondLog.close();
+        return done;
+    }));
+    QVERIFY(!read("session").contains("second node"));
+    QVERIFY(secondLog.open(QIODevice::ReadOnly));
+    QVERIFY(!secondLog.readAll().contains("first node"));
+    // The older folder is left as it was.
+    QCOMPARE(QDir(older).entryList(QDir::Files), QStringList{"2026-04-30-session.log"});
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("10:00:00 from before\n"));
 }
 
 QTEST_MAIN(TestSessionLogs)
