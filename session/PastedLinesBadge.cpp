@@ -13,7 +13,8 @@ PastedLinesBadge::PastedLinesBadge(QLineEdit* line) : QLabel(line), line(line)
 {
     setObjectName(QStringLiteral("pastedLines"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setForegroundRole(QPalette::PlaceholderText);
+    // The line's own text colour: readable on whatever its base is.
+    setForegroundRole(QPalette::Text);
     hide();
     connect(line, &QLineEdit::textChanged, this, &PastedLinesBadge::refresh);
     line->installEventFilter(this);

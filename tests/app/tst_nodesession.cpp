@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -629,6 +630,15 @@ void TestNodeSession::aPastedBlockShowsItsLinesAndSendsNoEmptyOne()
     // Inside the line, at its right end, clear of the text.
     QVERIFY(line->rect().contains(badge->geometry()));
     QVERIFY(line->textMargins().right() >= badge->width());
+    // And drawn: the pixels where it stands are not all the line's base.
+    const QImage shot = window->grab().toImage();
+    const QRect at(badge->mapTo(window.get(), QPoint(0, 0)), badge->size());
+    const int base = qGray(line->palette().color(QPalette::Base).rgb());
+    int ink = 0;
+    for (int y = at.top(); y <= at.bottom(); ++y)
+        for (int x = at.left(); x <= at.right(); ++x)
+            ink += qAbs(qGray(shot.pixel(x, y)) - base) > 64 ? 1 : 0;
+    QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
     QTest::keyClick(line, Qt::Key_Return);
     QVERIFY(!badge->isVisible());
     QTest::keyClicks(line, QStringLiteral("END"));
