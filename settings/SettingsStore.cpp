@@ -2,13 +2,12 @@
 
 #include "settings/DecimalReader.h"
 #include "settings/FontWeight.h"
-#include "settings/SettingsProfile.h"
+#include "settings/ProfileSettings.h"
 #include "settings/Utf8Cut.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
@@ -50,7 +49,7 @@ constexpr char Separator = '|';
 // other type; whatever it holds is taken as the text it most plainly is.
 QString textValue(const QVariant& value)
 {
-    if (value.type() == QVariant::StringList)
+    if (value.userType() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(','));
     if (value.canConvert<QString>())
         return value.toString();
@@ -67,7 +66,7 @@ int intValue(const QSettings& settings, const QString& key, int defaultValue)
     // QVariant's own conversion of text wraps numbers beyond int's range;
     // QString's refuses them, and a refused number gives 0 like any non-number.
     const int number =
-        value.type() == QVariant::String ? value.toString().toInt(&ok) : value.toInt(&ok);
+        value.userType() == QMetaType::QString ? value.toString().toInt(&ok) : value.toInt(&ok);
     return ok ? number : 0;
 }
 
@@ -136,12 +135,12 @@ QByteArray SettingsStore::knownCharset(const QString& stored)
 
 QString SettingsStore::fileName()
 {
-    return QSettings(SettingsProfile::organisation(), SettingsProfile::application()).fileName();
+    return ProfileSettings().fileName();
 }
 
 void SettingsStore::GetSettings()
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
 
     // Once the credential store fails to answer, the other entries are not
     // asked: each failed job costs a round trip, and the answer would be the same.
@@ -430,7 +429,7 @@ bool SettingsStore::saveOnce()
         restrictToOwner(path);
     bool saved = false;
     {
-        QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+        ProfileSettings settings;
         for (int i = 0; i < HostLimits::HostCount; ++i)
             settings.setValue(hostKey(i), QString::fromUtf8(values[i]));
         for (int i = 0; i < HostLimits::HostCount; ++i)
@@ -480,7 +479,7 @@ bool SettingsStore::credentialStoreAvailable()
 
 PaneFontSettings SettingsStore::readPaneFont()
 {
-    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings settings;
     PaneFontSettings font;
     font.weight = intValue(settings, WeightKey, font.weight);
     font.pointSize = intValue(settings, PointSizeKey, font.pointSize);
@@ -501,7 +500,7 @@ PaneFontSettings SettingsStore::readPaneFont()
 
 void SettingsStore::writePaneFont(const PaneFontSettings& font)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.setValue(FontFamilyKey, font.family);
     settings.setValue(PointSizeKey, font.pointSize);
     settings.setValue(WeightKey, font.weight);
@@ -511,7 +510,7 @@ void SettingsStore::writePaneFont(const PaneFontSettings& font)
 
 QString SettingsStore::readPaneColours()
 {
-    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings settings;
     const QString stored = textValue(settings.value(PaneColoursKey)).trimmed().toLower();
     if (stored == QLatin1String("light") || stored == QLatin1String("dark"))
         return stored;
@@ -520,7 +519,7 @@ QString SettingsStore::readPaneColours()
 
 void SettingsStore::writePaneColours(const QString& scheme)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.setValue(PaneColoursKey, scheme);
     settings.sync();
 }
