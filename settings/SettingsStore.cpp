@@ -18,6 +18,8 @@ const QString ChatModeKey = QStringLiteral("ChatMode");
 const QString BellsKey = QStringLiteral("Bells");
 const QString KeepLogsKey = QStringLiteral("KeepLogs");
 const QString NotifyCallsKey = QStringLiteral("NotifyCalls");
+const QString SpeakNewTextKey = QStringLiteral("SpeakNewText");
+const QString SpeakMonitorKey = QStringLiteral("SpeakMonitor");
 const QString CurrentHostKey = QStringLiteral("CurrentHost");
 const QString YAPPPathKey = QStringLiteral("YAPPPath");
 const QString ListenPortKey = QStringLiteral("listenPort");
@@ -168,6 +170,9 @@ void SettingsStore::GetSettings()
     Bells = intValue(settings, BellsKey, DefaultBells);
     KeepLogs = intValue(settings, KeepLogsKey, DefaultKeepLogs);
     NotifyCalls = intValue(settings, NotifyCallsKey, DefaultNotifyCalls);
+    SpeakNewText = qBound(SpeakFollowsScreenReader,
+                          intValue(settings, SpeakNewTextKey, SpeakFollowsScreenReader), 1);
+    SpeakMonitor = intValue(settings, SpeakMonitorKey, DefaultSpeakMonitor) != 0 ? 1 : 0;
     CurrentHost = intValue(settings, CurrentHostKey, DefaultCurrentHost);
     if (CurrentHost < 0 || CurrentHost >= HostLimits::HostCount)
         CurrentHost = DefaultCurrentHost;
@@ -425,38 +430,67 @@ bool SettingsStore::saveOnce()
     }
 
     const QString path = fileName();
-    if (passwordInFile)
-        restrictToOwner(path);
-    bool saved = false;
+    bool saved = true;
     {
         ProfileSettings settings;
+        // Only what differs from the file is written, and the file only when
+        // something does: saves come at every monitor command and toggle.
+        int changes = 0;
+        auto put = [&settings, &changes](const QString& key, const QVariant& value) {
+            const QVariant stored = settings.value(key);
+            if (stored.isValid() && stored.userType() != QMetaType::QStringList &&
+                stored.toString() == value.toString())
+                return;
+            settings.setValue(key, value);
+            ++changes;
+        };
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(hostKey(i), QString::fromUtf8(values[i]));
+            put(hostKey(i), QString::fromUtf8(values[i]));
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(charsetKey(i), QString::fromLatin1(knownCharset(
-                                                 QString::fromLatin1(HostCharset[i]))));
+            put(charsetKey(i),
+                QString::fromLatin1(knownCharset(QString::fromLatin1(HostCharset[i]))));
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(reconnectKey(i), HostReconnect[i]);
-        settings.setValue(SplitKey, Split);
-        settings.setValue(ChatModeKey, ChatMode);
-        settings.setValue(BellsKey, Bells);
-        settings.setValue(KeepLogsKey, KeepLogs);
-        settings.setValue(NotifyCallsKey, NotifyCalls);
-        settings.setValue(CurrentHostKey, CurrentHost);
-        settings.setValue(YAPPPathKey, QString::fromUtf8(YAPPPath));
-        settings.setValue(ListenPortKey, listenPort);
-        settings.setValue(ListenEnableKey, listenEnable);
-        settings.setValue(ListenMaxSessionsKey, listenMaxSessions);
-        settings.setValue(YappTimeoutKey, YAPPTimeout);
-        settings.setValue(ListenAddressKey, listenAddress == ListenAddress::LocalHost
-                                                ? ListenAddressLocalHost
-                                                : ListenAddressAny);
-        settings.setValue(MacroButtonsKey, MacroButtons);
-        writeMacros(settings);
-        settings.setValue(ConnectRestoredTabsKey, ConnectRestoredTabs);
-        writeTabs(settings);
+            put(reconnectKey(i), HostReconnect[i]);
+        put(SplitKey, Split);
+        put(ChatModeKey, ChatMode);
+        put(BellsKey, Bells);
+        put(KeepLogsKey, KeepLogs);
+        put(NotifyCallsKey, NotifyCalls);
+        put(SpeakNewTextKey, SpeakNewText);
+        put(SpeakMonitorKey, SpeakMonitor);
+        put(CurrentHostKey, CurrentHost);
+        put(YAPPPathKey, QString::fromUtf8(YAPPPath));
+        put(ListenPortKey, listenPort);
+        put(ListenEnableKey, listenEnable);
+        put(ListenMaxSessionsKey, listenMaxSessions);
+        put(YappTimeoutKey, YAPPTimeout);
+        put(ListenAddressKey,
+            listenAddress == ListenAddress::LocalHost ? ListenAddressLocalHost : ListenAddressAny);
+        put(MacroButtonsKey, MacroButtons);
+        put(ConnectRestoredTabsKey, ConnectRestoredTabs);
+        // Macros and tabs are written as whole groups, when the file's differ.
+        SettingsStore stored;
+        stored.readMacros(settings);
+        stored.readTabs(settings);
+        if (!(stored.DefaultMacros == DefaultMacros && stored.HostMacros == HostMacros)) {
+            writeMacros(settings);
+            ++changes;
+        }
+        if (!(stored.Tabs == Tabs && stored.CurrentTab == CurrentTab)) {
+            writeTabs(settings);
+            ++changes;
+        }
+        if (changes == 0) {
+            saveFailing = false; // the file holds it all
+            return true;
+        }
+        // Private before a password is written into it.
+        if (passwordInFile)
+            restrictToOwner(path);
         settings.sync();
         saved = settings.status() != QSettings::AccessError;
+        if (saved)
+            ++writes;
     }
     // The file may have been written anew; make sure it is still private.
     if (passwordInFile)

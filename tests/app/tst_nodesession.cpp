@@ -53,8 +53,9 @@ private slots:
     void toggles_data();
     void toggles();
     void allPortsOffSendsZero();
-    void bellsAndChatModeResendUnchangedCommand_data();
-    void bellsAndChatModeResendUnchangedCommand();
+    void bellsAndChatModeLeaveTheNodeAlone_data();
+    void bellsAndChatModeLeaveTheNodeAlone();
+    void theSettingsFileIsWrittenOnlyWhenSomethingChanged();
     void toggleWithoutConnectionStoresFieldAndSaves();
     void loadMonitorFlagsFromField_data();
     void loadMonitorFlagsFromField();
@@ -173,25 +174,57 @@ void TestNodeSession::allPortsOffSendsZero()
     QCOMPARE(node->received.count('\r'), 3);
 }
 
-void TestNodeSession::bellsAndChatModeResendUnchangedCommand_data()
+void TestNodeSession::bellsAndChatModeLeaveTheNodeAlone_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::newRow("Enable Bells") << QStringLiteral("Enable Bells");
-    QTest::newRow("Chat Terminal Mode") << QStringLiteral("Chat Terminal Mode");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Enable Bells") << QStringLiteral("Enable Bells") << QStringLiteral("Bells");
+    QTest::newRow("Chat Terminal Mode")
+        << QStringLiteral("Chat Terminal Mode") << QStringLiteral("ChatMode");
 }
 
-void TestNodeSession::bellsAndChatModeResendUnchangedCommand()
+void TestNodeSession::bellsAndChatModeLeaveTheNodeAlone()
 {
     QFETCH(QString, item);
+    QFETCH(QString, key);
     connectWindow();
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
-    const QString key = item == QLatin1String("Enable Bells") ? QStringLiteral("Bells")
-                                                              : QStringLiteral("ChatMode");
+    const int writes = window->settingsStore().fileWrites();
     FindAction(window.get(), item)->trigger();
-    QVERIFY(node->waitForBytes(InitialCommand.size()));
-    QCOMPARE(node->received, InitialCommand);
-    QCOMPARE(TestSettings::value(key).toInt(), 0); // saved at once
+    // Saved at once, once, and nothing went to the node.
+    QCOMPARE(TestSettings::value(key).toInt(), 0);
+    QCOMPARE(window->settingsStore().fileWrites(), writes + 1);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
+    QCOMPARE(node->received, QByteArray());
+}
+
+void TestNodeSession::theSettingsFileIsWrittenOnlyWhenSomethingChanged()
+{
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    const SettingsStore& store = window->settingsStore();
+    const int afterFirstConnect = store.fileWrites();
+    const QByteArray file = TestSettings::rawFile();
+
+    // Connecting again to the same host sends the same monitor command.
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Disconnect"));
+    QVERIFY(WaitUntil([this] { return !window->nodeSession().isActive(); }));
+    node->client = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    QCOMPARE(store.fileWrites(), afterFirstConnect);
+    QCOMPARE(TestSettings::rawFile(), file);
+
+    // A toggle that changes the command is written; toggled back, so is that.
+    QAction* tx = FindAction(window.get(), QStringLiteral("Monitor TX"));
+    tx->trigger();
+    QCOMPARE(store.fileWrites(), afterFirstConnect + 1);
+    tx->trigger();
+    QCOMPARE(store.fileWrites(), afterFirstConnect + 2);
+    QCOMPARE(TestSettings::rawFile(), file);
 }
 
 void TestNodeSession::toggleWithoutConnectionStoresFieldAndSaves()
