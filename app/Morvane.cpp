@@ -904,7 +904,7 @@ void Morvane::resizeEvent(QResizeEvent* event)
 void Morvane::LayoutPanes(const QRect& rect)
 {
     int top = PaneTop;
-    if (tabBar && tabBar->isVisible()) {
+    if (tabBar && !tabBar->isHidden()) {
         const int height = tabBar->sizeHint().height();
         tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
         top += height;
