@@ -9,6 +9,7 @@
 #include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
+#include "settings/PaneFont.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
@@ -32,7 +33,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -44,12 +45,6 @@ constexpr int MenuBarHeight = 35;
 constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
 constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
-
-QFont PaneFont()
-{
-    const PaneFontSettings stored = SettingsStore::readPaneFont();
-    return QFont(stored.family, stored.pointSize, stored.weight, false);
-}
 
 } // namespace
 
@@ -107,7 +102,9 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     restoreTabs();
     WindowPlacement::restore(this, QStringLiteral("MainWindowGeometry"));
 
-    // The listen server's signals reach ListenSessions directly.
+    // The listen server's signals reach ListenSessions directly; the status
+    // bar says at once whether it listens.
+    connect(&listen, &ListenSessions::listeningChanged, this, [this] { showSessionStatus(); });
     listen.startListening();
 }
 
@@ -438,7 +435,7 @@ int Morvane::newTab()
         else
             QApplication::beep();
     };
-    view->setPaneFont(PaneFont());
+    view->setPaneFont(PaneFont::stored());
     // Above the central widget and the status bar, whose places it shares;
     // it starts below the menu bar and the tab bar, so they stay reachable.
     view->raise();
@@ -768,12 +765,12 @@ void Morvane::setBeep(PaneWriter::Beep beep)
     beepFunction = std::move(beep);
 }
 
-QTextEdit* Morvane::monitorPaneWidget()
+QPlainTextEdit* Morvane::monitorPaneWidget()
 {
     return view(current).monitorPane();
 }
 
-QTextEdit* Morvane::terminalPaneWidget()
+QPlainTextEdit* Morvane::terminalPaneWidget()
 {
     return view(current).terminalPane();
 }
@@ -810,6 +807,12 @@ void Morvane::SetPortAction(int index, const QString& text, bool visible, bool c
 void Morvane::OnMenuToggle(QAction* action)
 {
     const int state = action->isChecked() ? 1 : 0;
+    // The program's own switches: no node has to hear of them.
+    if (action == chatModeAction || action == bellsAction) {
+        (action == chatModeAction ? settings.ChatMode : settings.Bells) = state;
+        settings.SaveSettings();
+        return;
+    }
     MonitorFlags& flags = nodeSession().monitorFlags();
     if (action == monitorTXAction)
         flags.MonitorTX = state;
@@ -821,10 +824,6 @@ void Morvane::OnMenuToggle(QAction* action)
         flags.MonitorNodes = state;
     else if (action == enableColourAction)
         flags.EnableColour = state;
-    else if (action == chatModeAction)
-        settings.ChatMode = state;
-    else if (action == bellsAction)
-        settings.Bells = state;
     else {
         for (int n = 0; n < MonitorLimits::PortCount; ++n) {
             if (portActions[n] != action)
@@ -953,18 +952,20 @@ void Morvane::buildPaneColoursMenu()
 
 void Morvane::selFont()
 {
+    const QFont current = monitorPaneWidget()->font();
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, monitorPaneWidget()->font(), this,
-                                            QStringLiteral("Title"), QFontDialog::MonospacedFonts);
-    if (!ok)
+    const QFont chosen =
+        QFontDialog::getFont(&ok, PaneFont::forDialog(current), this, QStringLiteral("Title"),
+                             QFontDialog::MonospacedFonts);
+    // OK on the font the dialog opened on keeps the font as it is, stored
+    // family and all.
+    if (!ok || PaneFont::showsSame(chosen, current))
         return;
+    // The panes take the font as stored, as the next start gives it.
+    PaneFont::store(chosen);
+    const QFont font = PaneFont::fromSettings(PaneFont::toSettings(chosen));
     for (Tab& tab : tabs)
         tab.view->setPaneFont(font);
-    PaneFontSettings stored;
-    stored.family = font.family();
-    stored.pointSize = font.pointSize();
-    stored.weight = font.weight();
-    SettingsStore::writePaneFont(stored);
 }
 
 void Morvane::about()

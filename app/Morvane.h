@@ -25,7 +25,7 @@ class QProgressBar;
 class QMenuBar;
 class QStatusBar;
 class QTabBar;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimer;
 class SessionView;
 
@@ -97,8 +97,8 @@ public:
     QTcpSocket* clientSocket() { return nodeSession().clientSocket(); }
     SettingsStore& settingsStore() { return settings; }
     ListenSessions& listenSessions() { return listen; }
-    QTextEdit* monitorPaneWidget();
-    QTextEdit* terminalPaneWidget();
+    QPlainTextEdit* monitorPaneWidget();
+    QPlainTextEdit* terminalPaneWidget();
     QLineEdit* inputLineWidget();
     int splitY();
 

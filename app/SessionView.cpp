@@ -16,7 +16,7 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
@@ -36,11 +36,11 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     splitter->setObjectName(QStringLiteral("paneSplitter"));
     splitter->setHandleWidth(PaneGap);
     splitter->setChildrenCollapsible(false);
-    monitor = new QTextEdit(splitter);
+    monitor = new QPlainTextEdit(splitter);
     monitor->setObjectName(QStringLiteral("monitorPane"));
     monitor->setReadOnly(true);
     monitor->setGeometry(0, 0, 770, 300);
-    terminal = new QTextEdit(splitter);
+    terminal = new QPlainTextEdit(splitter);
     terminal->setObjectName(QStringLiteral("terminalPane"));
     terminal->setReadOnly(true);
     terminal->setGeometry(0, 0, 770, 300);
@@ -73,8 +73,8 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
         showPaneContextMenu(terminal, pt, terminal->mapTo(window(), pt).y());
     });
     // Selecting copies at once, as on X11 desktops.
-    connect(terminal, &QTextEdit::selectionChanged, terminal, &QTextEdit::copy);
-    connect(monitor, &QTextEdit::selectionChanged, monitor, &QTextEdit::copy);
+    connect(terminal, &QPlainTextEdit::selectionChanged, terminal, &QPlainTextEdit::copy);
+    connect(monitor, &QPlainTextEdit::selectionChanged, monitor, &QPlainTextEdit::copy);
     connect(input, &QLineEdit::selectionChanged, input, &QLineEdit::copy);
     connect(input, &QLineEdit::returnPressed, this, &SessionView::returnPressed);
     splitAction = new QAction(QStringLiteral("Set Monitor/Output Split"), this);
@@ -212,7 +212,7 @@ void SessionView::setSplit()
         splitChanged();
 }
 
-void SessionView::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY)
+void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY)
 {
     QMenu* menu = pane->createStandardContextMenu();
     menu->addAction(findAction);
@@ -224,12 +224,12 @@ void SessionView::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int cli
     delete menu;
 }
 
-QString SessionView::paneName(const QTextEdit* pane) const
+QString SessionView::paneName(const QPlainTextEdit* pane) const
 {
     return pane == monitor ? tr("monitor") : tr("terminal");
 }
 
-void SessionView::openFind(QTextEdit* pane)
+void SessionView::openFind(QPlainTextEdit* pane)
 {
     if (!pane)
         pane = activePane();
@@ -238,7 +238,7 @@ void SessionView::openFind(QTextEdit* pane)
     finder->open();
 }
 
-QTextEdit* SessionView::activePane() const
+QPlainTextEdit* SessionView::activePane() const
 {
     return monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
 }
@@ -264,7 +264,7 @@ void SessionView::selectAllOfPane()
 
 void SessionView::findNext(bool forward)
 {
-    QTextEdit* pane = activePane();
+    QPlainTextEdit* pane = activePane();
     if (finder->isHidden() || finder->pane() != pane) {
         openFind(pane);
         return;
@@ -321,7 +321,7 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn)
-        lastPane = static_cast<QTextEdit*>(watched);
+        lastPane = static_cast<QPlainTextEdit*>(watched);
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (typesText(key)) {
@@ -338,7 +338,7 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
         if (action != QAbstractSlider::SliderNoAction) {
             // The panes scroll from where the operator types: Shift for
             // the monitor pane.
-            QTextEdit* pane = (key->modifiers() & Qt::ShiftModifier) ? monitor : terminal;
+            QPlainTextEdit* pane = (key->modifiers() & Qt::ShiftModifier) ? monitor : terminal;
             pane->verticalScrollBar()->triggerAction(action);
             return true;
         }

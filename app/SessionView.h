@@ -13,7 +13,7 @@ class Session;
 class QAction;
 class QLineEdit;
 class QSplitter;
-class QTextEdit;
+class QPlainTextEdit;
 class SettingsStore;
 
 // One session on screen, of any kind: the monitor pane over the terminal pane, the
@@ -29,18 +29,18 @@ public:
     ~SessionView() override;
 
     Session& session() { return viewed; }
-    QTextEdit* monitorPane() const { return monitor; }
-    QTextEdit* terminalPane() const { return terminal; }
+    QPlainTextEdit* monitorPane() const { return monitor; }
+    QPlainTextEdit* terminalPane() const { return terminal; }
     QLineEdit* inputLine() const { return input; }
     FindBar* findBar() const { return finder; }
 
     // Opens the find bar on `pane`; null: the pane that has the focus, or
     // the one last used (the terminal pane at first).
-    void openFind(QTextEdit* pane = nullptr);
+    void openFind(QPlainTextEdit* pane = nullptr);
 
     // The pane that has the focus, or the one last used (the terminal pane
     // at first): the one the Edit menu works on.
-    QTextEdit* activePane() const;
+    QPlainTextEdit* activePane() const;
     // Edit: the selection of the input line when it has one and the focus,
     // else of the active pane, to the clipboard.
     void copySelection();
@@ -115,26 +115,26 @@ protected:
 
 private:
     void returnPressed();
-    void showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY);
+    void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();
     // The splitter was dragged to `position` (the monitor pane's height).
     void splitterDragged(int position);
     bool dragged = false;
-    QString paneName(const QTextEdit* pane) const;
+    QString paneName(const QPlainTextEdit* pane) const;
 
     Session& viewed;
     SettingsStore& settings;
     QSplitter* splitter;
-    QTextEdit* monitor;
-    QTextEdit* terminal;
+    QPlainTextEdit* monitor;
+    QPlainTextEdit* terminal;
     QLineEdit* input;
     QAction* splitAction;
     QAction* findAction;
     FindBar* finder;
     MacroBar* macros;
-    QTextEdit* lastPane;
-    QTextEdit* menuPane = nullptr;
+    QPlainTextEdit* lastPane;
+    QPlainTextEdit* menuPane = nullptr;
     QRect layoutRect;
     QString windowTitle;
     bool wasConnected = false;

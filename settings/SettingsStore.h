@@ -13,11 +13,14 @@
 
 class QSettings;
 
-// The pane font as stored under "FontFamily", "PointSize" and "Weight".
+// The pane font as stored under "FontFamily", "PointSize", "Weight" and
+// "Italic". The weight is on the stored scale of FontWeight (50 normal, 75
+// bold) whichever Qt runs, so that a file reads the same under Qt 5 and Qt 6.
 struct PaneFontSettings {
     QString family = QStringLiteral("Courier New");
     int pointSize = 10;
     int weight = 50;
+    bool italic = false;
 };
 
 // A tab as the last run left it: its host entry, the name the operator gave
@@ -122,7 +125,11 @@ public:
 
     void GetSettings();
     // false when the file could not be written (the values stay in memory).
+    // Writes the file only when a value differs from what it holds, and the
+    // credential store only for a password it does not hold yet.
     bool SaveSettings();
+    // How many saves have written the settings file.
+    int fileWrites() const { return writes; }
     // Called when a save fails after the last one succeeded, with the file's path.
     std::function<void(const QString& path)> saveFailed;
 
@@ -168,6 +175,7 @@ private:
     bool saveFailing = false;
     bool saving = false;    // a save is in progress (possibly waiting for the keychain)
     bool saveAgain = false; // another save was asked for meanwhile
+    int writes = 0;
     // What the credential store is known to hold for one entry.
     struct CredentialState {
         enum class Kind {
