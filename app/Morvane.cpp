@@ -28,12 +28,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -353,6 +353,15 @@ void Morvane::buildEditMenu()
         editMenu->addAction(tr("Find Previous"), this, [this] { view(current).findNext(false); });
     previous->setObjectName(QStringLiteral("findPreviousAction"));
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    editMenu->addSeparator();
+    QAction* clear =
+        editMenu->addAction(tr("Clear Pane"), this, [this] { view(current).clearPane(); });
+    clear->setObjectName(QStringLiteral("clearPaneAction"));
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QAction* save =
+        editMenu->addAction(tr("Save Pane As..."), this, [this] { view(current).savePaneAs(); });
+    save->setObjectName(QStringLiteral("savePaneAction"));
+    save->setShortcut(QKeySequence::Save);
 }
 
 void Morvane::addMacroKeys()
@@ -452,6 +461,10 @@ int Morvane::newTab()
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    view->timestampsChanged = [this] {
+        for (Tab& tab : tabs)
+            tab.view->applyTimestamps();
+    };
     view->sendFile = [this, view] {
         // A macro's %file, as "Send File" would be: only on a link that is up.
         const int i = indexOf(view);
