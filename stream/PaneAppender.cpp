@@ -13,14 +13,28 @@ namespace {
 // line-by-line inserts when the node sends CR LF.
 constexpr QChar ParagraphEnd(0x2029);
 
-bool sameColour(const QColor& a, const QColor& b)
+} // namespace
+
+namespace {
+int scrollbackLines = Scrollback::DefaultLines;
+constexpr int MaxTrimBatch = 5000;
+} // namespace
+
+int PaneAppender::maxLines()
 {
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid();
-    return a.rgba() == b.rgba();
+    return scrollbackLines;
 }
 
-} // namespace
+int PaneAppender::trimBatch()
+{
+    return qBound(1, scrollbackLines / 10, MaxTrimBatch);
+}
+
+void PaneAppender::setMaxLines(int lines)
+{
+    scrollbackLines = qBound(Scrollback::MinLines, lines, Scrollback::MaxLines);
+    PaneBatch::trimAll();
+}
 
 PaneAppender::PaneAppender(QPlainTextEdit* pane)
     : pane(pane), batch(PaneBatch::open(pane)), paragraphLength(lastParagraphLength())
@@ -47,16 +61,11 @@ void PaneAppender::settle(QPlainTextEdit* pane)
     PaneBatch::settle(pane);
 }
 
-bool PaneAppender::documentEmpty() const
-{
-    return run.isEmpty() && pane->document()->isEmpty();
-}
-
-int PaneAppender::insert(const QString& text, const QColor& colour)
+int PaneAppender::insert(const QString& text, quint32 colour)
 {
     if (text.isEmpty())
         return 0;
-    if (!run.isEmpty() && !sameColour(colour, runColour))
+    if (!run.isEmpty() && colour != runColour)
         flush();
     if (run.isEmpty())
         runColour = colour;
@@ -85,13 +94,6 @@ int PaneAppender::insert(const QString& text, const QColor& colour)
         from = chars[end] == QLatin1Char('\r') ? end + 1 : end;
     }
     return run.size() - before;
-}
-
-void PaneAppender::appendParagraph(const QString& text, const QColor& colour)
-{
-    if (!documentEmpty())
-        insert(QString(QLatin1Char('\r')), colour);
-    insert(text, colour);
 }
 
 void PaneAppender::flush()
@@ -127,6 +129,6 @@ void PaneAppender::finish(bool wasAtBottom)
     flush();
     // A flood can bring far more than the scrollback in one settle interval;
     // it is trimmed as it goes, so the pane never holds much more.
-    if (pane->document()->blockCount() > MaxLines + TrimBatch)
+    if (pane->document()->blockCount() > maxLines() + trimBatch())
         batch->settleNow();
 }

@@ -182,7 +182,7 @@ void TestMainWindow::initialStates()
                           QString(), "Next Tab", "Previous Tab"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
-                          "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Macros...",
+                          "Pane Colours", "Scrollback...", "Keep Logs", "Notify When My Call Appears", "Macros...",
                           "Show Macro Buttons", "Open Log Folder"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
