@@ -8,10 +8,9 @@
 
 namespace {
 
-// Paragraph ends go in as U+2029: QTextCursor::insertText joins a CR followed
-// by LF into one paragraph end, which would make a joined insert differ from
-// line-by-line inserts when the node sends CR LF.
-constexpr QChar ParagraphEnd(0x2029);
+// Paragraph ends go in as the separator, not as CR: a joined insert would
+// otherwise differ from line-by-line inserts when the node sends CR LF.
+constexpr QChar ParagraphEnd = TextRun::ParagraphSeparator;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "stream/PaneFollow.h"
 #include "stream/Scrollback.h"
+#include "stream/TextRun.h"
 
 #include <QColor>
 #include <QString>
@@ -34,7 +35,7 @@ public:
     // Lines removed at a time: a tenth of the scrollback, 5,000 at most.
     static int trimBatch();
     static constexpr int BottomSlack = PaneFollow::BottomSlack;
-    static constexpr int MaxParagraph = 16000; // characters
+    static constexpr int MaxParagraph = TextRun::MaxParagraph;
 
     explicit PaneAppender(QPlainTextEdit* pane);
     // Inserts what is still held, as finish() does.

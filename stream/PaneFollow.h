@@ -30,6 +30,8 @@ public:
     // program's own move: the following state stays.
     void scrollTo(int value);
     void scrollToEnd();
+    // Follows the end again, as if the operator had scrolled there.
+    void follow();
 
     // Runs `change` (edits of the document, trims) as the program's own:
     // scroll bar moves during it leave the following state alone, and a
