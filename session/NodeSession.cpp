@@ -438,12 +438,15 @@ void NodeSession::returnPressed(const QByteArray& text)
         operatorConnects();
         connectTo(hostIndex);
     }
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
-void NodeSession::reportTerminal(const TextRuns& runs)
+void NodeSession::reportTerminal(const TextRuns& runs, bool echo)
 {
-    view->terminalRuns(runs);
+    if (echo)
+        view->echoRuns(runs);
+    else
+        view->terminalRuns(runs);
     logRuns(terminalLog, QStringLiteral("session"), runs);
 }
 
@@ -570,6 +573,12 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
 
 int NodeSession::yappBytes(const char* data, int length)
 {
+    // A cancelled transfer's frames come back to back or not at all: after
+    // a quiet spell what comes is not the transfer's.
+    if (yapp.draining() && msClock() - lastYappData >= DrainQuietMs) {
+        yapp.endDrain();
+        return 0;
+    }
     lastYappData = msClock();
     KeepaliveCount = 0;
     return yapp.FeedYAPP(data, length);
@@ -721,7 +730,10 @@ void NodeSession::transferStarted()
 
 void NodeSession::transferEnded()
 {
-    transferTimer->stop();
+    // The frames of a cancelled transfer still on their way are waited for
+    // on the timer too.
+    if (!yapp.draining())
+        transferTimer->stop();
     const qint64 now = msClock();
     lastProgress = yapp.lastProgress();
     meter.sample(now, lastProgress.done);
@@ -765,8 +777,13 @@ void NodeSession::transferEndsWithLink(const QByteArray& reason)
 
 void NodeSession::transferTick()
 {
-    if (!yapp.transferActive())
+    if (!yapp.transferActive()) {
+        if (yapp.draining() && msClock() - lastYappData >= DrainQuietMs)
+            yapp.endDrain();
+        if (!yapp.draining())
+            transferTimer->stop();
         return;
+    }
     yapp.resumeSend();
     const qint64 now = msClock();
     lastProgress = transferProgress();
@@ -774,6 +791,7 @@ void NodeSession::transferTick()
     const int timeout = settings.YAPPTimeout;
     if (timeout > 0 && now - lastYappData >= qint64(timeout) * 1000) {
         cancelledHere = true;
+        lastYappData = now; // the wait for frames still on their way starts now
         const QByteArray reason = "No data for " + QByteArray::number(timeout) + " seconds";
         yapp.cancelTransfer(reason, "YAPP Transfer cancelled - " + reason + "\r");
         noteTransfer();
@@ -804,6 +822,7 @@ void NodeSession::cancelTransfer()
         return;
     cancelledHere = true;
     lastProgress = yapp.progress();
+    lastYappData = msClock(); // the wait for frames still on their way starts now
     yapp.cancelTransfer(YappEngine::OperatorCancelReason, "YAPP Transfer cancelled by operator\r");
     noteTransfer();
 }
@@ -820,7 +839,7 @@ void NodeSession::holdTypedLine(const QByteArray& text)
         terminalDecoder.localText(shown + QStringLiteral("  (held until the transfer ends)\r"),
                                   Grey, false, runs);
     }
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void NodeSession::sendLines(QList<QByteArray>& lines)
@@ -834,7 +853,7 @@ void NodeSession::sendLines(QList<QByteArray>& lines)
     }
     lines.clear();
     SocketFlush();
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void NodeSession::dropWaitingLines(const QString& why)
