@@ -143,17 +143,9 @@ void PaneBatch::settleNow()
         return;
     isOpen = false;
     openBatches().removeOne(this);
-    if (follow->following()) {
-        // The newest lines are drawn as soon as they are laid out: their
-        // glyphs are kept from the layout instead of being shaped again.
-        QTextBlock block = pane->document()->lastBlock();
-        for (int i = 0; i < CachedNewestLines && block.isValid(); ++i, block = block.previous())
-            block.layout()->setCacheEnabled(true);
-        // Older ones give theirs up when they are laid out again (a resize),
-        // so that the whole scrollback never holds them.
-        for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous())
-            block.layout()->setCacheEnabled(false);
-    }
+    // No paragraph is given a layout here: the pane lays out what it shows,
+    // and a layout kept for every line of a flood would hold far more memory
+    // than the text.
     follow->ownChange([this] {
         editCursor.endEditBlock();
         trim();

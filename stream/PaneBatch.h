@@ -53,9 +53,6 @@ private:
     void trim();
 
     static constexpr int MaxFormats = 512;
-    // Paragraphs at the end that keep their glyphs from layout to paint: about
-    // a screenful, so that a flood does not keep them for every line.
-    static constexpr int CachedNewestLines = 64;
 
     QPlainTextEdit* pane;
     PaneFollow* follow;

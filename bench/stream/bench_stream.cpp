@@ -779,7 +779,7 @@ void benchTabs(QTextStream& out)
     }
     out << '\n';
     figure(out, QStringLiteral("memory per full tab (2 x 50,000 lines)"),
-           (last - idle) / MemoryTabs, "MB", "<= 33.5");
+           (last - idle) / MemoryTabs, "MB", "<= half of before");
     figure(out, QStringLiteral("memory, window with 4 full tabs"), last, "MB");
     qDeleteAll(sinks);
     for (PaneWindow* panes : windows)
