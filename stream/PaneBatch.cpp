@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
 
@@ -143,9 +144,24 @@ void PaneBatch::settleNow()
         return;
     isOpen = false;
     openBatches().removeOne(this);
-    // No paragraph is given a layout here: the pane lays out what it shows,
-    // and a layout kept for every line of a flood would hold far more memory
-    // than the text.
+    if (follow->following()) {
+        // The newest lines are drawn as soon as they are laid out: their
+        // glyphs are kept from the layout instead of being shaped again at
+        // every paint.
+        QTextBlock block = pane->document()->lastBlock();
+        for (int i = 0; i < CachedNewestLines && block.isValid(); ++i, block = block.previous())
+            block.layout()->setCacheEnabled(true);
+        // Older ones give their glyphs up now: the layout starts again empty
+        // (the pane lays it out when it comes into view), and one laid out
+        // without its cache keeps none. Kept for every line of a flood they
+        // would hold several times the memory of the text.
+        for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous()) {
+            QTextLayout* layout = block.layout();
+            layout->setCacheEnabled(false);
+            layout->beginLayout();
+            layout->endLayout();
+        }
+    }
     follow->ownChange([this] {
         editCursor.endEditBlock();
         trim();

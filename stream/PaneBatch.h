@@ -53,6 +53,9 @@ private:
     void trim();
 
     static constexpr int MaxFormats = 512;
+    // Paragraphs at the end that keep their glyphs from layout to paint:
+    // about a screenful.
+    static constexpr int CachedNewestLines = 64;
 
     QPlainTextEdit* pane;
     PaneFollow* follow;
