@@ -78,12 +78,6 @@ void PaneFollow::scrollToEnd()
     scrollTo(bar->maximum());
 }
 
-void PaneFollow::follow()
-{
-    isFollowing = true;
-    scrollToEnd();
-}
-
 void PaneFollow::rangeChanged(int minimum, int maximum)
 {
     // The pane lays out what an operator's move brings into view before

@@ -19,7 +19,6 @@ void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& b
     if (!pane || runs.isEmpty())
         return;
     PaneAppender out(pane);
-    const bool bottom = out.atBottom();
     const QString paragraphEnd(QLatin1Char('\r'));
     quint32 colour = TextRun::NoColour;
     for (const TextRun& run : runs) {
@@ -44,7 +43,7 @@ void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& b
             break;
         }
     }
-    out.finish(bottom);
+    out.finish();
 }
 
 PaneWriter::Scheme PaneWriter::schemeNamed(const QString& name)

@@ -14,8 +14,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTextDocument>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +57,7 @@ void fill(QPlainTextEdit* pane)
                                 .arg(j % 4 + 1)
                                 .arg(j % 60, 2, 10, QLatin1Char('0')),
                             TextRun::NoColour);
-        appender.finish(appender.atBottom());
+        appender.finish();
     }
     PaneAppender::settle(pane);
 }
