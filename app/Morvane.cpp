@@ -1,3 +1,4 @@
+#include "stream/PaneAppender.h"
 #include "app/Morvane.h"
 
 #include "access/AnnouncementRegion.h"
@@ -77,6 +78,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
+    PaneAppender::setMaxLines(settings.ScrollbackLines);
     settings.saveFailed = [this](const QString& path) {
         showLocalLine(tr("Settings could not be saved to %1\r").arg(path));
     };
@@ -218,6 +220,7 @@ void Morvane::buildMenus()
         addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
     buildPaneColoursMenu();
+    setupMenu->addAction(tr("Scrollback..."), this, &Morvane::setScrollback);
     keepLogsAction = addSetting(setupMenu, QStringLiteral("Keep Logs"), settings.KeepLogs);
     notifyCallsAction =
         addSetting(setupMenu, QStringLiteral("Notify When My Call Appears"), settings.NotifyCalls);
@@ -397,6 +400,15 @@ void Morvane::buildEditMenu()
         editMenu->addAction(tr("Find Previous"), this, [this] { view(current).findNext(false); });
     previous->setObjectName(QStringLiteral("findPreviousAction"));
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    editMenu->addSeparator();
+    QAction* clear =
+        editMenu->addAction(tr("Clear Pane"), this, [this] { view(current).clearPane(); });
+    clear->setObjectName(QStringLiteral("clearPaneAction"));
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QAction* save =
+        editMenu->addAction(tr("Save Pane As..."), this, [this] { view(current).savePaneAs(); });
+    save->setObjectName(QStringLiteral("savePaneAction"));
+    save->setShortcut(QKeySequence::Save);
 }
 
 void Morvane::addMacroKeys()
@@ -496,6 +508,10 @@ int Morvane::newTab()
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    view->timestampsChanged = [this] {
+        for (Tab& tab : tabs)
+            tab.view->applyTimestamps();
+    };
     view->sendFile = [this, view] {
         // A macro's %file, as "Send File" would be: only on a link that is up.
         const int i = indexOf(view);
@@ -967,7 +983,7 @@ void Morvane::resizeEvent(QResizeEvent* event)
 void Morvane::LayoutPanes(const QRect& rect)
 {
     int top = PaneTop;
-    if (tabBar && tabBar->isVisible()) {
+    if (tabBar && !tabBar->isHidden()) {
         const int height = tabBar->sizeHint().height();
         tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
         top += height;
@@ -1053,6 +1069,20 @@ bool Morvane::speaking() const
 void Morvane::cancelTransfer()
 {
     nodeSession().cancelTransfer();
+}
+
+void Morvane::setScrollback()
+{
+    bool ok = false;
+    const int lines = QInputDialog::getInt(
+        this, tr("Scrollback"),
+        tr("Lines each pane keeps (fewer for a machine with little memory):"),
+        settings.ScrollbackLines, Scrollback::MinLines, Scrollback::MaxLines, 10000, &ok);
+    if (!ok || lines == settings.ScrollbackLines)
+        return;
+    settings.ScrollbackLines = lines;
+    settings.SaveSettings();
+    PaneAppender::setMaxLines(lines);
 }
 
 void Morvane::setTransferTimeout()
