@@ -6,7 +6,7 @@
 #include "session/Session.h"
 #include "session/SessionLog.h"
 #include "session/SessionObserver.h"
-#include "session/TransferMeter.h"
+#include "session/TransferWatch.h"
 #include "stream/LineDecoder.h"
 #include "stream/ReceiveDemux.h"
 #include "stream/ReceiveSink.h"
@@ -139,8 +139,8 @@ public:
     void setLogClock(std::function<QDateTime()> clock);
     // One turn of the transfer's timer: the next data frames, the stall
     // check, the rate.
-    void transferTick();
-    static constexpr int TransferTickMs = 250;
+    void transferTick() { watch->tick(); }
+    static constexpr int TransferTickMs = TransferWatch::TickMs;
     // What a sending transfer may leave unsent at the node at once.
     static constexpr int SendWindow = 2048;
 
@@ -165,7 +165,6 @@ private:
     bool reconnectWanted() const;
     void dropWaitingLines(const QString& why);
     void sendWaitingLines();
-    void noteTransfer();
 
     // ReceiveSink
     bool transferActive() const override { return yapp.takesBytes(); }
@@ -199,8 +198,6 @@ private:
     int writeNow(const char* data, int length);
     // Bytes written but not yet taken by the node.
     qint64 unsentBytes() const;
-    void transferStarted();
-    void transferEnded();
     // Sends and echoes `lines` in order while connected, and empties it.
     void sendLines(QList<QByteArray>& lines);
     // What the panes are given goes to the view and, with KeepLogs, to the
@@ -208,7 +205,6 @@ private:
     void reportTerminal(const TextRuns& runs);
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
-    void holdTypedLine(const QByteArray& text);
 
     SettingsStore& settings;
     IdleBell& idleBell;
@@ -228,12 +224,7 @@ private:
     std::function<void(int)> pauseObserver;
     PauseTimer pauseTimer;
     std::function<qint64()> msClock;
-    QTimer* transferTimer;
-    TransferMeter meter;
-    YappEngine::Progress lastProgress; // as last measured, for the summary at its end
-    qint64 lastYappData = 0;
-    bool cancelledHere = false;     // the running transfer was ended by this side
-    QList<QByteArray> heldLines;    // typed during a transfer, sent after it
+    TransferWatch* watch;
     QList<QByteArray> waitingLines; // typed while not connected, sent after the login
     ReconnectBackoff backoff;
     QTimer* reconnectTimer = nullptr;
@@ -245,7 +236,6 @@ private:
     bool retryAllowed = false; // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
-    bool wasTransferring = false;
     bool drainQueued = false; // a read of what the socket still holds is on its way
     bool draining = false;    // readyRead is reading from the socket
 };

@@ -97,6 +97,17 @@ void restrictToOwner(const QString& path)
 SettingsStore::SettingsStore(CredentialStore* credentials) : credentials(credentials)
 {
     HostCharset.fill(DefaultCharset);
+    HostPaclen.fill(DefaultPaclen);
+}
+
+QString SettingsStore::kindKey(int i)
+{
+    return QStringLiteral("HostKind%1").arg(i);
+}
+
+QString SettingsStore::paclenKey(int i)
+{
+    return QStringLiteral("HostPaclen%1").arg(i);
 }
 
 QString SettingsStore::hostKey(int i)
@@ -152,6 +163,15 @@ void SettingsStore::GetSettings()
         HostCharset[i] = knownCharset(textValue(settings.value(charsetKey(i))));
     for (int i = 0; i < HostLimits::HostCount; ++i)
         HostReconnect[i] = switchValue(settings.value(reconnectKey(i)));
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        const QString kind = textValue(settings.value(kindKey(i))).trimmed();
+        HostKinds[i] = kind.compare(QLatin1String("agw"), Qt::CaseInsensitive) == 0
+                           ? HostKind::Agw
+                           : HostKind::Node;
+        bool ok = false;
+        const int paclen = textValue(settings.value(paclenKey(i))).trimmed().toInt(&ok);
+        HostPaclen[i] = ok ? qBound(1, paclen, MaxPaclen) : DefaultPaclen;
+    }
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
     ChatMode = intValue(settings, ChatModeKey, DefaultChatMode);
@@ -339,6 +359,11 @@ bool SettingsStore::saveOnce()
                                                  QString::fromLatin1(HostCharset[i]))));
         for (int i = 0; i < HostLimits::HostCount; ++i)
             settings.setValue(reconnectKey(i), HostReconnect[i]);
+        for (int i = 0; i < HostLimits::HostCount; ++i) {
+            settings.setValue(kindKey(i), HostKinds[i] == HostKind::Agw ? QStringLiteral("agw")
+                                                                         : QStringLiteral("node"));
+            settings.setValue(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
+        }
         settings.setValue(SplitKey, Split);
         settings.setValue(ChatModeKey, ChatMode);
         settings.setValue(BellsKey, Bells);
