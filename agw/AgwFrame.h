@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 
 // One message of the AGWPE interface, either way: a 36-byte header (radio
 // port, data kind, PID, the two calls, the data's length) and its data.
@@ -25,3 +26,5 @@ struct AgwFrame {
     // A 10-byte call field.
     static QByteArray paddedCall(const QByteArray& call);
 };
+
+Q_DECLARE_METATYPE(AgwFrame)

@@ -33,11 +33,11 @@ AgwLink::AgwLink(QObject* parent)
     answerTimer->setInterval(DefaultAnswerTimeoutMs);
     connect(answerTimer, &QTimer::timeout, this, [this] {
         if (!answered) {
-            socket->abort();
             ended(QStringLiteral("The AGWPE server at %1, port %2 accepted the connection but "
                                  "answered nothing")
                       .arg(where.address)
                       .arg(where.port));
+            socket->abort();
         }
     });
     reconnectTimer->setSingleShot(true);
@@ -84,8 +84,8 @@ void AgwLink::close()
     if (linkState == State::Down)
         return;
     closing = true;
-    socket->abort();
     ended(QStringLiteral("Disconnected from the AGWPE server"));
+    socket->abort();
 }
 
 void AgwLink::connected()
@@ -104,8 +104,8 @@ void AgwLink::connected()
     if (!where.password.isEmpty()) {
         AgwFrame login;
         login.kind = 'P';
-        login.data = loginField(where.user.isEmpty() ? where.call : where.user) +
-                     loginField(where.password);
+        login.data =
+            loginField(where.user.isEmpty() ? where.call : where.user) + loginField(where.password);
         send(login);
     }
     AgwFrame reg;
@@ -126,7 +126,6 @@ void AgwLink::socketError()
     if (linkState == State::Down || closing)
         return;
     const QString why = socket->errorString();
-    socket->abort();
     if (linkState == State::Connecting)
         ended(QStringLiteral("Could not reach the AGWPE server at %1, port %2: %3")
                   .arg(where.address)
@@ -134,6 +133,7 @@ void AgwLink::socketError()
                   .arg(why));
     else
         ended(QStringLiteral("The connection to the AGWPE server broke: %1").arg(why));
+    socket->abort();
 }
 
 void AgwLink::ended(const QString& reason)
@@ -159,9 +159,8 @@ void AgwLink::readyRead()
 {
     QByteArray bytes = socket->read(MaxReadPerTurn);
     if (!reader.feed(bytes.constData(), bytes.size(), [this](const AgwFrame& f) { handle(f); })) {
-        const QString why = reader.error();
+        ended(reader.error());
         socket->abort();
-        ended(why);
         return;
     }
     if (socket->bytesAvailable() > 0)
@@ -231,9 +230,8 @@ void AgwLink::handle(const AgwFrame& frame)
                           registered ? QString()
                                      : QStringLiteral("The AGWPE server refused the call %1: "
                                                       "another program may have registered it")
-                                           .arg(QString::fromUtf8(frame.from.isEmpty()
-                                                                      ? where.call
-                                                                      : frame.from)));
+                                           .arg(QString::fromUtf8(
+                                               frame.from.isEmpty() ? where.call : frame.from)));
         emit stateChanged();
         return;
     case 'U':

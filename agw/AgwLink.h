@@ -27,9 +27,9 @@ public:
     struct Server {
         QString address;
         quint16 port = 8000;
-        QByteArray call;     // the operator's call, registered with X
-        QByteArray user;     // for P, sent only with a password
-        QByteArray password; // empty: no login
+        QByteArray call;        // the operator's call, registered with X
+        QByteArray user;        // for P, sent only with a password
+        QByteArray password;    // empty: no login
         bool reconnect = false; // connect again by itself after the link ends
     };
     enum class State { Down, Connecting, Up };

@@ -51,7 +51,9 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
         reportTerminal(runs);
     };
     ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
-    ends.finished = [this](const QString& name, bool ended) { view->transferFinished(name, ended); };
+    ends.finished = [this](const QString& name, bool ended) {
+        view->transferFinished(name, ended);
+    };
     ends.stateChanged = [this] { view->stateChanged(); };
     watch = new TransferWatch(yapp, std::move(ends), this);
     reconnectTimer = new QTimer(this);
@@ -446,13 +448,8 @@ void NodeSession::reportMonitor(const TextRuns& runs)
 
 void NodeSession::logRuns(SessionLog& log, const QString& name, const TextRuns& runs)
 {
-    const bool keep = settings.KeepLogs != 0;
-    // The folder is worked out only while logs are kept: this runs for every
-    // piece of text the node sends.
-    if (keep)
-        log.setPlace(SessionLog::logsRoot() + QLatin1Char('/') + SessionLog::safeName(hostName()),
-                     name);
-    const QString failed = log.add(runs, keep);
+    const QString failed =
+        log.addUnder(SessionLog::safeName(hostName()), name, runs, settings.KeepLogs != 0);
     // The message is logged too, which is dropped for the rest of the day
     // rather than reported again.
     if (!failed.isEmpty())

@@ -34,6 +34,9 @@ public:
     // `keep` (the KeepLogs switch), dropped otherwise. Returns a message for
     // a file that has just failed, else an empty text.
     QString add(const TextRuns& runs, bool keep);
+    // The same, placed first (only while kept, as this runs for every piece
+    // of text) in logsRoot()/`folder`, a path of safeName() parts.
+    QString addUnder(const QString& folder, const QString& name, const TextRuns& runs, bool keep);
     // Forgets the incomplete line (a new connection in a reused window).
     void dropLine() { line.clear(); }
 

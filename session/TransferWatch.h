@@ -22,9 +22,9 @@ class TransferWatch : public QObject {
 public:
     // What the watch needs from its session. All are set.
     struct Ends {
-        std::function<qint64()> clock;      // steady milliseconds
-        std::function<int()> timeout;       // seconds without data that end it; 0: never
-        std::function<qint64()> unsent;     // bytes written but not yet taken
+        std::function<qint64()> clock;  // steady milliseconds
+        std::function<int()> timeout;   // seconds without data that end it; 0: never
+        std::function<qint64()> unsent; // bytes written but not yet taken
         // A line of the program's own for the terminal pane (CR-ended);
         // with `ownLine` never glued onto a line still open.
         std::function<void(const QString& text, quint32 colour, bool ownLine)> line;

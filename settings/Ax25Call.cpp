@@ -17,7 +17,8 @@ QString problem(const QByteArray& call)
     const QByteArray ssid = dash < 0 ? QByteArray() : call.mid(dash + 1);
     bool alnum = !base.isEmpty();
     for (char c : base)
-        alnum = alnum && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+        alnum =
+            alnum && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
     if (!alnum || base.size() > 6)
         return QStringLiteral("\"%1\" is not an AX.25 call: it takes one to six letters or "
                               "digits, then an optional -SSID (0 to 15), such as G4ABC-7.")

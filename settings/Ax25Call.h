@@ -9,7 +9,10 @@ namespace Ax25Call {
 // Empty when `call` is such an address, else what is wrong with it, for
 // the operator.
 QString problem(const QByteArray& call);
-inline bool valid(const QByteArray& call) { return problem(call).isEmpty(); }
+inline bool valid(const QByteArray& call)
+{
+    return problem(call).isEmpty();
+}
 // Upper case and without surrounding blanks, as it goes on the air.
 QByteArray normalised(const QByteArray& call);
 } // namespace Ax25Call

@@ -361,7 +361,7 @@ bool SettingsStore::saveOnce()
             settings.setValue(reconnectKey(i), HostReconnect[i]);
         for (int i = 0; i < HostLimits::HostCount; ++i) {
             settings.setValue(kindKey(i), HostKinds[i] == HostKind::Agw ? QStringLiteral("agw")
-                                                                         : QStringLiteral("node"));
+                                                                        : QStringLiteral("node"));
             settings.setValue(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
         }
         settings.setValue(SplitKey, Split);
