@@ -224,8 +224,22 @@ void Morvane::buildMenus()
     heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
     heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
-    listenAction = menuBar->addAction(QStringLiteral("&Listen"));
+    listenMenu = menuBar->addMenu(tr("&Listen"));
+    listenMenu->setObjectName(QStringLiteral("listenMenu"));
+    listenAction = listenMenu->addAction(tr("Listen Settings..."));
+    listenAction->setObjectName(QStringLiteral("listenAction"));
     connect(listenAction, &QAction::triggered, this, &Morvane::ListenSlot);
+    QAction* callersAction = listenMenu->addAction(tr("Callers..."));
+    callersAction->setObjectName(QStringLiteral("callersAction"));
+    connect(callersAction, &QAction::triggered, this, [this] { listen.showCallers(); });
+    QAction* closeLeftAction = listenMenu->addAction(tr("Close Windows of Callers Who Left"));
+    closeLeftAction->setObjectName(QStringLiteral("closeLeftCallersAction"));
+    connect(closeLeftAction, &QAction::triggered, this,
+            [this] { listen.closeWindowsOfCallersWhoLeft(); });
+    // Only while there is something to close.
+    closeLeftAction->setEnabled(false);
+    connect(&listen, &ListenSessions::callersChanged, closeLeftAction,
+            [this, closeLeftAction] { closeLeftAction->setEnabled(listen.leftCount() > 0); });
 
     yappMenu = menuBar->addMenu(tr("&YAPP"));
     sendFileAction = new QAction(QStringLiteral("Send File"), this);
@@ -713,7 +727,12 @@ void Morvane::SetupHosts(int i)
         return;
     TabDialog dialog(settings, i,
                      [this](int index, const QString& name) { setHostMenuTexts(index, name); });
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // A session on that entry reads with its new character set at once.
+    for (int n = 0; n < sessionCount(); ++n)
+        if (session(n).host() == i)
+            session(n).hostEdited();
 }
 
 void Morvane::setHostMenuTexts(int i, const QString& name)

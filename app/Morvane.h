@@ -168,6 +168,7 @@ private:
     QMenu* monitorMenu = nullptr;
     QMenu* yappMenu = nullptr;
     QMenu* tabsMenu = nullptr;
+    QMenu* listenMenu = nullptr;
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;

@@ -1,5 +1,7 @@
 #include "listen/ListenSessions.h"
 #include "listen/TurnAway.h"
+#include "listen/WindowCascade.h"
+#include "settings/SettingsProfile.h"
 
 #include "ui_ListenPort.h"
 
@@ -10,7 +12,6 @@
 #include "settings/DecimalReader.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
-#include "settings/WindowPlacement.h"
 #include "stream/PaneWriter.h"
 #include "stream/TerminalOutput.h"
 
@@ -22,11 +23,14 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
 #include <QTextEdit>
@@ -34,7 +38,8 @@
 #include <limits>
 
 namespace {
-const char* const SessionWindowKey = "SessionWindowGeometry";
+// The size of the caller window the operator closed last, for the next ones.
+const char* const CallerWindowSizeKey = "CallerWindowSize";
 // A port number as the server takes it: its low 16 bits.
 quint16 serverPort(int listenPort)
 {
@@ -85,6 +90,7 @@ ListenSessions::~ListenSessions()
     qDeleteAll(dialogForms);
     dialogForms.clear();
 
+    delete callersDialog;
     qDeleteAll(listenSessions);
     listenSessions.clear();
 }
@@ -127,6 +133,8 @@ void ListenSessions::endAll()
     const auto dialogs = dialogForms.keys();
     for (QDialog* dialog : dialogs)
         dialog->close();
+    if (callersDialog)
+        callersDialog->close();
 }
 
 Ui_ListenSession* ListenSessions::sessionOf(QTcpSocket* socket) const
@@ -142,8 +150,7 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->disconnectAction = LUI->menubar->addAction(tr("&Disconnect"));
     connect(LUI->disconnectAction, &QAction::triggered, this, [this, LUI] { LDisconnect(LUI); });
 
-    // Where the operator last left a session window.
-    WindowPlacement::restore(LUI->sessionWindow, QString::fromLatin1(SessionWindowKey));
+    placeNewWindow(LUI);
     LUI->layOut(LUI->sessionWindow->rect().size());
     // A caller must not take the keyboard from a line the operator is typing
     // for the node; the beep and the desktop's attention hint announce it.
@@ -183,6 +190,20 @@ Ui_ListenSession* ListenSessions::makeSession()
     return LUI;
 }
 
+void ListenSessions::placeNewWindow(Ui_ListenSession* LUI)
+{
+    const QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+    QSize size = stored.value(QString::fromLatin1(CallerWindowSizeKey)).toSize();
+    if (!size.isValid() || size.isEmpty())
+        size = WindowCascade::DefaultSize;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+    size = size.boundedTo(free.size());
+    const QRect frame = WindowCascade::place(windowsMade++, size, free);
+    LUI->sessionWindow->resize(frame.size());
+    LUI->sessionWindow->move(frame.topLeft());
+}
+
 // The server listens on IPv6 and IPv4 at once, so an IPv4 caller arrives as
 // an IPv4-mapped address; show it the way the operator knows it.
 static QByteArray PeerAddressText(const QTcpSocket& socket)
@@ -207,24 +228,19 @@ void ListenSessions::onNewConnection()
     TcpKeepalive::enable(*socket);
     inboundSockets.append(socket);
 
-    Ui_ListenSession* LUI = nullptr;
-    for (Ui_ListenSession* record : qAsConst(listenSessions)) {
-        if (!record->clientSocket) {
-            LUI = record;
-            break;
-        }
-    }
-    if (!LUI)
-        LUI = makeSession();
-    else if (!LUI->sessionWindow->isVisible())
-        LUI->sessionWindow->show(); // the operator had closed it; show the new caller
+    // A window of its own: what an earlier caller said stays with that one.
+    Ui_ListenSession* LUI = makeSession();
 
     // The record is taken now, so a caller arriving during this one's wait
     // gets a record of its own.
     socketSessions.insert(socket, LUI);
     LUI->clientSocket = socket;
-    LUI->titlePrefix = QByteArrayLiteral("Inward Connect from ") + PeerAddressText(*socket) + ':' +
-                       QByteArray::number(socket->peerPort()) + QByteArrayLiteral(" Call ");
+    const QByteArray peer = PeerAddressText(*socket) + ':' + QByteArray::number(socket->peerPort());
+    LUI->titlePrefix =
+        QByteArrayLiteral("Inward Connect from ") + peer + QByteArrayLiteral(" Call ");
+    LUI->peer = QString::fromUtf8(peer);
+    LUI->since = QDateTime::fromSecsSinceEpoch(output.now());
+    LUI->sessionWindow->setWindowTitle(QString::fromUtf8(LUI->titlePrefix));
 
     connect(socket, &QTcpSocket::readyRead, this, [this, LUI, socket] {
         if (LUI->clientSocket == socket)
@@ -239,6 +255,7 @@ void ListenSessions::onNewConnection()
 
     output.beep();
     askForAttention(LUI->sessionWindow);
+    emit callersChanged();
 }
 
 void ListenSessions::turnAway(QTcpSocket* socket)
@@ -276,10 +293,10 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     // The call is appended as it came: a '%' in it is just a character.
     const QByteArray title = Utf8Cut(LUI->titlePrefix + call, Ui_ListenSession::TitleLimit);
     LUI->sessionWindow->setWindowTitle(QString::fromUtf8(title));
-    // This caller's log starts clean, whatever the window showed before.
+    LUI->call = QString::fromUtf8(Utf8Cut(call, Ui_ListenSession::TitleLimit));
     LUI->log.setPlace(SessionLog::logsRoot() + QStringLiteral("/inbound"),
                       SessionLog::safeName(QString::fromUtf8(call)));
-    LUI->log.dropLine();
+    emit callersChanged();
 }
 
 QByteArray ListenSessions::callFromFirstData(QByteArray data)
@@ -300,26 +317,26 @@ void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
     TextRuns runs;
     output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine,
                              &runs);
-    logRuns(LUI, runs);
+    logRuns(LUI, runs, LUI->call.isEmpty() ? tr("caller") : LUI->call);
 }
 
 void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour)
 {
     TextRuns runs;
     output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text, colour, &runs);
-    logRuns(LUI, runs);
+    logRuns(LUI, runs, QString::fromLatin1(OursMark));
 }
 
 void ListenSessions::showNotice(Ui_ListenSession* LUI, const QString& text)
 {
     TextRuns runs;
     output.insertNotice(LUI->textEdit, &LUI->pendingLine, text, QColor(Qt::red), &runs);
-    logRuns(LUI, runs);
+    logRuns(LUI, runs, QString::fromLatin1(OursMark));
 }
 
-void ListenSessions::logRuns(Ui_ListenSession* LUI, const TextRuns& runs)
+void ListenSessions::logRuns(Ui_ListenSession* LUI, const TextRuns& runs, const QString& mark)
 {
-    const QString failed = LUI->log.add(runs, settings.KeepLogs != 0);
+    const QString failed = LUI->log.add(runs, settings.KeepLogs != 0, mark);
     if (!failed.isEmpty())
         output.insertNotice(LUI->textEdit, &LUI->pendingLine, failed, QColor(Qt::red));
 }
@@ -360,12 +377,76 @@ void ListenSessions::endSession(QTcpSocket* socket)
             showReceived(LUI, socket->readAll());
         }
         showNotice(LUI, QStringLiteral("Disconnected\r"));
-        LUI->sessionWindow->setWindowTitle(QStringLiteral("Disconnected"));
+        // The call stays: the operator can still tell whose words these were.
+        LUI->sessionWindow->setWindowTitle(tr("%1 (left)").arg(LUI->callerName()));
         LUI->clientSocket = nullptr;
+        LUI->left = true;
     }
     inboundSockets.removeOne(socket);
     socket->disconnect(this);
     socket->deleteLater();
+    if (!LUI)
+        return;
+    // A long day of callers must not keep a window for each one for ever.
+    int kept = leftCount();
+    for (int i = 0; kept > LeftWindowsKept && i < listenSessions.size();) {
+        Ui_ListenSession* oldest = listenSessions.at(i);
+        if (oldest->left && oldest != LUI) {
+            forget(oldest);
+            --kept;
+        } else {
+            ++i;
+        }
+    }
+    emit callersChanged();
+}
+
+int ListenSessions::leftCount() const
+{
+    int count = 0;
+    for (const Ui_ListenSession* LUI : listenSessions)
+        count += LUI->left ? 1 : 0;
+    return count;
+}
+
+void ListenSessions::forget(Ui_ListenSession* LUI)
+{
+    listenSessions.removeOne(LUI);
+    LUI->sessionWindow->removeEventFilter(filterOwner);
+    LUI->lineEdit->removeEventFilter(filterOwner);
+    delete LUI;
+}
+
+void ListenSessions::closeWindowsOfCallersWhoLeft()
+{
+    const QList<Ui_ListenSession*> records = listenSessions;
+    for (Ui_ListenSession* LUI : records) {
+        if (LUI->left)
+            forget(LUI);
+    }
+    emit callersChanged();
+}
+
+QList<CallersDialog::Caller> ListenSessions::callers() const
+{
+    QList<CallersDialog::Caller> list;
+    for (Ui_ListenSession* LUI : listenSessions)
+        list.append({LUI->callerName(), LUI->since, !LUI->left, LUI->sessionWindow});
+    return list;
+}
+
+CallersDialog* ListenSessions::showCallers()
+{
+    if (!callersDialog) {
+        callersDialog = new CallersDialog([this] { return callers(); });
+        callersDialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(this, &ListenSessions::callersChanged, callersDialog, &CallersDialog::refresh);
+    }
+    callersDialog->refresh();
+    callersDialog->show();
+    callersDialog->raise();
+    callersDialog->activateWindow();
+    return callersDialog;
 }
 
 void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
@@ -393,31 +474,39 @@ void ListenSessions::LDisconnect(Ui_ListenSession* LUI)
 
 bool ListenSessions::sessionEventFilter(QObject* watched, QEvent* event)
 {
-    // Closing a window can end its connection at once, which takes the socket
-    // out of inboundSockets while this walk is going on.
-    const QList<QTcpSocket*> sockets = inboundSockets;
-    for (QTcpSocket* socket : sockets) {
-        Ui_ListenSession* LUI = socketSessions.value(socket, nullptr);
-        if (!LUI)
-            continue;
-        if (watched == LUI->sessionWindow) {
-            if (event->type() == QEvent::Close) {
-                WindowPlacement::save(LUI->sessionWindow, QString::fromLatin1(SessionWindowKey));
-                LUI->clientSocket->disconnectFromHost();
-            } else if (event->type() == QEvent::Resize)
+    // Every window keeps its layout, a caller's who left too: the operator
+    // may still read and search it.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Close) {
+        for (Ui_ListenSession* LUI : qAsConst(listenSessions)) {
+            if (watched != LUI->sessionWindow)
+                continue;
+            if (type == QEvent::Resize) {
                 LUI->layOut(LUI->sessionWindow->rect().size());
+                return false;
+            }
+            QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+            stored.setValue(QString::fromLatin1(CallerWindowSizeKey), LUI->sessionWindow->size());
+            // Closing can end the connection at once, and that changes the
+            // lists: nothing more is walked.
+            if (LUI->clientSocket)
+                LUI->clientSocket->disconnectFromHost();
             return false;
         }
-        if (watched == LUI->lineEdit) {
-            if (event->type() == QEvent::KeyPress) {
-                const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    LreturnPressed(LUI);
-                    return true;
-                }
+    }
+    // Typing is served only while the caller is there.
+    for (QTcpSocket* socket : qAsConst(inboundSockets)) {
+        Ui_ListenSession* LUI = socketSessions.value(socket, nullptr);
+        if (!LUI || watched != LUI->lineEdit)
+            continue;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                LreturnPressed(LUI);
+                return true;
             }
-            return HandleInputLineEvent(LUI->lineEdit, LUI->History, event);
         }
+        return HandleInputLineEvent(LUI->lineEdit, LUI->History, event);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listen/CallersDialog.h"
 #include "listen/Ui_ListenSession.h"
 #include "stream/TextRun.h"
 
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <functional>
 
@@ -24,7 +26,8 @@ class ListenPort;
 }
 
 // The listen server and its inbound sessions: accepts connections on
-// listenPort, gives each one a session window (reusing a free one first),
+// listenPort, gives each one a session window of its own (never one of an
+// earlier caller's),
 // takes the caller's first data as its call for the window title, shows what
 // the caller sends, sends what the operator types, and runs the "&Listen"
 // dialogs that set the port, the switch, the session limit and the address.
@@ -53,6 +56,10 @@ public:
     static constexpr qint64 BusyReportSeconds = 60;
     // A turned-away caller that does not let its connection close is cut off.
     static constexpr int TurnAwayMilliseconds = 10000;
+    // Windows of callers who left that are kept; the oldest goes first.
+    static constexpr int LeftWindowsKept = 100;
+    // What an inbound log line starts with for the program's own side.
+    static constexpr char OursMark[] = "ours";
 
     ListenSessions(SettingsStore& settings, TerminalOutput& output, QObject* filterOwner = nullptr,
                    QObject* parent = nullptr);
@@ -92,6 +99,15 @@ public:
     // The record bound to a socket of inboundSockets, or null.
     Ui_ListenSession* sessionOf(QTcpSocket* socket) const;
 
+    // "Close Windows of Callers Who Left": closes them and forgets them.
+    void closeWindowsOfCallersWhoLeft();
+    // Records whose callers have left.
+    int leftCount() const;
+    // The list of callers, made on first use and raised; tests read it.
+    CallersDialog* showCallers();
+    // What the list shows: every record, oldest first.
+    QList<CallersDialog::Caller> callers() const;
+
     QTcpServer tcpServer;
     QList<QTcpSocket*> inboundSockets;       // live connections, in order of arrival
     QList<Ui_ListenSession*> listenSessions; // every record made, in order of creation
@@ -103,6 +119,10 @@ public:
     // Asks the desktop to draw the operator to a new session window; tests
     // replace it. By default QApplication::alert.
     std::function<void(QWidget* window)> askForAttention;
+
+signals:
+    // A caller came, sent its call or left, or windows were closed.
+    void callersChanged();
 
 public slots:
     void onNewConnection();
@@ -128,7 +148,10 @@ private:
     void showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour);
     // A message of the program's own, in red, on a line of its own.
     void showNotice(Ui_ListenSession* LUI, const QString& text);
-    void logRuns(Ui_ListenSession* LUI, const TextRuns& runs);
+    // `mark`: whose line it is, for the log.
+    void logRuns(Ui_ListenSession* LUI, const TextRuns& runs, const QString& mark);
+    void forget(Ui_ListenSession* LUI);
+    void placeNewWindow(Ui_ListenSession* LUI);
     bool listenNow();
     void turnAway(QTcpSocket* socket);
     void reportLine(const QString& line);
@@ -138,6 +161,8 @@ private:
     QObject* filterOwner;
     QHash<QTcpSocket*, Ui_ListenSession*> socketSessions;
     QHash<QDialog*, Ui::ListenPort*> dialogForms; // each dialog's form (ListenPort.ui)
+    QPointer<CallersDialog> callersDialog;
+    int windowsMade = 0; // for the cascade
     bool busyReported = false;
     qint64 lastBusyReport = 0; // TerminalOutput::now() of the last busy report
 };

@@ -5,6 +5,7 @@
 #include "stream/PendingLine.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMainWindow> // users of a record work with its window
 
 class FindBar;
@@ -21,8 +22,10 @@ class QWidget;
 // and the state that goes with it: the connection it carries, its own command
 // history and pending line, and the wait for the caller's first data. The
 // record is no widget itself; `sessionWindow` is the one window the operator
-// sees, and the record owns it. Records are made on demand, reused for later
-// connections and kept for the life of the listen server.
+// sees, and the record owns it. A record is made for each caller and never
+// given to another one: once its caller has left, its window keeps what was
+// said, titled with the call, until the operator closes the windows of
+// callers who left.
 class Ui_ListenSession {
 public:
     static constexpr int TitleLimit = 127; // bytes of a composed window title
@@ -47,7 +50,7 @@ public:
     // Under the text pane while open; hidden, it takes no room.
     FindBar* findBar = nullptr;
 
-    // The connection this window carries; null while the record is free.
+    // The connection this window carries; null once its caller has left.
     QTcpSocket* clientSocket = nullptr;
     CommandHistory History;
     PendingLine pendingLine;
@@ -62,4 +65,14 @@ public:
     bool awaitingCall = false;
     // "Inward Connect from <address>:<port> Call ", taken when accepted.
     QByteArray titlePrefix;
+    // Who called and when: the call as it came (empty while awaited, or
+    // when the caller sent none), "<address>:<port>", the time it connected.
+    QString call;
+    QString peer;
+    QDateTime since;
+    // The caller has gone; the record carries no connection again.
+    bool left = false;
+
+    // The caller's call, or its address when it sent none.
+    QString callerName() const { return call.isEmpty() ? peer : call; }
 };

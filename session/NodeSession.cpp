@@ -251,6 +251,12 @@ void NodeSession::connectTo(int i)
                           QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
+void NodeSession::hostEdited()
+{
+    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+}
+
 void NodeSession::Disconnect()
 {
     const bool wasPending = reconnectPending();
@@ -338,9 +344,7 @@ void NodeSession::connected()
     KeepaliveCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
-    // The host's character set, as chosen when this connection began.
-    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
-    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    hostEdited();
     cancelReconnect();
     connectedAtMs = msClock();
     // What was typed while not connected follows the login and the monitor

@@ -69,6 +69,9 @@ public:
     // Makes entry i this session's host (and CurrentHost), loads its monitor
     // flags, ends any connection and connects.
     void Connect(int i);
+    // The operator changed this session's host entry: its character set
+    // applies from the next byte on, the line waiting to be completed too.
+    void hostEdited();
     // The operator's Disconnect: ends the link or the attempt, stops a
     // pending reconnect, and none follows until the operator connects again.
     void Disconnect() override;

@@ -38,11 +38,12 @@ QString SessionLog::addUnder(const QString& folder, const QString& name, const T
     return add(runs, keep);
 }
 
-QString SessionLog::add(const TextRuns& runs, bool keep)
+QString SessionLog::add(const TextRuns& runs, bool keep, const QString& mark)
 {
     if (!keep) {
         // Every piece of text comes here: with logging off nothing is kept.
         line.clear();
+        lineMarks.clear();
         if (file.isOpen())
             file.close(); // nothing holds a file open while logging is off
         return QString();
@@ -52,17 +53,24 @@ QString SessionLog::add(const TextRuns& runs, bool keep)
         switch (run.kind) {
         case TextRun::Kind::Text:
             line += run.text;
+            if (!mark.isEmpty() && !run.text.isEmpty() && !lineMarks.contains(mark))
+                lineMarks.append(mark);
             break;
         case TextRun::Kind::RemoveShown:
             line.chop(run.count);
             break;
         case TextRun::Kind::ParagraphEnd:
             if (!logFolder.isEmpty()) {
-                const QString failed = writeLine(clock(), line);
+                const QString marks = lineMarks.isEmpty()
+                                          ? QString()
+                                          : QLatin1Char('[') + lineMarks.join(QLatin1Char('+')) +
+                                                QStringLiteral("] ");
+                const QString failed = writeLine(clock(), marks + line);
                 if (error.isEmpty())
                     error = failed;
             }
             line.clear();
+            lineMarks.clear();
             break;
         case TextRun::Kind::Bell:
             break;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The plain-text log of one pane: builds each line from the pane's runs as
@@ -32,13 +33,20 @@ public:
 
     // Takes the runs a pane was given. Complete lines are written when
     // `keep` (the KeepLogs switch), dropped otherwise. Returns a message for
-    // a file that has just failed, else an empty text.
-    QString add(const TextRuns& runs, bool keep);
+    // a file that has just failed, else an empty text. With a `mark` (who
+    // wrote the text: a caller's call, or our side) each line written starts
+    // with the marks of everyone who wrote part of it, as "[G4XYZ] " or
+    // "[G4XYZ+ours] ".
+    QString add(const TextRuns& runs, bool keep, const QString& mark = QString());
     // The same, placed first (only while kept, as this runs for every piece
     // of text) in logsRoot()/`folder`, a path of safeName() parts.
     QString addUnder(const QString& folder, const QString& name, const TextRuns& runs, bool keep);
     // Forgets the incomplete line (a new connection in a reused window).
-    void dropLine() { line.clear(); }
+    void dropLine()
+    {
+        line.clear();
+        lineMarks.clear();
+    }
 
     // The file lines of `date` go to.
     QString pathFor(const QDate& date) const;
@@ -57,6 +65,7 @@ private:
     QString logFolder;
     QString logName;
     QString line;
+    QStringList lineMarks; // who wrote the line so far, in order
     QFile file;
     QDate fileDate;   // the day `file` is open for
     QDate failedDate; // the day whose file failed; its lines are dropped

@@ -1,6 +1,7 @@
 #include "session/TcpKeepalive.h"
 
 #include <QAbstractSocket>
+#include <QVariant>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,7 +16,7 @@ bool setTcpOption(int descriptor, int option, int value)
 
 bool TcpKeepalive::enable(QAbstractSocket& socket)
 {
-    socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    socket.setSocketOption(QAbstractSocket::KeepAliveOption, QVariant(1));
     const qintptr descriptor = socket.socketDescriptor();
     if (descriptor < 0)
         return false;

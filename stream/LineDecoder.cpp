@@ -5,51 +5,11 @@
 #include "stream/TerminalPalette.h"
 
 #include <QStringList>
-#include <QTextCodec>
 #include <cstring>
 
 namespace {
 constexpr char Nul = 0;
 constexpr unsigned char MonitorBlueCode = 0x11;
-constexpr int Utf8Mib = 106;
-
-QTextCodec* codecOrNone(const QByteArray& name)
-{
-    QTextCodec* codec = QTextCodec::codecForName(name);
-    if (!codec)
-        codec = QTextCodec::codecForName(LineDecoder::DefaultCharset);
-    return codec && codec->mibEnum() != Utf8Mib ? codec : nullptr;
-}
-
-// Whether the text of `length` bytes of one line is valid UTF-8: each run
-// between colour codes (a code byte is no text) up to a NUL, as the runs are
-// shown. A sequence cut off at the very end of an incomplete line may be
-// completed by the next read, so there it is no sign of 8-bit text.
-bool validUtf8(const char* data, int length, bool complete)
-{
-    static QTextCodec* const utf8 = QTextCodec::codecForMib(Utf8Mib);
-    int i = 0;
-    while (i < length) {
-        int j = i;
-        bool ascii = true;
-        while (j < length && data[j] != LineBytes::Esc && data[j] != Nul &&
-               data[j] != LineBytes::Cr) {
-            ascii = ascii && static_cast<unsigned char>(data[j]) < 0x80;
-            ++j;
-        }
-        if (!ascii) {
-            QTextCodec::ConverterState state;
-            utf8->toUnicode(data + i, j - i, &state);
-            if (state.invalidChars > 0 || (state.remainingChars > 0 && (complete || j < length)))
-                return false;
-        }
-        if (j == length || data[j] == Nul)
-            break;
-        i = j + (data[j] == LineBytes::Esc ? 2 : 1);
-    }
-    return true;
-}
-
 // Where the first `length` bytes of a long incomplete line are cut, to show
 // what comes before for good: before their last character, and never
 // between an ESC and its code.
@@ -66,7 +26,7 @@ int headLength(const char* data, int length)
 LineDecoder::LineDecoder(Kind kind, const int* bells, const qint32* enableColour,
                          IdleBell* idleBell)
     : kind(kind), bells(bells), enableColour(enableColour), idleBell(idleBell),
-      fallback(codecOrNone(DefaultCharset))
+      fallback(DefaultCharset, DefaultCharset)
 {
 }
 
@@ -86,12 +46,12 @@ void LineDecoder::setFlags(const int* b, const qint32* colour, IdleBell* idle)
 
 void LineDecoder::setFallbackCharset(const QByteArray& name)
 {
-    fallback = codecOrNone(name);
+    fallback = CharsetFallback(name, DefaultCharset);
 }
 
 QByteArray LineDecoder::fallbackCharset() const
 {
-    return fallback ? fallback->name() : QByteArrayLiteral("UTF-8");
+    return fallback.none() ? QByteArrayLiteral("UTF-8") : fallback.name();
 }
 
 void LineDecoder::decode(const char* data, int length, TextRuns& out)
@@ -177,9 +137,8 @@ void LineDecoder::decodeMonitor(const char* data, int length, TextRuns& out)
 void LineDecoder::showComplete(const char* data, int length, int headLimit, TextRuns& out)
 {
     // A line too long to wait whole is shown in the heads it is cut into
-    // when it comes in pieces, and each head picks its character set alone:
-    // so it reads the same when it comes in one piece.
-    // Its CR is not counted: it ends the last head.
+    // when it comes in pieces, so that it reads the same when it comes in
+    // one piece. Its CR is not counted: it ends the last head.
     const int pos = showHeads(data, length - 1, headLimit, out, [](int, int) {});
     showLine(data + pos, length - pos, out);
     endLine();
@@ -205,7 +164,6 @@ void LineDecoder::endLine()
 {
     line.continued = false;
     line.hidden = false;
-    line.eightBit = false;
 }
 
 void LineDecoder::setCode(unsigned char code)
@@ -229,10 +187,6 @@ int LineDecoder::showLine(const char* data, int length, TextRuns& out, bool comp
         if (kind == Kind::Terminal && !(length > 0 && data[0] == LineBytes::Esc))
             line.colour = TerminalPalette::DefaultColour;
     }
-    // Decided before any of it is shown, so that a line is read in one
-    // character set, wherever its colour codes fall.
-    if (fallback && !line.eightBit && !line.hidden && !validUtf8(data, length, complete))
-        line.eightBit = true;
     int shown = 0;
     int i = 0;
     while (i < length && !line.hidden) {
@@ -241,7 +195,7 @@ int LineDecoder::showLine(const char* data, int length, TextRuns& out, bool comp
                data[j] != LineBytes::Cr)
             ++j;
         if (j > i)
-            shown += showText(toText(data + i, j - i), out);
+            shown += showText(toText(data + i, j - i, complete || j < length), out);
         if (j == length)
             break;
         switch (data[j]) {
@@ -264,10 +218,11 @@ int LineDecoder::showLine(const char* data, int length, TextRuns& out, bool comp
     return shown;
 }
 
-QString LineDecoder::toText(const char* data, int length) const
+QString LineDecoder::toText(const char* data, int length, bool complete) const
 {
-    return line.eightBit && fallback ? fallback->toUnicode(data, length)
-                                     : QString::fromUtf8(data, length);
+    QString text;
+    fallback.decode(data, length, complete, text);
+    return text;
 }
 
 int LineDecoder::showText(const QString& text, TextRuns& out)
@@ -326,9 +281,8 @@ void LineDecoder::localText(const QString& text, quint32 colour, bool newParagra
 void LineDecoder::dropPending()
 {
     if (kind == Kind::Terminal) {
-        pending.clear();
         // The bytes shown stay as they are; what follows is read on its own.
-        line.eightBit = false;
+        pending.clear();
     }
     shownLength = 0;
 }

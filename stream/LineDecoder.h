@@ -1,11 +1,11 @@
 #pragma once
 
+#include "stream/CharsetFallback.h"
 #include "stream/TextRun.h"
 
 #include <QByteArray>
 
 class IdleBell;
-class QTextCodec;
 
 // Turns the bytes of one pane (session text, or monitor text) into runs:
 // lines end with CR, ESC and a code byte colour the text after them wherever
@@ -17,13 +17,12 @@ class QTextCodec;
 // line is complete, and ring the idle bell. Monitor panes show complete lines
 // only: an incomplete one waits (MonitorCarry) until its CR arrives.
 //
-// Each line is read as UTF-8 when its text is valid UTF-8, else in the
-// fallback character set (stations that still send Latin-1 or IBM PC text).
-// The pending line is judged on what it holds so far, a UTF-8 character cut
-// off at its end not counting against it, and judged again whole when it is
-// replaced. A line too long to wait whole is judged head by head, the heads
-// cut at the same bytes however it arrived; after an 8-bit head the rest of
-// its line is read in the fallback too.
+// Text is read by character, not by line (CharsetFallback): valid UTF-8 as
+// UTF-8, bytes that are not valid UTF-8 in the fallback character set
+// (stations that still send Latin-1 or IBM PC text). A UTF-8 character cut off at the end
+// of the pending line waits for the rest, which replaces it. A line too long
+// to wait whole is shown in heads cut at the same bytes however it arrived,
+// never inside a character.
 //
 // The runs depend only on the bytes, never on how they were cut into calls.
 // One decoder per pane; no widgets.
@@ -46,10 +45,10 @@ public:
     explicit LineDecoder(Kind kind);
     void setFlags(const int* bells, const qint32* enableColour, IdleBell* idleBell);
 
-    // The character set of lines that are not valid UTF-8, a QTextCodec
+    // The character set of bytes that are not valid UTF-8, a QTextCodec
     // name. A UTF-8 name means none (invalid bytes show as replacement
-    // marks); an unknown name gives the default. Lines decoded from now on
-    // use it, the pending line too when it is replaced.
+    // marks); an unknown name gives the default. Text decoded from now on
+    // uses it, the pending line too when it is replaced.
     static constexpr char DefaultCharset[] = "windows-1252";
     void setFallbackCharset(const QByteArray& name);
     // The codec's name, "UTF-8" when there is no fallback.
@@ -79,14 +78,11 @@ public:
 
 private:
     // Where a line stands: its colour, whether its start has been shown,
-    // whether a NUL hid its rest, whether a part shown for good was not
-    // UTF-8 (the rest of the line is then read in the fallback too), and how
-    // long the pane's last paragraph is.
+    // whether a NUL hid its rest, and how long the pane's last paragraph is.
     struct LineState {
         quint32 colour = TextRun::NoColour;
         bool continued = false;
         bool hidden = false;
-        bool eightBit = false;
         int paragraphLength = 0;
     };
 
@@ -96,7 +92,7 @@ private:
     // characters added to the pane. `complete`: no more bytes of this part
     // will come (a complete line, a head); false for the pending line.
     int showLine(const char* data, int length, TextRuns& out, bool complete = true);
-    QString toText(const char* data, int length) const;
+    QString toText(const char* data, int length, bool complete) const;
     // Shows one complete line of `length` bytes, its CR last; the start of
     // one with more than `headLimit` bytes before its CR in heads.
     void showComplete(const char* data, int length, int headLimit, TextRuns& out);
@@ -115,7 +111,7 @@ private:
     const int* bells;
     const qint32* enableColour;
     IdleBell* idleBell;
-    QTextCodec* fallback; // null: UTF-8 only
+    CharsetFallback fallback;
 
     LineState line;
     QByteArray pending;

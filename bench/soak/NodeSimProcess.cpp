@@ -13,7 +13,14 @@ NodeSimProcess::~NodeSimProcess()
     stop();
 }
 
-void NodeSimProcess::ChildProcess::setupChildProcess()
+NodeSimProcess::NodeSimProcess()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    process.setChildProcessModifier(&NodeSimProcess::endWithParent);
+#endif
+}
+
+void NodeSimProcess::endWithParent()
 {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 }

@@ -11,7 +11,7 @@ public:
     static constexpr int StartTimeoutMs = 10000;
     static constexpr int StopTimeoutMs = 5000;
 
-    NodeSimProcess() = default;
+    NodeSimProcess();
     ~NodeSimProcess();
     NodeSimProcess(const NodeSimProcess&) = delete;
     NodeSimProcess& operator=(const NodeSimProcess&) = delete;
@@ -29,12 +29,18 @@ public:
     static QString programPath(const QStringList& arguments, const QString& builtPath);
 
 private:
-    // Ends the simulator with this process, even when this one crashes.
+    // Ends the simulator with this process, even when this one crashes: run
+    // in the child before it starts the simulator. Qt 6 takes it as a
+    // function, Qt 5 as an override.
+    static void endWithParent();
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
     class ChildProcess : public QProcess {
     protected:
-        void setupChildProcess() override;
+        void setupChildProcess() override { endWithParent(); }
     };
-
     ChildProcess process;
+#else
+    QProcess process;
+#endif
     quint16 listenPort = 0;
 };

@@ -131,7 +131,7 @@ void TestFaults::hundredInboundPeersThreeRounds()
         QVERIFY(WaitUntil(
             [&] {
                 for (Ui_ListenSession* record : listen.listenSessions)
-                    if (!record->sessionWindow->windowTitle().endsWith(roundMark))
+                    if (!record->left && !record->sessionWindow->windowTitle().endsWith(roundMark))
                         return false;
                 return true;
             },
@@ -145,13 +145,15 @@ void TestFaults::hundredInboundPeersThreeRounds()
             [&] {
                 int shown = 0;
                 for (Ui_ListenSession* record : listen.listenSessions)
-                    shown += record->textEdit->toPlainText().contains(
-                        QStringLiteral(" in round %1").arg(round));
+                    shown += !record->left && record->textEdit->toPlainText().contains(
+                                                  QStringLiteral(" in round %1").arg(round));
                 return shown == Peers;
             },
             10000));
         // Every line landed in the window whose title names its caller.
         for (Ui_ListenSession* record : listen.listenSessions) {
+            if (record->left)
+                continue;
             const QString title = record->sessionWindow->windowTitle();
             const QString call = title.section(QStringLiteral("Call "), 1);
             QVERIFY2(call.endsWith(QStringLiteral("R%1").arg(round)), qPrintable(title));
@@ -161,7 +163,10 @@ void TestFaults::hundredInboundPeersThreeRounds()
         for (auto& peer : peers)
             peer->abort();
         QVERIFY(WaitUntil([&] { return listen.inboundSockets.isEmpty(); }, 10000));
-        QCOMPARE(listen.listenSessions.size(), Peers); // windows are reused, not made again
+        // A window per caller, but only the newest of those who left are kept.
+        QCOMPARE(listen.listenSessions.size(), ListenSessions::LeftWindowsKept);
+        QVERIFY(listen.listenSessions.first()->sessionWindow->windowTitle().startsWith(
+            QStringLiteral("P0R%1").arg(round)));
     }
     // Still responsive: the main window's own work goes on.
     window.WriteToTerminalPane("still here\r", 11);

@@ -503,14 +503,14 @@ void TestMainWindow::shortcutsTableListsTheTabKeys()
     QStringList keys;
     for (const auto& row : ShortcutsDialog::shortcuts())
         keys << row.first;
-    for (const QString& key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Escape"})
-        QVERIFY2(keys.contains(key), qPrintable(key));
+    for (const char* key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Escape"})
+        QVERIFY2(keys.contains(QLatin1String(key)), key);
     // Each listed tab key has its action in the window.
     QStringList shortcuts;
     for (QAction* action : window.findChildren<QAction*>())
         shortcuts << action->shortcut().toString();
-    for (const QString& key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Ctrl+PgDown", "Alt+1"})
-        QVERIFY2(shortcuts.contains(key), qPrintable(key));
+    for (const char* key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Ctrl+PgDown", "Alt+1"})
+        QVERIFY2(shortcuts.contains(QLatin1String(key)), key);
 }
 
 void TestMainWindow::draggingTheSplitterMovesAndKeepsTheSplit()

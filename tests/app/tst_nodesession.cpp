@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -69,6 +72,7 @@ private slots:
     void returnWhileNotConnectedReconnects();
     void theStatusBarCountsDownToTheRetryAndDisconnectStopsIt();
     void rightClickPastes();
+    void aCharacterSetChosenWhileConnectedAppliesAtOnce();
     void floodShowsWholeWhileTheWindowStaysResponsive();
 
 private:
@@ -565,6 +569,30 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
     QVERIFY(first >= 0);
     QCOMPARE(lines.size() - first, 40000);
     QVERIFY(lines.at(first + 19999).startsWith(QStringLiteral("line 020000 ")));
+}
+
+void TestNodeSession::aCharacterSetChosenWhileConnectedAppliesAtOnce()
+{
+    connectWindow();
+    QTextEdit* pane = window->terminalPaneWidget();
+    // CP437 box lines, read with the default Windows-1252 fallback first; the
+    // second line is still coming when the operator changes the entry.
+    node->send("\xc4\xc4\r\xc4");
+    // (A lone 0xC4 at the end may yet begin a UTF-8 character.)
+    const QString first = QString::fromUtf8("\xc3\x84\xc3\x84\n");
+    QVERIFY(
+        WaitUntil([pane, first] { return pane->toPlainText().endsWith(first + QChar(0xFFFD)); }));
+    WhenModalOpens([](QWidget* modal) {
+        auto* charsets = modal->findChild<QComboBox*>("charsetCombo");
+        QVERIFY(charsets);
+        charsets->setCurrentIndex(charsets->findData(QByteArray("IBM437")));
+        modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "SetupHosts", Q_ARG(int, 0)));
+    node->send("\xc4\r");
+    const QString box = QString::fromUtf8("\xe2\x94\x80\xe2\x94\x80");
+    QVERIFY(WaitUntil([pane, box] { return pane->toPlainText().endsWith(box + '\n'); }));
+    QVERIFY(pane->toPlainText().endsWith(first + box + '\n'));
 }
 
 QTEST_MAIN(TestNodeSession)

@@ -133,13 +133,14 @@ void ListenLoadTest::aHundredCallersEachGetTheirOwnWindow()
         const QString n = QString::number(i);
         Ui_ListenSession* s = sessionOfCaller[i];
         QCOMPARE(paneLines(s), QStringList({n + ".1", n + ".2", n + ".3", "Disconnected"}));
-        QCOMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+        QCOMPARE(s->sessionWindow->windowTitle(), "CALL" + n + " (left)");
     }
 
-    // Still answering: the next caller gets the first window.
+    // Still answering: the next caller gets a window of its own.
     QTcpSocket* next = f.callIn("NEXT\r\n");
     QVERIFY(next);
-    QCOMPARE(f.sessionFor(next), f.sessions->listenSessions.first());
+    QCOMPARE(f.sessionFor(next), f.sessions->listenSessions.last());
+    QCOMPARE(f.sessions->listenSessions.size(), Callers + 1);
 }
 
 void ListenLoadTest::aHundredCallersDroppingAtOnceLeaveEveryWindowFree()
@@ -157,12 +158,12 @@ void ListenLoadTest::aHundredCallersDroppingAtOnceLeaveEveryWindowFree()
     for (Ui_ListenSession* s : qAsConst(f.sessions->listenSessions)) {
         QVERIFY(!s->clientSocket);
         QVERIFY(!s->awaitingCall);
-        QCOMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+        QVERIFY(s->sessionWindow->windowTitle().endsWith(" (left)"));
     }
 
     QTcpSocket* next = f.callIn("NEXT\r\n");
     QVERIFY(next);
-    QCOMPARE(f.sessionFor(next), f.sessions->listenSessions.first());
+    QCOMPARE(f.sessionFor(next), f.sessions->listenSessions.last());
 }
 
 void ListenLoadTest::callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute()
@@ -215,7 +216,7 @@ void ListenLoadTest::callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute()
     QTcpSocket* next = f.callIn("NEXT\r");
     QVERIFY(next);
     QVERIFY(f.sessionFor(next));
-    QCOMPARE(f.sessions->listenSessions.size(), 3);
+    QCOMPARE(f.sessions->listenSessions.size(), 4);
     QCOMPARE(f.reports.size(), 2);
 }
 
@@ -300,7 +301,7 @@ void ListenLoadTest::aCallerThatResetsItsConnectionEndsItsSession()
                          sizeof reset) == 0);
     gone->abort();
 
-    QTRY_COMPARE(goneSession->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QTRY_COMPARE(goneSession->sessionWindow->windowTitle(), QStringLiteral("GONE (left)"));
     QVERIFY(!goneSession->clientSocket);
     QCOMPARE(f.sessions->inboundSockets.size(), 1);
 

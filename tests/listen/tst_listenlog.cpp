@@ -60,7 +60,15 @@ void ListenLogTest::theCallersTextAndTheEchoAreLogged()
     peer->write("ok\r");
     const QString path = SessionLog::logsRoot() + "/inbound/2026-07-04-G4_XYZ.log";
     QTRY_VERIFY(read(path).contains("ok"));
-    QCOMPARE(read(path), QString("10:00:00 hello\n10:00:00 prompt> dir\n10:00:00 ok\n"));
+    // Each line says whose it is: the caller's, ours, or both when our echo
+    // completed the caller's prompt; then a notice of our own.
+    QCOMPARE(read(path), QString("10:00:00 [G4/XYZ] hello\n10:00:00 [G4/XYZ+ours] prompt> dir\n"
+                                 "10:00:00 [G4/XYZ] ok\n"));
+    s->lineEdit->setText(QStringLiteral("bye"));
+    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    peer->disconnectFromHost();
+    QTRY_VERIFY(read(path).contains("Disconnected"));
+    QVERIFY(read(path).endsWith("10:00:00 [ours] bye\n10:00:00 [ours] Disconnected\n"));
 }
 
 void ListenLogTest::anUnwritableLogIsShownOnceInThePane()

@@ -15,12 +15,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHostAddress>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 #include <netinet/in.h>
@@ -74,6 +78,7 @@ private slots:
     void closingWhileConnectedAsksFirst();
     void theNodeConnectionProbesForAVanishedNode();
     void aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt();
+    void theListenMenuListsCallersAndClosesTheWindowsOfThoseWhoLeft();
 
 private:
     // A main window listening on a free port, with `callers` inbound sessions
@@ -145,7 +150,7 @@ void ListenMainWindowTest::aListenPortInUseIsReportedInTheTerminalPane()
     QVERIFY(!main.listenSessions().tcpServer.isListening());
     QCOMPARE(main.terminalPaneWidget()->toPlainText().count(failed), 1);
 
-    QAction* listenItem = FindAction(&main, QStringLiteral("&Listen"));
+    QAction* listenItem = FindAction(&main, QStringLiteral("Listen Settings..."));
     QVERIFY(listenItem);
     listenItem->trigger();
     QCOMPARE(main.listenSessions().listenDialogs().size(), 1);
@@ -309,6 +314,43 @@ void ListenMainWindowTest::aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt
     fakeNode->send("answer\r");
     QVERIFY(WaitUntil([pane] { return pane->toPlainText().endsWith("answer\n"); }));
     QVERIFY(pane->toPlainText().endsWith(notice + "\nanswer\n"));
+}
+
+void ListenMainWindowTest::theListenMenuListsCallersAndClosesTheWindowsOfThoseWhoLeft()
+{
+    openWindow(false, 2);
+    ListenSessions& listen = window->listenSessions();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("listenMenu"));
+    QVERIFY(menu);
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text();
+    QCOMPARE(items, QStringList(
+                        {"Listen Settings...", "Callers...", "Close Windows of Callers Who Left"}));
+    auto* closeLeft = window->findChild<QAction*>(QStringLiteral("closeLeftCallersAction"));
+    QVERIFY(!closeLeft->isEnabled()); // nobody has left yet
+
+    QPointer<QMainWindow> leftWindow = listen.listenSessions.first()->sessionWindow;
+    peers.front()->disconnectFromHost();
+    QVERIFY(WaitUntil([&listen] { return listen.leftCount() == 1; }));
+    QCOMPARE(leftWindow->windowTitle(), QStringLiteral("CALL0 (left)"));
+    QVERIFY(closeLeft->isEnabled());
+
+    window->findChild<QAction*>(QStringLiteral("callersAction"))->trigger();
+    QTreeWidget* callers = nullptr; // the list is a window of its own
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!callers)
+            callers = top->findChild<QTreeWidget*>(QStringLiteral("callersList"));
+    QVERIFY(callers && callers->isVisible());
+    QCOMPARE(callers->topLevelItemCount(), 2);
+    QCOMPARE(callers->topLevelItem(0)->text(0), QStringLiteral("CALL1"));
+    QCOMPARE(callers->topLevelItem(1)->text(2), QStringLiteral("left"));
+
+    closeLeft->trigger();
+    QVERIFY(leftWindow.isNull());
+    QCOMPARE(listen.listenSessions.size(), 1);
+    QVERIFY(!closeLeft->isEnabled());
+    QCOMPARE(callers->topLevelItemCount(), 1);
 }
 
 QTEST_MAIN(ListenMainWindowTest)

@@ -2,6 +2,8 @@
 // session, reuse of windows, and the window and input line events.
 #include "ListenFixture.h"
 #include "SocketOption.h"
+#include "listen/CallersDialog.h"
+#include "listen/WindowCascade.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,9 +13,11 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -67,8 +71,9 @@ private slots:
     void aCallerLeavingDuringTheWaitEndsAtOnce();
     void aSecondCallerDuringAWaitGetsAWindowOfItsOwn();
     void silentCallersDoNotHoldUpTheNodeText();
-    void twoLiveSessionsThenTheFirstWindowIsReused();
-    void aClosedWindowIsShownAgainForTheNextCaller();
+    void aNewCallerNeverTakesTheWindowOfOneWhoLeft();
+    void newWindowsCascade();
+    void theCallerListRaisesAWindow();
     void returnSendsTheLineWithCrAndFilesIt();
     void aTypedBlockGoesOutLineByLineAndIsEchoed_data();
     void aTypedBlockGoesOutLineByLineAndIsEchoed();
@@ -96,8 +101,10 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     QCOMPARE(window->objectName(), QStringLiteral("ListenSession"));
     QVERIFY(!window->parent());
     QVERIFY(window->isVisible());
-    QCOMPARE(window->size(), QSize(800, 602));
-    QCOMPARE(window->windowTitle(), QStringLiteral("MainWindow")); // the call is still awaited
+    // Smaller than the form, so that a few callers do not cover the screen.
+    QCOMPARE(window->size(), QSize(640, 440));
+    // The call is still awaited; where the caller comes from shows already.
+    QCOMPARE(window->windowTitle(), titlePrefix(s, peer));
     auto* central = window->findChild<QWidget*>(QStringLiteral("centralwidget"));
     QVERIFY(central);
     QCOMPARE(window->centralWidget(), central);
@@ -111,8 +118,8 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     QVERIFY(line);
     QCOMPARE(s->lineEdit, line);
     QCOMPARE(line->parentWidget(), central);
-    QCOMPARE(pane->geometry(), QRect(5, 10, 790, 534));
-    QCOMPARE(line->geometry(), QRect(5, 548, 790, 25));
+    QCOMPARE(pane->geometry(), QRect(5, 10, 630, 372));
+    QCOMPARE(line->geometry(), QRect(5, 386, 630, 25));
     auto* menubar = window->findChild<QMenuBar*>(QStringLiteral("menubar"));
     QVERIFY(menubar);
     QCOMPARE(window->menuBar(), menubar);
@@ -181,15 +188,18 @@ void ListenSessionsTest::aNewCallerIsAnnouncedWithoutTakingTheKeyboard()
     QCOMPARE(f.attention, QList<QWidget*>({s->sessionWindow}));
     QCOMPARE(f.beeps.count, 1);
 
-    // A reused window, closed by the operator meanwhile, is announced the same way.
+    // The next caller, after the operator closed the first window, is
+    // announced the same way in a window of its own.
     s->sessionWindow->close();
     QTRY_VERIFY(!s->clientSocket);
     QTcpSocket* second = f.callIn("G4BBB\r");
     QVERIFY(second);
-    QCOMPARE(f.sessionFor(second), s);
-    QVERIFY(s->sessionWindow->isVisible());
-    QVERIFY(s->sessionWindow->testAttribute(Qt::WA_ShowWithoutActivating));
-    QCOMPARE(f.attention, QList<QWidget*>({s->sessionWindow, s->sessionWindow}));
+    Ui_ListenSession* t = f.sessionFor(second);
+    QVERIFY(t && t != s);
+    QVERIFY(t->sessionWindow->isVisible());
+    QVERIFY(!s->sessionWindow->isVisible());
+    QVERIFY(t->sessionWindow->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(f.attention, QList<QWidget*>({s->sessionWindow, t->sessionWindow}));
     QCOMPARE(f.beeps.count, 2);
 }
 
@@ -327,8 +337,9 @@ void ListenSessionsTest::aCallerLeavingDuringTheWaitEndsAtOnce()
     QVERIFY(s);
     QVERIFY(s->awaitingCall);
 
+    const QString left = QStringLiteral("127.0.0.1:%1 (left)").arg(peer->localPort());
     peer->disconnectFromHost();
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), left);
     QVERIFY(!s->awaitingCall);
     QVERIFY(!s->clientSocket);
     QVERIFY(f.sessions->inboundSockets.isEmpty());
@@ -336,12 +347,14 @@ void ListenSessionsTest::aCallerLeavingDuringTheWaitEndsAtOnce()
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor::fromRgba(0xFFEE0000u));
 
-    // The record is free again: the next caller gets it.
+    // The next caller gets a window of its own.
     QTcpSocket* next = f.callIn("N0CALL\r\n");
     QVERIFY(next);
-    QCOMPARE(f.sessionFor(next), s);
-    QCOMPARE(f.sessions->listenSessions.size(), 1);
-    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, next) + "N0CALL");
+    Ui_ListenSession* n = f.sessionFor(next);
+    QVERIFY(n && n != s);
+    QCOMPARE(f.sessions->listenSessions.size(), 2);
+    QCOMPARE(n->sessionWindow->windowTitle(), titlePrefix(n, next) + "N0CALL");
+    QCOMPARE(s->sessionWindow->windowTitle(), left);
 }
 
 void ListenSessionsTest::aSecondCallerDuringAWaitGetsAWindowOfItsOwn()
@@ -358,7 +371,7 @@ void ListenSessionsTest::aSecondCallerDuringAWaitGetsAWindowOfItsOwn()
     QVERIFY(secondSession && secondSession != firstSession);
     QCOMPARE(f.sessions->listenSessions.size(), 2);
     QVERIFY(firstSession->awaitingCall);
-    QCOMPARE(firstSession->sessionWindow->windowTitle(), QStringLiteral("MainWindow"));
+    QCOMPARE(firstSession->sessionWindow->windowTitle(), titlePrefix(firstSession, first));
 
     first->write("FIRST\r\n");
     QTRY_COMPARE(firstSession->sessionWindow->windowTitle(),
@@ -400,7 +413,7 @@ void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
         QVERIFY(s->awaitingCall);
 }
 
-void ListenSessionsTest::twoLiveSessionsThenTheFirstWindowIsReused()
+void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
 {
     ListenFixture f;
     SettingsStore::writePaneFont({QStringLiteral("DejaVu Sans Mono"), 13, 75});
@@ -422,43 +435,102 @@ void ListenSessionsTest::twoLiveSessionsThenTheFirstWindowIsReused()
     QTest::keyClick(sa->lineEdit, Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(a, 11), QByteArray("typed in A\r"));
 
-    // A later font choice is for new windows only.
     SettingsStore::writePaneFont({QStringLiteral("Liberation Serif"), 9, 50});
     a->disconnectFromHost();
     b->disconnectFromHost();
-    QTRY_COMPARE(sa->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
-    QTRY_COMPARE(sb->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    // The windows of callers who left keep their calls and what was said.
+    QTRY_COMPARE(sa->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
+    QTRY_COMPARE(sb->sessionWindow->windowTitle(), QStringLiteral("BBB (left)"));
     QVERIFY(f.sessions->inboundSockets.isEmpty());
+    QCOMPARE(f.sessions->leftCount(), 2);
 
     QTcpSocket* c = f.callIn("CCC\r\n");
     QVERIFY(c);
-    QCOMPARE(f.sessionFor(c), sa);
-    QCOMPARE(f.sessions->listenSessions.size(), 2);
-    QCOMPARE(sa->sessionWindow->windowTitle(), titlePrefix(sa, c) + "CCC");
+    Ui_ListenSession* sc = f.sessionFor(c);
+    QVERIFY(sc && sc != sa && sc != sb);
+    QCOMPARE(f.sessions->listenSessions, QList<Ui_ListenSession*>({sa, sb, sc}));
+    QCOMPARE(sc->sessionWindow->windowTitle(), titlePrefix(sc, c) + "CCC");
+    QCOMPARE(sc->textEdit->toPlainText(), QString());
+    QCOMPARE(sc->textEdit->font().family(), QStringLiteral("Liberation Serif"));
+    QTest::keyClick(sc->lineEdit, Qt::Key_Up);
+    QCOMPARE(sc->lineEdit->text(), QString()); // nothing of A's history
+    QCOMPARE(sa->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
     QCOMPARE(paneLines(sa), QStringList({"from A", "typed in A", "Disconnected"}));
-    QCOMPARE(sa->textEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    QCOMPARE(sa->textEdit->font().pointSize(), 13);
-    QCOMPARE(sa->textEdit->font().weight(), 75);
-    QCOMPARE(sa->lineEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    QTest::keyClick(sa->lineEdit, Qt::Key_Up);
-    QCOMPARE(sa->lineEdit->text(), QStringLiteral("typed in A"));
     QCOMPARE(f.beeps.count, 3);
+
+    // Closing the windows of callers who left takes those two only.
+    QPointer<QMainWindow> windowA = sa->sessionWindow;
+    QPointer<QMainWindow> windowB = sb->sessionWindow;
+    f.sessions->closeWindowsOfCallersWhoLeft();
+    QVERIFY(windowA.isNull() && windowB.isNull());
+    QCOMPARE(f.sessions->listenSessions, QList<Ui_ListenSession*>({sc}));
+    QCOMPARE(f.sessions->leftCount(), 0);
+    c->write("still here\r");
+    QTRY_COMPARE(paneLines(sc), QStringList({"still here"}));
 }
 
-void ListenSessionsTest::aClosedWindowIsShownAgainForTheNextCaller()
+void ListenSessionsTest::newWindowsCascade()
 {
     ListenFixture f;
-    QTcpSocket* a = f.callIn("AAA\r\n");
-    QVERIFY(a);
-    Ui_ListenSession* s = f.sessionFor(a);
-    s->sessionWindow->close();
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
-    QVERIFY(!s->sessionWindow->isVisible());
+    QList<QPoint> places;
+    for (int i = 0; i < 3; ++i) {
+        QTcpSocket* peer = f.callIn("C" + QByteArray::number(i) + "\r");
+        QVERIFY(peer);
+        Ui_ListenSession* s = f.sessionFor(peer);
+        QVERIFY(s);
+        QCOMPARE(s->sessionWindow->size(), WindowCascade::DefaultSize);
+        places << s->sessionWindow->pos();
+    }
+    const QPoint step(WindowCascade::StepPixels, WindowCascade::StepPixels);
+    QCOMPARE(places.at(1) - places.at(0), step);
+    QCOMPARE(places.at(2) - places.at(1), step);
 
-    QTcpSocket* b = f.callIn("BBB\r\n");
-    QVERIFY(b);
-    QCOMPARE(f.sessionFor(b), s);
-    QVERIFY(s->sessionWindow->isVisible());
+    // A window the operator sized sets the size of the next ones.
+    Ui_ListenSession* first = f.sessions->listenSessions.first();
+    first->sessionWindow->resize(500, 300);
+    first->sessionWindow->close();
+    QTcpSocket* next = f.callIn("NEXT\r");
+    QVERIFY(next);
+    QCOMPARE(f.sessionFor(next)->sessionWindow->size(), QSize(500, 300));
+}
+
+void ListenSessionsTest::theCallerListRaisesAWindow()
+{
+    ListenFixture f;
+    f.clock.seconds = QDateTime(QDate(2026, 12, 21), QTime(9, 30)).toSecsSinceEpoch();
+    QTcpSocket* a = f.callIn("G4AAA\r");
+    f.clock.seconds = QDateTime(QDate(2026, 12, 21), QTime(9, 45)).toSecsSinceEpoch();
+    QTcpSocket* b = f.callIn("G4BBB\r");
+    QVERIFY(a && b);
+    Ui_ListenSession* sa = f.sessionFor(a);
+    Ui_ListenSession* sb = f.sessionFor(b);
+    a->disconnectFromHost();
+    QTRY_VERIFY(sa->left);
+    sa->sessionWindow->close();
+    QVERIFY(!sa->sessionWindow->isVisible());
+
+    CallersDialog* dialog = f.sessions->showCallers();
+    QTreeWidget* list = dialog->findChild<QTreeWidget*>(QStringLiteral("callersList"));
+    QVERIFY(list);
+    auto row = [list](int i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        return QStringList({item->text(0), item->text(1), item->text(2)});
+    };
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(row(0), QStringList({"G4BBB", "2026-12-21 09:45", "connected"}));
+    QCOMPARE(row(1), QStringList({"G4AAA", "2026-12-21 09:30", "left"}));
+
+    list->setCurrentItem(list->topLevelItem(1));
+    dialog->findChild<QPushButton*>(QStringLiteral("showCallerWindow"))->click();
+    QVERIFY(sa->sessionWindow->isVisible());
+
+    // The list follows callers coming and going, the chosen one kept.
+    b->disconnectFromHost();
+    QTRY_COMPARE(row(0), QStringList({"G4BBB", "2026-12-21 09:45", "left"}));
+    QCOMPARE(list->currentItem(), list->topLevelItem(1));
+    QVERIFY(sb->left);
+    f.sessions->closeWindowsOfCallersWhoLeft();
+    QCOMPARE(list->topLevelItemCount(), 0);
 }
 
 void ListenSessionsTest::returnSendsTheLineWithCrAndFilesIt()
@@ -564,7 +636,7 @@ void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
     got += peer->readAll();
     QCOMPARE(got.size(), blob.size());
     QCOMPARE(got, blob);
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
 }
 
 void ListenSessionsTest::closingALiveWindowDisconnectsIt()
@@ -577,7 +649,7 @@ void ListenSessionsTest::closingALiveWindowDisconnectsIt()
     s->sessionWindow->close();
     QVERIFY(!s->sessionWindow->isVisible());
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
     QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor::fromRgba(0xFFEE0000u));
@@ -607,7 +679,7 @@ void ListenSessionsTest::theDisconnectItemEndsALiveSession()
 
     s->disconnectAction->trigger();
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
     QVERIFY(s->sessionWindow->isVisible());
 }
 
@@ -622,7 +694,7 @@ void ListenSessionsTest::anEndedWindowGetsNoSpecialHandling()
     QCOMPARE(ListenFixture::readExactly(peer, 8), QByteArray("earlier\r"));
 
     peer->disconnectFromHost();
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
     const QString pane = s->textEdit->toPlainText();
 
     s->lineEdit->setText(QStringLiteral("typed"));
@@ -636,15 +708,12 @@ void ListenSessionsTest::anEndedWindowGetsNoSpecialHandling()
 
     s->disconnectAction->trigger();
     QCOMPARE(s->textEdit->toPlainText(), pane);
-    QCOMPARE(s->sessionWindow->windowTitle(), QStringLiteral("Disconnected"));
+    QCOMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
 
-    const QRect paneGeometry = s->textEdit->geometry();
-    const QRect lineGeometry = s->lineEdit->geometry();
+    // Its window is still laid out, so what was said can be read at any size.
     s->sessionWindow->resize(600, 400);
-    QTRY_COMPARE(s->sessionWindow->size(), QSize(600, 400));
-    QCoreApplication::processEvents();
-    QCOMPARE(s->textEdit->geometry(), paneGeometry);
-    QCOMPARE(s->lineEdit->geometry(), lineGeometry);
+    QTRY_COMPARE(s->textEdit->geometry(), QRect(5, 10, 590, 332));
+    QCOMPARE(s->lineEdit->geometry(), QRect(5, 346, 590, 25));
 }
 
 void ListenSessionsTest::aResizeLaysOutALiveWindow()

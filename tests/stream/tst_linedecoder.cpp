@@ -272,12 +272,35 @@ void TestLineDecoder::charsets_data()
         << false << latin << Calls{"caf\xc3\xa9\rcaf\xe9\rplain\r\xc3\xa9t\xc3\xa9\r"}
         << QStringList{u("FF4000C0:caf\xc3\xa9"), u("FF4000C0:caf\xc3\xa9"), "FF4000C0:plain",
                        u("FF4000C0:\xc3\xa9t\xc3\xa9"), ""};
-    QTest::newRow("one 8-bit byte makes the whole line 8-bit, UTF-8 look-alikes included")
+    QTest::newRow("one 8-bit byte takes the fallback, the UTF-8 beside it stays UTF-8")
         << false << latin << Calls{"\xc3\xa9 and \xe9\r"}
-        << QStringList{u("FF4000C0:\xc3\x83\xc2\xa9 and \xc3\xa9"), ""};
-    QTest::newRow("a line keeps its character set across its colour codes")
+        << QStringList{u("FF4000C0:\xc3\xa9 and \xc3\xa9"), ""};
+    QTest::newRow("a UTF-8 greeting with one Latin-1 byte reads right throughout")
+        << false << latin
+        << Calls{"Gr\xc3\xbc\xc3\x9f"
+                 "e, caf\xe9\r"}
+        << QStringList{u("FF4000C0:Gr\xc3\xbc\xc3\x9f"
+                         "e, caf\xc3\xa9"),
+                       ""};
+    QTest::newRow("each side of a colour code is read character by character")
         << false << latin << Calls{"\xc3\xa9\x1b\x22\xe9\r"}
-        << QStringList{u("FF4000C0:\xc3\x83\xc2\xa9 | FF0000FF:\xc3\xa9"), ""};
+        << QStringList{u("FF4000C0:\xc3\xa9 | FF0000FF:\xc3\xa9"), ""};
+    QTest::newRow("a UTF-8 start without its continuation takes the fallback byte by byte")
+        << false << latin << Calls{"\xe9\xa9x \xe2\x82\r"}
+        << QStringList{u("FF4000C0:\xc3\xa9\xc2\xa9x \xc3\xa2\xe2\x80\x9a"), ""};
+    QTest::newRow("overlong forms and surrogates are not UTF-8")
+        << false << latin << Calls{"\xc0\xaf \xed\xa0\x80 \xf4\xa0\x80\x80\r"}
+        << QStringList{u("FF4000C0:\xc3\x80\xc2\xaf \xc3\xad\xc2\xa0\xe2\x82\xac "
+                         "\xc3\xb4\xc2\xa0\xe2\x82\xac\xe2\x82\xac"),
+                       ""};
+    QTest::newRow("a four-byte character beside CP437 box bytes stays whole")
+        << false << pc << Calls{"\xf0\x9f\x93\xa1 \xc4\xc4\r"}
+        << QStringList{u("FF4000C0:\xf0\x9f\x93\xa1 \xe2\x94\x80\xe2\x94\x80"), ""};
+    QTest::newRow("CP437 box bytes that hold a UTF-8 look-alike are drawn whole")
+        << false << pc << Calls{"\xda\xc4\xc4\xbf x \xc4\xbf\xc4\r"}
+        << QStringList{u("FF4000C0:\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x80\xe2\x94\x90 x "
+                         "\xe2\x94\x80\xe2\x94\x90\xe2\x94\x80"),
+                       ""};
     QTest::newRow("a code byte above 127 is no sign of 8-bit text")
         << false << latin << Calls{"\x1b\xe9\xc3\xa9\r"} << QStringList{u("FF4000C0:\xc3\xa9"), ""};
     QTest::newRow("bytes hidden after a NUL are no sign of 8-bit text")
@@ -294,15 +317,15 @@ void TestLineDecoder::charsets_data()
     QTest::newRow("a four-byte UTF-8 character split over three calls is UTF-8")
         << false << latin << Calls{"a\xf0\x9f", "\x93", "\xa1 b\r"}
         << QStringList{u("FF4000C0:a\xf0\x9f\x93\xa1 b"), ""};
-    QTest::newRow("a long line whose head is 8-bit stays 8-bit to its end")
+    QTest::newRow("a long line with an 8-bit head keeps the UTF-8 of its end")
         << false << latin << Calls{"\xe9" + QByteArray(keep, 'x') + "\xc3\xa9\r"}
-        << QStringList{u("FF4000C0:\xc3\xa9") + xs + u("\xc3\x83\xc2\xa9"), ""};
+        << QStringList{u("FF4000C0:\xc3\xa9") + xs + u("\xc3\xa9"), ""};
     QTest::newRow("a long line's UTF-8 head stays UTF-8 when 8-bit text follows it")
         << false << latin << Calls{"\xc3\xa9" + QByteArray(keep, 'x') + "\xe9\r"}
         << QStringList{u("FF4000C0:\xc3\xa9") + xs + u("\xc3\xa9"), ""};
-    QTest::newRow("an incomplete long line's tail is read with its head's character set")
+    QTest::newRow("an incomplete long line's tail is read by character too")
         << false << latin << Calls{"\xe9" + QByteArray(keep, 'x') + "\xc3\xa9"}
-        << QStringList{u("FF4000C0:\xc3\xa9") + xs + u("\xc3\x83\xc2\xa9")};
+        << QStringList{u("FF4000C0:\xc3\xa9") + xs + u("\xc3\xa9")};
 
     QTest::newRow("monitor: a valid UTF-8 line is read as UTF-8")
         << true << latin
@@ -329,9 +352,9 @@ void TestLineDecoder::charsets_data()
     QTest::newRow("monitor: a UTF-8 head past the carry limit stays UTF-8 before 8-bit text")
         << true << pc << Calls{"\xe2\x94\x80" + QByteArray(carry, 'y') + "\xc4\r"}
         << QStringList{u("none:\xe2\x94\x80") + QString(carry, 'y') + u("\xe2\x94\x80"), ""};
-    QTest::newRow("monitor: a line past the carry limit keeps its 8-bit head's character set")
+    QTest::newRow("monitor: a line past the carry limit is read by character")
         << true << latin << Calls{"\xe9" + QByteArray(carry, 'y') + "\xc3\xa9\r"}
-        << QStringList{u("none:\xc3\xa9") + QString(carry, 'y') + u("\xc3\x83\xc2\xa9"), ""};
+        << QStringList{u("none:\xc3\xa9") + QString(carry, 'y') + u("\xc3\xa9"), ""};
 }
 
 void TestLineDecoder::charsets()
@@ -368,8 +391,11 @@ void TestLineDecoder::splitUtf8CharacterIsNeverEightBit()
         const QByteArray head = prompt.left(cut);
         const Shown first = decode(LineDecoder::Kind::Terminal, true, true, {head}, charset);
         // The pending prompt is the UTF-8 it holds so far, the cut-off
-        // character at most a replacement mark, never read as 8-bit text.
-        QCOMPARE(first.lines, QStringList{"FF4000C0:" + QString::fromUtf8(head)});
+        // character at most one replacement mark, never read as 8-bit text.
+        QString sofar = QString::fromUtf8(head);
+        while (sofar.endsWith(QStringLiteral("\uFFFD\uFFFD")))
+            sofar.chop(1);
+        QCOMPARE(first.lines, QStringList{"FF4000C0:" + sofar});
         if (head != QString::fromUtf8(head).toUtf8())
             QVERIFY(!first.lines.at(0).contains(eightBit->toUnicode(head.right(1))));
         const Shown whole =

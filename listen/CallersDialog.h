@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QTreeWidget;
+class QPushButton;
+
+// The list of inbound callers: each one's call, since when, and whether it
+// is still connected or has left, newest first; a caller's window is raised
+// from it (Show Window, Return or a double click). It shows whatever its
+// source gives and is told to read it again when callers come and go.
+class CallersDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    struct Caller {
+        QString call;
+        QDateTime since;
+        bool live = false;
+        QPointer<QWidget> window;
+    };
+    using Source = std::function<QList<Caller>()>;
+
+    explicit CallersDialog(Source source, QWidget* parent = nullptr);
+
+    // Reads the callers again, keeping the chosen one chosen.
+    void refresh();
+    // Shows, raises and activates the window of the chosen caller.
+    void showChosen();
+    QTreeWidget* list() const { return tree; }
+
+    static QString stateText(bool live);
+
+private:
+    Source source;
+    QList<Caller> callers;
+    QTreeWidget* tree = nullptr;
+    QPushButton* showButton = nullptr;
+};
