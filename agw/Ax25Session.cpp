@@ -53,6 +53,7 @@ Ax25Session::Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleB
         reportTerminal(runs);
     };
     ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
+    ends.connected = [this] { return isConnected(); };
     ends.finished = [this](const QString& name, bool ended) {
         view->transferFinished(name, ended);
     };
@@ -217,7 +218,6 @@ void Ax25Session::connectedNow()
     state = State::Connected;
     connectedAtMs = msClock();
     yapp.reset();
-    watch->reset();
     watch->note();
     sentSizes.clear();
     outstanding = 0;
@@ -262,6 +262,7 @@ void Ax25Session::ended(const QString& line, const QString& reason)
 {
     const bool wasActive = state != State::Idle;
     state = State::Idle;
+    watch->endWithLink(reason.toUtf8());
     callWhenUp = false;
     disconnectPending = false;
     endReason = reason;
@@ -271,10 +272,6 @@ void Ax25Session::ended(const QString& line, const QString& reason)
     askPending = false;
     sentSizes.clear();
     outstanding = 0;
-    if (yapp.transferActive()) {
-        yapp.reset();
-        watch->note();
-    }
     if (wasActive || !line.isEmpty())
         showLocalLine(line, Red);
     dropWaitingLines(reason);

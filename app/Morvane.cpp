@@ -444,7 +444,9 @@ void Morvane::closeTab(int i)
     tabs.erase(tabs.begin() + i);
     tab.view->changed = nullptr;
     tab.view->portChanged = nullptr;
+    // Its own Disconnect first: a transfer ends and says so in the log.
     tab.session->SocketFlush();
+    tab.session->Disconnect();
     tab.session->clientSocket()->abort();
     delete tab.view;
     delete tab.session;

@@ -51,6 +51,7 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
         reportTerminal(runs);
     };
     ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
+    ends.connected = [this] { return isConnected(); };
     ends.finished = [this](const QString& name, bool ended) {
         view->transferFinished(name, ended);
     };
@@ -80,6 +81,8 @@ NodeSession::~NodeSession()
     // The socket outlives this part of the session: closing as it goes must
     // not call back into a session that is already gone.
     QObject::disconnect(socket, nullptr, this, nullptr);
+    // What is still running ends here, told to the view and the log if any.
+    transferEndsWithLink("Disconnected");
 }
 
 void NodeSession::setView(SessionObserver* v)
@@ -158,10 +161,12 @@ void NodeSession::holdWire(int milliseconds)
         return;
     }
     wireHeld = true;
-    // A session that is gone by then has nothing to release.
+    const int hold = ++wireHolds;
+    // A session that is gone by then has nothing to release, nor has one
+    // whose hold was dropped with its link.
     QPointer<NodeSession> self(this);
-    auto release = [self] {
-        if (self && self->wireHeld)
+    auto release = [self, hold] {
+        if (self && self->wireHeld && self->wireHolds == hold)
             self->releaseWire();
     };
     if (pauseTimer) {
@@ -190,6 +195,12 @@ void NodeSession::releaseWire()
         socket->flush();
     // What arrived during the pause is read now, in order.
     readyRead();
+}
+
+void NodeSession::dropWireHold()
+{
+    wireHeld = false;
+    heldWrites.clear();
 }
 
 qint64 NodeSession::unsentBytes() const
@@ -266,6 +277,7 @@ void NodeSession::Disconnect()
     dropWaitingLines(QStringLiteral("disconnected"));
     if (isActive())
         endReason = QStringLiteral("disconnected");
+    transferEndsWithLink("Disconnected");
     socket->disconnectFromHost();
     if (wasPending) {
         showLocalLine(QStringLiteral("Reconnect stopped\r"), Red);
@@ -339,7 +351,6 @@ void NodeSession::connected()
     SocketWrite(LoginBlock(host.User, host.Password));
     SendMonitorCommand();
     yapp.reset();
-    watch->reset();
     watch->note();
     KeepaliveCount = 0;
     demux.reset();
@@ -360,6 +371,7 @@ void NodeSession::disconnected()
     TextRuns runs;
     terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
     reportTerminal(runs);
+    transferEndsWithLink("Connection lost");
     if (connectedAtMs >= 0)
         backoff.linkHeld(msClock() - connectedAtMs);
     connectedAtMs = -1;
@@ -688,6 +700,12 @@ void NodeSession::fileChosen(const QByteArray& path)
     if (!started && !yapp.transferActive())
         SendMonitorCommand();
     watch->note();
+}
+
+void NodeSession::transferEndsWithLink(const QByteArray& reason)
+{
+    dropWireHold();
+    watch->endWithLink(reason);
 }
 
 YappEngine::Progress NodeSession::transferProgress() const

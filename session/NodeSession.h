@@ -168,6 +168,10 @@ private:
     bool reconnectWanted() const;
     void dropWaitingLines(const QString& why);
     void sendWaitingLines();
+    // The link ends (the node closed it, it broke, Disconnect, the tab or the
+    // program closes): a running transfer ends with it, `reason` shown, and
+    // a protocol pause that still holds the wire is over.
+    void transferEndsWithLink(const QByteArray& reason);
 
     // ReceiveSink
     bool transferActive() const override { return yapp.takesBytes(); }
@@ -198,6 +202,8 @@ private:
     };
     void holdWire(int milliseconds);
     void releaseWire();
+    // Ends a hold and forgets what it kept back, for a link that is gone.
+    void dropWireHold();
     int writeNow(const char* data, int length);
     // Bytes written but not yet taken by the node.
     qint64 unsentBytes() const;
@@ -239,6 +245,7 @@ private:
     bool retryAllowed = false; // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
+    int wireHolds = 0; // counts holds, so that a dropped hold's release ends no later one
     bool drainQueued = false; // a read of what the socket still holds is on its way
     bool draining = false;    // readyRead is reading from the socket
 };

@@ -51,18 +51,33 @@ void TransferWatch::ended()
                       QLatin1Char('\r'),
                   Grey, false);
     ends.finished(QString::fromUtf8(lastProgress.fileName), !cancelledHere);
-    if (cancelledHere && !heldLines.isEmpty()) {
+    // Lines held for this link never go out on another one.
+    if (!heldLines.isEmpty() && (cancelledHere || !ends.connected())) {
+        const QString why = heldLinesDropped.isEmpty()
+                                ? QStringLiteral("the transfer was cancelled")
+                                : heldLinesDropped;
         const QString dropped =
             heldLines.size() == 1
-                ? QStringLiteral("1 held line not sent: the transfer was cancelled\r")
-                : QStringLiteral("%1 held lines not sent: the transfer was cancelled\r")
-                      .arg(heldLines.size());
+                ? QStringLiteral("1 held line not sent: %1\r").arg(why)
+                : QStringLiteral("%1 held lines not sent: %2\r").arg(heldLines.size()).arg(why);
         heldLines.clear();
         ends.line(dropped, Red, true);
     } else {
         ends.sendLines(heldLines);
     }
+    heldLinesDropped.clear();
     lastProgress = YappEngine::Progress();
+}
+
+void TransferWatch::endWithLink(const QByteArray& reason)
+{
+    if (yapp.transferActive()) {
+        cancelledHere = true;
+        heldLinesDropped = QStringLiteral("the connection ended");
+        lastProgress = progress();
+    }
+    yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
+    note();
 }
 
 void TransferWatch::tick()

@@ -30,6 +30,8 @@ public:
         std::function<void(const QString& text, quint32 colour, bool ownLine)> line;
         // Sends and echoes these lines, and empties the list.
         std::function<void(QList<QByteArray>& lines)> sendLines;
+        // The link is up: held lines never go out on another one.
+        std::function<bool()> connected;
         std::function<void(const QString& fileName, bool ended)> finished;
         std::function<void()> stateChanged;
     };
@@ -49,8 +51,9 @@ public:
     void cancel();
     // A line typed while the transfer runs, CR-ended pieces: echoed as held.
     void hold(const QList<QByteArray>& lines);
-    // A new connection: nothing held.
-    void reset() { heldLines.clear(); }
+    // The link ends: a running transfer ends with it, `reason` shown, and
+    // its held lines are dropped.
+    void endWithLink(const QByteArray& reason);
 
 private:
     void started();
@@ -65,4 +68,5 @@ private:
     bool cancelledHere = false; // the running transfer was ended by this side
     bool running = false;
     QList<QByteArray> heldLines; // typed during a transfer, sent after it
+    QString heldLinesDropped;    // why held lines are not sent when it ends so
 };

@@ -506,8 +506,8 @@ int YappEngine::takeCancelAck(const char* data, int length)
     // ordinary data again.
     int taken = 0;
     while (taken < length && ExpectCancelAck) {
-        if (YAPPFrameLength == 0 && (data[taken] == MonitorStart || data[taken] == ENQ ||
-                                     frameSize(data + taken, 1) < 0)) {
+        if (YAPPFrameLength == 0 &&
+            (data[taken] == MonitorStart || data[taken] == ENQ || frameSize(data + taken, 1) < 0)) {
             if (data[taken] != MonitorStart)
                 ExpectCancelAck = false;
             break;
@@ -560,6 +560,19 @@ void YappEngine::cancelTransfer(const QByteArray& reason, const QByteArray& mess
     YAPPFrameLength = 0;
     endTransfer(0);
     ExpectCancelAck = true;
+}
+
+void YappEngine::abandonTransfer(const QByteArray& message)
+{
+    ExpectCancelAck = false;
+    YAPPFrameLength = 0;
+    if (TransferMode != 'Y')
+        return;
+    noteProgress();
+    SendingData = false;
+    TransferMode = 0;
+    releaseData();
+    host.showMessage(message);
 }
 
 bool YappEngine::BeginYAPPSend(const QByteArray& path)

@@ -53,6 +53,11 @@ public:
     // is shown, no file is kept, monitoring comes back on, and the far
     // station's 06 05 that answers is taken. Nothing while no transfer runs.
     void cancelTransfer(const QByteArray& reason, const QByteArray& message);
+    // The link to the far station is gone: the running transfer ends where
+    // it stands, `message` is shown, no file is kept, nothing is sent (there
+    // is no one to send it to) and no answer is waited for. Nothing while
+    // no transfer runs.
+    void abandonTransfer(const QByteArray& message);
 
     // The node took what was sent: the next data frames go out, as far as
     // the host's sendRoom() allows.

@@ -41,6 +41,14 @@ bool FakeNode::waitForBytes(int count, int ms)
     return WaitUntil([this, count] { return received.size() >= count; }, ms);
 }
 
+bool FakeNode::waitForSentinel(const QByteArray& sentinel, int ms)
+{
+    if (!WaitUntil([this, &sentinel] { return received.endsWith(sentinel); }, ms))
+        return false;
+    received.chop(sentinel.size());
+    return true;
+}
+
 void FakeNode::send(const QByteArray& bytes)
 {
     client->write(bytes);

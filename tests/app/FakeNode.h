@@ -20,6 +20,10 @@ public:
     // Waits until a client is connected / until `count` bytes were received.
     bool waitForClient(int ms = 5000);
     bool waitForBytes(int count, int ms = 5000);
+    // Waits until `sentinel`, which the program wrote after everything else,
+    // has arrived, and takes it off `received`: TCP keeps the order, so what
+    // `received` holds then is all the program wrote before it.
+    bool waitForSentinel(const QByteArray& sentinel, int ms = 5000);
 
     void send(const QByteArray& bytes);
     void closeClient();

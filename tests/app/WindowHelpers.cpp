@@ -1,8 +1,10 @@
 #include "WindowHelpers.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,4 +38,15 @@ void WhenModalOpens(std::function<void(QWidget*)> step)
         step(widget);
     });
     poll->start(5);
+}
+
+void CloseNextBox(QString* text)
+{
+    WhenModalOpens([text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return;
+        *text = box->text();
+        box->button(QMessageBox::Close)->click();
+    });
 }

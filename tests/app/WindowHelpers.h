@@ -13,3 +13,5 @@ QAction* FindAction(QWidget* window, const QString& text);
 QMenu* FindMenu(QWidget* window, const QString& title);
 // Runs `step` on the next popup menu or modal dialog that opens.
 void WhenModalOpens(std::function<void(QWidget*)> step);
+// Answers the next message box with Close; its text goes to `text`.
+void CloseNextBox(QString* text);

@@ -68,11 +68,22 @@ void TestFaults::nodeResetsTheConnection()
     node.client->abort();
     QVERIFY(WaitUntil([&] { return FindMenu(&window, "&Connect")->menuAction()->isEnabled(); }));
     QVERIFY(!window.nodeSession().isConnected());
-    QTest::qWait(50);
-    for (const QString& text : closer.texts)
-        QVERIFY2(text.startsWith("The following error occurred"), qPrintable(text));
-    QVERIFY(window.terminalPaneWidget()->toPlainText().contains("*** Disconnected") ||
-            !closer.texts.isEmpty());
+    // A reset reads as the node closing the link: said in the pane and the
+    // status bar, no message box (the error is queued: once the status bar
+    // names it, a box would have been closed already), and Connect serves.
+    QVERIFY(WaitUntil([&] { return window.sessionStatusText().contains("disconnected: "); }));
+    QCOMPARE(window.sessionStatusText(),
+             QStringLiteral("127.0.0.1:%1  disconnected: closed by the node").arg(node.port()));
+    QCOMPARE(closer.texts, QStringList());
+    QCOMPARE(window.terminalPaneWidget()->toPlainText(), QStringLiteral("*** Disconnected\n"));
+    QVERIFY(!FindAction(&window, "&Disconnect")->isEnabled());
+
+    // And the node can be called again.
+    node.client = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
+    QVERIFY(node.waitForClient());
+    QVERIFY(node.waitForBytes(Login.size() + MonitorOn.size()));
+    QCOMPARE(node.received, Login + MonitorOn);
 }
 
 void TestFaults::refusedThenAcceptedOnReturn()
@@ -294,7 +305,8 @@ void TestFaults::nodeClosesMidSend()
     QVERIFY(WaitUntil([&] {
         return window.terminalPaneWidget()->toPlainText().contains(QStringLiteral("after"));
     }));
-    QTest::qWait(20);
+    window.nodeSession().SocketWrite("sentinel");
+    QVERIFY(node.waitForSentinel("sentinel"));
     QCOMPARE(node.received, QByteArray());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

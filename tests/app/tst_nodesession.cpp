@@ -247,7 +247,8 @@ void TestNodeSession::keepalive()
     node->received.clear();
     for (int tick = 1; tick < 55; ++tick)
         QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
-    QTest::qWait(50);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, QByteArray());
     QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QVERIFY(node->waitForBytes(1));
@@ -267,7 +268,8 @@ void TestNodeSession::keepalive()
     QCOMPARE(window->nodeSession().KeepaliveCount, 10); // monitor text does not count
     for (int tick = 11; tick < 55; ++tick)
         QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
-    QTest::qWait(50);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, QByteArray(1, '\0'));
     QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QVERIFY(node->waitForBytes(2));
@@ -290,7 +292,9 @@ void TestNodeSession::noKeepaliveWithoutChatModeOrConnection()
     for (int tick = 0; tick < 200; ++tick)
         QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
     QCOMPARE(window->nodeSession().KeepaliveCount, 0);
-    QTest::qWait(50);
+    // Once the node has seen the link close, it has all that was written.
+    QVERIFY(
+        WaitUntil([this] { return node->client->state() == QAbstractSocket::UnconnectedState; }));
     QVERIFY(!node->received.contains('\0'));
 }
 
@@ -329,7 +333,9 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
     QVERIFY(pane->toPlainText().contains(QStringLiteral("*** Disconnected")));
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(LastParagraphColour(pane), QColor::fromRgba(0xFFEE0000u));
-    QTest::qWait(50);
+    // The socket's error comes after its close, queued: once the status bar
+    // names it, any box it could have opened would have been closed already.
+    QVERIFY(WaitUntil([&] { return window->sessionStatusText().contains("closed by the node"); }));
     QVERIFY(closer.texts.isEmpty());
 }
 
@@ -383,7 +389,8 @@ void TestNodeSession::errorBoxTexts()
         &window->nodeSession(), "displayError", Qt::QueuedConnection,
         Q_ARG(QAbstractSocket::SocketError, QAbstractSocket::SocketError(error))));
     if (text.isEmpty()) {
-        QTest::qWait(50);
+        QVERIFY(
+            WaitUntil([&] { return window->sessionStatusText().contains("closed by the node"); }));
         QVERIFY(closer.texts.isEmpty());
     } else {
         QVERIFY(WaitUntil([&] { return !closer.texts.isEmpty(); }));
@@ -491,8 +498,8 @@ void TestNodeSession::returnWhileNotConnectedReconnects()
     QCOMPARE(LastParagraphColour(pane), QColor(0xFF767676));
     QVERIFY(node->waitForClient());
     const QByteArray expected = QByteArray("\r\rKESTRALINK\r") + InitialCommand + "hello\r";
-    QVERIFY(node->waitForBytes(expected.size()));
-    QTest::qWait(50);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, expected); // after the login and the monitor command, once
     QCOMPARE(*window->history().History[0], QByteArray("hello"));
     QCOMPARE(window->inputLineWidget()->text(), QString());

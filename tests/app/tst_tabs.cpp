@@ -6,11 +6,10 @@
 
 #include "monitor/MonitorFlags.h"
 
-#include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -19,6 +18,17 @@
 
 namespace {
 const QByteArray Login("\r\rKESTRALINK\r");
+
+// The port items of "&Monitor" that show, as "label" or "label ticked".
+QStringList ShownPorts(QWidget* window)
+{
+    QStringList shown;
+    const QList<QAction*> items = FindMenu(window, QStringLiteral("&Monitor"))->actions().mid(5, 32);
+    for (const QAction* item : items)
+        if (item->isVisible())
+            shown << item->text() + (item->isChecked() ? " ticked" : "");
+    return shown;
+}
 } // namespace
 
 // Two node sessions in one window, against two nodes at once.
@@ -31,6 +41,8 @@ private slots:
     void twoSessionsSideBySide();
     void closingATabEndsOnlyItsSession();
     void theCallInATabNotShownMarksItAndTellsTheDesktop();
+    void portItemsFollowTheCurrentTab();
+    void closingATabEndsItsTransfer();
 
 private:
     // Tab 0 connected to the first node, tab 1 to the second.
@@ -151,7 +163,8 @@ void TestTabs::twoSessionsSideBySide()
     two.PortMask = 2;
     two.MonitorTX = 0;
     QCOMPARE(take(*second), MonitorCommand(two));
-    QTest::qWait(20);
+    window->session(0).SocketWrite("sentinel");
+    QVERIFY(first->waitForSentinel("sentinel"));
     QVERIFY(!first->received.contains("\\\\\\\\"));
 
     // The menus and the title follow the current tab.
@@ -168,12 +181,7 @@ void TestTabs::closingATabEndsOnlyItsSession()
     connectTwo();
     // Asked first, as it is connected.
     QString asked;
-    WhenModalOpens([&asked](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        asked = box->text();
-        box->button(QMessageBox::Close)->click();
-    });
+    CloseNextBox(&asked);
     window->closeTab(0);
     QVERIFY(asked.contains("connected"));
     QCOMPARE(window->sessionCount(), 1);
@@ -204,6 +212,54 @@ void TestTabs::theCallInATabNotShownMarksItAndTellsTheDesktop()
     QVERIFY2(window->sessionStatusText().startsWith(
                  QStringLiteral("127.0.0.1:%1  connected for 00:0").arg(first->port())),
              qPrintable(window->sessionStatusText()));
+}
+
+void TestTabs::portItemsFollowTheCurrentTab()
+{
+    connectTwo();
+    // The first node's list reaches its own session, not the menu of the tab
+    // shown; port 3 is ticked by the first host's mask of 4.
+    first->send("\xFF\xFF"
+                "2|1|3|");
+    QVERIFY(WaitUntil([this] { return window->session(0).portItem(3).visible; }));
+    QCOMPARE(ShownPorts(window.get()), QStringList());
+    second->send("\xFF\xFF"
+                 "1|2|");
+    QVERIFY(WaitUntil([this] { return !ShownPorts(window.get()).isEmpty(); }));
+    QCOMPARE(ShownPorts(window.get()), QStringList{"Port 2 ticked"});
+
+    window->setCurrentIndex(0);
+    QCOMPARE(ShownPorts(window.get()), (QStringList{"Port 1", "Port 3 ticked"}));
+    window->setCurrentIndex(1);
+    QCOMPARE(ShownPorts(window.get()), QStringList{"Port 2 ticked"});
+}
+
+void TestTabs::closingATabEndsItsTransfer()
+{
+    connectTwo();
+    window->setCurrentIndex(0);
+    first->send("\x05\x01");
+    QVERIFY(first->waitForBytes(MonitorOffCommand().size() + 2));
+    first->send(QByteArray("\x01\x0c"
+                           "TAB.TXT\0"
+                           "300\0",
+                           14));
+    QVERIFY(
+        WaitUntil([this] { return window->transferStatusText().startsWith("Receiving TAB.TXT"); }));
+    auto* bar = window->findChild<QTabBar*>("sessionTabs");
+    QVERIFY(bar->tabText(0).startsWith(QStringLiteral("\u21C5 ")));
+    QString asked;
+    CloseNextBox(&asked);
+    window->closeTab(0);
+    QCOMPARE(asked, QStringLiteral("Close this tab? A YAPP transfer is running on it."));
+    // The tab left shows its own state: no transfer in the status bar.
+    QCOMPARE(window->sessionCount(), 1);
+    QCOMPARE(window->transferStatusText(), QString());
+    QVERIFY(window->sessionStatusText().startsWith(
+        QStringLiteral("localhost:%1  connected").arg(second->port())));
+    QVERIFY(
+        WaitUntil([this] { return first->client->state() == QAbstractSocket::UnconnectedState; }));
+    QVERIFY(!QFile::exists(receiveDir.filePath("TAB.TXT")));
 }
 
 QTEST_MAIN(TestTabs)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -47,6 +48,7 @@ private slots:
     void cleanup();
 
     void receiveThreeHundredBytes();
+    void nodeClosesMidReceive_data();
     void nodeClosesMidReceive();
     void sendThreeHundredBytes();
     void cancelledSendDialogSwitchesMonitoringBackOn();
@@ -133,18 +135,58 @@ void TestYappWindow::receiveThreeHundredBytes()
     QVERIFY(window->monitorPaneWidget()->toPlainText().isEmpty());
 }
 
+void TestYappWindow::nodeClosesMidReceive_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the node closes the link") << "close"
+                                              << "Connection lost";
+    QTest::newRow("the operator disconnects") << "disconnect"
+                                              << "Disconnected";
+    QTest::newRow("the operator closes the program") << "quit"
+                                                     << "Disconnected";
+}
+
 void TestYappWindow::nodeClosesMidReceive()
 {
+    QFETCH(QString, how);
+    QFETCH(QString, message);
     connectWindow();
+    auto* tabs = window->findChild<QTabBar*>("sessionTabs");
     node->send("\x05\x01");
     QVERIFY(node->waitForBytes(MonitorOff.size() + 2));
     node->send(Frame('\x01', QByteArray("HALF.TXT", 9) + QByteArray("300", 4)));
     QVERIFY(node->waitForBytes(MonitorOff.size() + 4));
     node->send(QByteArray("\x02\x64", 2) + Pattern(100));
-    QTest::qWait(50);
-    node->closeClient();
-    QVERIFY(WaitUntil([this] { return !window->nodeSession().isConnected(); }));
+    // Reception is under way, and the window says so.
+    QVERIFY(WaitUntil([this] {
+        return window->transferStatusText().startsWith("Receiving HALF.TXT  100 of 300 bytes");
+    }));
+    QVERIFY(tabs->tabText(0).startsWith(QStringLiteral("\u21C5 ")));
+    QVERIFY(window->terminalPaneWidget()->toPlainText().contains("YAPP Receving File HALF.TXT"));
+
+    if (how == "close") {
+        node->closeClient();
+    } else if (how == "disconnect") {
+        FindAction(window.get(), "&Disconnect")->trigger();
+    } else {
+        QString asked;
+        CloseNextBox(&asked);
+        window->close();
+        QVERIFY2(asked.contains("A YAPP transfer is running."), qPrintable(asked));
+    }
+    QVERIFY(WaitUntil([this] { return !window->nodeSession().isActive(); }));
+    // The transfer ended with its link: said so, nothing kept, the status
+    // bar and the tab mark back to the link's own state.
+    QVERIFY(!window->nodeSession().transferRunning());
+    const QString shown = window->terminalPaneWidget()->toPlainText();
+    QVERIFY2(shown.contains("YAPP Transfer cancelled - " + message), qPrintable(shown));
+    QCOMPARE(window->transferStatusText(), QString());
+    QVERIFY2(tabs->tabText(0).startsWith(QStringLiteral("\u25CB ")), qPrintable(tabs->tabText(0)));
+    QVERIFY(!FindAction(window.get(), "Cancel Transfer")->isEnabled());
     QVERIFY(!QFile::exists(receiveDir->filePath("HALF.TXT")));
+    if (how == "quit")
+        return;
 
     // The next connection starts outside any transfer: its text is text.
     node->client = nullptr;
@@ -265,7 +307,8 @@ void TestYappWindow::sendFileCancelledDuringAReceiveLeavesMonitoringOff()
     });
     FindAction(window.get(), "Send File")->trigger();
     QVERIFY(window->yappEngine().transferActive());
-    QTest::qWait(50);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(takeReceived(), MonitorOff + MonitorOff + "\x06\x01");
 }
 

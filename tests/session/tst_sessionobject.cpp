@@ -8,7 +8,9 @@
 #include "stream/IdleBell.h"
 #include "yapp/YappCodes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -35,6 +37,11 @@ private slots:
     void sendingKeepsLittleUnsentAndCountsWhatTheNodeTook();
     void theStatusSaysWhereTheSessionStands();
     void theOperatorsCallInTheNodesTextIsNoticed();
+    void aTransferEndsWithItsLink_data();
+    void aTransferEndsWithItsLink();
+    void linesHeldForOneLinkNeverGoOutOnTheNext();
+    void yappDataKeepsAQuietTransferAlive();
+    void whatArrivesDuringAPauseIsReadWhenItEnds();
 
 private:
     void connectSession();
@@ -397,6 +404,134 @@ void TestSessionObject::theOperatorsCallInTheNodesTextIsNoticed()
     node->send("aBc: hello\rnothing here\r");
     QVERIFY(WaitUntil([this] { return view.terminal.lines().join('\n').contains("nothing"); }));
     QCOMPARE(view.mentions, QStringList{"M0XYZ de g0aBc: hello"});
+}
+
+void TestSessionObject::aTransferEndsWithItsLink_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the node closes the link") << "close"
+                                              << "Connection lost";
+    QTest::newRow("the link is reset") << "reset"
+                                       << "Connection lost";
+    QTest::newRow("the operator disconnects") << "disconnect"
+                                              << "Disconnected";
+    QTest::newRow("the session is closed with its tab or the program") << "delete"
+                                                                       << "Disconnected";
+}
+
+void TestSessionObject::aTransferEndsWithItsLink()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+    settings->YAPPTimeout = 120;
+    connectSession();
+    startReceiving("HALF.TXT", 300);
+    node->send(QByteArray("\x02\x64", 2) + QByteArray(100, 'h'));
+    QVERIFY(WaitUntil([this] { return session->transferProgress().done == 100; }));
+    session->returnPressed("typed meanwhile");
+    QVERIFY(session->transferStatus().startsWith("Receiving HALF.TXT  100 of 300 bytes"));
+    QList<QPointer<QTimer>> timers;
+    for (QTimer* timer : session->findChildren<QTimer*>())
+        timers << timer;
+
+    if (how == "close") {
+        node->closeClient();
+    } else if (how == "reset") {
+        node->client->abort();
+    } else if (how == "disconnect") {
+        session->Disconnect();
+    } else {
+        session.reset();
+    }
+    if (session)
+        QVERIFY(WaitUntil([this] { return !session->isActive(); }));
+
+    const QString shown = view.terminal.lines().join('\n');
+    QVERIFY2(shown.contains("YAPP Transfer cancelled - " + message), qPrintable(shown));
+    QVERIFY2(shown.contains("FF808080:100 bytes in 0 s"), qPrintable(shown));
+    QVERIFY2(shown.contains("FFFF0000:1 held line not sent: the connection ended"),
+             qPrintable(shown));
+    QCOMPARE(view.finished, QStringList{"HALF.TXT cancelled"});
+    QCOMPARE(QDir(receiveDir.path()).entryList({"HALF*"}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+    if (session) {
+        QVERIFY(!session->transferRunning());
+        QCOMPARE(session->transferStatus(), QString());
+        // Nothing goes on ticking for it: the stall check least of all.
+        for (const QPointer<QTimer>& timer : qAsConst(timers))
+            QVERIFY(!timer->isActive());
+        clockMs += 3600 * 1000;
+        session->transferTick();
+        QVERIFY(!view.terminal.lines().join('\n').contains("No data for"));
+    }
+    QVERIFY(!node->received.contains("typed meanwhile"));
+}
+
+void TestSessionObject::linesHeldForOneLinkNeverGoOutOnTheNext()
+{
+    connectSession();
+    startReceiving("FIRST.TXT", 300);
+    session->returnPressed("meant for the first link");
+    node->closeClient();
+    QVERIFY(WaitUntil([this] { return !session->isActive(); }));
+
+    // Connected again, a whole transfer comes and goes: what ends it sends
+    // only what was typed during it.
+    node->client = nullptr;
+    connectSession();
+    startReceiving("SECOND.TXT", 2);
+    session->returnPressed("meant for the second");
+    node->send(QByteArray("\x02\x02"
+                          "ok\x03\x01\x04\x01",
+                          8));
+    QVERIFY(WaitUntil([this] { return !session->transferRunning(); }));
+    session->SocketWrite("sentinel\r");
+    QVERIFY(node->waitForSentinel("sentinel\r"));
+    QCOMPARE(node->received, QByteArray("\x06\x03\x06\x04", 4) + expectedMonitorCommand() +
+                                 "meant for the second\r");
+}
+
+void TestSessionObject::yappDataKeepsAQuietTransferAlive()
+{
+    settings->YAPPTimeout = 120;
+    connectSession();
+    startReceiving("SLOW.TXT", 300);
+    // Data every 100 s: never 120 s without any, however long it all takes.
+    for (int frame = 1; frame <= 3; ++frame) {
+        clockMs += 100 * 1000;
+        node->send(QByteArray("\x02\x64", 2) + QByteArray(100, 's'));
+        QVERIFY(WaitUntil([&] { return session->transferProgress().done == 100 * frame; }));
+        session->transferTick();
+        QVERIFY2(session->transferRunning(), qPrintable(view.terminal.lines().join('\n')));
+    }
+    // The clock runs from the last data on.
+    clockMs += 120 * 1000;
+    session->transferTick();
+    QVERIFY(!session->transferRunning());
+}
+
+void TestSessionObject::whatArrivesDuringAPauseIsReadWhenItEnds()
+{
+    connectSession();
+    std::function<void()> endPause;
+    session->setPauseTimer(
+        [&](int, std::function<void()> release) { endPause = std::move(release); });
+    node->send(QByteArray("\x05\x01", 2));
+    QVERIFY(WaitUntil([&] { return bool(endPause); }));
+    // The far station does not wait for the ready frame: its header is here
+    // before the pause ends, and nothing else will come until it is answered.
+    node->send(QByteArray("\x01\x09"
+                          "B.TXT\0"
+                          "5\0",
+                          11));
+    QVERIFY(WaitUntil([this] { return session->clientSocket()->bytesAvailable() == 11; }));
+    QCOMPARE(node->received, MonitorOffCommand());
+    endPause();
+    const QByteArray answers = MonitorOffCommand() + QByteArray("\x06\x01\x06\x02", 4);
+    QVERIFY(node->waitForBytes(answers.size()));
+    QCOMPARE(node->received, answers);
+    QVERIFY(session->transferStatus().startsWith("Receiving B.TXT  0 of 5 bytes"));
 }
 
 QTEST_MAIN(TestSessionObject)

@@ -45,6 +45,8 @@ private slots:
     void cutAtEveryOffsetKeepsEveryPiece();
     void drainReadsWhatTheDeviceHolds();
     void transferStartedMidDrainTakesTheRest();
+    void aNewConnectionStartsWithNothingOpen_data();
+    void aNewConnectionStartsWithNothingOpen();
 };
 
 void TestReceiveDemux::framing_data()
@@ -275,6 +277,43 @@ void TestReceiveDemux::cutAtEveryOffsetKeepsEveryPiece()
         QVERIFY2(split.visiblePorts() == whole.visiblePorts(), where);
         QVERIFY2(demux.framing() == ReceiveDemux::Framing::Text, where);
     }
+}
+
+void TestReceiveDemux::aNewConnectionStartsWithNothingOpen_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("a monitor section without its 0xFE") << QByteArray("\xFF"
+                                                                      "half a frame")
+                                                        << QByteArray("Welcome\r");
+    QTest::newRow("a 0xFF whose next byte has not come") << QByteArray("\xFF")
+                                                         << QByteArray("\xFF"
+                                                                       "x\xFE"
+                                                                       "Welcome\r");
+    QTest::newRow("a port list not yet whole") << QByteArray("\xFF\xFF"
+                                                             "3|1|")
+                                               << QByteArray("2|Welcome\r");
+    QTest::newRow("a 05 waiting for its 01") << QByteArray("\x05") << QByteArray("\x01Welcome\r");
+}
+
+void TestReceiveDemux::aNewConnectionStartsWithNothingOpen()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    RecordingSink sink;
+    ReceiveDemux demux(sink);
+    feed(demux, before);
+    QVERIFY(demux.framing() != ReceiveDemux::Framing::Text);
+    demux.reset();
+    QCOMPARE(demux.framing(), ReceiveDemux::Framing::Text);
+    sink.events.clear();
+    feed(demux, after);
+
+    // What the new connection sends reads as it would on a fresh stream.
+    RecordingSink fresh;
+    ReceiveDemux freshDemux(fresh);
+    feed(freshDemux, after);
+    QCOMPARE(sink.events, fresh.events);
 }
 
 void TestReceiveDemux::drainReadsWhatTheDeviceHolds()

@@ -131,21 +131,31 @@ void TestYappSend::headerCarriesNameAfterLastSlash()
 
 void TestYappSend::resume_data()
 {
+    QTest::addColumn<int>("count");
     QTest::addColumn<bool>("withC");
-    QTest::newRow("a resume of 100 bytes sends the rest plain") << false;
-    QTest::newRow("a resume of 100 bytes with C sends the rest with checksums") << true;
+    QTest::newRow("a resume of 100 bytes sends the rest plain") << 100 << false;
+    QTest::newRow("a resume of 100 bytes with C sends the rest with checksums") << 100 << true;
+    QTest::newRow("a resume of 0 bytes sends the whole file") << 0 << false;
+    QTest::newRow("a resume at the file's last byte sends that byte") << 299 << false;
+    QTest::newRow("a resume at exactly the file's length sends only the end of file")
+        << 300 << false;
 }
 
 void TestYappSend::resume()
 {
+    QFETCH(int, count);
     QFETCH(bool, withC);
     const QByteArray file = pattern(300, 13);
     QVERIFY(engine->BeginYAPPSend(makeFile("A.TXT", file)));
     feed(ack(0x01));
     host->clear();
-    feed(YappFrames::resume("100", withC));
-    QCOMPARE(host->writes, QList<QByteArray>({data(file.mid(100, 125), withC),
-                                              data(file.mid(225, 75), withC), endOfFile()}));
+    feed(YappFrames::resume(QByteArray::number(count), withC));
+    QList<QByteArray> expected;
+    for (int at = count; at < file.size(); at += YappEngine::SendChunk)
+        expected << data(file.mid(at, YappEngine::SendChunk), withC);
+    expected << endOfFile();
+    QCOMPARE(host->writes, expected);
+    QCOMPARE(host->messages, QList<QByteArray>());
     QCOMPARE(engine->TransferMode, 'Y');
 }
 
