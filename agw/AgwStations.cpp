@@ -44,7 +44,7 @@ void AgwStations::incoming(int host, const AgwFrame& frame)
         busy.pid = AgwFrame::TextPid;
         busy.from = frame.to;
         busy.to = frame.from;
-        busy.data = BusyLine;
+        busy.data = busyLine;
         carrier.send(busy);
         busy.kind = 'd';
         busy.pid = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -19,8 +20,6 @@ class AgwStations : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr char BusyLine[] = "Sorry, too many callers at the moment. Please try later.\r";
-
     AgwStations(SettingsStore& settings, IdleBell& idleBell, QObject* parent = nullptr);
     ~AgwStations() override;
 
@@ -28,8 +27,10 @@ public:
     AgwLink& link(int host);
     // The link, when one was made; null otherwise.
     AgwLink* existing(int host) const { return links[size_t(host)].get(); }
-    // Whether another caller may come in now; unset: always.
+    // Whether another caller may come in now; unset: always. One that may
+    // not is sent `busyLine` and disconnected.
     std::function<bool()> roomForCaller;
+    QByteArray busyLine = "Busy - too many connections\r";
 
 signals:
     // A station called: the new session (connected, owned by the receiver,

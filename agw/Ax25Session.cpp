@@ -35,8 +35,7 @@ Ax25Session::Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleB
     flags.EnableColour = 0;
     flags.PortMask = PortBit(1);
     LoadMonitorField(settings.HostTable[hostIndex].MonitorField, flags);
-    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
-    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    hostEdited();
     myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
 
     TransferWatch::Ends ends;
@@ -144,6 +143,12 @@ QString Ax25Session::statusText() const
     if (link.isUp())
         return QStringLiteral("%1  AGWPE server connected, no station").arg(host);
     return QStringLiteral("Not connected");
+}
+
+void Ax25Session::hostEdited()
+{
+    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
 }
 
 bool Ax25Session::reconnectPending() const

@@ -69,6 +69,7 @@ public:
     quint16 hostPort() const override;
     QString statusText() const override;
     bool reconnectPending() const override;
+    void hostEdited() override;
     void returnPressed(const QByteArray& text) override;
     void Disconnect() override;
     CommandHistory& history() override { return inputHistory; }

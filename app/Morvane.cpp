@@ -1,5 +1,8 @@
 #include "app/Morvane.h"
 
+#include "agw/AgwLink.h"
+#include "app/CallDialog.h"
+#include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
 #include "app/HeardWindow.h"
 #include "app/SessionView.h"
@@ -8,6 +11,7 @@
 #include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
+#include "settings/Ax25Call.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
@@ -60,7 +64,8 @@ static void InitResources()
 
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     : QMainWindow(parent), settings(credentials),
-      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this)
+      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this),
+      agw(settings, idleBell)
 {
     InitResources();
     setupUi();
@@ -82,6 +87,20 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         else
             DesktopNotifier::show(tr("Morvane"), tr("A caller has connected"));
     };
+
+    // Callers over the air and over TCP share one limit.
+    agw.roomForCaller = [this] {
+        return listen.liveSessionCount() + liveCallers() < settings.listenMaxSessions;
+    };
+    agw.busyLine = ListenSessions::BusyReply;
+    listen.otherCallers = [this] { return liveCallers(); };
+    connect(&agw, &AgwStations::callerArrived, this,
+            [this](Ax25Session* session, int) { callerArrived(session); });
+    connect(&agw, &AgwStations::callerTurnedAway, this, [this](const QByteArray& call, int host) {
+        showLocalLine(tr("%1 called through %2 and was turned away: too many callers\r")
+                          .arg(QString::fromUtf8(call),
+                               QString::fromUtf8(settings.HostTable[host].HostName)));
+    });
 
     buildMenus();
 
@@ -120,6 +139,8 @@ Morvane::~Morvane()
         delete tab.session;
     }
     tabs.clear();
+    for (const QPointer<CallerWindow>& caller : qAsConst(callers))
+        delete caller.data();
     // The session windows go with the listen sessions, after this body: their
     // events must not reach the filter of a window that is already gone.
     for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
@@ -359,7 +380,11 @@ int Morvane::newTab()
     auto* session = new NodeSession(settings, idleBell);
     if (pauseFunction)
         session->setPause(pauseFunction);
-    auto* view = new SessionView(*session, settings, this);
+    return addTab(session);
+}
+
+void Morvane::wireView(SessionView* view, Session* session)
+{
     view->beep = [this] {
         if (beepFunction)
             beepFunction();
@@ -394,7 +419,7 @@ int Morvane::newTab()
         updateTabText(i);
         if (settings.NotifyCalls == 0 || (i == current && isActiveWindow()))
             return;
-        NodeSession& mentioned = this->session(i);
+        Session& mentioned = this->session(i);
         const QString title = tr("%1 on %2")
                                   .arg(QString::fromUtf8(settings.HostTable[mentioned.host()].User),
                                        mentioned.hostName());
@@ -406,6 +431,12 @@ int Morvane::newTab()
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
+}
+
+int Morvane::addTab(Session* session)
+{
+    auto* view = new SessionView(*session, settings, this);
+    wireView(view, session);
     tabs.push_back({session, view});
     const int i = sessionCount() - 1;
     tabBar->addTab(QString());
@@ -416,11 +447,52 @@ int Morvane::newTab()
     return i;
 }
 
+namespace {
+
+// Ends a session that is about to go: a node's socket is closed at once.
+void endSession(Session* session)
+{
+    if (auto* node = qobject_cast<NodeSession*>(session)) {
+        node->SocketFlush();
+        node->Disconnect();
+        node->clientSocket()->abort();
+    } else {
+        session->Disconnect();
+    }
+}
+
+} // namespace
+
+void Morvane::replaceSession(int i, Session* session)
+{
+    Tab& tab = tabs[size_t(i)];
+    Session* old = tab.session;
+    SessionView* oldView = tab.view;
+    oldView->changed = nullptr;
+    oldView->portChanged = nullptr;
+    endSession(old);
+    tab.session = session;
+    tab.view = new SessionView(*session, settings, this);
+    wireView(tab.view, session);
+    delete oldView;
+    delete old;
+    updateTabText(i);
+    current = -1;
+    setCurrentIndex(i);
+    LayoutPanes(geometry());
+}
+
+QTcpSocket* Morvane::clientSocket()
+{
+    NodeSession* node = nodeSessionOf(current);
+    return node ? node->clientSocket() : nullptr;
+}
+
 void Morvane::closeTab(int i)
 {
     if (i < 0 || i >= sessionCount())
         return;
-    NodeSession& s = session(i);
+    Session& s = session(i);
     if (s.isActive()) {
         QString text = tr("Close this tab? Its session is connected.");
         if (s.transferRunning())
@@ -445,9 +517,7 @@ void Morvane::closeTab(int i)
     tab.view->changed = nullptr;
     tab.view->portChanged = nullptr;
     // Its own Disconnect first: a transfer ends and says so in the log.
-    tab.session->SocketFlush();
-    tab.session->Disconnect();
-    tab.session->clientSocket()->abort();
+    endSession(tab.session);
     delete tab.view;
     delete tab.session;
     tabBar->blockSignals(true);
@@ -486,8 +556,11 @@ int Morvane::indexOf(const SessionView* v) const
 
 void Morvane::updateTabText(int i)
 {
-    NodeSession& s = session(i);
+    Session& s = session(i);
     QString name = s.hostName();
+    auto* ax25 = qobject_cast<Ax25Session*>(&s);
+    if (ax25 && !ax25->station().call.isEmpty())
+        name = tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), name);
     if (name.isEmpty())
         name = tr("New session");
     QString mark;
@@ -508,7 +581,7 @@ void Morvane::followCurrent()
 {
     if (current < 0 || current >= sessionCount())
         return;
-    NodeSession& s = session(current);
+    Session& s = session(current);
     setWindowTitle(view(current).title());
     const bool connected = s.isConnected();
     connectMenu->setEnabled(!connected);
@@ -526,9 +599,11 @@ void Morvane::followCurrent()
     monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
     monitorUIOnlyAction->setChecked(flags.MonitorUIOnly != 0);
     monitorNodesAction->setChecked(flags.MonitorNodes != 0);
+    // NODES broadcasts are a node's own; over AGWPE the flag means nothing.
+    monitorNodesAction->setEnabled(nodeSessionOf(current) != nullptr);
     enableColourAction->setChecked(flags.EnableColour != 0);
     for (int n = 0; n < MonitorLimits::PortCount; ++n) {
-        const NodeSession::PortItem& item = s.portItem(n);
+        const Session::PortItem& item = s.portItem(n);
         SetPortAction(n, item.label, item.visible, item.checked);
     }
     if (heardWindow && heardWindow->isVisible())
@@ -539,7 +614,7 @@ HeardList* Morvane::heardList(int i)
 {
     if (i < 0 || i >= sessionCount())
         return nullptr;
-    const NodeSession& s = session(i);
+    const Session& s = session(i);
     return heard.list(HeardStations::hostKey(s.hostName(), s.hostPort()));
 }
 
@@ -572,18 +647,128 @@ void Morvane::showLocalLine(const QString& text)
 
 void Morvane::Connect(int i)
 {
-    nodeSession().Connect(i);
+    if (i < 0 || i >= HostLimits::HostCount)
+        return;
+    if (settings.isAgw(i)) {
+        connectAgw(i);
+        return;
+    }
+    if (!nodeSessionOf(current)) {
+        auto* node = new NodeSession(settings, idleBell);
+        if (pauseFunction)
+            node->setPause(pauseFunction);
+        if (currentSession().isActive())
+            addTab(node);
+        else
+            replaceSession(current, node);
+    }
+    nodeSessionOf(current)->Connect(i);
+}
+
+void Morvane::connectAgw(int host)
+{
+    const QString wrong = Ax25Call::problem(Ax25Call::normalised(settings.HostTable[host].User));
+    if (!wrong.isEmpty()) {
+        QMessageBox::information(
+            this, tr("Morvane"),
+            tr("%1 is an AGWPE host: its user name is your call.\n\n%2\n\n"
+               "Set it in Setup Hosts.")
+                .arg(QString::fromUtf8(settings.HostTable[host].HostName), wrong));
+        return;
+    }
+    AgwLink& link = agw.link(host);
+    link.open(); // its radio ports may be known by the time the dialog closes
+    CallDialog dialog(recentCalls(host), link.ports(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    connectStation(host, dialog.station());
+}
+
+int Morvane::connectStation(int host, const Ax25Session::Station& station)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    noteRecentCall(host, station);
+    auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
+    if (!ax25 || ax25->host() != host || ax25->isActive()) {
+        ax25 = new Ax25Session(agw.link(host), settings, idleBell, host);
+        ax25->showMonitor(true);
+        if (currentSession().isActive())
+            addTab(ax25);
+        else
+            replaceSession(current, ax25);
+    }
+    ax25->callStation(station);
+    return current;
+}
+
+QStringList Morvane::recentCalls(int host) const
+{
+    return settings.HostRecentCalls[size_t(host)];
+}
+
+void Morvane::noteRecentCall(int host, const Ax25Session::Station& station)
+{
+    QStringList& recent = settings.HostRecentCalls[size_t(host)];
+    const QString line = CallDialog::recentText(station);
+    recent.removeAll(line);
+    recent.prepend(line);
+    while (recent.size() > SettingsStore::MaxRecentCalls)
+        recent.removeLast();
+    settings.SaveSettings();
+}
+
+void Morvane::callerArrived(Ax25Session* session)
+{
+    auto* window = new CallerWindow(session, settings);
+    window->view().setPaneFont(PaneFont());
+    window->view().beep = [this] {
+        if (beepFunction)
+            beepFunction();
+        else
+            QApplication::beep();
+    };
+    callers.append(window);
+    window->changed = [this] { showSessionStatus(); };
+    window->show();
+    QApplication::alert(window);
+    showSessionStatus();
+    if (settings.NotifyCalls == 0 || isActiveWindow())
+        return;
+    const QString text = tr("%1 has connected").arg(QString::fromUtf8(session->remoteCall()));
+    if (notify)
+        notify(tr("Morvane"), text);
+    else
+        DesktopNotifier::show(tr("Morvane"), text);
+}
+
+QList<CallerWindow*> Morvane::callerWindows() const
+{
+    QList<CallerWindow*> open;
+    for (const QPointer<CallerWindow>& caller : callers)
+        if (caller)
+            open << caller.data();
+    return open;
+}
+
+int Morvane::liveCallers() const
+{
+    int live = 0;
+    for (const QPointer<CallerWindow>& caller : callers)
+        live += caller && caller->live() ? 1 : 0;
+    return live;
 }
 
 void Morvane::Disconnect()
 {
-    nodeSession().Disconnect();
+    currentSession().Disconnect();
 }
 
 void Morvane::MyTimerSlot()
 {
     for (Tab& tab : tabs)
-        tab.session->MyTimerSlot();
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->MyTimerSlot();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -606,14 +791,18 @@ void Morvane::showSessionStatus()
 
 void Morvane::WriteToTerminalPane(const char* data, int length)
 {
-    nodeSession().WriteToTerminalPane(data, length);
+    if (NodeSession* node = nodeSessionOf(current))
+        node->WriteToTerminalPane(data, length);
+    else
+        currentSession().showLocalLine(QString::fromUtf8(data, length), 0xFF000000);
 }
 
 void Morvane::setPause(std::function<void(int)> pause)
 {
     pauseFunction = std::move(pause);
     for (Tab& tab : tabs)
-        tab.session->setPause(pauseFunction);
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->setPause(pauseFunction);
 }
 
 void Morvane::setBeep(PaneWriter::Beep beep)
@@ -663,7 +852,7 @@ void Morvane::SetPortAction(int index, const QString& text, bool visible, bool c
 void Morvane::OnMenuToggle(QAction* action)
 {
     const int state = action->isChecked() ? 1 : 0;
-    MonitorFlags& flags = nodeSession().monitorFlags();
+    MonitorFlags& flags = currentSession().monitorFlags();
     if (action == monitorTXAction)
         flags.MonitorTX = state;
     else if (action == monitorSupervisoryAction)
@@ -689,14 +878,14 @@ void Morvane::OnMenuToggle(QAction* action)
             break;
         }
     }
-    nodeSession().SendMonitorCommand();
+    currentSession().monitorFlagsChanged();
 }
 
 // ---- YAPP ----
 
 void Morvane::doYAPPSend()
 {
-    NodeSession& s = nodeSession();
+    Session& s = currentSession();
     QFileDialog dialog(this, QString(), QString(), QString());
     dialog.setFileMode(QFileDialog::AnyFile);
     s.beginFileChoice();
@@ -731,6 +920,9 @@ void Morvane::SetupHosts(int i)
                      [this](int index, const QString& name) { setHostMenuTexts(index, name); });
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // An AGWPE link made for the entry uses it from its next connection.
+    if (agw.existing(i))
+        agw.link(i);
     // A session on that entry reads with its new character set at once.
     for (int n = 0; n < sessionCount(); ++n)
         if (session(n).host() == i)
@@ -833,7 +1025,7 @@ void Morvane::about()
 
 void Morvane::cancelTransfer()
 {
-    nodeSession().cancelTransfer();
+    currentSession().cancelTransfer();
 }
 
 void Morvane::setTransferTimeout()
@@ -863,7 +1055,7 @@ QString Morvane::reconnectStatusText() const
 void Morvane::showReconnectStatus()
 {
     // The session reports each second of its countdown as a change of state.
-    const NodeSession& s = session(current);
+    const Session& s = session(current);
     const bool shown = s.reconnectPending();
     if (shown)
         reconnectLabel->setText(tr("Reconnecting in %1 s").arg(s.reconnectSecondsLeft()));
@@ -875,7 +1067,7 @@ void Morvane::showReconnectStatus()
 
 void Morvane::showTransferStatus()
 {
-    NodeSession& s = nodeSession();
+    Session& s = currentSession();
     const QString text = s.transferStatus();
     if (text.isEmpty()) {
         statusTimer->stop();
@@ -933,7 +1125,7 @@ void Morvane::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program: the session windows are
     // closed with it rather than left running, connected and listening.
-    int connected = listen.liveSessionCount();
+    int connected = listen.liveSessionCount() + liveCallers();
     bool transfer = false;
     for (Tab& tab : tabs) {
         connected += tab.session->isConnected() ? 1 : 0;
@@ -957,8 +1149,11 @@ void Morvane::closeEvent(QCloseEvent* event)
     listen.endAll();
     for (Tab& tab : tabs) {
         // The session's own Disconnect: no reconnect follows the program's end.
-        tab.session->SocketFlush();
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->SocketFlush();
         tab.session->Disconnect();
     }
+    for (CallerWindow* caller : callerWindows())
+        caller->close();
     QMainWindow::closeEvent(event);
 }

@@ -71,7 +71,7 @@ public:
     void Connect(int i);
     // The operator changed this session's host entry: its character set
     // applies from the next byte on, the line waiting to be completed too.
-    void hostEdited();
+    void hostEdited() override;
     // The operator's Disconnect: ends the link or the attempt, stops a
     // pending reconnect, and none follows until the operator connects again.
     void Disconnect() override;
@@ -245,7 +245,7 @@ private:
     bool retryAllowed = false; // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
-    int wireHolds = 0; // counts holds, so that a dropped hold's release ends no later one
+    int wireHolds = 0;        // counts holds, so that a dropped hold's release ends no later one
     bool drainQueued = false; // a read of what the socket still holds is on its way
     bool draining = false;    // readyRead is reading from the socket
 };

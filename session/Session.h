@@ -45,6 +45,9 @@ public:
     virtual bool reconnectPending() const { return false; }
     virtual int reconnectSecondsLeft() const { return 0; }
 
+    // The operator changed this session's host entry: what can take effect
+    // at once (the character set) does.
+    virtual void hostEdited() = 0;
     // Return in the input line: the typed text (LF-separated lines).
     virtual void returnPressed(const QByteArray& text) = 0;
     // The operator's Disconnect: ends the link or the attempt.

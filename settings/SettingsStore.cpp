@@ -110,6 +110,11 @@ QString SettingsStore::paclenKey(int i)
     return QStringLiteral("HostPaclen%1").arg(i);
 }
 
+QString SettingsStore::recentCallsKey(int i)
+{
+    return QStringLiteral("HostRecentCalls%1").arg(i);
+}
+
 QString SettingsStore::hostKey(int i)
 {
     return QStringLiteral("HostParams%1").arg(i);
@@ -171,6 +176,8 @@ void SettingsStore::GetSettings()
         bool ok = false;
         const int paclen = textValue(settings.value(paclenKey(i))).trimmed().toInt(&ok);
         HostPaclen[i] = ok ? qBound(1, paclen, MaxPaclen) : DefaultPaclen;
+        HostRecentCalls[i] =
+            QStringList(settings.value(recentCallsKey(i)).toStringList().mid(0, MaxRecentCalls));
     }
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
@@ -363,6 +370,8 @@ bool SettingsStore::saveOnce()
             settings.setValue(kindKey(i), HostKinds[i] == HostKind::Agw ? QStringLiteral("agw")
                                                                         : QStringLiteral("node"));
             settings.setValue(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
+            settings.setValue(recentCallsKey(i),
+                              QStringList(HostRecentCalls[i].mid(0, MaxRecentCalls)));
         }
         settings.setValue(SplitKey, Split);
         settings.setValue(ChatModeKey, ChatMode);

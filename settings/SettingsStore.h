@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include <array>
@@ -78,6 +79,10 @@ public:
     static constexpr int DefaultPaclen = 128;
     static constexpr int MaxPaclen = 256;
     std::array<int, HostLimits::HostCount> HostPaclen{};
+    // The stations last called through an AGWPE host, newest first, at most
+    // MaxRecentCalls; stored under "HostRecentCalls%d".
+    static constexpr int MaxRecentCalls = 10;
+    std::array<QStringList, HostLimits::HostCount> HostRecentCalls;
     int Split = DefaultSplit;
     int ChatMode = DefaultChatMode;
     int Bells = DefaultBells;
@@ -133,6 +138,7 @@ public:
     // "HostKind%d", "HostPaclen%d".
     static QString kindKey(int i);
     static QString paclenKey(int i);
+    static QString recentCallsKey(int i);
     bool isAgw(int i) const { return HostKinds[size_t(i)] == HostKind::Agw; }
     // The Charset name `stored` stands for (case does not matter); the
     // default when it is none of them.
