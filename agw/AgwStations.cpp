@@ -6,6 +6,8 @@
 #include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 
+#include <QPointer>
+
 AgwStations::AgwStations(SettingsStore& settings, IdleBell& idleBell, QObject* parent)
     : QObject(parent), settings(settings), idleBell(idleBell)
 {
@@ -53,7 +55,11 @@ void AgwStations::incoming(int host, const AgwFrame& frame)
         emit callerTurnedAway(frame.from, host);
         return;
     }
+    // Whoever shows it is told first, so that it sees the session from its start.
     auto* session = new Ax25Session(carrier, settings, idleBell, host);
-    session->takeCall(frame);
+    session->setCaller(frame);
+    QPointer<Ax25Session> taken(session);
     emit callerArrived(session, host);
+    if (taken)
+        taken->takeCall(frame);
 }

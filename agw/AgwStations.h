@@ -33,8 +33,8 @@ public:
     QByteArray busyLine = "Busy - too many connections\r";
 
 signals:
-    // A station called: the new session (connected, owned by the receiver,
-    // who must delete it) and its host entry.
+    // A station called: the new session (owned by the receiver, who must
+    // delete it) and its host entry. It is connected right after this.
     void callerArrived(Ax25Session* session, int host);
     // A caller was turned away.
     void callerTurnedAway(const QByteArray& call, int host);

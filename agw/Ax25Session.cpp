@@ -109,6 +109,13 @@ QString Ax25Session::hostName() const
     return QString::fromUtf8(settings.HostTable[hostIndex].HostName);
 }
 
+QString Ax25Session::peerName() const
+{
+    return far.call.isEmpty()
+               ? hostName()
+               : QStringLiteral("%1 via %2").arg(QString::fromUtf8(far.call), hostName());
+}
+
 quint16 Ax25Session::hostPort() const
 {
     return quint16(settings.HostTable[hostIndex].Port);
@@ -208,11 +215,16 @@ void Ax25Session::sendConnect()
     link.sendConnect(far.radioPort, myCall, far.call, far.via);
 }
 
-void Ax25Session::takeCall(const AgwFrame& frame)
+void Ax25Session::setCaller(const AgwFrame& frame)
 {
     far = Station{Ax25Call::normalised(frame.from), {}, frame.port};
     myCall = Ax25Call::normalised(frame.to);
     inbound = true;
+}
+
+void Ax25Session::takeCall(const AgwFrame& frame)
+{
+    setCaller(frame);
     endReason.clear();
     link.attach(this);
     connectedNow();

@@ -45,7 +45,9 @@ public:
 
     // Calls `station` (opening the link first when it is down).
     void callStation(const Station& station);
-    // A station called us: `frame` is the server's C notice.
+    // A station called us: `frame` is the server's C notice. setCaller()
+    // names the caller and its port before the session shows anything.
+    void setCaller(const AgwFrame& frame);
     void takeCall(const AgwFrame& frame);
     // Monitor frames go to this session's monitor pane.
     void showMonitor(bool on);
@@ -66,6 +68,7 @@ public:
     bool isConnected() const override { return state == State::Connected; }
     bool isActive() const override { return state != State::Idle; }
     QString hostName() const override;
+    QString peerName() const override;
     quint16 hostPort() const override;
     QString statusText() const override;
     bool reconnectPending() const override;

@@ -27,9 +27,7 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     viaLine->setPlaceholderText(tr("none, or up to 7 calls: G4DIG, G4DIG-2"));
     portCombo = new QComboBox(this);
     portCombo->setObjectName(QStringLiteral("portCombo"));
-    const QStringList ports = radioPorts.isEmpty() ? QStringList{tr("Port 1")} : radioPorts;
-    for (int i = 0; i < ports.size(); ++i)
-        portCombo->addItem(QStringLiteral("%1: %2").arg(i + 1).arg(ports[i]));
+    setRadioPorts(radioPorts);
     problem = new QLabel(this);
     problem->setObjectName(QStringLiteral("problemLabel"));
     problem->setWordWrap(true);
@@ -49,6 +47,17 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     layout->addWidget(buttons);
     connect(callCombo, QOverload<int>::of(&QComboBox::activated), this, &CallDialog::recentChosen);
     callCombo->setFocus(Qt::OtherFocusReason);
+    setMinimumWidth(420);
+}
+
+void CallDialog::setRadioPorts(const QStringList& radioPorts)
+{
+    const int chosenPort = qMax(0, portCombo->currentIndex());
+    portCombo->clear();
+    const QStringList ports = radioPorts.isEmpty() ? QStringList{tr("Port 1")} : radioPorts;
+    for (int i = 0; i < ports.size(); ++i)
+        portCombo->addItem(QStringLiteral("%1: %2").arg(i + 1).arg(ports[i]));
+    portCombo->setCurrentIndex(qMin(chosenPort, portCombo->count() - 1));
 }
 
 QString CallDialog::recentText(const Ax25Session::Station& station)

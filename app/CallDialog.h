@@ -21,6 +21,8 @@ public:
     CallDialog(const QStringList& recent, const QStringList& radioPorts, QWidget* parent = nullptr);
 
     Ax25Session::Station station() const { return chosen; }
+    // The server's radio ports, once they are known; the choice stays.
+    void setRadioPorts(const QStringList& radioPorts);
 
     // A choice as one line ("G4ABC-7 via G4DIG,G4DIG-2 on port 1") and back;
     // the line's station is empty when it is not such a line.

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -69,7 +70,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-void FindBar::setPane(QTextEdit* pane, const QString& name)
+void FindBar::setPane(QPlainTextEdit* pane, const QString& name)
 {
     paneLabel->setText(name.isEmpty() ? tr("Find:") : tr("Find in %1:").arg(name));
     if (pane == target)
@@ -213,27 +214,28 @@ void FindBar::choose(int index, bool scroll)
 
 void FindBar::reveal()
 {
+    // The pane's scroll bar counts lines: the match's line is the lines of
+    // the paragraphs before it and its line within its own paragraph.
     QTextDocument* document = target->document();
     const int position = current.selectionStart();
     const QTextBlock block = document->findBlock(position);
-    const QRectF blockRect = document->documentLayout()->blockBoundingRect(block);
-    qreal top = blockRect.top();
-    qreal height = blockRect.height();
+    // Lays the paragraph out, so that its line count is known.
+    document->documentLayout()->blockBoundingRect(block);
+    int line = block.firstLineNumber();
     if (QTextLayout* layout = block.layout()) {
-        const QTextLine line = layout->lineForTextPosition(position - block.position());
-        if (line.isValid()) {
-            top += line.y();
-            height = line.height();
-        }
+        const QTextLine textLine = layout->lineForTextPosition(position - block.position());
+        if (textLine.isValid())
+            line += textLine.lineNumber();
     }
     QScrollBar* bar = target->verticalScrollBar();
-    const int viewHeight = target->viewport()->height();
-    if (top >= bar->value() && top + height <= bar->value() + viewHeight)
+    const int viewLines =
+        qMax(1, target->viewport()->height() / qMax(1, target->fontMetrics().lineSpacing()));
+    if (line >= bar->value() && line < bar->value() + viewLines)
         return;
     // Not the program's own move: the pane stops following its end, as it
     // would if the operator had scrolled there.
     restoring = true;
-    bar->setValue(qRound(top + height / 2 - viewHeight / 2.0));
+    bar->setValue(line - viewLines / 2);
     restoring = false;
     heldValue = bar->value();
     seenMaximum = bar->maximum();
@@ -352,8 +354,32 @@ bool FindBar::handleKey(QKeyEvent* key)
     }
 }
 
+namespace {
+// F3 is a macro key of the window; in the bar it finds, so the bar claims it
+// before the window's shortcut sees it.
+bool claimsFindKey(QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F3)
+        return false;
+    key->accept();
+    return true;
+}
+} // namespace
+
+bool FindBar::event(QEvent* event)
+{
+    if (claimsFindKey(event))
+        return true;
+    return QWidget::event(event);
+}
+
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == text && claimsFindKey(event))
+        return true;
     if (watched == text && event->type() == QEvent::KeyPress &&
         handleKey(static_cast<QKeyEvent*>(event)))
         return true;

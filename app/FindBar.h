@@ -2,9 +2,9 @@
 
 #include "stream/PaneSearch.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,8 +32,8 @@ public:
     explicit FindBar(QWidget* parent = nullptr);
 
     // The pane searched from now on; `name` says which in the bar.
-    void setPane(QTextEdit* pane, const QString& name = QString());
-    QTextEdit* pane() const { return target; }
+    void setPane(QPlainTextEdit* pane, const QString& name = QString());
+    QPlainTextEdit* pane() const { return target; }
     // Where the focus goes when the bar closes.
     void setReturnFocus(QWidget* widget) { returnFocus = widget; }
 
@@ -55,6 +55,7 @@ signals:
     void shownChanged(bool shown);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -81,7 +82,7 @@ private:
     QLabel* countLabel;
     QToolButton* closeButton;
 
-    QPointer<QTextEdit> target;
+    QPointer<QPlainTextEdit> target;
     QPointer<QWidget> returnFocus;
     QList<QMetaObject::Connection> paneConnections;
     PaneSearch matches{nullptr, QString(), Qt::CaseInsensitive};

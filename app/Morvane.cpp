@@ -5,6 +5,7 @@
 #include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
 #include "app/HeardWindow.h"
+#include "app/MacroDialog.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
 #include "heard/HeardFeed.h"
@@ -12,6 +13,7 @@
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
 #include "settings/Ax25Call.h"
+#include "settings/PaneFont.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
@@ -30,12 +32,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -47,12 +49,6 @@ constexpr int MenuBarHeight = 35;
 constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
 constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
-
-QFont PaneFont()
-{
-    const PaneFontSettings stored = SettingsStore::readPaneFont();
-    return QFont(stored.family, stored.pointSize, stored.weight, false);
-}
 
 } // namespace
 
@@ -113,20 +109,28 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         if (i >= 0 && i != current)
             setCurrentIndex(i);
     });
+    connect(tabBar, &QTabBar::tabBarDoubleClicked, this, [this](int i) {
+        if (i >= 0)
+            renameTab(i);
+    });
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
     timer->start(NodeSession::TimerInterval);
 
-    newTab();
+    restoreTabs();
     WindowPlacement::restore(this, QStringLiteral("MainWindowGeometry"));
 
-    // The listen server's signals reach ListenSessions directly.
+    // The listen server's signals reach ListenSessions directly; the status
+    // bar says at once whether it listens.
+    connect(&listen, &ListenSessions::listeningChanged, this, [this] { showSessionStatus(); });
     listen.startListening();
 }
 
 Morvane::~Morvane()
 {
+    if (!tabsRecorded)
+        recordTabs();
     settings.SaveSettings();
     QObject::disconnect(timer, nullptr, this, nullptr);
     // Views go before their sessions; neither may call back into a window
@@ -186,6 +190,8 @@ void Morvane::buildMenus()
     connect(discAction, &QAction::triggered, this, &Morvane::Disconnect);
     discAction->setEnabled(false);
 
+    buildEditMenu();
+
     setupMenu = menuBar->addMenu(tr("&Setup"));
     hostsMenu = setupMenu->addMenu(QStringLiteral("Setup Hosts"));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
@@ -202,20 +208,15 @@ void Morvane::buildMenus()
         addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
     buildPaneColoursMenu();
-    keepLogsAction = setupMenu->addAction(QStringLiteral("Keep Logs"));
-    keepLogsAction->setCheckable(true);
-    keepLogsAction->setChecked(settings.KeepLogs != 0);
-    connect(keepLogsAction, &QAction::toggled, this, [this](bool on) {
-        settings.KeepLogs = on ? 1 : 0;
-        settings.SaveSettings();
-    });
-    notifyCallsAction = setupMenu->addAction(QStringLiteral("Notify When My Call Appears"));
-    notifyCallsAction->setCheckable(true);
-    notifyCallsAction->setChecked(settings.NotifyCalls != 0);
-    connect(notifyCallsAction, &QAction::toggled, this, [this](bool on) {
-        settings.NotifyCalls = on ? 1 : 0;
-        settings.SaveSettings();
-    });
+    keepLogsAction = addSetting(setupMenu, QStringLiteral("Keep Logs"), settings.KeepLogs);
+    notifyCallsAction =
+        addSetting(setupMenu, QStringLiteral("Notify When My Call Appears"), settings.NotifyCalls);
+    setupMenu->addAction(tr("Macros..."), this, &Morvane::editMacros);
+    macroButtonsAction =
+        addSetting(setupMenu, tr("Show Macro Buttons"), settings.MacroButtons, [this] {
+            for (Tab& tab : tabs)
+                tab.view->refreshMacros();
+        });
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
     connect(openLogsAction, &QAction::triggered, this, [] {
         // The desktop cannot open a folder that is not there yet.
@@ -308,6 +309,9 @@ void Morvane::buildMenus()
     QAction* closeTabAction =
         tabsMenu->addAction(tr("Close Tab"), this, [this] { closeTab(current); });
     closeTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    tabsMenu->addAction(tr("Rename Tab..."), this, [this] { renameTab(current); });
+    connectRestoredAction =
+        addSetting(tabsMenu, tr("Connect Restored Tabs at Start"), settings.ConnectRestoredTabs);
     tabsMenu->addSeparator();
     QAction* next = tabsMenu->addAction(
         tr("Next Tab"), this, [this] { setCurrentIndex((current + 1) % sessionCount()); });
@@ -327,12 +331,7 @@ void Morvane::buildMenus()
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
-    // Find in the current tab's panes; the panes' context menus offer it too.
-    auto* find = new QAction(tr("Find..."), this);
-    find->setObjectName(QStringLiteral("findAction"));
-    find->setShortcut(QKeySequence::Find);
-    connect(find, &QAction::triggered, this, [this] { view(currentIndex()).openFind(); });
-    addAction(find);
+    addMacroKeys();
 
     for (int n = 1; n <= TabShortcuts; ++n) {
         auto* jump = new QAction(this);
@@ -343,6 +342,76 @@ void Morvane::buildMenus()
         });
         addAction(jump);
     }
+}
+
+void Morvane::buildEditMenu()
+{
+    editMenu = menuBar->addMenu(tr("&Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    // Keys a focused input line or pane takes for itself (Ctrl+C, Ctrl+V,
+    // Ctrl+A) do there what they do in any text field; the menu's items
+    // work on the active pane and the input line.
+    QAction* copy =
+        editMenu->addAction(tr("Copy"), this, [this] { view(current).copySelection(); });
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* paste = editMenu->addAction(tr("Paste into the Input Line"), this,
+                                         [this] { view(current).pasteIntoInput(); });
+    paste->setShortcut(QKeySequence::Paste);
+    QAction* all = editMenu->addAction(tr("Select All of the Pane"), this,
+                                       [this] { view(current).selectAllOfPane(); });
+    all->setShortcut(QKeySequence::SelectAll);
+    editMenu->addSeparator();
+    // Find in the current tab's panes; the panes' context menus offer it too.
+    QAction* find = editMenu->addAction(tr("Find..."), this, [this] { view(current).openFind(); });
+    find->setObjectName(QStringLiteral("findAction"));
+    find->setShortcut(QKeySequence::Find);
+    // F3 is a macro key; in the find bar it still finds the next match.
+    QAction* next =
+        editMenu->addAction(tr("Find Next"), this, [this] { view(current).findNext(true); });
+    next->setObjectName(QStringLiteral("findNextAction"));
+    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction* previous =
+        editMenu->addAction(tr("Find Previous"), this, [this] { view(current).findNext(false); });
+    previous->setObjectName(QStringLiteral("findPreviousAction"));
+    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+}
+
+void Morvane::addMacroKeys()
+{
+    for (int slot = 0; slot < MacroTable::Count; ++slot) {
+        auto* key = new QAction(this);
+        key->setObjectName(QStringLiteral("macroKey-") + MacroTable::storedKey(slot));
+        int sequence = Qt::Key_F1 + MacroTable::functionKey(slot) - 1;
+        if (MacroTable::shifted(slot))
+            sequence |= int(Qt::SHIFT);
+        key->setShortcut(QKeySequence(sequence));
+        connect(key, &QAction::triggered, this, [this, slot] { view(current).runMacro(slot); });
+        addAction(key);
+    }
+}
+
+void Morvane::editMacros()
+{
+    MacroDialog dialog(settings, session(current).host(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (Tab& tab : tabs)
+        tab.view->refreshMacros();
+}
+
+QAction* Morvane::addSetting(QMenu* menu, const QString& text, int& value,
+                             std::function<void()> after)
+{
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(value != 0);
+    connect(action, &QAction::toggled, this, [this, &value, after](bool on) {
+        value = on ? 1 : 0;
+        settings.SaveSettings();
+        if (after)
+            after();
+    });
+    return action;
 }
 
 QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
@@ -391,7 +460,7 @@ void Morvane::wireView(SessionView* view, Session* session)
         else
             QApplication::beep();
     };
-    view->setPaneFont(PaneFont());
+    view->setPaneFont(PaneFont::stored());
     // Above the central widget and the status bar, whose places it shares;
     // it starts below the menu bar and the tab bar, so they stay reachable.
     view->raise();
@@ -408,6 +477,20 @@ void Morvane::wireView(SessionView* view, Session* session)
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    view->sendFile = [this, view] {
+        // A macro's %file, as "Send File" would be: only on a link that is up.
+        const int i = indexOf(view);
+        if (i < 0)
+            return;
+        Session& s = this->session(i);
+        if (!s.isConnected() || s.transferRunning()) {
+            s.showLocalLine(s.isConnected() ? tr("No file sent: a transfer is running\r")
+                                            : tr("No file sent: not connected\r"),
+                            Red);
+            return;
+        }
+        doYAPPSend();
+    };
     auto feed = std::make_shared<HeardFeed>(
         [this, view] { return heardList(indexOf(view)); },
         [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
@@ -437,7 +520,7 @@ int Morvane::addTab(Session* session)
 {
     auto* view = new SessionView(*session, settings, this);
     wireView(view, session);
-    tabs.push_back({session, view});
+    tabs.push_back({session, view, QString()});
     const int i = sessionCount() - 1;
     tabBar->addTab(QString());
     updateTabText(i);
@@ -554,13 +637,77 @@ int Morvane::indexOf(const SessionView* v) const
     return -1;
 }
 
+void Morvane::restoreTabs()
+{
+    const QList<SavedTab> saved = settings.Tabs;
+    const int savedCurrent = settings.CurrentTab;
+    const int currentHost = settings.CurrentHost;
+    for (const SavedTab& tab : saved) {
+        settings.CurrentHost = tab.host; // a new session takes its host from it
+        const int i = newTab();
+        tabs[size_t(i)].name = tab.name;
+        updateTabText(i);
+    }
+    settings.CurrentHost = currentHost;
+    if (tabs.empty())
+        newTab();
+    // In their order; each attempt runs while the next one starts.
+    if (settings.ConnectRestoredTabs != 0) {
+        for (int i = 0; i < saved.size() && i < sessionCount(); ++i) {
+            const int host = saved.at(i).host;
+            // A station over AGWPE is not called again by itself.
+            NodeSession* node = nodeSessionOf(i);
+            if (node && saved.at(i).connected && !settings.HostTable[size_t(host)].isFree() &&
+                !settings.isAgw(host))
+                node->Connect(host);
+        }
+        settings.CurrentHost = currentHost;
+    }
+    setCurrentIndex(qBound(0, savedCurrent, sessionCount() - 1));
+}
+
+void Morvane::recordTabs()
+{
+    settings.Tabs.clear();
+    for (const Tab& tab : tabs)
+        settings.Tabs.append({tab.session->host(), tab.name, tab.session->isActive()});
+    settings.CurrentTab = current;
+}
+
+void Morvane::setTabName(int i, const QString& name)
+{
+    if (i < 0 || i >= sessionCount())
+        return;
+    tabs[size_t(i)].name = name.simplified().left(SettingsStore::TabNameLimit);
+    updateTabText(i);
+}
+
+void Morvane::renameTab(int i)
+{
+    if (i < 0 || i >= sessionCount())
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("Rename Tab"),
+                                               tr("Name of this tab (empty: the host's name):"),
+                                               QLineEdit::Normal, tabName(i), &ok);
+    if (ok)
+        setTabName(i, name);
+}
+
+QString Morvane::tabText(int i) const
+{
+    return tabBar->tabText(i);
+}
+
 void Morvane::updateTabText(int i)
 {
     Session& s = session(i);
-    QString name = s.hostName();
+    QString name = tabs[size_t(i)].name;
     auto* ax25 = qobject_cast<Ax25Session*>(&s);
-    if (ax25 && !ax25->station().call.isEmpty())
-        name = tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), name);
+    if (name.isEmpty() && ax25 && !ax25->station().call.isEmpty())
+        name = tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), s.hostName());
+    if (name.isEmpty())
+        name = s.hostName();
     if (name.isEmpty())
         name = tr("New session");
     QString mark;
@@ -679,7 +826,13 @@ void Morvane::connectAgw(int host)
     AgwLink& link = agw.link(host);
     link.open(); // its radio ports may be known by the time the dialog closes
     CallDialog dialog(recentCalls(host), link.ports(), this);
-    if (dialog.exec() != QDialog::Accepted)
+    // The server names its ports a moment after the link comes up.
+    const QMetaObject::Connection ports =
+        connect(&link, &AgwLink::portsChanged, &dialog,
+                [&dialog, &link] { dialog.setRadioPorts(link.ports()); });
+    const int answer = dialog.exec();
+    disconnect(ports);
+    if (answer != QDialog::Accepted)
         return;
     connectStation(host, dialog.station());
 }
@@ -721,7 +874,7 @@ void Morvane::noteRecentCall(int host, const Ax25Session::Station& station)
 void Morvane::callerArrived(Ax25Session* session)
 {
     auto* window = new CallerWindow(session, settings);
-    window->view().setPaneFont(PaneFont());
+    window->view().setPaneFont(PaneFont::stored());
     window->view().beep = [this] {
         if (beepFunction)
             beepFunction();
@@ -810,12 +963,12 @@ void Morvane::setBeep(PaneWriter::Beep beep)
     beepFunction = std::move(beep);
 }
 
-QTextEdit* Morvane::monitorPaneWidget()
+QPlainTextEdit* Morvane::monitorPaneWidget()
 {
     return view(current).monitorPane();
 }
 
-QTextEdit* Morvane::terminalPaneWidget()
+QPlainTextEdit* Morvane::terminalPaneWidget()
 {
     return view(current).terminalPane();
 }
@@ -852,6 +1005,12 @@ void Morvane::SetPortAction(int index, const QString& text, bool visible, bool c
 void Morvane::OnMenuToggle(QAction* action)
 {
     const int state = action->isChecked() ? 1 : 0;
+    // The program's own switches: no node has to hear of them.
+    if (action == chatModeAction || action == bellsAction) {
+        (action == chatModeAction ? settings.ChatMode : settings.Bells) = state;
+        settings.SaveSettings();
+        return;
+    }
     MonitorFlags& flags = currentSession().monitorFlags();
     if (action == monitorTXAction)
         flags.MonitorTX = state;
@@ -863,10 +1022,6 @@ void Morvane::OnMenuToggle(QAction* action)
         flags.MonitorNodes = state;
     else if (action == enableColourAction)
         flags.EnableColour = state;
-    else if (action == chatModeAction)
-        settings.ChatMode = state;
-    else if (action == bellsAction)
-        settings.Bells = state;
     else {
         for (int n = 0; n < MonitorLimits::PortCount; ++n) {
             if (portActions[n] != action)
@@ -998,18 +1153,20 @@ void Morvane::buildPaneColoursMenu()
 
 void Morvane::selFont()
 {
+    const QFont current = monitorPaneWidget()->font();
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, monitorPaneWidget()->font(), this,
-                                            QStringLiteral("Title"), QFontDialog::MonospacedFonts);
-    if (!ok)
+    const QFont chosen =
+        QFontDialog::getFont(&ok, PaneFont::forDialog(current), this, QStringLiteral("Title"),
+                             QFontDialog::MonospacedFonts);
+    // OK on the font the dialog opened on keeps the font as it is, stored
+    // family and all.
+    if (!ok || PaneFont::showsSame(chosen, current))
         return;
+    // The panes take the font as stored, as the next start gives it.
+    PaneFont::store(chosen);
+    const QFont font = PaneFont::fromSettings(PaneFont::toSettings(chosen));
     for (Tab& tab : tabs)
         tab.view->setPaneFont(font);
-    PaneFontSettings stored;
-    stored.family = font.family();
-    stored.pointSize = font.pointSize();
-    stored.weight = font.weight();
-    SettingsStore::writePaneFont(stored);
 }
 
 void Morvane::about()
@@ -1146,6 +1303,9 @@ void Morvane::closeEvent(QCloseEvent* event)
         }
     }
     WindowPlacement::save(this, QStringLiteral("MainWindowGeometry"));
+    // Before the sessions end: which were connected is what comes back.
+    recordTabs();
+    tabsRecorded = true;
     listen.endAll();
     for (Tab& tab : tabs) {
         // The session's own Disconnect: no reconnect follows the program's end.

@@ -29,7 +29,7 @@ class QProgressBar;
 class QMenuBar;
 class QStatusBar;
 class QTabBar;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimer;
 class SessionView;
 
@@ -88,6 +88,15 @@ public:
     int newTab();
     // "Close Tab" for tab i, asking first when it is connected or transferring.
     void closeTab(int i);
+    // The name the operator gave tab i; empty: none (the tab shows its host).
+    QString tabName(int i) const { return tabs[size_t(i)].name; }
+    void setTabName(int i, const QString& name);
+    // The text the tab bar shows for tab i.
+    QString tabText(int i) const;
+    // "Rename Tab...": asks for tab i's own name.
+    void renameTab(int i);
+    // "Macros...": edits the macros, starting with the current tab's host.
+    void editMacros();
 
     // The current tab's session and panes, and the program-wide parts.
     Session& currentSession() { return session(current); }
@@ -115,8 +124,8 @@ public:
     int liveCallers() const;
     SettingsStore& settingsStore() { return settings; }
     ListenSessions& listenSessions() { return listen; }
-    QTextEdit* monitorPaneWidget();
-    QTextEdit* terminalPaneWidget();
+    QPlainTextEdit* monitorPaneWidget();
+    QPlainTextEdit* terminalPaneWidget();
     QLineEdit* inputLineWidget();
     int splitY();
 
@@ -143,6 +152,7 @@ private:
     struct Tab {
         Session* session;
         SessionView* view;
+        QString name; // the operator's own name for it; empty: none
     };
     // A tab for `session` (owned from now on), made current. Returns its index.
     int addTab(Session* session);
@@ -156,11 +166,25 @@ private:
     QStringList recentCalls(int host) const;
     void noteRecentCall(int host, const Ax25Session::Station& station);
 
+    // The last run's tabs again, connecting those that were connected
+    // (ConnectRestoredTabs); one idle tab when there were none.
+    void restoreTabs();
+    // The tabs as they are now, for the next start.
+    void recordTabs();
+    // The Edit menu, on the current tab's panes and input line.
+    void buildEditMenu();
+    // F1..F12 and Shift+F1..Shift+F12: the current tab's macros.
+    void addMacroKeys();
+
     void setupUi();
     void buildMenus();
     // Setup's Pane Colours: the radio items of PaneWriter::Scheme.
     void buildPaneColoursMenu();
     QAction* addCheckable(QMenu* menu, const QString& text, int initial);
+    // A checkable item for one switch of the settings: saved when toggled,
+    // then `after` runs.
+    QAction* addSetting(QMenu* menu, const QString& text, int& value,
+                        std::function<void()> after = nullptr);
     void OnMenuToggle(QAction* action);
     void setHostMenuTexts(int i, const QString& name);
     // "&Connect": each host entry's text, free ones hidden.
@@ -208,6 +232,10 @@ private:
     QMenu* monitorMenu = nullptr;
     QMenu* yappMenu = nullptr;
     QMenu* tabsMenu = nullptr;
+    QMenu* editMenu = nullptr;
+    QAction* macroButtonsAction = nullptr;
+    QAction* connectRestoredAction = nullptr;
+    bool tabsRecorded = false; // at close, before its sessions ended
     QMenu* listenMenu = nullptr;
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;

@@ -1,7 +1,9 @@
 #include "app/SessionView.h"
 
 #include "app/FindBar.h"
+#include "app/MacroBar.h"
 #include "session/InputLineKeys.h"
+#include "session/MacroText.h"
 #include "session/Session.h"
 #include "settings/SettingsStore.h"
 #include "stream/PaneWriter.h"
@@ -12,14 +14,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTextEdit>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
-constexpr int PaneGap = 7;    // between the monitor and the terminal pane: the splitter's handle
-constexpr int FindBarGap = 3; // above and below the find bar
+constexpr int PaneGap = 7;     // between the monitor and the terminal pane: the splitter's handle
+constexpr int FindBarGap = 3;  // above and below the find bar
+constexpr int MacroBarGap = 2; // between the input line and the macro buttons
 } // namespace
 
 SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* parent)
@@ -33,11 +36,11 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     splitter->setObjectName(QStringLiteral("paneSplitter"));
     splitter->setHandleWidth(PaneGap);
     splitter->setChildrenCollapsible(false);
-    monitor = new QTextEdit(splitter);
+    monitor = new QPlainTextEdit(splitter);
     monitor->setObjectName(QStringLiteral("monitorPane"));
     monitor->setReadOnly(true);
     monitor->setGeometry(0, 0, 770, 300);
-    terminal = new QTextEdit(splitter);
+    terminal = new QPlainTextEdit(splitter);
     terminal->setObjectName(QStringLiteral("terminalPane"));
     terminal->setReadOnly(true);
     terminal->setGeometry(0, 0, 770, 300);
@@ -70,8 +73,8 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
         showPaneContextMenu(terminal, pt, terminal->mapTo(window(), pt).y());
     });
     // Selecting copies at once, as on X11 desktops.
-    connect(terminal, &QTextEdit::selectionChanged, terminal, &QTextEdit::copy);
-    connect(monitor, &QTextEdit::selectionChanged, monitor, &QTextEdit::copy);
+    connect(terminal, &QPlainTextEdit::selectionChanged, terminal, &QPlainTextEdit::copy);
+    connect(monitor, &QPlainTextEdit::selectionChanged, monitor, &QPlainTextEdit::copy);
     connect(input, &QLineEdit::selectionChanged, input, &QLineEdit::copy);
     connect(input, &QLineEdit::returnPressed, this, &SessionView::returnPressed);
     splitAction = new QAction(QStringLiteral("Set Monitor/Output Split"), this);
@@ -88,7 +91,12 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
             LayoutPanes(layoutRect, paneTop);
     });
 
+    macros = new MacroBar(this);
+    macros->hide();
+    macros->triggered = [this](int slot) { runMacro(slot); };
+
     session.setView(this);
+    refreshMacros();
 }
 
 SessionView::~SessionView()
@@ -124,12 +132,62 @@ void SessionView::LayoutPanes(const QRect& rect, int top)
     const int barRoom = barHeight > 0 ? barHeight + 2 * FindBarGap : 0;
     if (barRoom > 0)
         terminalHeight = qMax(1, terminalHeight - barRoom);
+    // The macro buttons go under the input line, which moves up for them.
+    const int macroHeight = macros->isHidden() ? 0 : macros->sizeHint().height();
+    const int macroRoom = macroHeight > 0 ? macroHeight + MacroBarGap : 0;
+    if (macroRoom > 0)
+        terminalHeight = qMax(1, terminalHeight - macroRoom);
     const int splitterHeight = monitorHeight + PaneGap + terminalHeight;
     splitter->setGeometry(5, top - origin, W, splitterHeight);
     splitter->setSizes({monitorHeight, terminalHeight});
     if (barHeight > 0)
         finder->setGeometry(5, top - origin + splitterHeight + FindBarGap, W, barHeight);
-    input->setGeometry(5, H - 9 - origin, W, 25);
+    input->setGeometry(5, H - 9 - origin - macroRoom, W, 25);
+    if (macroHeight > 0)
+        macros->setGeometry(5, H - 9 - origin - macroRoom + 25 + MacroBarGap, W, macroHeight);
+}
+
+void SessionView::refreshMacros()
+{
+    const int host = viewed.host();
+    macros->setMacros(
+        [this, host](int slot) {
+            const Macro& macro = settings.macroFor(host, slot);
+            return MacroBar::Shown{macro.name, macro.text};
+        },
+        MacroTable::Count);
+    const bool show = settings.MacroButtons != 0 && macros->buttonCount() > 0;
+    if (show == !macros->isHidden())
+        return;
+    macros->setVisible(show);
+    if (layoutRect.isValid())
+        LayoutPanes(layoutRect, paneTop);
+}
+
+void SessionView::runMacro(int slot)
+{
+    if (slot < 0 || slot >= MacroTable::Count)
+        return;
+    const int host = viewed.host();
+    const Macro& macro = settings.macroFor(host, slot);
+    if (macro.isEmpty())
+        return;
+    const QList<MacroText::Step> steps = MacroText::expand(
+        macro.text, {QString::fromUtf8(settings.HostTable[size_t(host)].User), clock()});
+    for (const MacroText::Step& step : steps) {
+        if (step.kind == MacroText::Step::Kind::File) {
+            if (sendFile)
+                sendFile();
+            continue;
+        }
+        if (!viewed.isConnected()) {
+            // One Return: it connects once and the lines wait for the login.
+            viewed.returnPressed(step.lines.join(QLatin1Char('\n')).toUtf8());
+            continue;
+        }
+        for (const QString& line : step.lines)
+            viewed.returnPressed(line.toUtf8());
+    }
 }
 
 void SessionView::splitterDragged(int position)
@@ -154,7 +212,7 @@ void SessionView::setSplit()
         splitChanged();
 }
 
-void SessionView::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY)
+void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY)
 {
     QMenu* menu = pane->createStandardContextMenu();
     menu->addAction(findAction);
@@ -166,18 +224,52 @@ void SessionView::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int cli
     delete menu;
 }
 
-QString SessionView::paneName(const QTextEdit* pane) const
+QString SessionView::paneName(const QPlainTextEdit* pane) const
 {
     return pane == monitor ? tr("monitor") : tr("terminal");
 }
 
-void SessionView::openFind(QTextEdit* pane)
+void SessionView::openFind(QPlainTextEdit* pane)
 {
     if (!pane)
-        pane = monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
+        pane = activePane();
     lastPane = pane;
     finder->setPane(pane, paneName(pane));
     finder->open();
+}
+
+QPlainTextEdit* SessionView::activePane() const
+{
+    return monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
+}
+
+void SessionView::copySelection()
+{
+    if (input->hasFocus() && input->hasSelectedText())
+        input->copy();
+    else
+        activePane()->copy();
+}
+
+void SessionView::pasteIntoInput()
+{
+    input->setFocus(Qt::OtherFocusReason);
+    input->paste();
+}
+
+void SessionView::selectAllOfPane()
+{
+    activePane()->selectAll();
+}
+
+void SessionView::findNext(bool forward)
+{
+    QPlainTextEdit* pane = activePane();
+    if (finder->isHidden() || finder->pane() != pane) {
+        openFind(pane);
+        return;
+    }
+    forward ? finder->findNext() : finder->findPrevious();
 }
 
 void SessionView::returnPressed()
@@ -229,7 +321,7 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn)
-        lastPane = static_cast<QTextEdit*>(watched);
+        lastPane = static_cast<QPlainTextEdit*>(watched);
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (typesText(key)) {
@@ -246,7 +338,7 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
         if (action != QAbstractSlider::SliderNoAction) {
             // The panes scroll from where the operator types: Shift for
             // the monitor pane.
-            QTextEdit* pane = (key->modifiers() & Qt::ShiftModifier) ? monitor : terminal;
+            QPlainTextEdit* pane = (key->modifiers() & Qt::ShiftModifier) ? monitor : terminal;
             pane->verticalScrollBar()->triggerAction(action);
             return true;
         }
@@ -297,12 +389,13 @@ void SessionView::stateChanged()
     const bool connected = viewed.isConnected();
     if (connected && !wasConnected) {
         windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
-                          .arg(QLatin1String(Version), viewed.hostName());
+                          .arg(QLatin1String(Version), viewed.peerName());
     } else if (!connected && wasConnected) {
         windowTitle =
             QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
     }
     wasConnected = connected;
+    refreshMacros(); // the host may be another now
     if (changed)
         changed();
 }

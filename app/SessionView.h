@@ -3,15 +3,17 @@
 #include "session/SessionObserver.h"
 #include "stream/PaneWriter.h"
 
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 
 class FindBar;
+class MacroBar;
 class Session;
 class QAction;
 class QLineEdit;
 class QSplitter;
-class QTextEdit;
+class QPlainTextEdit;
 class SettingsStore;
 
 // One session on screen, of any kind: the monitor pane over the terminal pane, the
@@ -27,14 +29,27 @@ public:
     ~SessionView() override;
 
     Session& session() { return viewed; }
-    QTextEdit* monitorPane() const { return monitor; }
-    QTextEdit* terminalPane() const { return terminal; }
+    QPlainTextEdit* monitorPane() const { return monitor; }
+    QPlainTextEdit* terminalPane() const { return terminal; }
     QLineEdit* inputLine() const { return input; }
     FindBar* findBar() const { return finder; }
 
     // Opens the find bar on `pane`; null: the pane that has the focus, or
     // the one last used (the terminal pane at first).
-    void openFind(QTextEdit* pane = nullptr);
+    void openFind(QPlainTextEdit* pane = nullptr);
+
+    // The pane that has the focus, or the one last used (the terminal pane
+    // at first): the one the Edit menu works on.
+    QPlainTextEdit* activePane() const;
+    // Edit: the selection of the input line when it has one and the focus,
+    // else of the active pane, to the clipboard.
+    void copySelection();
+    // Edit: the clipboard into the input line at its cursor.
+    void pasteIntoInput();
+    void selectAllOfPane();
+    // Edit: the next or previous match in the active pane; opens the find
+    // bar on it first if it is not open there.
+    void findNext(bool forward);
 
     // Places the panes and the input line for a window of `rect`'s size, the
     // monitor pane starting `top` pixels down (below the menu bar, and the
@@ -42,6 +57,19 @@ public:
     void LayoutPanes(const QRect& rect, int top);
     int splitY() const { return SplitY; }
     void setPaneFont(const QFont& font);
+
+    // The macro of `slot` (MacroTable's order) of this session's host, sent
+    // as if typed: each line filed, sent and echoed (held during a
+    // transfer, kept for the login while not connected), a %file through
+    // `sendFile`. Nothing for a key without a macro.
+    void runMacro(int slot);
+    // The macro buttons follow the settings and this session's host.
+    void refreshMacros();
+    MacroBar* macroBar() const { return macros; }
+    // Chooses a file and sends it by YAPP, as "Send File" does.
+    std::function<void()> sendFile;
+    // The local time, for the macros' fields; tests fix it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     // What the title bar says for this session.
     QString title() const { return windowTitle; }
@@ -87,25 +115,26 @@ protected:
 
 private:
     void returnPressed();
-    void showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY);
+    void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();
     // The splitter was dragged to `position` (the monitor pane's height).
     void splitterDragged(int position);
     bool dragged = false;
-    QString paneName(const QTextEdit* pane) const;
+    QString paneName(const QPlainTextEdit* pane) const;
 
     Session& viewed;
     SettingsStore& settings;
     QSplitter* splitter;
-    QTextEdit* monitor;
-    QTextEdit* terminal;
+    QPlainTextEdit* monitor;
+    QPlainTextEdit* terminal;
     QLineEdit* input;
     QAction* splitAction;
     QAction* findAction;
     FindBar* finder;
-    QTextEdit* lastPane;
-    QTextEdit* menuPane = nullptr;
+    MacroBar* macros;
+    QPlainTextEdit* lastPane;
+    QPlainTextEdit* menuPane = nullptr;
     QRect layoutRect;
     QString windowTitle;
     bool wasConnected = false;

@@ -73,6 +73,10 @@ int main(int argc, char* argv[])
     Morvane window(&credentials);
     window.show();
     if (commandLine.connectHost() != CommandLine::NoHost) {
+        // The tabs of the last run stay as they came back: the host asked
+        // for gets a tab of its own.
+        if (window.nodeSession().isActive())
+            window.newTab();
         // The slot the Connect menu's entries call.
         if (!QMetaObject::invokeMethod(&window, "Connect", Qt::DirectConnection,
                                        Q_ARG(int, commandLine.connectHost()))) {

@@ -10,6 +10,7 @@
 #include "session/InputLineKeys.h"
 #include "session/TcpKeepalive.h"
 #include "settings/DecimalReader.h"
+#include "settings/PaneFont.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "stream/PaneWriter.h"
@@ -33,7 +34,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <limits>
 
@@ -97,7 +98,9 @@ ListenSessions::~ListenSessions()
 
 bool ListenSessions::startListening()
 {
-    return settings.listenEnable && listenNow();
+    const bool listening = settings.listenEnable && listenNow();
+    emit listeningChanged();
+    return listening;
 }
 
 bool ListenSessions::listenNow()
@@ -157,8 +160,7 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->sessionWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     LUI->sessionWindow->show();
 
-    const PaneFontSettings stored = SettingsStore::readPaneFont();
-    const QFont font(stored.family, stored.pointSize, stored.weight, false);
+    const QFont font = PaneFont::stored();
     LUI->lineEdit->setFont(font);
     LUI->textEdit->setFont(font);
     PaneWriter::setScheme(LUI->textEdit, PaneWriter::schemeNamed(SettingsStore::readPaneColours()));
@@ -571,6 +573,7 @@ void ListenSessions::applyListenDialog(QDialog* dialog)
     // same, so the operator can free the port and need not type them again.
     if (settings.listenEnable)
         listenNow();
+    emit listeningChanged();
     settings.SaveSettings();
     dialog->close();
 }

@@ -126,6 +126,8 @@ public:
 signals:
     // A caller came, sent its call or left, or windows were closed.
     void callersChanged();
+    // The server started or stopped listening, or failed to.
+    void listeningChanged();
 
 public slots:
     void onNewConnection();

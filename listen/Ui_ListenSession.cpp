@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {

@@ -115,14 +115,18 @@ QString NodeSession::statusText() const
 {
     const QString host = QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
     if (isConnected()) {
+        // Whole minutes, with their unit: "00:01" was read as a second.
         const qint64 minutes = qMax<qint64>(0, (msClock() - connectedAtMs) / 60000);
-        return QStringLiteral("%1  connected for %2:%3")
-            .arg(host)
-            .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        const QString time = minutes < 60 ? QStringLiteral("%1 min").arg(minutes)
+                                          : QStringLiteral("%1 h %2 min")
+                                                .arg(minutes / 60)
+                                                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1  connected for %2").arg(host, time);
     }
     if (socket->state() != QAbstractSocket::UnconnectedState)
         return QStringLiteral("%1  connecting").arg(host);
+    if (endedByOperator)
+        return QStringLiteral("%1  disconnected").arg(host);
     if (!endReason.isEmpty())
         return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
     return QStringLiteral("Not connected");
@@ -240,6 +244,7 @@ void NodeSession::Connect(int i)
     hostIndex = i;
     settings.CurrentHost = i;
     endReason.clear();
+    endedByOperator = false;
     LoadMonitorFlags(i);
     operatorConnects();
     connectTo(i);
@@ -258,6 +263,7 @@ void NodeSession::connectTo(int i)
     // Ending a link that is up reports disconnected(); the retry that could
     // follow sees the new attempt under way and stays away.
     socket->abort();
+    endedByOperator = false;
     socket->connectToHost(QString::fromUtf8(host.HostName), quint16(host.Port),
                           QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
@@ -275,8 +281,11 @@ void NodeSession::Disconnect()
     cancelReconnect();
     backoff.reset();
     dropWaitingLines(QStringLiteral("disconnected"));
-    if (isActive())
-        endReason = QStringLiteral("disconnected");
+    if (isActive()) {
+        // The operator's own choice needs no reason in the status bar.
+        endReason.clear();
+        endedByOperator = true;
+    }
     transferEndsWithLink("Disconnected");
     socket->disconnectFromHost();
     if (wasPending) {
@@ -384,6 +393,7 @@ void NodeSession::disconnected()
 
 void NodeSession::displayError(QAbstractSocket::SocketError socketError)
 {
+    endedByOperator = false;
     endReason = socketError == QAbstractSocket::RemoteHostClosedError
                     ? QStringLiteral("closed by the node")
                     : socket->errorString();

@@ -239,10 +239,11 @@ private:
     QTimer* reconnectTimer = nullptr;
     qint64 reconnectAtMs = -1; // when the pending attempt starts; -1: none
     int shownSecondsLeft = 0;
-    qint64 connectedAtMs = -1; // when the link that is up came up; -1: none
-    QString endReason;         // why the last connection ended; empty: none ended
-    QByteArray mentionTail;    // the end of the last session text, for a call cut between reads
-    bool retryAllowed = false; // the operator connected and has not disconnected since
+    qint64 connectedAtMs = -1;    // when the link that is up came up; -1: none
+    QString endReason;            // why the last connection ended; empty: none ended
+    bool endedByOperator = false; // the last one ended by the operator's Disconnect
+    QByteArray mentionTail;       // the end of the last session text, for a call cut between reads
+    bool retryAllowed = false;    // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
     int wireHolds = 0;        // counts holds, so that a dropped hold's release ends no later one

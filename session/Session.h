@@ -39,6 +39,8 @@ public:
     // The host's name and TCP port, for titles and messages.
     virtual QString hostName() const = 0;
     virtual quint16 hostPort() const = 0;
+    // Who the session is with, for the title: the host, or a station through it.
+    virtual QString peerName() const { return hostName(); }
     // For the status bar: where the session stands.
     virtual QString statusText() const = 0;
     // A reconnect is pending and how many whole seconds are left.

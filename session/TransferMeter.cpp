@@ -12,11 +12,14 @@ void TransferMeter::start(qint64 nowMs, qint64 done)
 {
     samples.clear();
     startMs = nowMs;
+    movedMs = nowMs;
     samples.append({nowMs, done});
 }
 
 void TransferMeter::sample(qint64 nowMs, qint64 done)
 {
+    if (samples.isEmpty() || done != samples.last().done)
+        movedMs = nowMs;
     samples.append({nowMs, done});
     // Keep one sample at or before the window's start, to measure from.
     while (samples.size() > 2 && samples.at(1).ms <= nowMs - RateWindowMs)
@@ -65,7 +68,7 @@ QString TransferMeter::duration(qint64 seconds, bool exact)
 }
 
 QString TransferMeter::statusText(bool sending, const QString& fileName, qint64 done, qint64 total,
-                                  double rate, qint64 secondsLeft)
+                                  double rate, qint64 secondsLeft, qint64 quietMs)
 {
     QString text = (sending ? QStringLiteral("Sending ") : QStringLiteral("Receiving ")) +
                    (fileName.isEmpty() ? QStringLiteral("a file") : fileName);
@@ -73,6 +76,8 @@ QString TransferMeter::statusText(bool sending, const QString& fileName, qint64 
         text += QStringLiteral("  %1 of %2 bytes").arg(bytes(done), bytes(total));
     else
         text += QStringLiteral("  %1 bytes").arg(bytes(done));
+    if (quietMs >= StallMs)
+        return text + QStringLiteral("  no data for %1").arg(duration(quietMs / 1000, true));
     if (rate > 0)
         text += QStringLiteral("  %1 B/s").arg(qRound64(rate));
     if (secondsLeft >= 0)

@@ -10,6 +10,9 @@
 class TransferMeter {
 public:
     static constexpr qint64 RateWindowMs = 30000;
+    // No progress for this long: the transfer has stalled, and neither a
+    // rate nor a time left can be told.
+    static constexpr qint64 StallMs = 10000;
 
     void start(qint64 nowMs, qint64 done);
     void sample(qint64 nowMs, qint64 done);
@@ -20,10 +23,14 @@ public:
     // Seconds until `total` at the current rate; -1 when that cannot be told.
     qint64 secondsLeft(qint64 done, qint64 total) const;
     qint64 elapsedMs(qint64 nowMs) const { return nowMs - startMs; }
+    // How long the bytes done have not moved.
+    qint64 quietMs(qint64 nowMs) const { return qMax<qint64>(0, nowMs - movedMs); }
 
-    // "Receiving REPORT.TXT  12,544 of 99,000 bytes  118 B/s  13 min left"
+    // "Receiving REPORT.TXT  12,544 of 99,000 bytes  118 B/s  13 min left";
+    // quiet for StallMs or more: "...  no data for 25 s" in place of the
+    // rate and the time left.
     static QString statusText(bool sending, const QString& fileName, qint64 done, qint64 total,
-                              double rate, qint64 secondsLeft);
+                              double rate, qint64 secondsLeft, qint64 quietMs = 0);
     // "99,000 bytes in 14 min 2 s, 117 B/s"
     static QString summary(qint64 done, qint64 elapsedMs);
     // "12,544"
@@ -38,4 +45,5 @@ private:
     };
     QVector<Sample> samples;
     qint64 startMs = 0;
+    qint64 movedMs = 0; // when the bytes done last changed
 };

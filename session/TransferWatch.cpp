@@ -111,7 +111,8 @@ QString TransferWatch::statusText() const
         return QString();
     const YappEngine::Progress p = progress();
     return TransferMeter::statusText(p.sending, QString::fromUtf8(p.fileName), p.done, p.total,
-                                     meter.rate(), meter.secondsLeft(p.done, p.total));
+                                     meter.rate(), meter.secondsLeft(p.done, p.total),
+                                     meter.quietMs(ends.clock()));
 }
 
 void TransferWatch::cancel()

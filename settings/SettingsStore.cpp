@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/DecimalReader.h"
+#include "settings/FontWeight.h"
 #include "settings/SettingsProfile.h"
 #include "settings/Utf8Cut.h"
 
@@ -31,7 +32,17 @@ const QString ListenAddressLocalHost = QStringLiteral("localhost");
 const QString FontFamilyKey = QStringLiteral("FontFamily");
 const QString PointSizeKey = QStringLiteral("PointSize");
 const QString WeightKey = QStringLiteral("Weight");
+const QString ItalicKey = QStringLiteral("Italic");
 const QString PaneColoursKey = QStringLiteral("PaneColours");
+const QString MacroButtonsKey = QStringLiteral("MacroButtons");
+const QString MacrosGroup = QStringLiteral("Macros");
+const QString DefaultMacrosGroup = QStringLiteral("Default");
+const QString TabsArray = QStringLiteral("Tabs");
+const QString TabHostKey = QStringLiteral("Host");
+const QString TabNameKey = QStringLiteral("Name");
+const QString TabConnectedKey = QStringLiteral("Connected");
+const QString CurrentTabKey = QStringLiteral("CurrentTab");
+const QString ConnectRestoredTabsKey = QStringLiteral("ConnectRestoredTabs");
 
 constexpr char Separator = '|';
 
@@ -176,8 +187,9 @@ void SettingsStore::GetSettings()
         bool ok = false;
         const int paclen = textValue(settings.value(paclenKey(i))).trimmed().toInt(&ok);
         HostPaclen[i] = ok ? qBound(1, paclen, MaxPaclen) : DefaultPaclen;
-        HostRecentCalls[i] =
-            QStringList(settings.value(recentCallsKey(i)).toStringList().mid(0, MaxRecentCalls));
+        HostRecentCalls[i] = textValue(settings.value(recentCallsKey(i)))
+                                 .split(QLatin1Char('|'), Qt::SkipEmptyParts)
+                                 .mid(0, MaxRecentCalls);
     }
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
@@ -203,6 +215,94 @@ void SettingsStore::GetSettings()
     listenAddress = textValue(settings.value(ListenAddressKey)) == ListenAddressLocalHost
                         ? ListenAddress::LocalHost
                         : ListenAddress::Any;
+    MacroButtons = intValue(settings, MacroButtonsKey, DefaultMacroButtons);
+    readMacros(settings);
+    ConnectRestoredTabs = intValue(settings, ConnectRestoredTabsKey, DefaultConnectRestoredTabs);
+    readTabs(settings);
+}
+
+const Macro& SettingsStore::macroFor(int host, int slot) const
+{
+    if (host >= 0 && host < HostLimits::HostCount && !HostMacros[size_t(host)][slot].isEmpty())
+        return HostMacros[size_t(host)][slot];
+    return DefaultMacros[slot];
+}
+
+namespace {
+QString hostMacrosGroup(int i)
+{
+    return QStringLiteral("Host%1").arg(i);
+}
+} // namespace
+
+void SettingsStore::readMacros(QSettings& settings)
+{
+    settings.beginGroup(MacrosGroup);
+    settings.beginGroup(DefaultMacrosGroup);
+    DefaultMacros.read(settings);
+    settings.endGroup();
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        settings.beginGroup(hostMacrosGroup(i));
+        HostMacros[size_t(i)].read(settings);
+        settings.endGroup();
+    }
+    settings.endGroup();
+}
+
+void SettingsStore::writeMacros(QSettings& settings) const
+{
+    // Macros taken away leave no keys behind.
+    settings.remove(MacrosGroup);
+    settings.beginGroup(MacrosGroup);
+    settings.beginGroup(DefaultMacrosGroup);
+    DefaultMacros.write(settings);
+    settings.endGroup();
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        if (HostMacros[size_t(i)].isEmpty())
+            continue;
+        settings.beginGroup(hostMacrosGroup(i));
+        HostMacros[size_t(i)].write(settings);
+        settings.endGroup();
+    }
+    settings.endGroup();
+}
+
+void SettingsStore::readTabs(QSettings& settings)
+{
+    Tabs.clear();
+    // The current tab counts among the tabs as stored; damaged ones drop out.
+    const int storedCurrent = intValue(settings, CurrentTabKey, 0);
+    CurrentTab = 0;
+    const int count = qBound(0, settings.beginReadArray(TabsArray), SavedTabLimit);
+    for (int n = 0; n < count; ++n) {
+        settings.setArrayIndex(n);
+        SavedTab tab;
+        bool ok = false;
+        tab.host = textValue(settings.value(TabHostKey)).toInt(&ok);
+        // A damaged entry is no tab: the others still come back.
+        if (!ok || tab.host < 0 || tab.host >= HostLimits::HostCount)
+            continue;
+        tab.name = textValue(settings.value(TabNameKey)).simplified().left(TabNameLimit);
+        tab.connected = switchValue(settings.value(TabConnectedKey));
+        if (n == storedCurrent)
+            CurrentTab = int(Tabs.size());
+        Tabs.append(tab);
+    }
+    settings.endArray();
+}
+
+void SettingsStore::writeTabs(QSettings& settings) const
+{
+    settings.remove(TabsArray);
+    settings.beginWriteArray(TabsArray, int(Tabs.size()));
+    for (int n = 0; n < Tabs.size(); ++n) {
+        settings.setArrayIndex(n);
+        settings.setValue(TabHostKey, Tabs.at(n).host);
+        settings.setValue(TabNameKey, Tabs.at(n).name);
+        settings.setValue(TabConnectedKey, Tabs.at(n).connected);
+    }
+    settings.endArray();
+    settings.setValue(CurrentTabKey, CurrentTab);
 }
 
 void SettingsStore::ParseHostParams(int i, const QByteArray& value)
@@ -354,41 +454,73 @@ bool SettingsStore::saveOnce()
     }
 
     const QString path = fileName();
-    if (passwordInFile)
-        restrictToOwner(path);
-    bool saved = false;
+    bool saved = true;
     {
         QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+        // Only what differs from the file is written, and the file only when
+        // something does: saves come at every monitor command and toggle.
+        int changes = 0;
+        auto put = [&settings, &changes](const QString& key, const QVariant& value) {
+            const QVariant stored = settings.value(key);
+            if (stored.isValid() && stored.type() != QVariant::StringList &&
+                stored.toString() == value.toString())
+                return;
+            settings.setValue(key, value);
+            ++changes;
+        };
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(hostKey(i), QString::fromUtf8(values[i]));
+            put(hostKey(i), QString::fromUtf8(values[i]));
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(charsetKey(i), QString::fromLatin1(knownCharset(
-                                                 QString::fromLatin1(HostCharset[i]))));
+            put(charsetKey(i),
+                QString::fromLatin1(knownCharset(QString::fromLatin1(HostCharset[i]))));
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(reconnectKey(i), HostReconnect[i]);
+            put(reconnectKey(i), HostReconnect[i]);
         for (int i = 0; i < HostLimits::HostCount; ++i) {
-            settings.setValue(kindKey(i), HostKinds[i] == HostKind::Agw ? QStringLiteral("agw")
-                                                                        : QStringLiteral("node"));
-            settings.setValue(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
-            settings.setValue(recentCallsKey(i),
-                              QStringList(HostRecentCalls[i].mid(0, MaxRecentCalls)));
+            put(kindKey(i),
+                HostKinds[i] == HostKind::Agw ? QStringLiteral("agw") : QStringLiteral("node"));
+            put(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
+            // One text: the calls hold no "|".
+            put(recentCallsKey(i),
+                HostRecentCalls[i].mid(0, MaxRecentCalls).join(QLatin1Char('|')));
         }
-        settings.setValue(SplitKey, Split);
-        settings.setValue(ChatModeKey, ChatMode);
-        settings.setValue(BellsKey, Bells);
-        settings.setValue(KeepLogsKey, KeepLogs);
-        settings.setValue(NotifyCallsKey, NotifyCalls);
-        settings.setValue(CurrentHostKey, CurrentHost);
-        settings.setValue(YAPPPathKey, QString::fromUtf8(YAPPPath));
-        settings.setValue(ListenPortKey, listenPort);
-        settings.setValue(ListenEnableKey, listenEnable);
-        settings.setValue(ListenMaxSessionsKey, listenMaxSessions);
-        settings.setValue(YappTimeoutKey, YAPPTimeout);
-        settings.setValue(ListenAddressKey, listenAddress == ListenAddress::LocalHost
-                                                ? ListenAddressLocalHost
-                                                : ListenAddressAny);
+        put(SplitKey, Split);
+        put(ChatModeKey, ChatMode);
+        put(BellsKey, Bells);
+        put(KeepLogsKey, KeepLogs);
+        put(NotifyCallsKey, NotifyCalls);
+        put(CurrentHostKey, CurrentHost);
+        put(YAPPPathKey, QString::fromUtf8(YAPPPath));
+        put(ListenPortKey, listenPort);
+        put(ListenEnableKey, listenEnable);
+        put(ListenMaxSessionsKey, listenMaxSessions);
+        put(YappTimeoutKey, YAPPTimeout);
+        put(ListenAddressKey,
+            listenAddress == ListenAddress::LocalHost ? ListenAddressLocalHost : ListenAddressAny);
+        put(MacroButtonsKey, MacroButtons);
+        put(ConnectRestoredTabsKey, ConnectRestoredTabs);
+        // Macros and tabs are written as whole groups, when the file's differ.
+        SettingsStore stored;
+        stored.readMacros(settings);
+        stored.readTabs(settings);
+        if (!(stored.DefaultMacros == DefaultMacros && stored.HostMacros == HostMacros)) {
+            writeMacros(settings);
+            ++changes;
+        }
+        if (!(stored.Tabs == Tabs && stored.CurrentTab == CurrentTab)) {
+            writeTabs(settings);
+            ++changes;
+        }
+        if (changes == 0) {
+            saveFailing = false; // the file holds it all
+            return true;
+        }
+        // Private before a password is written into it.
+        if (passwordInFile)
+            restrictToOwner(path);
         settings.sync();
         saved = settings.status() != QSettings::AccessError;
+        if (saved)
+            ++writes;
     }
     // The file may have been written anew; make sure it is still private.
     if (passwordInFile)
@@ -418,8 +550,13 @@ PaneFontSettings SettingsStore::readPaneFont()
     const QVariant family = settings.value(FontFamilyKey);
     if (family.isValid())
         font.family = textValue(family);
-    // A hand-edited file must not give an impossible font.
-    font.weight = qBound(0, font.weight, 99);
+    // A weight above the stored scale was written on the OpenType scale (by a
+    // Qt 6 build that stored QFont's weight as it was); a hand-edited file
+    // must not give an impossible font.
+    if (font.weight > FontWeight::StoredMax && font.weight <= FontWeight::OpenTypeMax)
+        font.weight = FontWeight::toStored(font.weight);
+    font.weight = qBound(FontWeight::StoredMin, font.weight, FontWeight::StoredMax);
+    font.italic = switchValue(settings.value(ItalicKey));
     if (font.pointSize <= 0)
         font.pointSize = PaneFontSettings().pointSize;
     return font;
@@ -431,6 +568,7 @@ void SettingsStore::writePaneFont(const PaneFontSettings& font)
     settings.setValue(FontFamilyKey, font.family);
     settings.setValue(PointSizeKey, font.pointSize);
     settings.setValue(WeightKey, font.weight);
+    settings.setValue(ItalicKey, font.italic);
     settings.sync();
 }
 

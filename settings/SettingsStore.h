@@ -2,19 +2,38 @@
 
 #include "settings/CredentialStore.h"
 #include "settings/HostParams.h"
+#include "settings/MacroTable.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 #include <array>
 
-// The pane font as stored under "FontFamily", "PointSize" and "Weight".
+class QSettings;
+
+// The pane font as stored under "FontFamily", "PointSize", "Weight" and
+// "Italic". The weight is on the stored scale of FontWeight (50 normal, 75
+// bold) whichever Qt runs, so that a file reads the same under Qt 5 and Qt 6.
 struct PaneFontSettings {
     QString family = QStringLiteral("Courier New");
     int pointSize = 10;
     int weight = 50;
+    bool italic = false;
+};
+
+// A tab as the last run left it: its host entry, the name the operator gave
+// it (empty: none), and whether its session was connected.
+struct SavedTab {
+    int host = 0;
+    QString name;
+    bool connected = false;
+    bool operator==(const SavedTab& other) const
+    {
+        return host == other.host && name == other.name && connected == other.connected;
+    }
 };
 
 // The program's persistent state: the host table and the values mirrored
@@ -44,6 +63,11 @@ public:
     static constexpr int ListenMaxSessionsLimit = 1000;
     static constexpr int DefaultYAPPTimeout = 120; // seconds without data; 0: never
     static constexpr int YAPPTimeoutLimit = 86400;
+    static constexpr int DefaultMacroButtons = 1;
+    static constexpr int DefaultConnectRestoredTabs = 1;
+    // Tabs reopened at start; a hand-edited list beyond it is cut.
+    static constexpr int SavedTabLimit = 64;
+    static constexpr int TabNameLimit = 60;
 
     // What a host's text that is not UTF-8 is read as, stored under
     // "HostCharset%d" beside that host's "HostParams%d" value: a QTextCodec
@@ -100,9 +124,28 @@ public:
     int YAPPTimeout = DefaultYAPPTimeout;
     ListenAddress listenAddress = ListenAddress::Any;
 
+    // Macros of the function keys: the program's own, and each host entry's,
+    // which take the place of the program's for the keys they set.
+    MacroTable DefaultMacros;
+    std::array<MacroTable, HostLimits::HostCount> HostMacros;
+    // The macro of `slot` for sessions on host entry `host`.
+    const Macro& macroFor(int host, int slot) const;
+    // The row of macro buttons under the input line is shown.
+    int MacroButtons = DefaultMacroButtons;
+
+    // The tabs of the last run, in order, and the one that was current;
+    // whether those that were connected connect again at start.
+    QList<SavedTab> Tabs;
+    int CurrentTab = 0;
+    int ConnectRestoredTabs = DefaultConnectRestoredTabs;
+
     void GetSettings();
     // false when the file could not be written (the values stay in memory).
+    // Writes the file only when a value differs from what it holds, and the
+    // credential store only for a password it does not hold yet.
     bool SaveSettings();
+    // How many saves have written the settings file.
+    int fileWrites() const { return writes; }
     // Called when a save fails after the last one succeeded, with the file's path.
     std::function<void(const QString& path)> saveFailed;
 
@@ -146,9 +189,14 @@ public:
 
 private:
     bool saveOnce();
+    void readMacros(QSettings& settings);
+    void writeMacros(QSettings& settings) const;
+    void readTabs(QSettings& settings);
+    void writeTabs(QSettings& settings) const;
     bool saveFailing = false;
     bool saving = false;    // a save is in progress (possibly waiting for the keychain)
     bool saveAgain = false; // another save was asked for meanwhile
+    int writes = 0;
     // What the credential store is known to hold for one entry.
     struct CredentialState {
         enum class Kind {

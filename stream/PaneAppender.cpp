@@ -4,7 +4,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -22,7 +22,7 @@ bool sameColour(const QColor& a, const QColor& b)
 
 } // namespace
 
-PaneAppender::PaneAppender(QTextEdit* pane)
+PaneAppender::PaneAppender(QPlainTextEdit* pane)
     : pane(pane), batch(PaneBatch::open(pane)), paragraphLength(lastParagraphLength())
 {
 }
@@ -42,7 +42,7 @@ bool PaneAppender::atBottom() const
     return batch->atBottom();
 }
 
-void PaneAppender::settle(QTextEdit* pane)
+void PaneAppender::settle(QPlainTextEdit* pane)
 {
     PaneBatch::settle(pane);
 }

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
-void PaneWriter::write(QTextEdit* pane, const TextRuns& runs, const Beep& beep)
+void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& beep)
 {
     if (!pane || runs.isEmpty())
         return;
@@ -66,7 +66,7 @@ QString PaneWriter::schemeName(Scheme scheme)
     return QStringLiteral("desktop");
 }
 
-void PaneWriter::setScheme(QTextEdit* pane, Scheme scheme)
+void PaneWriter::setScheme(QPlainTextEdit* pane, Scheme scheme)
 {
     if (!pane)
         return;

@@ -13,7 +13,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +42,7 @@ double medianMs(const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-void fill(QTextEdit* pane)
+void fill(QPlainTextEdit* pane)
 {
     constexpr int LinesPerPiece = 60;
     for (int i = 0; i < Lines; i += LinesPerPiece) {
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* pane = new QTextEdit(&window);
+    auto* pane = new QPlainTextEdit(&window);
     pane->setReadOnly(true);
     pane->setFixedSize(PaneWidth, PaneHeight);
     auto* input = new QLineEdit(&window);

@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -88,6 +88,7 @@ void TestAgwWindow::connectAsksForTheStationAndChats()
     QCOMPARE(ports, QStringList({QStringLiteral("1: VHF ticked"), QStringLiteral("2: HF")}));
     QVERIFY(!FindAction(window.get(), QStringLiteral("Monitor NODES Broadcasts"))->isEnabled());
     QVERIFY(window->sessionStatusText().contains(QLatin1String("ECHO connected for")));
+    QVERIFY(window->windowTitle().endsWith(QLatin1String("Connected to ECHO via 127.0.0.1")));
 
     FindAction(window.get(), QStringLiteral("&Disconnect"))->trigger();
     QTRY_VERIFY(!window->currentSession().isActive());
@@ -148,6 +149,9 @@ void TestAgwWindow::callersGetWindowsUpToTheLimit()
     QTRY_COMPARE(window->callerWindows().size(), 1);
     CallerWindow* caller = window->callerWindows().first();
     QCOMPARE(caller->windowTitle(), QStringLiteral("G9FAR-2 on port 2 via 127.0.0.1"));
+    // The window sees the session from its start.
+    QVERIFY(caller->view().terminalPane()->toPlainText().contains(
+        QLatin1String("*** G9FAR-2 connected to G4XYZ")));
     sim->stationSends("G9FAR-2", "G4XYZ", "good evening\r");
     QTRY_VERIFY(
         caller->view().terminalPane()->toPlainText().contains(QLatin1String("good evening")));

@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 #include <sys/socket.h>

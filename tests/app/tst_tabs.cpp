@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -210,7 +210,7 @@ void TestTabs::theCallInATabNotShownMarksItAndTellsTheDesktop()
     window->setCurrentIndex(0);
     QVERIFY(!bar->tabText(0).endsWith(" !"));
     QVERIFY2(window->sessionStatusText().startsWith(
-                 QStringLiteral("127.0.0.1:%1  connected for 00:0").arg(first->port())),
+                 QStringLiteral("127.0.0.1:%1  connected for 0 min").arg(first->port())),
              qPrintable(window->sessionStatusText()));
 }
 

@@ -12,9 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHostAddress>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -22,7 +24,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -79,6 +81,7 @@ private slots:
     void theNodeConnectionProbesForAVanishedNode();
     void aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt();
     void theListenMenuListsCallersAndClosesTheWindowsOfThoseWhoLeft();
+    void theStatusBarSaysAtOnceThatMorvaneListens();
 
 private:
     // A main window listening on a free port, with `callers` inbound sessions
@@ -297,7 +300,7 @@ void ListenMainWindowTest::aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt
     TestSettings::setValue("listenMaxSessions", 1);
     openWindow(true, 1);
     fakeNode->send("Welcome\rG4ME de NODE> ");
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     QVERIFY(WaitUntil([pane] { return pane->toPlainText().endsWith("NODE> "); }));
 
     peers.push_back(std::make_unique<QTcpSocket>());
@@ -351,6 +354,26 @@ void ListenMainWindowTest::theListenMenuListsCallersAndClosesTheWindowsOfThoseWh
     QCOMPARE(listen.listenSessions.size(), 1);
     QVERIFY(!closeLeft->isEnabled());
     QCOMPARE(callers->topLevelItemCount(), 1);
+}
+
+void ListenMainWindowTest::theStatusBarSaysAtOnceThatMorvaneListens()
+{
+    Morvane main;
+    QVERIFY(!main.sessionStatusText().contains(QStringLiteral("Listening")));
+    QDialog* dialog = main.listenSessions().ListenSlot();
+    dialog->findChild<QLineEdit*>(QStringLiteral("portNo"))->setText(QStringLiteral("0"));
+    dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"))->setChecked(true);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    const quint16 port = main.listenSessions().tcpServer.serverPort();
+    QVERIFY(port != 0);
+    // Not at the next minute's tick: straight after Save.
+    QVERIFY2(main.sessionStatusText().endsWith(QStringLiteral("Listening on port %1").arg(port)),
+             qPrintable(main.sessionStatusText()));
+
+    dialog = main.listenSessions().ListenSlot();
+    dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"))->setChecked(false);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    QVERIFY(!main.sessionStatusText().contains(QStringLiteral("Listening")));
 }
 
 QTEST_MAIN(ListenMainWindowTest)

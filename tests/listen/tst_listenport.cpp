@@ -17,7 +17,7 @@
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <limits>
 
 namespace {

@@ -387,12 +387,20 @@ void TestSessionObject::theStatusSaysWhereTheSessionStands()
     QCOMPARE(session->statusText(), QStringLiteral("Not connected"));
     const QString host = QStringLiteral("127.0.0.1:%1").arg(node->port());
     connectSession();
-    QCOMPARE(session->statusText(), host + "  connected for 00:00");
-    clockMs += (2 * 60 + 5) * 60 * 1000;
-    QCOMPARE(session->statusText(), host + "  connected for 02:05");
+    QCOMPARE(session->statusText(), host + "  connected for 0 min");
+    clockMs += 60 * 1000;
+    QCOMPARE(session->statusText(), host + "  connected for 1 min");
+    clockMs += (2 * 60 + 4) * 60 * 1000;
+    QCOMPARE(session->statusText(), host + "  connected for 2 h 05 min");
     node->closeClient();
     QVERIFY(WaitUntil([this] { return !session->isActive(); }));
     QCOMPARE(session->statusText(), host + "  disconnected: closed by the node");
+
+    // The operator's own Disconnect gives no reason, least of all itself.
+    connectSession();
+    session->Disconnect();
+    QVERIFY(WaitUntil([this] { return !session->isActive(); }));
+    QCOMPARE(session->statusText(), host + "  disconnected");
 }
 
 void TestSessionObject::theOperatorsCallInTheNodesTextIsNoticed()

@@ -20,22 +20,29 @@ void TestTransferMeter::statusText_data()
     QTest::addColumn<qint64>("total");
     QTest::addColumn<double>("rate");
     QTest::addColumn<qint64>("left");
+    QTest::addColumn<qint64>("quietMs");
     QTest::addColumn<QString>("text");
     QTest::newRow("a receive with its rate and time left")
         << false << "REPORT.TXT" << qint64(12544) << qint64(99000) << 118.2 << qint64(733)
-        << "Receiving REPORT.TXT  12,544 of 99,000 bytes  118 B/s  13 min left";
+        << qint64(0) << "Receiving REPORT.TXT  12,544 of 99,000 bytes  118 B/s  13 min left";
     QTest::newRow("a send in its first seconds has no rate yet")
-        << true << "OUT.BIN" << qint64(0) << qint64(300) << 0.0 << qint64(-1)
+        << true << "OUT.BIN" << qint64(0) << qint64(300) << 0.0 << qint64(-1) << qint64(0)
         << "Sending OUT.BIN  0 of 300 bytes";
     QTest::newRow("before the header there is neither name nor size")
-        << false << "" << qint64(0) << qint64(0) << 0.0 << qint64(-1)
+        << false << "" << qint64(0) << qint64(0) << 0.0 << qint64(-1) << qint64(0)
         << "Receiving a file  0 bytes";
     QTest::newRow("under a minute left is told in seconds")
-        << false << "A" << qint64(900) << qint64(1000) << 10.0 << qint64(10)
+        << false << "A" << qint64(900) << qint64(1000) << 10.0 << qint64(10) << qint64(0)
         << "Receiving A  900 of 1,000 bytes  10 B/s  10 s left";
     QTest::newRow("hours left") << false << "BIG" << qint64(0) << qint64(1000000) << 100.0
-                                << qint64(10000)
+                                << qint64(10000) << qint64(0)
                                 << "Receiving BIG  0 of 1,000,000 bytes  100 B/s  2 h 46 min left";
+    QTest::newRow("a transfer quiet for a while claims neither rate nor time left")
+        << false << "A" << qint64(900) << qint64(1000) << 130.0 << qint64(180) << qint64(25400)
+        << "Receiving A  900 of 1,000 bytes  no data for 25 s";
+    QTest::newRow("a short quiet still shows the rate")
+        << true << "B" << qint64(100) << qint64(1000) << 30.0 << qint64(30) << qint64(9999)
+        << "Sending B  100 of 1,000 bytes  30 B/s  30 s left";
 }
 
 void TestTransferMeter::statusText()
@@ -46,8 +53,9 @@ void TestTransferMeter::statusText()
     QFETCH(qint64, total);
     QFETCH(double, rate);
     QFETCH(qint64, left);
+    QFETCH(qint64, quietMs);
     QFETCH(QString, text);
-    QCOMPARE(TransferMeter::statusText(sending, name, done, total, rate, left), text);
+    QCOMPARE(TransferMeter::statusText(sending, name, done, total, rate, left, quietMs), text);
 }
 
 void TestTransferMeter::rateIsOverTheLastThirtySeconds()
@@ -66,6 +74,14 @@ void TestTransferMeter::rateIsOverTheLastThirtySeconds()
     QCOMPARE(meter.rate(), 10.0);
     QCOMPARE(meter.secondsLeft(done, done + 1000), qint64(100));
     QCOMPARE(meter.elapsedMs(90000), qint64(90000));
+
+    // Samples without progress leave the quiet time running.
+    QCOMPARE(meter.quietMs(90000), qint64(0));
+    meter.sample(95000, done);
+    meter.sample(100000, done);
+    QCOMPARE(meter.quietMs(100000), qint64(10000));
+    meter.sample(101000, done + 1);
+    QCOMPARE(meter.quietMs(101500), qint64(500));
 }
 
 void TestTransferMeter::summary_data()

@@ -1,0 +1,197 @@
+// Tabs that come back: the main window is closed and made again, as at a
+// restart, against loopback nodes; the tabs reopen on their host entries
+// in their order, the current one current, the connected ones connecting.
+// Tabs of their own names, by double-click and by the Tabs menu.
+#include "FakeNode.h"
+#include "TestSettings.h"
+#include "WindowHelpers.h"
+#include "app/Morvane.h"
+#include "app/SessionView.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QByteArray MonitorOn("\\\\\\\\4 1 1 0 1 0 1 1\r");
+const QByteArray Login("\r\rKESTRALINK\r");
+
+// Answers the next input dialog with `text`.
+void AnswerName(const QString& text)
+{
+    WhenModalOpens([text](QWidget* modal) {
+        auto* dialog = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->setTextValue(text);
+        dialog->accept();
+    });
+}
+} // namespace
+
+class TestTabRestore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tabsComeBackInOrderAndConnect();
+    void withoutTheSettingTheyComeBackIdle();
+    void aFreedHostEntryComesBackIdle();
+    void aTabIsNamedByDoubleClickAndByTheMenu();
+
+private:
+    void startWindow();
+    // Closes the window as the operator does and destroys it.
+    void restart();
+    void closeWindow();
+    // Tab 0 on the first node, tab 1 idle on host 2 and named, tab 2 on the
+    // second node; tab 1 current.
+    void openThree();
+
+    std::unique_ptr<FakeNode> first;
+    std::unique_ptr<FakeNode> second;
+    std::unique_ptr<Morvane> window;
+};
+
+void TestTabRestore::init()
+{
+    TestSettings::clear();
+    first = std::make_unique<FakeNode>();
+    second = std::make_unique<FakeNode>();
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(first->port()));
+    TestSettings::setValue("HostParams1", QStringLiteral("localhost|%1|||").arg(second->port()));
+    // A host nothing listens on: it is never connected here.
+    TestSettings::setValue("HostParams2", QStringLiteral("quiet.invalid|1|||"));
+}
+
+void TestTabRestore::cleanup()
+{
+    window.reset();
+    first.reset();
+    second.reset();
+}
+
+void TestTabRestore::startWindow()
+{
+    window = std::make_unique<Morvane>();
+    window->setPause([](int) {});
+    window->show();
+}
+
+void TestTabRestore::closeWindow()
+{
+    // The close asks first when sessions are connected.
+    bool connected = false;
+    for (int i = 0; i < window->sessionCount(); ++i)
+        connected = connected || window->session(i).isConnected();
+    if (connected)
+        WhenModalOpens(
+            [](QWidget* modal) { qobject_cast<QDialog*>(modal)->done(QMessageBox::Close); });
+    window->close();
+    window.reset();
+}
+
+void TestTabRestore::restart()
+{
+    closeWindow();
+    first->received.clear();
+    second->received.clear();
+    first->client = nullptr;
+    second->client = nullptr;
+    startWindow();
+}
+
+void TestTabRestore::openThree()
+{
+    startWindow();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+    QVERIFY(first->waitForBytes(Login.size() + MonitorOn.size()));
+    // A new tab takes the host entry last chosen.
+    window->settingsStore().CurrentHost = 2;
+    const int idle = window->newTab();
+    window->setTabName(idle, QStringLiteral("Quiet one"));
+    window->newTab();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 1)));
+    QVERIFY(second->waitForBytes(Login.size() + MonitorOn.size()));
+    window->setCurrentIndex(1);
+}
+
+void TestTabRestore::tabsComeBackInOrderAndConnect()
+{
+    openThree();
+    restart();
+    QCOMPARE(window->sessionCount(), 3);
+    QCOMPARE(window->session(0).host(), 0);
+    QCOMPARE(window->session(1).host(), 2);
+    QCOMPARE(window->session(2).host(), 1);
+    QCOMPARE(window->currentIndex(), 1);
+    QCOMPARE(window->tabName(1), QStringLiteral("Quiet one"));
+    QVERIFY(window->tabText(1).endsWith(QStringLiteral("Quiet one")));
+    // The connected ones log in again; the other stays idle.
+    QVERIFY(first->waitForBytes(Login.size() + MonitorOn.size()));
+    QVERIFY(second->waitForBytes(Login.size() + MonitorOn.size()));
+    QCOMPARE(first->received, Login + MonitorOn);
+    QCOMPARE(second->received, Login + MonitorOn);
+    QVERIFY(WaitUntil([this] { return window->session(2).isConnected(); }));
+    QVERIFY(window->session(0).isConnected());
+    QVERIFY(!window->session(1).isActive());
+    // The current tab's session is the one the menus serve.
+    QCOMPARE(&window->nodeSession(), &window->session(1));
+}
+
+void TestTabRestore::withoutTheSettingTheyComeBackIdle()
+{
+    openThree();
+    QAction* setting = FindAction(window.get(), "Connect Restored Tabs at Start");
+    QVERIFY(setting->isChecked());
+    setting->trigger();
+    restart();
+    QCOMPARE(window->sessionCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!window->session(i).isActive());
+    QVERIFY(!FindAction(window.get(), "Connect Restored Tabs at Start")->isChecked());
+    // They were connected: the next restart, with the setting on again,
+    // still knows only what this run had, idle tabs.
+    FindAction(window.get(), "Connect Restored Tabs at Start")->trigger();
+    closeWindow();
+    startWindow();
+    QCOMPARE(window->sessionCount(), 3);
+    QVERIFY(!window->session(0).isActive());
+}
+
+void TestTabRestore::aFreedHostEntryComesBackIdle()
+{
+    openThree();
+    // The host entry is emptied while the program is not running.
+    closeWindow();
+    first->received.clear();
+    TestSettings::setValue("HostParams1", QStringLiteral("|0|||"));
+    startWindow();
+    QCOMPARE(window->sessionCount(), 3);
+    QVERIFY(!window->session(2).isActive());
+    QVERIFY(first->waitForBytes(Login.size() + MonitorOn.size()));
+}
+
+void TestTabRestore::aTabIsNamedByDoubleClickAndByTheMenu()
+{
+    startWindow();
+    window->newTab();
+    auto* bar = window->findChild<QTabBar*>(QStringLiteral("sessionTabs"));
+    QVERIFY(bar->isVisible());
+    AnswerName(QStringLiteral("  Club   BBS "));
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    QTRY_COMPARE(window->tabName(0), QStringLiteral("Club BBS"));
+    QVERIFY(bar->tabText(0).endsWith(QStringLiteral("Club BBS")));
+    // The menu names the current tab; an empty name gives back the host's.
+    window->setCurrentIndex(0);
+    AnswerName(QString());
+    FindAction(window.get(), "Rename Tab...")->trigger();
+    QTRY_COMPARE(window->tabName(0), QString());
+    QVERIFY(bar->tabText(0).endsWith(QStringLiteral("127.0.0.1")));
+}
+
+QTEST_MAIN(TestTabRestore)
+#include "tst_tabrestore.moc"
