@@ -190,21 +190,26 @@ bool AgwLink::hasPeer(const QByteArray& ownCall, const QByteArray& remoteCall) c
     return peerOf(probe) != nullptr;
 }
 
-void AgwLink::parsePorts(const QByteArray& text)
+QStringList AgwLink::portList(const QByteArray& text)
 {
-    // "N;first;second;": the count is trusted, entries beyond it are not
-    // ports (Direwolf lists unused channels after it).
+    // Direwolf lists unused channels after the count.
     const QList<QByteArray> fields = text.split(';');
     bool ok = false;
     const int count = fields.isEmpty() ? 0 : fields.first().trimmed().toInt(&ok);
-    portNames.clear();
-    if (ok) {
-        for (int i = 0; i < count && i < 32; ++i) {
-            const QByteArray name = i + 1 < fields.size() ? fields[i + 1].trimmed() : QByteArray();
-            portNames.append(name.isEmpty() ? QStringLiteral("Port %1").arg(i + 1)
-                                            : QString::fromUtf8(name));
-        }
+    QStringList names;
+    if (!ok)
+        return names;
+    for (int i = 0; i < count && i < 32; ++i) {
+        const QByteArray name = i + 1 < fields.size() ? fields[i + 1].trimmed() : QByteArray();
+        names.append(name.isEmpty() ? QStringLiteral("Port %1").arg(i + 1)
+                                    : QString::fromUtf8(name));
     }
+    return names;
+}
+
+void AgwLink::parsePorts(const QByteArray& text)
+{
+    portNames = portList(text);
     emit portsChanged();
 }
 

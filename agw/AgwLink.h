@@ -68,6 +68,9 @@ public:
     // Connect (C, or v through digipeaters) and disconnect (d) requests.
     bool sendConnect(int port, const QByteArray& from, const QByteArray& to,
                      const QList<QByteArray>& via);
+    // The radio ports of a G answer's text "N;first;second;": the count is
+    // trusted, entries past it are not ports, missing ones are named "Port n".
+    static QStringList portList(const QByteArray& text);
     // The digipeater list as V and v frames carry it.
     static QByteArray viaField(const QList<QByteArray>& via);
 

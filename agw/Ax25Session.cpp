@@ -51,6 +51,11 @@ Ax25Session::Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleB
         terminalDecoder.localText(text, colour, false, runs);
         reportTerminal(runs);
     };
+    ends.echo = [this](const QString& text, quint32 colour) {
+        TextRuns runs;
+        terminalDecoder.localText(text, colour, false, runs);
+        reportTerminal(runs, true);
+    };
     ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
     ends.connected = [this] { return isConnected(); };
     ends.finished = [this](const QString& name, bool ended) {
@@ -456,7 +461,7 @@ void Ax25Session::returnPressed(const QByteArray& text)
             terminalDecoder.localText(shown + QStringLiteral("  (sent once connected)\r"), Grey,
                                       false, runs);
         }
-        reportTerminal(runs);
+        reportTerminal(runs, true);
         return;
     }
     TextRuns runs;
@@ -471,7 +476,7 @@ void Ax25Session::returnPressed(const QByteArray& text)
                                                 "one)\r")
                                : QStringLiteral("Not sent: the AGWPE server is not connected\r"),
                    ends);
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void Ax25Session::sendLines(QList<QByteArray>& lines)
@@ -484,7 +489,7 @@ void Ax25Session::sendLines(QList<QByteArray>& lines)
         terminalDecoder.localText(QString::fromUtf8(line), SentLineColour, false, runs);
     }
     lines.clear();
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void Ax25Session::dropWaitingLines(const QString& why)
@@ -614,9 +619,12 @@ void Ax25Session::monitorFrame(const AgwFrame& frame)
 
 // ---- Output ----
 
-void Ax25Session::reportTerminal(const TextRuns& runs)
+void Ax25Session::reportTerminal(const TextRuns& runs, bool echo)
 {
-    view->terminalRuns(runs);
+    if (echo)
+        view->echoRuns(runs);
+    else
+        view->terminalRuns(runs);
     logRuns(terminalLog, QStringLiteral("session"), runs);
 }
 

@@ -113,7 +113,8 @@ private:
     int sendData(const char* data, int length);
     // A frame of `kind` for this session's link, from the operator's call.
     AgwFrame linkFrame(char kind) const;
-    void reportTerminal(const TextRuns& runs);
+    // `echo`: the runs show what the operator typed.
+    void reportTerminal(const TextRuns& runs, bool echo = false);
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
 

@@ -32,6 +32,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     paneLabel->setObjectName(QStringLiteral("findPaneLabel"));
     text = new QLineEdit(this);
     text->setObjectName(QStringLiteral("findText"));
+    paneLabel->setBuddy(text);
     // No clear button: its fade animation outlives a window closed while it runs.
     matchCase = new QCheckBox(tr("Match case"), this);
     matchCase->setObjectName(QStringLiteral("findMatchCase"));
@@ -47,6 +48,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     closeButton->setObjectName(QStringLiteral("findClose"));
     closeButton->setText(QStringLiteral("\u2715"));
     closeButton->setToolTip(tr("Close (Escape)"));
+    closeButton->setAccessibleName(tr("Close"));
     for (QWidget* w : {static_cast<QWidget*>(previousButton), static_cast<QWidget*>(nextButton),
                        static_cast<QWidget*>(matchCase), static_cast<QWidget*>(closeButton)})
         w->setFocusPolicy(Qt::TabFocus);
@@ -210,6 +212,9 @@ void FindBar::choose(int index, bool scroll)
     }
     highlight();
     showCount();
+    // What the operator asked for is said; counts catching up with new text are not.
+    if (scroll && !countLabel->text().isEmpty())
+        emit countSaid(countLabel->text());
 }
 
 void FindBar::reveal()

@@ -53,6 +53,9 @@ public:
 signals:
     // The bar was shown or hidden: its owner lays the window out again.
     void shownChanged(bool shown);
+    // A search or a step to the next or previous match ended on `count`
+    // ("3 of 17", "No match").
+    void countSaid(const QString& count);
 
 protected:
     bool event(QEvent* event) override;

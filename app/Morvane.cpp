@@ -1,9 +1,15 @@
 #include "app/Morvane.h"
 
+#include "access/AnnouncementRegion.h"
+#include "access/Announcer.h"
+#include "access/LineEditAccessible.h"
+#include "access/ScreenReaderState.h"
+#include "access/TabBarAccessible.h"
 #include "agw/AgwLink.h"
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
+#include "app/FindBar.h"
 #include "app/HeardWindow.h"
 #include "app/MacroDialog.h"
 #include "app/SessionView.h"
@@ -64,7 +70,15 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
       agw(settings, idleBell)
 {
     InitResources();
+    // Before any line edit is made, so that every one gets it.
+    LineEditAccessible::install();
+    TabBarAccessible::install();
     setupUi();
+    // What the screen reader says of text and events away from the focus.
+    announcements = new AnnouncementRegion(statusBar);
+    announcer = new Announcer(this);
+    announcer->speak = [this](const QString& message) { announcements->say(message); };
+    screenReader = new ScreenReaderState(this);
     setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
@@ -99,11 +113,28 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     });
 
     buildMenus();
+    connect(screenReader, &ScreenReaderState::changed, this,
+            [this] { speakAction->setChecked(speaking()); });
+    listen.callerArrived = [this](Ui_ListenSession* record, const QString& call) {
+        // Nothing more of a window that is gone is said.
+        connect(record->textEdit, &QObject::destroyed, announcer,
+                [this, pane = record->textEdit] { announcer->forget(pane); });
+        if (speaking())
+            announcer->state(tr("Incoming call from %1").arg(call));
+    };
+    listen.paneShown = [this](Ui_ListenSession* record, const TextRuns& runs, bool fromCaller) {
+        // Said unless the operator reads the pane; named while its window is not in front.
+        const bool said = fromCaller && speaking() && !record->textEdit->hasFocus();
+        const QString name = record->sessionWindow->isActiveWindow() ? QString() : record->call;
+        announcer->text(record->textEdit, runs, said, name);
+    };
 
     tabBar = new QTabBar(this);
     tabBar->setObjectName(QStringLiteral("sessionTabs"));
     tabBar->setDocumentMode(true);
     tabBar->setExpanding(false);
+    // Ctrl+PageUp/PageDown and Alt+number change tabs; the bar takes no focus.
+    tabBar->setFocusPolicy(Qt::NoFocus);
     tabBar->hide(); // shown once there is a second session
     connect(tabBar, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i != current)
@@ -217,6 +248,17 @@ void Morvane::buildMenus()
             for (Tab& tab : tabs)
                 tab.view->refreshMacros();
         });
+    // Ticked while speaking, until the operator chooses; the choice is kept.
+    speakAction = setupMenu->addAction(tr("Speak New Text"));
+    speakAction->setObjectName(QStringLiteral("speakNewText"));
+    speakAction->setCheckable(true);
+    speakAction->setChecked(speaking());
+    connect(speakAction, &QAction::triggered, this, [this](bool on) {
+        settings.SpeakNewText = on ? 1 : 0;
+        settings.SaveSettings();
+    });
+    speakMonitorAction = addSetting(setupMenu, tr("Speak Monitor Text"), settings.SpeakMonitor);
+    speakMonitorAction->setObjectName(QStringLiteral("speakMonitorText"));
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
     connect(openLogsAction, &QAction::triggered, this, [] {
         // The desktop cannot open a folder that is not there yet.
@@ -326,11 +368,13 @@ void Morvane::buildMenus()
         dialog.exec();
     });
     helpMenu->addAction(tr("About Morvane"), this, &Morvane::about);
-    // Through the same close path as the window's close button.
-    auto* quit = new QAction(tr("Quit"), this);
+    // Through the same close path as the window's close button; in a menu
+    // that is never disabled, so that its shortcut can be found.
+    tabsMenu->addSeparator();
+    QAction* quit = tabsMenu->addAction(tr("Quit"));
+    quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
-    addAction(quit);
     addMacroKeys();
 
     for (int n = 1; n <= TabShortcuts; ++n) {
@@ -511,6 +555,13 @@ void Morvane::wireView(SessionView* view, Session* session)
         else
             DesktopNotifier::show(title, excerpt);
     };
+    view->announcer = announcer;
+    view->speakText = [this] { return speaking(); };
+    view->speakMonitor = [this] { return speaking() && settings.SpeakMonitor != 0; };
+    connect(view->findBar(), &FindBar::countSaid, this, [this](const QString& count) {
+        if (speaking())
+            announcer->state(count);
+    });
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
@@ -722,6 +773,20 @@ void Morvane::updateTabText(int i)
     else if (view(i).hasUnseenText())
         name += QStringLiteral(" *");
     tabBar->setTabText(i, mark + name);
+    // The marks read as words.
+    QString words = s.hostName().isEmpty() ? tr("New session") : s.hostName();
+    if (s.transferRunning())
+        words += tr(", transferring");
+    else if (s.isConnected())
+        words += tr(", connected");
+    else
+        words += tr(", not connected");
+    if (view(i).wasMentioned())
+        words += tr(", your call appeared");
+    else if (view(i).hasUnseenText())
+        words += tr(", new text");
+    tabBar->setAccessibleTabName(i, words);
+    tabBar->setTabToolTip(i, words);
 }
 
 void Morvane::followCurrent()
@@ -1178,6 +1243,13 @@ void Morvane::about()
            "frames it monitors, files by YAPP, inbound callers.</p>"
            "<p>MIT License. Built with Qt %2, running on Qt %3.</p>")
             .arg(QLatin1String(Version), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion())));
+}
+
+bool Morvane::speaking() const
+{
+    if (settings.SpeakNewText == SettingsStore::SpeakFollowsScreenReader)
+        return screenReader && screenReader->active();
+    return settings.SpeakNewText != 0;
 }
 
 void Morvane::cancelTransfer()

@@ -11,6 +11,7 @@
 #include "stream/PaneWriter.h"
 #include "stream/TerminalOutput.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -18,7 +19,10 @@
 #include <vector>
 
 class CallerWindow;
+class AnnouncementRegion;
+class Announcer;
 class HeardList;
+class ScreenReaderState;
 class HeardWindow;
 class QAction;
 class QCloseEvent;
@@ -66,6 +70,10 @@ public:
     {
         notify = std::move(notifier);
     }
+    // Whether new text and events are given to the screen reader ("Speak New
+    // Text": as set, or while a screen reader runs when never set).
+    bool speaking() const;
+    Announcer& announcerForTests() { return *announcer; }
     // What the status bar says of the current tab's transfer; empty: none.
     QString transferStatusText() const;
     // What the status bar says of the current tab's connection and of listening.
@@ -207,6 +215,11 @@ private:
     HeardList* heardList(int i);
 
     SettingsStore settings;
+    AnnouncementRegion* announcements = nullptr;
+    Announcer* announcer = nullptr;
+    ScreenReaderState* screenReader = nullptr;
+    QAction* speakAction = nullptr;
+    QAction* speakMonitorAction = nullptr;
     IdleBell idleBell;
     qint32 inboundColour = 1; // inbound windows always show the caller's colours
     TerminalOutput terminal;  // inbound windows' panes

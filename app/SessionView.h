@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class Announcer;
 class FindBar;
 class MacroBar;
 class Session;
@@ -83,6 +84,11 @@ public:
 
     // Bells; tests count them. Null: the system beep.
     PaneWriter::Beep beep;
+    // Where what the screen reader should say goes; null: nowhere. Not owned.
+    Announcer* announcer = nullptr;
+    // Whether new terminal text and state changes, and monitor text, are said.
+    std::function<bool()> speakText;
+    std::function<bool()> speakMonitor;
     // The session's state, port items or unseen text changed.
     std::function<void()> changed;
     // A port item changed: index, label, visible, checked.
@@ -92,6 +98,7 @@ public:
 
     // SessionObserver
     void terminalRuns(const TextRuns& runs) override;
+    void echoRuns(const TextRuns& runs) override;
     void monitorRuns(const TextRuns& runs) override;
     void portItem(int index, const QString& label, bool visible, bool checked) override;
     void stateChanged() override;
@@ -115,6 +122,11 @@ protected:
 
 private:
     void returnPressed();
+    // The focus to `pane`, or back to the input line when it is there.
+    void togglePane(QWidget* pane);
+    bool readAloud(const QWidget* pane, const std::function<bool()>& wanted) const;
+    void sayState();
+    QString stateKind; // the kind of state said last
     void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();

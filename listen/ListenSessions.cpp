@@ -297,6 +297,13 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     const QByteArray title = Utf8Cut(LUI->titlePrefix + call, Ui_ListenSession::TitleLimit);
     LUI->sessionWindow->setWindowTitle(QString::fromUtf8(title));
     LUI->call = QString::fromUtf8(Utf8Cut(call, Ui_ListenSession::TitleLimit));
+    // Named for the caller, for a screen reader.
+    const QString caller = LUI->call.trimmed();
+    const QString known = caller.isEmpty() ? tr("an unknown caller") : caller;
+    LUI->textEdit->setAccessibleName(tr("Session with %1").arg(known));
+    LUI->lineEdit->setAccessibleName(tr("Command line to %1").arg(known));
+    if (callerArrived)
+        callerArrived(LUI, known);
     LUI->log.setPlace(SessionLog::logsRoot() + QStringLiteral("/inbound"),
                       SessionLog::safeName(QString::fromUtf8(call)));
     emit callersChanged();
@@ -321,6 +328,8 @@ void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
     output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine,
                              &runs);
     logRuns(LUI, runs, LUI->call.isEmpty() ? tr("caller") : LUI->call);
+    if (paneShown)
+        paneShown(LUI, runs, true);
 }
 
 void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour)
@@ -328,6 +337,8 @@ void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const
     TextRuns runs;
     output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text, colour, &runs);
     logRuns(LUI, runs, QString::fromLatin1(OursMark));
+    if (paneShown)
+        paneShown(LUI, runs, false);
 }
 
 void ListenSessions::showNotice(Ui_ListenSession* LUI, const QString& text)
@@ -534,6 +545,8 @@ QDialog* ListenSessions::ListenSlot()
                                        ? LocalHostItem
                                        : AnyAddressItem);
     connect(form->buttonBox, &QDialogButtonBox::accepted, this, &ListenSessions::myaccept);
+    // Cancel closes the dialog and leaves everything as it was.
+    connect(form->buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialogForms.insert(dialog, form);

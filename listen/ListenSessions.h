@@ -122,6 +122,12 @@ public:
     // Asks the desktop to draw the operator to a new session window; tests
     // replace it. By default QApplication::alert.
     std::function<void(QWidget* window)> askForAttention;
+    // A caller's call was taken (its window is titled for it).
+    std::function<void(Ui_ListenSession* window, const QString& call)> callerArrived;
+    // A window's pane was given `runs`: from the caller, or the echo of
+    // typed lines and the program's own lines.
+    std::function<void(Ui_ListenSession* window, const TextRuns& runs, bool fromCaller)>
+        paneShown;
 
 signals:
     // A caller came, sent its call or left, or windows were closed.

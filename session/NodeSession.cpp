@@ -50,6 +50,11 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
         terminalDecoder.localText(text, colour, false, runs);
         reportTerminal(runs);
     };
+    ends.echo = [this](const QString& text, quint32 colour) {
+        TextRuns runs;
+        terminalDecoder.localText(text, colour, false, runs);
+        reportTerminal(runs, true);
+    };
     ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
     ends.connected = [this] { return isConnected(); };
     ends.finished = [this](const QString& name, bool ended) {
@@ -457,12 +462,15 @@ void NodeSession::returnPressed(const QByteArray& text)
         operatorConnects();
         connectTo(hostIndex);
     }
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
-void NodeSession::reportTerminal(const TextRuns& runs)
+void NodeSession::reportTerminal(const TextRuns& runs, bool echo)
 {
-    view->terminalRuns(runs);
+    if (echo)
+        view->echoRuns(runs);
+    else
+        view->terminalRuns(runs);
     logRuns(terminalLog, QStringLiteral("session"), runs);
 }
 
@@ -584,7 +592,10 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
 
 int NodeSession::yappBytes(const char* data, int length)
 {
-    watch->dataArrived();
+    // A cancelled transfer's frames come back to back or not at all: after
+    // a quiet spell what comes is not the transfer's.
+    if (!watch->dataArrived())
+        return 0;
     KeepaliveCount = 0;
     return yapp.FeedYAPP(data, length);
 }
@@ -744,7 +755,7 @@ void NodeSession::sendLines(QList<QByteArray>& lines)
     }
     lines.clear();
     SocketFlush();
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void NodeSession::dropWaitingLines(const QString& why)

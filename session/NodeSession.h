@@ -144,6 +144,9 @@ public:
     // check, the rate.
     void transferTick() { watch->tick(); }
     static constexpr int TransferTickMs = TransferWatch::TickMs;
+    // After a cancel, this long without frames ends the wait for the far
+    // station's frames still on their way.
+    static constexpr int DrainQuietMs = TransferWatch::DrainQuietMs;
     // What a sending transfer may leave unsent at the node at once.
     static constexpr int SendWindow = 2048;
 
@@ -211,7 +214,8 @@ private:
     void sendLines(QList<QByteArray>& lines);
     // What the panes are given goes to the view and, with KeepLogs, to the
     // pane's log.
-    void reportTerminal(const TextRuns& runs);
+    // `echo`: the runs show what the operator typed.
+    void reportTerminal(const TextRuns& runs, bool echo = false);
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
 

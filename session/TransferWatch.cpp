@@ -26,9 +26,15 @@ void TransferWatch::note()
     ends.stateChanged();
 }
 
-void TransferWatch::dataArrived()
+bool TransferWatch::dataArrived()
 {
+    // A cancelled transfer's frames come back to back or not at all.
+    if (yapp.draining() && ends.clock() - lastData >= DrainQuietMs) {
+        yapp.endDrain();
+        return false;
+    }
     lastData = ends.clock();
+    return true;
 }
 
 void TransferWatch::started()
@@ -42,7 +48,10 @@ void TransferWatch::started()
 
 void TransferWatch::ended()
 {
-    timer->stop();
+    // The frames of a cancelled transfer still on their way are waited for
+    // on the timer too.
+    if (!yapp.draining())
+        timer->stop();
     const qint64 now = ends.clock();
     lastProgress = yapp.lastProgress();
     meter.sample(now, lastProgress.done);
@@ -82,8 +91,13 @@ void TransferWatch::endWithLink(const QByteArray& reason)
 
 void TransferWatch::tick()
 {
-    if (!yapp.transferActive())
+    if (!yapp.transferActive()) {
+        if (yapp.draining() && ends.clock() - lastData >= DrainQuietMs)
+            yapp.endDrain();
+        if (!yapp.draining())
+            timer->stop();
         return;
+    }
     yapp.resumeSend();
     const qint64 now = ends.clock();
     lastProgress = progress();
@@ -91,6 +105,7 @@ void TransferWatch::tick()
     const int timeout = ends.timeout();
     if (timeout > 0 && now - lastData >= qint64(timeout) * 1000) {
         cancelledHere = true;
+        lastData = now; // the wait for frames still on their way starts now
         const QByteArray reason = "No data for " + QByteArray::number(timeout) + " seconds";
         yapp.cancelTransfer(reason, "YAPP Transfer cancelled - " + reason + "\r");
         note();
@@ -121,6 +136,7 @@ void TransferWatch::cancel()
         return;
     cancelledHere = true;
     lastProgress = yapp.progress();
+    lastData = ends.clock(); // the wait for frames still on their way starts now
     yapp.cancelTransfer(YappEngine::OperatorCancelReason, "YAPP Transfer cancelled by operator\r");
     note();
 }
@@ -131,6 +147,6 @@ void TransferWatch::hold(const QList<QByteArray>& lines)
         heldLines.append(line);
         QString shown = QString::fromUtf8(line);
         shown.chop(1); // its CR
-        ends.line(shown + QStringLiteral("  (held until the transfer ends)\r"), Grey, false);
+        ends.echo(shown + QStringLiteral("  (held until the transfer ends)\r"), Grey);
     }
 }

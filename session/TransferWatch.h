@@ -28,6 +28,8 @@ public:
         // A line of the program's own for the terminal pane (CR-ended);
         // with `ownLine` never glued onto a line still open.
         std::function<void(const QString& text, quint32 colour, bool ownLine)> line;
+        // The echo of what the operator typed (held lines).
+        std::function<void(const QString& text, quint32 colour)> echo;
         // Sends and echoes these lines, and empties the list.
         std::function<void(QList<QByteArray>& lines)> sendLines;
         // The link is up: held lines never go out on another one.
@@ -36,13 +38,18 @@ public:
         std::function<void()> stateChanged;
     };
     static constexpr int TickMs = 250;
+    // After a cancel, this long without frames ends the wait for the far
+    // station's frames still on their way.
+    static constexpr int DrainQuietMs = 3000;
 
     TransferWatch(YappEngine& yapp, Ends ends, QObject* parent = nullptr);
 
     // After anything that may have started or ended a transfer.
     void note();
-    // Transfer data arrived from the far station.
-    void dataArrived();
+    // Transfer data arrived from the far station. False when it comes after
+    // a cancelled transfer's quiet spell: it is not the transfer's, and the
+    // wait for its frames is over.
+    bool dataArrived();
     // One turn of the timer: the next data frames, the stall check, the rate.
     void tick();
     YappEngine::Progress progress() const;

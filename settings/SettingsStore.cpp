@@ -19,6 +19,8 @@ const QString ChatModeKey = QStringLiteral("ChatMode");
 const QString BellsKey = QStringLiteral("Bells");
 const QString KeepLogsKey = QStringLiteral("KeepLogs");
 const QString NotifyCallsKey = QStringLiteral("NotifyCalls");
+const QString SpeakNewTextKey = QStringLiteral("SpeakNewText");
+const QString SpeakMonitorKey = QStringLiteral("SpeakMonitor");
 const QString CurrentHostKey = QStringLiteral("CurrentHost");
 const QString YAPPPathKey = QStringLiteral("YAPPPath");
 const QString ListenPortKey = QStringLiteral("listenPort");
@@ -197,6 +199,9 @@ void SettingsStore::GetSettings()
     Bells = intValue(settings, BellsKey, DefaultBells);
     KeepLogs = intValue(settings, KeepLogsKey, DefaultKeepLogs);
     NotifyCalls = intValue(settings, NotifyCallsKey, DefaultNotifyCalls);
+    SpeakNewText = qBound(SpeakFollowsScreenReader,
+                          intValue(settings, SpeakNewTextKey, SpeakFollowsScreenReader), 1);
+    SpeakMonitor = intValue(settings, SpeakMonitorKey, DefaultSpeakMonitor) != 0 ? 1 : 0;
     CurrentHost = intValue(settings, CurrentHostKey, DefaultCurrentHost);
     if (CurrentHost < 0 || CurrentHost >= HostLimits::HostCount)
         CurrentHost = DefaultCurrentHost;
@@ -488,6 +493,8 @@ bool SettingsStore::saveOnce()
         put(BellsKey, Bells);
         put(KeepLogsKey, KeepLogs);
         put(NotifyCallsKey, NotifyCalls);
+        put(SpeakNewTextKey, SpeakNewText);
+        put(SpeakMonitorKey, SpeakMonitor);
         put(CurrentHostKey, CurrentHost);
         put(YAPPPathKey, QString::fromUtf8(YAPPPath));
         put(ListenPortKey, listenPort);

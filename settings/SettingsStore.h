@@ -56,6 +56,10 @@ public:
     static constexpr int DefaultBells = 1;
     static constexpr int DefaultKeepLogs = 0;
     static constexpr int DefaultNotifyCalls = 1;
+    // "Speak New Text": -1 until the operator chooses, which follows
+    // whether a screen reader runs.
+    static constexpr int SpeakFollowsScreenReader = -1;
+    static constexpr int DefaultSpeakMonitor = 0;
     static constexpr int DefaultCurrentHost = 0;
     static constexpr int DefaultListenPort = 8015;
     // Inbound sessions held at once; a caller beyond them is turned away.
@@ -115,6 +119,10 @@ public:
     // A desktop notification when the operator's call appears, or a caller
     // connects, while the window or the tab is not looked at.
     int NotifyCalls = DefaultNotifyCalls;
+    // Whether a screen reader is given new terminal text (SpeakNewText: 0,
+    // 1 or SpeakFollowsScreenReader) and monitor text (SpeakMonitor: 0, 1).
+    int SpeakNewText = SpeakFollowsScreenReader;
+    int SpeakMonitor = DefaultSpeakMonitor;
     int CurrentHost = DefaultCurrentHost;
     QByteArray YAPPPath; // UTF-8, at most 255 bytes
     int listenPort = DefaultListenPort;

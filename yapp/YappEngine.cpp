@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
@@ -128,7 +129,7 @@ void YappEngine::StartYAPPReceive()
 {
     releaseData();
     SendingFile = false;
-    ExpectCancelAck = false;
+    Draining = false;
     Last = Progress();
     YAPPFrameLength = 0;
     host.sendMonitorOff();
@@ -143,7 +144,7 @@ int YappEngine::FeedYAPP(const char* data, int length)
     if (data == nullptr || length <= 0)
         return 0;
     if (TransferMode != 'Y')
-        return ExpectCancelAck ? takeCancelAck(data, length) : 0;
+        return Draining ? drain(data, length) : 0;
     int consumed = 0;
     while (consumed < length && TransferMode == 'Y') {
         // After the frames are taken at most an incomplete frame is left, so
@@ -435,7 +436,8 @@ int YappEngine::handleCancel(const char* frame, int size, int n)
         host.showMessage("YAPP Transfer cancelled - " + QByteArray(frame + 2, len) + "\r");
     else
         host.showMessage("YAPP Transfer cancelled\r");
-    return endTransfer(n);
+    beginDrain(true);
+    return n;
 }
 
 void YappEngine::SendYAPPData()
@@ -498,31 +500,67 @@ int YappEngine::frameSize(const char* frame, int n) const
     }
 }
 
-int YappEngine::takeCancelAck(const char* data, int length)
+int YappEngine::drain(const char* data, int length)
 {
     // Frames the far station sent before it saw the cancel are still on
-    // their way: they are taken whole, and so is its 06 05. The first byte
-    // that starts no frame, or a new send request, ends the wait and is
-    // ordinary data again.
+    // their way: they are taken whole and dropped. Its answer ends the wait,
+    // as does the first byte that starts no frame or a new send request,
+    // which are ordinary data again.
     int taken = 0;
-    while (taken < length && ExpectCancelAck) {
+    while (taken < length && Draining) {
         if (YAPPFrameLength == 0 &&
             (data[taken] == MonitorStart || data[taken] == ENQ || frameSize(data + taken, 1) < 0)) {
             if (data[taken] != MonitorStart)
-                ExpectCancelAck = false;
+                endDrain();
             break;
         }
         YAPPFrameBuffer[size_t(YAPPFrameLength++)] = data[taken++];
         const int size = frameSize(YAPPFrameBuffer.data(), YAPPFrameLength);
         if (size == 0 || YAPPFrameLength < size)
             continue;
-        if (YAPPFrameBuffer[0] == ACK && YAPPFrameBuffer[1] == CancelAck)
-            ExpectCancelAck = false;
+        const char type = YAPPFrameBuffer[0];
+        const bool answer = (type == ACK && YAPPFrameBuffer[1] == CancelAck) || type == CAN;
         YAPPFrameLength = 0;
+        if (!answer) {
+            DroppedBytes += size;
+            continue;
+        }
+        // Cancels that crossed: the far station waits for our 06 05 too.
+        if (type == CAN && AwaitAnswer) {
+            send(twoByteFrame(ACK, CancelAck));
+            host.flush();
+        }
+        endDrain();
     }
-    if (!ExpectCancelAck)
-        YAPPFrameLength = 0;
     return taken;
+}
+
+void YappEngine::beginDrain(bool answered)
+{
+    // The frame held is kept: the rest of it is on its way, and the frames
+    // after it are found only from its end.
+    TransferMode = 0;
+    SendingData = false;
+    releaseData();
+    Draining = true;
+    AwaitAnswer = !answered;
+    DroppedBytes = 0;
+}
+
+void YappEngine::endDrain()
+{
+    if (!Draining)
+        return;
+    Draining = false;
+    AwaitAnswer = false;
+    YAPPFrameLength = 0;
+    if (DroppedBytes > 0) {
+        const QByteArray count = QLocale(QLocale::English).toString(DroppedBytes).toUtf8();
+        host.showMessage("Dropped " + count +
+                         " bytes of the cancelled transfer that were still on their way\r");
+    }
+    DroppedBytes = 0;
+    host.sendMonitorCommand();
 }
 
 void YappEngine::noteProgress()
@@ -556,15 +594,14 @@ void YappEngine::cancelTransfer(const QByteArray& reason, const QByteArray& mess
     send(textFrame(CAN, reason));
     host.flush();
     host.showMessage(message);
-    SendingData = false;
-    YAPPFrameLength = 0;
-    endTransfer(0);
-    ExpectCancelAck = true;
+    beginDrain(false);
 }
 
 void YappEngine::abandonTransfer(const QByteArray& message)
 {
-    ExpectCancelAck = false;
+    Draining = false;
+    AwaitAnswer = false;
+    DroppedBytes = 0;
     YAPPFrameLength = 0;
     if (TransferMode != 'Y')
         return;
@@ -616,7 +653,7 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
     YAPPFileName = path;
     Last = Progress();
     SendingFile = true;
-    ExpectCancelAck = false;
+    Draining = false;
     YAPPData = data;
     YAPPLength = data.size();
     YAPPOffset = 0;
@@ -631,7 +668,7 @@ void YappEngine::reset()
     TransferMode = 0;
     SendingData = false;
     SendingFile = false;
-    ExpectCancelAck = false;
+    Draining = false;
     YAPPFrameLength = 0;
     YAPPChecksum = 0;
     releaseData();
@@ -662,7 +699,10 @@ int YappEngine::cancel(const QByteArray& reason, const QByteArray& message, int 
 {
     send(textFrame(CAN, reason));
     host.showMessage(message);
-    return endTransfer(n);
+    // The frame that made the cancel is taken whole: the next byte starts
+    // a frame, or is not the transfer's at all.
+    beginDrain(false);
+    return n;
 }
 
 int YappEngine::endTransfer(int n)

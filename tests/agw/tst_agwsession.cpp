@@ -37,6 +37,9 @@ private slots:
     void sendsAndReceivesFilesByYapp();
     void incomingCallIsOffered();
     void hugeFrameClosesTheLink();
+    void linkReconnectsWhenTheHostSaysSo();
+    void portListTrustsItsCount_data();
+    void portListTrustsItsCount();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -366,6 +369,55 @@ void TestAgwSession::hugeFrameClosesTheLink()
     const QString why = ended.at(0).at(0).toString();
     QVERIFY2(why.contains(QLatin1String("200000 bytes")), qPrintable(why));
     QVERIFY(!link->isUp());
+}
+
+void TestAgwSession::linkReconnectsWhenTheHostSaysSo()
+{
+    AgwLink::Server server = link->server();
+    server.reconnect = true;
+    link->setServer(server);
+    link->setReconnectScale(1); // a millisecond for each second of the waits
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_VERIFY(!link->isUp());
+    QVERIFY(shows(view.terminal, QStringLiteral("closed the connection")));
+    sim = std::make_unique<AgwSimServer>();
+    QCOMPARE(sim->listen(port), port);
+    QTRY_VERIFY(link->isRegistered());
+    // The new connection asks for monitoring again.
+    QTRY_COMPARE(sent('m').size(), 1);
+    // The operator's close stops it for good.
+    link->close();
+    QVERIFY(!link->isUp());
+    QCOMPARE(link->state(), AgwLink::State::Down);
+}
+
+void TestAgwSession::portListTrustsItsCount_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("ports");
+    QTest::newRow("Direwolf's unused channels after the count are no ports")
+        << QByteArray("1;Port1 1200 baud;Port2 INVALID CHANNEL;Port3 INVALID CHANNEL;")
+        << QStringList{QStringLiteral("Port1 1200 baud")};
+    QTest::newRow("a count above the entries names the missing ones")
+        << QByteArray("3;VHF;") << QStringList{"VHF", "Port 2", "Port 3"};
+    QTest::newRow("a count that is no number gives no ports")
+        << QByteArray("x;VHF;") << QStringList();
+    QTest::newRow("an empty answer gives no ports") << QByteArray() << QStringList();
+    QTest::newRow("a huge count stops at 32 ports")
+        << QByteArray("1000000;") << QStringList(AgwLink::portList("32;"));
+}
+
+void TestAgwSession::portListTrustsItsCount()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, ports);
+    QCOMPARE(AgwLink::portList(text), ports);
 }
 
 QTEST_GUILESS_MAIN(TestAgwSession)

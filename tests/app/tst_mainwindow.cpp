@@ -179,11 +179,12 @@ void TestMainWindow::initialStates()
              (QStringList{"Keyboard Shortcuts", "About Morvane"}));
     QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
              (QStringList{"New Tab", "Close Tab", "Rename Tab...", "Connect Restored Tabs at Start",
-                          QString(), "Next Tab", "Previous Tab"}));
+                          QString(), "Next Tab", "Previous Tab", QString(), "Quit"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
                           "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Macros...",
-                          "Show Macro Buttons", "Open Log Folder"}));
+                          "Show Macro Buttons", "Speak New Text", "Speak Monitor Text",
+                          "Open Log Folder"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};

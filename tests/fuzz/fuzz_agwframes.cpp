@@ -23,7 +23,8 @@ struct Run {
     void feed(const uint8_t* data, size_t length)
     {
         std::unique_ptr<char[]> buffer(new char[length ? length : 1]);
-        std::memcpy(buffer.get(), data, length);
+        if (length > 0) // an empty stream may come without a buffer
+            std::memcpy(buffer.get(), data, length);
         const bool fine = reader.feed(buffer.get(), int(length), [this](const AgwFrame& f) {
             FUZZ_CHECK(f.from.size() <= AgwFrame::CallSize && f.to.size() <= AgwFrame::CallSize,
                        "a call longer than its field");

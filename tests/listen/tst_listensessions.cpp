@@ -113,7 +113,9 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     QVERIFY(pane);
     QCOMPARE(s->textEdit, pane);
     QCOMPARE(pane->parentWidget(), central);
-    QVERIFY(!pane->isReadOnly());
+    // Read, not edited: the caret is for reading with the keyboard.
+    QVERIFY(pane->isReadOnly());
+    QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     auto* line = window->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
     QVERIFY(line);
     QCOMPARE(s->lineEdit, line);

@@ -42,7 +42,7 @@ public:
     int pauses = 0;
 
     // ReceiveSink
-    bool transferActive() const override { return yapp.transferActive(); }
+    bool transferActive() const override { return yapp.takesBytes(); }
     int yappBytes(const char* data, int length) override { return yapp.FeedYAPP(data, length); }
     bool yappFrameBoundary() const override { return yapp.atFrameBoundary(); }
     void startYappReceive() override { yapp.StartYAPPReceive(); }

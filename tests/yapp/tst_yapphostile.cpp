@@ -221,9 +221,9 @@ void TestYappHostile::endOfFileWithoutHeader()
     QCOMPARE(
         host->log,
         QStringList({writeLine(cancel("No YAPP Header received")),
-                     messageLine("YAPP End of file received without a header - nothing saved\r"),
-                     "monitor"}));
+                     messageLine("YAPP End of file received without a header - nothing saved\r")}));
     QVERIFY(QDir(rxDir).isEmpty());
+    expectAnswerEndsTheWait();
 
     // A second end of file after a saved one has no header before it either.
     start();
@@ -240,8 +240,9 @@ void TestYappHostile::dataWithoutHeader()
     feed(data("abc") + endOfFile());
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("YAPP Too much data received")),
-                          messageLine("YAPP Too much data received on file \r"), "monitor"}));
+                          messageLine("YAPP Too much data received on file \r")}));
     QVERIFY(QDir(rxDir).isEmpty());
+    expectAnswerEndsTheWait();
 }
 
 void TestYappHostile::acceptDuringReceiveReadsOnlyDataHeld()
@@ -295,9 +296,9 @@ void TestYappHostile::resumeOutsideTheFile()
     QCOMPARE(host->log, QStringList({writeLine(cancel("Invalid resume position")),
                                      messageLine("YAPP Invalid resume request " + count +
                                                  " for file A.TXT (" + QByteArray::number(left) +
-                                                 " bytes to send) - transfer cancelled\r"),
-                                     "monitor"}));
+                                                 " bytes to send) - transfer cancelled\r")}));
     QCOMPARE(engine->TransferMode, char(0));
+    expectAnswerEndsTheWait();
 }
 
 void TestYappHostile::exchangeCutAtEveryOffset_data()

@@ -140,12 +140,23 @@ void TestYappReceive::badChecksumCancels()
     host->clear();
     QByteArray frame = data("0123456789", true);
     frame[frame.size() - 1] = char(frame[frame.size() - 1] + 1);
-    feed(frame + endOfFile());
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("YAPPC Checksum Error")),
-                          messageLine("YAPPC Checksum Error on file C.BIN\r"), "monitor"}));
+    // The end of file behind it is not taken with it.
+    QCOMPARE(engine->FeedYAPP((frame + endOfFile()).constData(), frame.size() + 2), frame.size());
+    QCOMPARE(host->log, QStringList({writeLine(cancel("YAPPC Checksum Error")),
+                                     messageLine("YAPPC Checksum Error on file C.BIN\r")}));
     QCOMPARE(engine->TransferMode, char(0));
     QVERIFY(!QFile::exists(rxPath("C.BIN")));
+    // Given again, as the program does, it is dropped: it was on its way.
+    // Monitoring comes back with the far station's answer.
+    host->clear();
+    feed(endOfFile());
+    QCOMPARE(host->log, QStringList());
+    feed(ack(0x05));
+    QCOMPARE(host->log,
+             QStringList({messageLine(
+                              "Dropped 2 bytes of the cancelled transfer that were still on their way\r"),
+                          "monitor"}));
+    QVERIFY(!engine->takesBytes());
 }
 
 void TestYappReceive::sizeLimit_data()
@@ -271,9 +282,9 @@ void TestYappReceive::earlyEndOfFileCancels()
         host->log,
         QStringList(
             {writeLine(cancel("YAPP File incomplete")),
-             messageLine("YAPP File A.TXT incomplete - 200 of 300 bytes received, not saved\r"),
-             "monitor"}));
+             messageLine("YAPP File A.TXT incomplete - 200 of 300 bytes received, not saved\r")}));
     QCOMPARE(engine->TransferMode, char(0));
+    expectAnswerEndsTheWait();
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -285,8 +296,9 @@ void TestYappReceive::tooMuchDataCancels()
     feed(data(pattern(125)));
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("YAPP Too much data received")),
-                          messageLine("YAPP Too much data received on file A.TXT\r"), "monitor"}));
+                          messageLine("YAPP Too much data received on file A.TXT\r")}));
     QCOMPARE(engine->TransferMode, char(0));
+    expectAnswerEndsTheWait();
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -320,9 +332,9 @@ void TestYappReceive::unwritableDirectoryCancels()
     feed(data("abc") + endOfFile());
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("Failed to save YAPP File")),
-                          messageLine("Failed to save YAPP File " + missing.toUtf8() + "/A.TXT\r"),
-                          "monitor"}));
+                          messageLine("Failed to save YAPP File " + missing.toUtf8() + "/A.TXT\r")}));
     QCOMPARE(engine->TransferMode, char(0));
+    expectAnswerEndsTheWait();
 }
 
 void TestYappReceive::partlyWrittenFileRemoved()
@@ -346,8 +358,8 @@ void TestYappReceive::partlyWrittenFileRemoved()
 
     QCOMPARE(host->log,
              QStringList({writeLine(cancel("Failed to save YAPP File")),
-                          messageLine("Failed to save YAPP File " + rxPath("PART").toUtf8() + "\r"),
-                          "monitor"}));
+                          messageLine("Failed to save YAPP File " + rxPath("PART").toUtf8() + "\r")}));
+    expectAnswerEndsTheWait();
     QVERIFY2(!QFile::exists(rxPath("PART")), "a half written file is removed");
 }
 
@@ -370,9 +382,14 @@ void TestYappReceive::cancelFromFarStation()
     feed(data(pattern(100)));
     host->clear();
     feed(cancel(reason));
-    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message), "monitor"}));
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message)}));
     QCOMPARE(engine->TransferMode, char(0));
     QVERIFY(QDir(rxDir).isEmpty());
+    // No answer is due: the node's next text ends the wait and is not taken.
+    host->clear();
+    QCOMPARE(engine->FeedYAPP("SIM} ", 5), 0);
+    QCOMPARE(host->log, QStringList({"monitor"}));
+    QVERIFY(!engine->takesBytes());
 }
 
 void TestYappReceive::unexpectedFrameEnds()

@@ -215,8 +215,13 @@ void TestYappSend::cancel()
     feed(ack(0x02));
     host->clear();
     feed(YappFrames::cancel(reason));
-    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message), "monitor"}));
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message)}));
     QCOMPARE(engine->TransferMode, char(0));
+    // Nothing of the far station's is due after its cancel: the node's
+    // next text ends the wait, and monitoring comes back on.
+    host->clear();
+    QCOMPARE(engine->FeedYAPP("\r", 1), 0);
+    QCOMPARE(host->log, QStringList({"monitor"}));
 }
 
 void TestYappSend::emptyFile()
