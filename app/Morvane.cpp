@@ -755,7 +755,9 @@ void Morvane::updateTabText(int i)
     Session& s = session(i);
     QString name = tabs[size_t(i)].name;
     auto* ax25 = qobject_cast<Ax25Session*>(&s);
-    if (name.isEmpty() && ax25 && !ax25->station().call.isEmpty())
+    if (name.isEmpty() && ax25 && ax25->isUnproto())
+        name = tr("Unproto %1 via %2").arg(QString::fromUtf8(ax25->station().call), s.hostName());
+    else if (name.isEmpty() && ax25 && !ax25->station().call.isEmpty())
         name = tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), s.hostName());
     if (name.isEmpty())
         name = s.hostName();
@@ -836,13 +838,21 @@ void Morvane::refreshHeardWindow()
     const QString title = list ? session(current).hostName() + QLatin1Char(':') +
                                      QString::number(session(current).hostPort())
                                : QString();
-    heardWindow->showList(list, title, false);
+    const bool agwHost =
+        list && settings.HostKinds[size_t(session(current).host())] == SettingsStore::HostKind::Agw;
+    heardWindow->showList(list, title, agwHost);
 }
 
 void Morvane::showHeardStations()
 {
-    if (!heardWindow)
+    if (!heardWindow) {
         heardWindow = new HeardWindow(this);
+        // A station of an AGWPE host: the call dialog, on the port it was heard on.
+        connect(heardWindow, &HeardWindow::stationChosen, this,
+                [this](const QString& call, int port) {
+                    connectAgw(session(current).host(), call, qMax(0, port - 1));
+                });
+    }
     refreshHeardWindow();
     heardWindow->show();
     heardWindow->raise();
@@ -877,7 +887,7 @@ void Morvane::Connect(int i)
     nodeSessionOf(current)->Connect(i);
 }
 
-void Morvane::connectAgw(int host)
+void Morvane::connectAgw(int host, const QString& call, int radioPort)
 {
     const QString wrong = Ax25Call::problem(Ax25Call::normalised(settings.HostTable[host].User));
     if (!wrong.isEmpty()) {
@@ -891,6 +901,9 @@ void Morvane::connectAgw(int host)
     AgwLink& link = agw.link(host);
     link.open(); // its radio ports may be known by the time the dialog closes
     CallDialog dialog(recentCalls(host), link.ports(), this);
+    dialog.setLastUnproto(settings.HostUnproto[size_t(host)]);
+    if (!call.isEmpty())
+        dialog.offerCall(call, radioPort);
     // The server names its ports a moment after the link comes up.
     const QMetaObject::Connection ports =
         connect(&link, &AgwLink::portsChanged, &dialog,
@@ -899,14 +912,14 @@ void Morvane::connectAgw(int host)
     disconnect(ports);
     if (answer != QDialog::Accepted)
         return;
-    connectStation(host, dialog.station());
+    if (dialog.unproto())
+        startUnproto(host, dialog.station());
+    else
+        connectStation(host, dialog.station());
 }
 
-int Morvane::connectStation(int host, const Ax25Session::Station& station)
+Ax25Session* Morvane::freeAgwSession(int host)
 {
-    host = qBound(0, host, HostLimits::HostCount - 1);
-    settings.CurrentHost = host;
-    noteRecentCall(host, station);
     auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
     if (!ax25 || ax25->host() != host || ax25->isActive()) {
         ax25 = new Ax25Session(agw.link(host), settings, idleBell, host);
@@ -916,6 +929,26 @@ int Morvane::connectStation(int host, const Ax25Session::Station& station)
         else
             replaceSession(current, ax25);
     }
+    return ax25;
+}
+
+int Morvane::startUnproto(int host, const Ax25Session::Station& destination)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    settings.HostUnproto[size_t(host)] = CallDialog::recentText(destination);
+    settings.SaveSettings();
+    Ax25Session* ax25 = freeAgwSession(host);
+    ax25->startUnproto(destination);
+    return current;
+}
+
+int Morvane::connectStation(int host, const Ax25Session::Station& station)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    noteRecentCall(host, station);
+    Ax25Session* ax25 = freeAgwSession(host);
     ax25->callStation(station);
     return current;
 }

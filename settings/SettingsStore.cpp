@@ -128,6 +128,11 @@ QString SettingsStore::recentCallsKey(int i)
     return QStringLiteral("HostRecentCalls%1").arg(i);
 }
 
+QString SettingsStore::unprotoKey(int i)
+{
+    return QStringLiteral("HostUnproto%1").arg(i);
+}
+
 QString SettingsStore::hostKey(int i)
 {
     return QStringLiteral("HostParams%1").arg(i);
@@ -192,6 +197,7 @@ void SettingsStore::GetSettings()
         HostRecentCalls[i] = textValue(settings.value(recentCallsKey(i)))
                                  .split(QLatin1Char('|'), Qt::SkipEmptyParts)
                                  .mid(0, MaxRecentCalls);
+        HostUnproto[i] = textValue(settings.value(unprotoKey(i))).trimmed();
     }
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
@@ -487,6 +493,7 @@ bool SettingsStore::saveOnce()
             // One text: the calls hold no "|".
             put(recentCallsKey(i),
                 HostRecentCalls[i].mid(0, MaxRecentCalls).join(QLatin1Char('|')));
+            put(unprotoKey(i), HostUnproto[i]);
         }
         put(SplitKey, Split);
         put(ChatModeKey, ChatMode);

@@ -111,6 +111,9 @@ public:
     // MaxRecentCalls; stored under "HostRecentCalls%d".
     static constexpr int MaxRecentCalls = 10;
     std::array<QStringList, HostLimits::HostCount> HostRecentCalls;
+    // The unproto destination last used through an AGWPE host ("CQ via
+    // G4DIG on port 1"); stored under "HostUnproto%d".
+    std::array<QString, HostLimits::HostCount> HostUnproto;
     int Split = DefaultSplit;
     int ChatMode = DefaultChatMode;
     int Bells = DefaultBells;
@@ -190,6 +193,7 @@ public:
     static QString kindKey(int i);
     static QString paclenKey(int i);
     static QString recentCallsKey(int i);
+    static QString unprotoKey(int i);
     bool isAgw(int i) const { return HostKinds[size_t(i)] == HostKind::Agw; }
     // The Charset name `stored` stands for (case does not matter); the
     // default when it is none of them.
