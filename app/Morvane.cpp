@@ -6,6 +6,8 @@
 #include "access/ScreenReaderState.h"
 #include "access/TabBarAccessible.h"
 #include "agw/AgwLink.h"
+#include "agw/HostBeacon.h"
+#include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
@@ -266,6 +268,7 @@ void Morvane::buildMenus()
         QDir().mkpath(folder);
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     });
+    setupMenu->addAction(tr("Beacon..."), this, &Morvane::setupBeacon);
 
     // The ticks are the current session's; they are set when it becomes current.
     const MonitorFlags initial;
@@ -822,6 +825,38 @@ void Morvane::followCurrent()
     }
     if (heardWindow && heardWindow->isVisible())
         refreshHeardWindow();
+}
+
+void Morvane::setupBeacon()
+{
+    const int host = session(current).host();
+    const QString name = QString::fromUtf8(settings.HostTable[host].HostName);
+    if (settings.HostKinds[size_t(host)] != SettingsStore::HostKind::Agw) {
+        QMessageBox::information(
+            this, tr("Beacon"),
+            tr("A beacon goes out through an AGWPE host (Direwolf and the "
+               "like); the current tab's host%1 is a node, which sends its "
+               "own.")
+                .arg(name.isEmpty() ? QString() : QStringLiteral(", ") + name));
+        return;
+    }
+    const SettingsStore::Beacon& stored = settings.HostBeacons[size_t(host)];
+    QString next = tr("none: the beacon is off");
+    if (stored.minutes > 0) {
+        const HostBeacon* beacon = agw.beacon(host);
+        const qint64 at = beacon ? beacon->nextAtMs() : -1;
+        next = at < 0
+                   ? tr("none while the AGWPE server is not connected")
+                   : QDateTime::fromMSecsSinceEpoch(qMax(at, QDateTime::currentMSecsSinceEpoch()))
+                         .toString(QStringLiteral("HH:mm"));
+    }
+    BeaconDialog dialog(stored, name, next, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings.HostBeacons[size_t(host)] = dialog.beacon();
+    settings.SaveSettings();
+    if (HostBeacon* beacon = agw.beacon(host))
+        beacon->settingsChanged();
 }
 
 HeardList* Morvane::heardList(int i)

@@ -217,6 +217,8 @@ private:
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
     // "Heard Stations": opens the window on the current tab's host.
     void showHeardStations();
+    // Setup's "Beacon...": the current tab's AGWPE host's beacon.
+    void setupBeacon();
     // The open window follows the current tab.
     void refreshHeardWindow();
     // The heard list of tab i's host; null when it has none.

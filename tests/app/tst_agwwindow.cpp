@@ -7,6 +7,7 @@
 #include "TestSettings.h"
 #include "WindowHelpers.h"
 #include "agw/AgwLink.h"
+#include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
 #include "app/HeardWindow.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -38,6 +40,8 @@ private slots:
     void callersGetWindowsUpToTheLimit();
     void nodeAndAgwTabsSideBySide();
     void unprotoTabAndTheStationsItHears();
+    void beaconDialogRefusesWhatCannotGoOut_data();
+    void beaconDialogRefusesWhatCannotGoOut();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -250,6 +254,61 @@ void TestAgwWindow::unprotoTabAndTheStationsItHears()
     FindAction(window.get(), QStringLiteral("&Disconnect"))->trigger();
     QTRY_VERIFY(!window->currentSession().isActive());
     QVERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("Unproto to CQ ended")));
+}
+
+void TestAgwWindow::beaconDialogRefusesWhatCannotGoOut_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a destination that is no call") << "ID BEACON"
+                                                   << "" << 10 << "hello"
+                                                   << "Destination:";
+    QTest::newRow("a digipeater with a bad SSID") << "ID"
+                                                  << "G4DIG-16" << 10 << "hello"
+                                                  << "Digipeater:";
+    QTest::newRow("eight digipeaters") << "ID"
+                                       << "A1,A2,A3,A4,A5,A6,A7,A8" << 10 << "hello"
+                                       << "At most 7";
+    QTest::newRow("every nine minutes is too often") << "ID"
+                                                     << "" << 9 << "hello"
+                                                     << "at most every 10 minutes";
+    QTest::newRow("a beacon without text") << "ID"
+                                           << "" << 30 << " "
+                                           << "needs a text";
+    QTest::newRow("off needs nothing") << "ID"
+                                       << "" << 0 << ""
+                                       << "";
+    QTest::newRow("a good one") << "BEACON"
+                                << "G4DIG,G4DIG-2" << 30 << "hello"
+                                << "";
+}
+
+void TestAgwWindow::beaconDialogRefusesWhatCannotGoOut()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, via);
+    QFETCH(int, minutes);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    SettingsStore::Beacon beacon;
+    BeaconDialog dialog(beacon, QStringLiteral("127.0.0.1"), QStringLiteral("none"));
+    dialog.toEdit()->setText(to);
+    dialog.viaEdit()->setText(via);
+    dialog.minutesBox()->setValue(minutes);
+    dialog.textEdit()->setText(text);
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    if (message.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.beacon().to, to);
+        QCOMPARE(dialog.beacon().minutes, minutes);
+        return;
+    }
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY2(dialog.problemLabel()->text().contains(message),
+             qPrintable(dialog.problemLabel()->text()));
 }
 
 QTEST_MAIN(TestAgwWindow)

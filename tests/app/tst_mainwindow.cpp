@@ -184,7 +184,7 @@ void TestMainWindow::initialStates()
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
                           "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Macros...",
                           "Show Macro Buttons", "Speak New Text", "Speak Monitor Text",
-                          "Open Log Folder"}));
+                          "Open Log Folder", "Beacon..."}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
