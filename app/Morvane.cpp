@@ -148,7 +148,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     });
 
     timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
+    connect(timer, &QTimer::timeout, this, &Morvane::keepaliveTick);
     timer->start(NodeSession::TimerInterval);
 
     restoreTabs();
@@ -421,6 +421,15 @@ void Morvane::buildEditMenu()
         editMenu->addAction(tr("Find Previous"), this, [this] { view(current).findNext(false); });
     previous->setObjectName(QStringLiteral("findPreviousAction"));
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    editMenu->addSeparator();
+    QAction* clear =
+        editMenu->addAction(tr("Clear Pane"), this, [this] { view(current).clearPane(); });
+    clear->setObjectName(QStringLiteral("clearPaneAction"));
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QAction* save =
+        editMenu->addAction(tr("Save Pane As..."), this, [this] { view(current).savePaneAs(); });
+    save->setObjectName(QStringLiteral("savePaneAction"));
+    save->setShortcut(QKeySequence::Save);
 }
 
 void Morvane::addMacroKeys()
@@ -524,6 +533,10 @@ void Morvane::wireView(SessionView* view, Session* session)
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    view->timestampsChanged = [this] {
+        for (Tab& tab : tabs)
+            tab.view->applyTimestamps();
+    };
     view->sendFile = [this, view] {
         // A macro's %file, as "Send File" would be: only on a link that is up.
         const int i = indexOf(view);
@@ -1050,11 +1063,11 @@ void Morvane::Disconnect()
     currentSession().Disconnect();
 }
 
-void Morvane::MyTimerSlot()
+void Morvane::keepaliveTick()
 {
     for (Tab& tab : tabs)
         if (auto* node = qobject_cast<NodeSession*>(tab.session))
-            node->MyTimerSlot();
+            node->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -1219,7 +1232,6 @@ void Morvane::SetupHosts(int i)
 
 void Morvane::setHostMenuTexts(int i, const QString& name)
 {
-    Q_UNUSED(name); // the entry itself holds it now
     updateConnectEntries();
     hostSetupEntries[i]->setText(name);
     for (int n = 0; n < sessionCount(); ++n)
@@ -1237,7 +1249,7 @@ void Morvane::resizeEvent(QResizeEvent* event)
 void Morvane::LayoutPanes(const QRect& rect)
 {
     int top = PaneTop;
-    if (tabBar && tabBar->isVisible()) {
+    if (tabBar && !tabBar->isHidden()) {
         const int height = tabBar->sizeHint().height();
         tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
         top += height;

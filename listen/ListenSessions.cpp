@@ -13,6 +13,9 @@
 #include "settings/PaneFont.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
+#include "stream/PaneFollow.h"
+#include "stream/PaneSaveDialog.h"
+#include "stream/PaneScrollMark.h"
 #include "stream/PaneWriter.h"
 #include "stream/TerminalOutput.h"
 
@@ -30,11 +33,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <limits>
 
@@ -179,11 +182,19 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->sessionWindow->addAction(find);
     connect(LUI->findBar, &FindBar::shownChanged, this,
             [LUI] { LUI->layOut(LUI->sessionWindow->rect().size()); });
+    LUI->scrollMark = new PaneScrollMark(LUI->textEdit);
     LUI->textEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(LUI->textEdit, &QWidget::customContextMenuRequested, this,
-            [LUI, find](const QPoint& pt) {
+            [this, LUI, find](const QPoint& pt) {
                 QMenu* menu = LUI->textEdit->createStandardContextMenu();
                 menu->addAction(find);
+                menu->addSeparator();
+                menu->addAction(tr("Clear Pane"), this, [LUI] {
+                    LUI->textEdit->clear();
+                    LUI->scrollMark->reset();
+                    PaneFollow::of(LUI->textEdit)->follow();
+                });
+                menu->addAction(tr("Save Pane As..."), this, [this, LUI] { savePaneAs(LUI); });
                 menu->exec(LUI->textEdit->mapToGlobal(pt));
                 delete menu;
             });
@@ -321,12 +332,27 @@ QByteArray ListenSessions::callFromFirstData(QByteArray data)
     return data;
 }
 
+void ListenSessions::savePaneAs(Ui_ListenSession* LUI)
+{
+    PaneSaveDialog::ask(LUI->sessionWindow, LUI->textEdit,
+                        LUI->call.isEmpty() ? QStringLiteral("caller")
+                                            : SessionLog::safeName(LUI->call),
+                        QDateTime::currentDateTime());
+}
+
+void ListenSessions::noteLines(Ui_ListenSession* LUI, const TextRuns& runs)
+{
+    if (LUI->scrollMark)
+        LUI->scrollMark->runsAdded(runs);
+}
+
 void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
 {
     // The log takes the runs the pane was given.
     TextRuns runs;
     output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine,
                              &runs);
+    noteLines(LUI, runs);
     logRuns(LUI, runs, LUI->call.isEmpty() ? tr("caller") : LUI->call);
     if (paneShown)
         paneShown(LUI, runs, true);
@@ -336,6 +362,7 @@ void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const
 {
     TextRuns runs;
     output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text, colour, &runs);
+    noteLines(LUI, runs);
     logRuns(LUI, runs, QString::fromLatin1(OursMark));
     if (paneShown)
         paneShown(LUI, runs, false);
@@ -463,7 +490,7 @@ CallersDialog* ListenSessions::showCallers()
     return callersDialog;
 }
 
-void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
+void ListenSessions::sendTypedLine(Ui_ListenSession* LUI)
 {
     if (!LUI)
         return;
@@ -516,7 +543,7 @@ bool ListenSessions::sessionEventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                LreturnPressed(LUI);
+                sendTypedLine(LUI);
                 return true;
             }
         }
@@ -544,7 +571,8 @@ QDialog* ListenSessions::ListenSlot()
     form->address->setCurrentIndex(settings.listenAddress == SettingsStore::ListenAddress::LocalHost
                                        ? LocalHostItem
                                        : AnyAddressItem);
-    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &ListenSessions::myaccept);
+    connect(form->buttonBox, &QDialogButtonBox::accepted, this,
+            [this, dialog] { applyListenDialog(dialog); });
     // Cancel closes the dialog and leaves everything as it was.
     connect(form->buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
@@ -553,13 +581,6 @@ QDialog* ListenSessions::ListenSlot()
     connect(dialog, &QObject::destroyed, this, [this, dialog] { delete dialogForms.take(dialog); });
     dialog->show();
     return dialog;
-}
-
-void ListenSessions::myaccept()
-{
-    auto* box = qobject_cast<QWidget*>(sender());
-    if (box)
-        applyListenDialog(qobject_cast<QDialog*>(box->window()));
 }
 
 QList<QDialog*> ListenSessions::listenDialogs() const

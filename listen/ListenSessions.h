@@ -139,12 +139,11 @@ public slots:
     void onNewConnection();
     void onSocketStateChanged(QAbstractSocket::SocketState socketState);
     void onReadyRead(Ui_ListenSession* LUI);
-    void LreturnPressed(Ui_ListenSession* LUI);
+    // Return in a caller's input line: the typed lines go to the caller.
+    void sendTypedLine(Ui_ListenSession* LUI);
     void LDisconnect(Ui_ListenSession* LUI);
     // Opens a fresh, non-modal listen dialog and returns it.
     QDialog* ListenSlot();
-    // Save of the listen dialog whose button box sent the signal.
-    void myaccept();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,6 +153,10 @@ private:
     void endCallWait(Ui_ListenSession* LUI);
     void endSession(QTcpSocket* socket);
     void showReceived(Ui_ListenSession* LUI, const QByteArray& data);
+    // "Save Pane As..." of a session window.
+    void savePaneAs(Ui_ListenSession* LUI);
+    // The window's scrolled-back mark counts the lines of `runs`.
+    void noteLines(Ui_ListenSession* LUI, const TextRuns& runs);
     // The pane's text for its log; a file that fails is reported in the pane.
     // The program's own text in the window's pane, and in its log.
     void showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour);

@@ -366,7 +366,7 @@ void NodeSession::connected()
     SendMonitorCommand();
     yapp.reset();
     watch->note();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
     hostEdited();
@@ -415,16 +415,16 @@ void NodeSession::displayError(QAbstractSocket::SocketError socketError)
     linkEnded();
 }
 
-void NodeSession::MyTimerSlot()
+void NodeSession::keepaliveTick()
 {
     // YAPP traffic is activity: no keepalive byte may land inside its frames.
     if (yapp.takesBytes())
-        KeepaliveCount = 0;
+        quietTickCount = 0;
     if (!isConnected() || settings.ChatMode == 0 || yapp.takesBytes())
         return;
-    if (++KeepaliveCount < KeepaliveTicks)
+    if (++quietTickCount < KeepaliveTicks)
         return;
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     const char keepalive = 0;
     SocketWrite(&keepalive, 1);
 }
@@ -596,7 +596,7 @@ int NodeSession::yappBytes(const char* data, int length)
     // a quiet spell what comes is not the transfer's.
     if (!watch->dataArrived())
         return 0;
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     return yapp.FeedYAPP(data, length);
 }
 
@@ -618,7 +618,7 @@ void NodeSession::sessionText(const char* data, int length)
 
 void NodeSession::sessionActivity()
 {
-    KeepaliveCount = 0;
+    quietTickCount = 0;
 }
 
 void NodeSession::monitorText(const char* data, int length)

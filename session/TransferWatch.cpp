@@ -87,6 +87,8 @@ void TransferWatch::endWithLink(const QByteArray& reason)
     }
     yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
     note();
+    // Nor is there anything left to wait for from a transfer cancelled before.
+    timer->stop();
 }
 
 void TransferWatch::tick()

@@ -45,6 +45,8 @@ const QString TabNameKey = QStringLiteral("Name");
 const QString TabConnectedKey = QStringLiteral("Connected");
 const QString CurrentTabKey = QStringLiteral("CurrentTab");
 const QString ConnectRestoredTabsKey = QStringLiteral("ConnectRestoredTabs");
+const QString TerminalTimestampsKey = QStringLiteral("TerminalTimestamps");
+const QString MonitorTimestampsKey = QStringLiteral("MonitorTimestamps");
 
 constexpr char Separator = '|';
 
@@ -57,6 +59,15 @@ QString textValue(const QVariant& value)
     if (value.canConvert<QString>())
         return value.toString();
     return QString();
+}
+
+// A stored timestamp format: one of the three names, else "off".
+QString timestampsValue(const QVariant& value)
+{
+    const QString text = textValue(value).trimmed().toLower();
+    if (text == QLatin1String("minutes") || text == QLatin1String("seconds"))
+        return text;
+    return QStringLiteral("off");
 }
 
 // A missing key gives its default; a value that is not a number gives 0.
@@ -245,6 +256,8 @@ void SettingsStore::GetSettings()
     MacroButtons = intValue(settings, MacroButtonsKey, DefaultMacroButtons);
     readMacros(settings);
     ConnectRestoredTabs = intValue(settings, ConnectRestoredTabsKey, DefaultConnectRestoredTabs);
+    TerminalTimestamps = timestampsValue(settings.value(TerminalTimestampsKey));
+    MonitorTimestamps = timestampsValue(settings.value(MonitorTimestampsKey));
     readTabs(settings);
 }
 
@@ -537,6 +550,8 @@ bool SettingsStore::saveOnce()
             listenAddress == ListenAddress::LocalHost ? ListenAddressLocalHost : ListenAddressAny);
         put(MacroButtonsKey, MacroButtons);
         put(ConnectRestoredTabsKey, ConnectRestoredTabs);
+        put(TerminalTimestampsKey, TerminalTimestamps);
+        put(MonitorTimestampsKey, MonitorTimestamps);
         // Macros and tabs are written as whole groups, when the file's differ.
         SettingsStore stored;
         stored.readMacros(settings);

@@ -156,6 +156,12 @@ public:
     // The row of macro buttons under the input line is shown.
     int MacroButtons = DefaultMacroButtons;
 
+    // Timestamps at the heads of the lines of every tab's terminal and
+    // monitor panes: "off", "minutes" (HH:MM) or "seconds" (HH:MM:SS);
+    // anything else reads as "off".
+    QString TerminalTimestamps = QStringLiteral("off");
+    QString MonitorTimestamps = QStringLiteral("off");
+
     // The tabs of the last run, in order, and the one that was current;
     // whether those that were connected connect again at start.
     QList<SavedTab> Tabs;

@@ -26,7 +26,7 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
                           store.HostReconnect[EditedHost]);
     page->setAgw(store.isAgw(EditedHost), store.HostPaclen[size_t(EditedHost)]);
     ui->tabWidget->addTab(page, tr("General"));
-    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::myaccept);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Typing starts in the first field, not on the tab bar.
     page->ui->hostNameEdit->setFocus(Qt::OtherFocusReason);
@@ -34,7 +34,7 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
 
 TabDialog::~TabDialog() = default;
 
-void TabDialog::myaccept()
+void TabDialog::saveEntry()
 {
     const QString name = page->ui->hostNameEdit->text();
     const QString user = page->ui->userEdit->text();
