@@ -74,9 +74,9 @@ public:
     static constexpr int TabNameLimit = 60;
 
     // What a host's text that is not UTF-8 is read as, stored under
-    // "HostCharset%d" beside that host's "HostParams%d" value: a QTextCodec
-    // name, or CharsetUtf8Only for none. A missing or unknown value gives
-    // the default.
+    // "HostCharset%d" beside that host's "HostParams%d" value: the name of
+    // an 8-bit character set (as Qt's codecs name it), or CharsetUtf8Only for
+    // none. A missing or unknown value gives the default.
     static constexpr char CharsetWindows1252[] = "windows-1252";
     static constexpr char CharsetIBM437[] = "IBM437";
     static constexpr char CharsetUtf8Only[] = "utf-8";
