@@ -224,7 +224,7 @@ def main():
     inserts = TextInserts()
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1")
-    start([MORVANE, "--connect", "0"], env=env, stdout=subprocess.DEVNULL,
+    start([MORVANE], env=env, stdout=subprocess.DEVNULL,
           stderr=open(os.path.join(os.environ.get("MORVANE_TEST_TMP", "/tmp"), "morvane.err"),
                       "w"))
 
@@ -263,8 +263,10 @@ def main():
                     if not has_state(o, pyatspi.STATE_SHOWING)]
     check(not hidden_focus, "no object is focused without being showing %s" % hidden_focus)
 
-    # The login's welcome is said; then a node line: one message, within a
-    # second of its text, without the echo.
+    # Return in the empty input line connects to the host used last, as a
+    # new user would. The login's welcome is said; then a node line: one
+    # message, within a second of its text, without the echo.
+    type_keys(None, "key", "Return")
     check(wait_for(lambda: any("Welcome" in t for t in notes.texts()), 20, "the welcome"),
           "the node's welcome is said")
     wait_for(lambda: any("Connected to" in t for t in notes.texts()), 5, "connected")
@@ -443,6 +445,18 @@ def main():
                 return items
             close_menus()
         return []
+
+    # Hidden items are not in the tree: the Monitor menu holds the port items
+    # the node named and no others.
+    shown = open_menu_items(["alt+m"])
+    popups = menu_open()
+    under = [i for m in popups for i in walk(m) if i is not m and
+             safe(lambda: i.getRole()) != pyatspi.ROLE_SEPARATOR]
+    check(shown and any(i.name == "Heard Stations" for i in shown) and len(under) == len(shown),
+          "the Monitor menu holds only the items it shows (%d shown, %d in it)"
+          % (len(shown), len(under)))
+    check(all(i.name for i in shown), "every item of the Monitor menu is named")
+    close_menus()
 
     shown = open_menu_items(["alt+e"])
     keys = {i.name: safe(lambda: i.queryAction().getKeyBinding(0), "") for i in shown}
