@@ -127,7 +127,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     });
 
     timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
+    connect(timer, &QTimer::timeout, this, &Morvane::keepaliveTick);
     timer->start(NodeSession::TimerInterval);
 
     restoreTabs();
@@ -802,10 +802,10 @@ void Morvane::Disconnect()
     nodeSession().Disconnect();
 }
 
-void Morvane::MyTimerSlot()
+void Morvane::keepaliveTick()
 {
     for (Tab& tab : tabs)
-        tab.session->MyTimerSlot();
+        tab.session->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -966,7 +966,6 @@ void Morvane::SetupHosts(int i)
 
 void Morvane::setHostMenuTexts(int i, const QString& name)
 {
-    Q_UNUSED(name); // the entry itself holds it now
     updateConnectEntries();
     hostSetupEntries[i]->setText(name);
     for (int n = 0; n < sessionCount(); ++n)

@@ -127,7 +127,8 @@ private slots:
     void doYAPPSetRX();
     void SetupHosts(int i);
     void selFont();
-    void MyTimerSlot();
+    // Every session's keepalive tick, and the status bar's time connected.
+    void keepaliveTick();
     void ListenSlot();
     void cancelTransfer();
     void about();

@@ -30,11 +30,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <limits>
 
@@ -462,7 +462,7 @@ CallersDialog* ListenSessions::showCallers()
     return callersDialog;
 }
 
-void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
+void ListenSessions::sendTypedLine(Ui_ListenSession* LUI)
 {
     if (!LUI)
         return;
@@ -515,7 +515,7 @@ bool ListenSessions::sessionEventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                LreturnPressed(LUI);
+                sendTypedLine(LUI);
                 return true;
             }
         }
@@ -543,7 +543,8 @@ QDialog* ListenSessions::ListenSlot()
     form->address->setCurrentIndex(settings.listenAddress == SettingsStore::ListenAddress::LocalHost
                                        ? LocalHostItem
                                        : AnyAddressItem);
-    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &ListenSessions::myaccept);
+    connect(form->buttonBox, &QDialogButtonBox::accepted, this,
+            [this, dialog] { applyListenDialog(dialog); });
     // Cancel closes the dialog and leaves everything as it was.
     connect(form->buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
@@ -552,13 +553,6 @@ QDialog* ListenSessions::ListenSlot()
     connect(dialog, &QObject::destroyed, this, [this, dialog] { delete dialogForms.take(dialog); });
     dialog->show();
     return dialog;
-}
-
-void ListenSessions::myaccept()
-{
-    auto* box = qobject_cast<QWidget*>(sender());
-    if (box)
-        applyListenDialog(qobject_cast<QDialog*>(box->window()));
 }
 
 QList<QDialog*> ListenSessions::listenDialogs() const

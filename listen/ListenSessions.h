@@ -136,12 +136,11 @@ public slots:
     void onNewConnection();
     void onSocketStateChanged(QAbstractSocket::SocketState socketState);
     void onReadyRead(Ui_ListenSession* LUI);
-    void LreturnPressed(Ui_ListenSession* LUI);
+    // Return in a caller's input line: the typed lines go to the caller.
+    void sendTypedLine(Ui_ListenSession* LUI);
     void LDisconnect(Ui_ListenSession* LUI);
     // Opens a fresh, non-modal listen dialog and returns it.
     QDialog* ListenSlot();
-    // Save of the listen dialog whose button box sent the signal.
-    void myaccept();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -344,7 +344,7 @@ void NodeSession::connected()
     SendMonitorCommand();
     yapp.reset();
     noteTransfer();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
     hostEdited();
@@ -393,16 +393,16 @@ void NodeSession::displayError(QAbstractSocket::SocketError socketError)
     linkEnded();
 }
 
-void NodeSession::MyTimerSlot()
+void NodeSession::keepaliveTick()
 {
     // YAPP traffic is activity: no keepalive byte may land inside its frames.
     if (yapp.takesBytes())
-        KeepaliveCount = 0;
+        quietTickCount = 0;
     if (!isConnected() || settings.ChatMode == 0 || yapp.takesBytes())
         return;
-    if (++KeepaliveCount < KeepaliveTicks)
+    if (++quietTickCount < KeepaliveTicks)
         return;
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     const char keepalive = 0;
     SocketWrite(&keepalive, 1);
 }
@@ -580,7 +580,7 @@ int NodeSession::yappBytes(const char* data, int length)
         return 0;
     }
     lastYappData = msClock();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     return yapp.FeedYAPP(data, length);
 }
 
@@ -602,7 +602,7 @@ void NodeSession::sessionText(const char* data, int length)
 
 void NodeSession::sessionActivity()
 {
-    KeepaliveCount = 0;
+    quietTickCount = 0;
 }
 
 void NodeSession::monitorText(const char* data, int length)
@@ -773,6 +773,8 @@ void NodeSession::transferEndsWithLink(const QByteArray& reason)
     }
     yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
     noteTransfer();
+    // Nor is there anything left to wait for from a transfer cancelled before.
+    transferTimer->stop();
 }
 
 void NodeSession::transferTick()

@@ -53,7 +53,7 @@ public:
 
     // After the last insert. The end is shown when the pane follows it and
     // the scrollback trimmed, once the pane's batch settles.
-    void finish(bool wasAtBottom);
+    void finish();
 
     // Lays out what `pane` received since its batch opened, trims and
     // follows now, instead of when the settle interval ends.

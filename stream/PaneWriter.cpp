@@ -13,7 +13,6 @@ void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& b
     if (!pane || runs.isEmpty())
         return;
     PaneAppender out(pane);
-    const bool bottom = out.atBottom();
     const QString paragraphEnd(QLatin1Char('\r'));
     const quint32 background = pane->palette().color(QPalette::Base).rgba();
     QColor colour;
@@ -41,7 +40,7 @@ void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& b
             break;
         }
     }
-    out.finish(bottom);
+    out.finish();
 }
 
 PaneWriter::Scheme PaneWriter::schemeNamed(const QString& name)

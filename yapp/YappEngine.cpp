@@ -133,7 +133,7 @@ void YappEngine::StartYAPPReceive()
     Last = Progress();
     YAPPFrameLength = 0;
     host.sendMonitorOff();
-    TransferMode = 'Y';
+    TransferRunning = true;
     host.flush();
     host.pause(Pause);
     send(twoByteFrame(ACK, ReceiveReady));
@@ -143,10 +143,10 @@ int YappEngine::FeedYAPP(const char* data, int length)
 {
     if (data == nullptr || length <= 0)
         return 0;
-    if (TransferMode != 'Y')
+    if (!TransferRunning)
         return Draining ? drain(data, length) : 0;
     int consumed = 0;
-    while (consumed < length && TransferMode == 'Y') {
+    while (consumed < length && TransferRunning) {
         // After the frames are taken at most an incomplete frame is left, so
         // there is always room; a run longer than the buffer goes in pieces.
         const int room = FrameBufferSize - YAPPFrameLength;
@@ -155,7 +155,7 @@ int YappEngine::FeedYAPP(const char* data, int length)
         std::memcpy(YAPPFrameBuffer.data() + YAPPFrameLength, data + consumed, size_t(take));
         YAPPFrameLength += take;
         consumed += take;
-        while (YAPPFrameLength != 0 && TransferMode == 'Y' && YAPPFrameBuffer[0] != MonitorStart) {
+        while (YAPPFrameLength != 0 && TransferRunning && YAPPFrameBuffer[0] != MonitorStart) {
             const int taken = HandleYAPPFrame(YAPPFrameBuffer.data(), YAPPFrameLength);
             noteProgress();
             if (taken == 0)
@@ -164,7 +164,7 @@ int YappEngine::FeedYAPP(const char* data, int length)
                          size_t(YAPPFrameLength - taken));
             YAPPFrameLength -= taken;
         }
-        if (YAPPFrameLength != 0 && (TransferMode != 'Y' || YAPPFrameBuffer[0] == MonitorStart))
+        if (YAPPFrameLength != 0 && (!TransferRunning || YAPPFrameBuffer[0] == MonitorStart))
             break;
     }
     // What is left after the end of the transfer, or from a 0xFF between two
@@ -172,7 +172,7 @@ int YappEngine::FeedYAPP(const char* data, int length)
     // data. It always comes from this call, since every frame taken began
     // with the bytes held before it.
     const int left =
-        (TransferMode != 'Y' || (YAPPFrameLength != 0 && YAPPFrameBuffer[0] == MonitorStart))
+        (!TransferRunning || (YAPPFrameLength != 0 && YAPPFrameBuffer[0] == MonitorStart))
             ? YAPPFrameLength
             : 0;
     YAPPFrameLength -= left;
@@ -216,7 +216,7 @@ int YappEngine::HandleYAPPFrame(const char* buffer, int n)
             return 0;
         releaseData();
         Last = Progress();
-        TransferMode = 'Y';
+        TransferRunning = true;
         SendingFile = false;
         SendingData = false;
         send(twoByteFrame(ACK, ReceiveReady));
@@ -448,7 +448,7 @@ void YappEngine::SendYAPPData()
 
 void YappEngine::resumeSend()
 {
-    if (!SendingData || TransferMode != 'Y')
+    if (!SendingData || !TransferRunning)
         return;
     while (YAPPLength > 0) {
         // Never read outside the file: a confused exchange can leave counters
@@ -539,7 +539,7 @@ void YappEngine::beginDrain(bool answered)
 {
     // The frame held is kept: the rest of it is on its way, and the frames
     // after it are found only from its end.
-    TransferMode = 0;
+    TransferRunning = false;
     SendingData = false;
     releaseData();
     Draining = true;
@@ -573,7 +573,7 @@ void YappEngine::noteProgress()
 YappEngine::Progress YappEngine::progress() const
 {
     Progress p;
-    if (TransferMode != 'Y')
+    if (!TransferRunning)
         return p;
     p.sending = SendingFile;
     p.fileName = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
@@ -589,7 +589,7 @@ YappEngine::Progress YappEngine::progress() const
 
 void YappEngine::cancelTransfer(const QByteArray& reason, const QByteArray& message)
 {
-    if (TransferMode != 'Y')
+    if (!TransferRunning)
         return;
     send(textFrame(CAN, reason));
     host.flush();
@@ -603,11 +603,11 @@ void YappEngine::abandonTransfer(const QByteArray& message)
     AwaitAnswer = false;
     DroppedBytes = 0;
     YAPPFrameLength = 0;
-    if (TransferMode != 'Y')
+    if (!TransferRunning)
         return;
     noteProgress();
     SendingData = false;
-    TransferMode = 0;
+    TransferRunning = false;
     releaseData();
     host.showMessage(message);
 }
@@ -659,13 +659,13 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
     YAPPOffset = 0;
     Receiving = false;
     send(twoByteFrame(ENQ, One));
-    TransferMode = 'Y';
+    TransferRunning = true;
     return true;
 }
 
 void YappEngine::reset()
 {
-    TransferMode = 0;
+    TransferRunning = false;
     SendingData = false;
     SendingFile = false;
     Draining = false;
@@ -707,7 +707,7 @@ int YappEngine::cancel(const QByteArray& reason, const QByteArray& message, int 
 
 int YappEngine::endTransfer(int n)
 {
-    TransferMode = 0;
+    TransferRunning = false;
     releaseData();
     host.sendMonitorCommand();
     return n;

@@ -29,10 +29,10 @@ public:
 
     explicit YappEngine(YappHost& host);
 
-    bool transferActive() const { return TransferMode == 'Y'; }
+    bool transferActive() const { return TransferRunning; }
     // The received bytes belong to the engine: a transfer runs, or one was
     // cancelled and its frames still on their way are being dropped.
-    bool takesBytes() const { return TransferMode == 'Y' || Draining; }
+    bool takesBytes() const { return TransferRunning || Draining; }
 
     // After a cancel, from either side, the far station's frames that were
     // on their way are taken and dropped, never shown, until its answer (its
@@ -76,7 +76,7 @@ public:
 
     // The final piece of a read was 05 01 while no transfer ran.
     void StartYAPPReceive();
-    // Received bytes while TransferMode is 'Y'. Returns how many it took:
+    // Received bytes while a transfer runs. Returns how many it took:
     // fewer than `length` when the transfer ended before the rest, or when a
     // 0xFF stands where the next frame would begin (no frame starts with it;
     // it is the node's monitor section). The rest is not YAPP data. Takes
@@ -88,7 +88,7 @@ public:
     // Loads the file at `path` (UTF-8) and sends 05 01. Shows
     // "File %s not found\r" and returns false when it cannot be read; a file
     // too large to hold or whose name does not fit a header is refused with a
-    // message and false as well. Nothing is sent and TransferMode is unchanged
+    // message and false as well. Nothing is sent and no transfer starts
     // on failure.
     bool BeginYAPPSend(const QByteArray& path);
 
@@ -104,8 +104,6 @@ public:
 
     // Bytes held in YAPPFrameBuffer, never more than FrameBufferSize.
     int frameBufferLength() const { return YAPPFrameLength; }
-
-    char TransferMode = 0;
 
 private:
     // Returns the bytes taken from the front of the buffer: the frame's size
@@ -139,6 +137,9 @@ private:
     void send(const QByteArray& frame);
 
     YappHost& host;
+
+    // A transfer runs: every received byte is the engine's.
+    bool TransferRunning = false;
 
     QByteArray YAPPFileName;
     qint32 YAPPChecksum = 0;

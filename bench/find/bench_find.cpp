@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTextDocument>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +55,7 @@ void fill(QPlainTextEdit* pane)
                                 .arg(j % 4 + 1)
                                 .arg(j % 60, 2, 10, QLatin1Char('0')),
                             QColor());
-        appender.finish(appender.atBottom());
+        appender.finish();
     }
     PaneAppender::settle(pane);
 }

@@ -279,32 +279,32 @@ void TestNodeSession::keepalive()
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
     for (int tick = 1; tick < 55; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     window->nodeSession().SocketWrite("sentinel");
     QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, QByteArray());
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     QVERIFY(node->waitForBytes(1));
     QCOMPARE(node->received, QByteArray(1, '\0'));
 
     // Session text in between restarts the count; monitor text does not.
     for (int tick = 1; tick < 30; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     node->send("hello\r");
-    QVERIFY(WaitUntil([this] { return window->nodeSession().KeepaliveCount == 0; }));
+    QVERIFY(WaitUntil([this] { return window->nodeSession().quietTicks() == 0; }));
     for (int tick = 1; tick <= 10; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     node->send(QByteArray("\xff\x1b\x11mon\r\xfe", 7));
     QVERIFY(WaitUntil([this] {
         return window->monitorPaneWidget()->toPlainText().contains(QStringLiteral("mon"));
     }));
-    QCOMPARE(window->nodeSession().KeepaliveCount, 10); // monitor text does not count
+    QCOMPARE(window->nodeSession().quietTicks(), 10); // monitor text does not count
     for (int tick = 11; tick < 55; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     window->nodeSession().SocketWrite("sentinel");
     QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, QByteArray(1, '\0'));
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     QVERIFY(node->waitForBytes(2));
     QCOMPARE(node->received, QByteArray(2, '\0'));
 }
@@ -316,15 +316,15 @@ void TestNodeSession::noKeepaliveWithoutChatModeOrConnection()
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
     for (int tick = 0; tick < 200; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
-    QCOMPARE(window->nodeSession().KeepaliveCount, 0);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
+    QCOMPARE(window->nodeSession().quietTicks(), 0);
 
     FindAction(window.get(), QStringLiteral("Chat Terminal Mode"))->trigger(); // on again
     QVERIFY(QMetaObject::invokeMethod(window.get(), "Disconnect"));
     QVERIFY(WaitUntil([this] { return !window->nodeSession().isConnected(); }));
     for (int tick = 0; tick < 200; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
-    QCOMPARE(window->nodeSession().KeepaliveCount, 0);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
+    QCOMPARE(window->nodeSession().quietTicks(), 0);
     // Once the node has seen the link close, it has all that was written.
     QVERIFY(
         WaitUntil([this] { return node->client->state() == QAbstractSocket::UnconnectedState; }));

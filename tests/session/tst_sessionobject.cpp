@@ -188,20 +188,20 @@ void TestSessionObject::keepaliveOnTheFiftyFifthQuietTick()
     connectSession();
     // A write goes into the socket's buffer at once: none is there yet.
     for (int tick = 1; tick < NodeSession::KeepaliveTicks; ++tick)
-        session->MyTimerSlot();
+        session->keepaliveTick();
     QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(0));
-    session->MyTimerSlot();
+    session->keepaliveTick();
     QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(1));
     QVERIFY(node->waitForBytes(1));
     QCOMPARE(node->received, QByteArray(1, '\0'));
 
     // Session text from the node starts the count again.
     for (int tick = 1; tick < NodeSession::KeepaliveTicks; ++tick)
-        session->MyTimerSlot();
+        session->keepaliveTick();
     node->send("still here\r");
-    QVERIFY(WaitUntil([this] { return session->KeepaliveCount == 0; }));
-    session->MyTimerSlot();
-    QCOMPARE(session->KeepaliveCount, 1);
+    QVERIFY(WaitUntil([this] { return session->quietTicks() == 0; }));
+    session->keepaliveTick();
+    QCOMPARE(session->quietTicks(), 1);
     QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(0));
 }
 
@@ -363,9 +363,9 @@ void TestSessionObject::noKeepaliveDuringATransfer()
     connectSession();
     startReceiving("LONG.TXT", 1000);
     for (int tick = 0; tick < 3 * NodeSession::KeepaliveTicks; ++tick)
-        session->MyTimerSlot();
+        session->keepaliveTick();
     QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(0));
-    QCOMPARE(session->KeepaliveCount, 0);
+    QCOMPARE(session->quietTicks(), 0);
 }
 
 void TestSessionObject::thePauseBeforeTheReadyFrameHoldsTheWireNotTheWindow()

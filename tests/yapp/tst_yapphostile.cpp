@@ -121,7 +121,7 @@ void TestYappHostile::receivedNames()
     if (savedAs.isEmpty()) {
         QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal(reason)),
                                          messageLine(message), "monitor"}));
-        QCOMPARE(engine->TransferMode, char(0));
+        QVERIFY(!engine->transferActive());
         QCOMPARE(tree(), before);
         return;
     }
@@ -180,7 +180,7 @@ void TestYappHostile::announcedSizes()
     feed(header("A.TXT", size));
     QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal(reason)),
                                      messageLine("YAPP " + reason), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(tree(), before);
 }
 
@@ -238,9 +238,8 @@ void TestYappHostile::dataWithoutHeader()
 {
     start();
     feed(data("abc") + endOfFile());
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("YAPP Too much data received")),
-                          messageLine("YAPP Too much data received on file \r")}));
+    QCOMPARE(host->log, QStringList({writeLine(cancel("YAPP Too much data received")),
+                                     messageLine("YAPP Too much data received on file \r")}));
     QVERIFY(QDir(rxDir).isEmpty());
     expectAnswerEndsTheWait();
 }
@@ -289,7 +288,7 @@ void TestYappHostile::resumeOutsideTheFile()
         // The first resume sends the rest at once; a later count is measured
         // against what is left, not against the whole file.
         feed(resume(first, false));
-        QCOMPARE(engine->TransferMode, 'Y');
+        QVERIFY(engine->transferActive());
     }
     host->clear();
     feed(resume(count, false));
@@ -297,7 +296,7 @@ void TestYappHostile::resumeOutsideTheFile()
                                      messageLine("YAPP Invalid resume request " + count +
                                                  " for file A.TXT (" + QByteArray::number(left) +
                                                  " bytes to send) - transfer cancelled\r")}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     expectAnswerEndsTheWait();
 }
 
