@@ -79,8 +79,12 @@ bool ReviewPane::eventFilter(QObject* watched, QEvent* event)
     if (watched != pane)
         return false;
     if (event->type() == QEvent::FocusIn) {
-        // A click places the caret itself.
-        holdCaret(static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason);
+        // A click places the caret itself. Placed after the focus has been
+        // told: a caret move told first makes a screen reader say the line
+        // but not the pane it is in.
+        const bool intoView = static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason;
+        QMetaObject::invokeMethod(
+            this, [this, intoView] { holdCaret(intoView); }, Qt::QueuedConnection);
         return false;
     }
     if (event->type() != QEvent::KeyPress)

@@ -16,9 +16,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QPlainTextEdit>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;

@@ -168,6 +168,8 @@ void TestSpeech::aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs()
     QTest::keyClick(view->inputLine(), Qt::Key_1, Qt::ControlModifier);
     QVERIFY(pane->hasFocus());
     QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    // Placed once the focus is in: off the very end, where new text goes.
+    QTRY_VERIFY(!pane->textCursor().atEnd());
     const int caret = pane->textCursor().position();
     const QString line = pane->textCursor().block().text();
 
