@@ -331,6 +331,8 @@ def main():
     check(wait_for(lambda: [t for t in notes.texts(before) if "Transfer finished: notes.txt" in t],
                    20, "the transfer's end"), "a finished transfer is said")
     check([t for t in notes.texts(before) if "Transfer started" in t], "a transfer's start is said")
+    check(not [t for t in notes.texts(before) if "Connected to" in t],
+          "the link, up all along, is not said again after the transfer")
 
     # Every word and sentence query on every line edit answers within a second.
     def query_all(edits):
@@ -381,6 +383,25 @@ def main():
     type_keys(None, "key", "Escape")
     wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line again")
 
+    # The menus are read, each item by name with its shortcut. Menus open with keys.
+    def open_menu_items(keys):
+        # A key can go astray on a busy machine (taken while the window is
+        # still busy with the last one): tried again, up to three times.
+        for _ in range(3):
+            wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line")
+            for key in keys:
+                type_keys(None, "key", key)
+            items = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
+                                      (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
+                                      and has_state(o, pyatspi.STATE_SHOWING)
+                                      and safe(lambda: o.parent.getRole()) in
+                                      (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU)],
+                             10, "the menu's items")
+            if items:
+                return items
+            close_menus()
+        return []
+
     def menu_open():
         return [o for o in walk(app) if safe(lambda: o.getRole()) == pyatspi.ROLE_POPUP_MENU
                 and has_state(o, pyatspi.STATE_SHOWING)]
@@ -408,12 +429,17 @@ def main():
                     unnamed.append(safe(lambda: o.getRoleName(), "?"))
         return unnamed
 
-    type_keys(None, "key", "alt+l")
-    wait_for(menu_open, 5, "the Listen menu")
-    type_keys(None, "key", "Return")  # Listen Settings..., the menu's first item
-    dialog = wait_for(lambda: [o for o in app if safe(lambda: o.getRole()) ==
-                               pyatspi.ROLE_DIALOG and has_state(o, pyatspi.STATE_SHOWING)],
-                      10, "the listen dialog")
+    dialog = []
+    for _ in range(3):
+        if not open_menu_items(["alt+l"]):
+            continue
+        type_keys(None, "key", "Return")  # Listen Settings..., the menu's first item
+        dialog = wait_for(lambda: [o for o in app if safe(lambda: o.getRole()) ==
+                                   pyatspi.ROLE_DIALOG and has_state(o, pyatspi.STATE_SHOWING)],
+                          10, "the listen dialog")
+        if dialog:
+            break
+        close_menus()
     check(bool(dialog), "the listen dialog opens from the keyboard")
     if dialog:
         check(dialog[0].name and dialog[0].name != "Dialog", "the listen dialog has a title of "
@@ -427,24 +453,6 @@ def main():
     check(not [o for o in walk(app) if safe(lambda: o.name) == "Dialog"],
           "no window is titled Dialog")
 
-    # The menus are read, each item by name with its shortcut. Menus open with keys.
-    def open_menu_items(keys):
-        # A key can go astray on a busy machine (taken while the window is
-        # still busy with the last one): tried again, up to three times.
-        for _ in range(3):
-            wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line")
-            for key in keys:
-                type_keys(None, "key", key)
-            items = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
-                                      (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
-                                      and has_state(o, pyatspi.STATE_SHOWING)
-                                      and safe(lambda: o.parent.getRole()) in
-                                      (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU)],
-                             10, "the menu's items")
-            if items:
-                return items
-            close_menus()
-        return []
 
     # Hidden items are not in the tree: the Monitor menu holds the port items
     # the node named and no others.
