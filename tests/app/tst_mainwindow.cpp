@@ -175,7 +175,8 @@ void TestMainWindow::initialStates()
                                "&YAPP", "&Tabs", "&Help"}));
     QCOMPARE(Texts(FindMenu(&window, "&Edit")),
              (QStringList{"Copy", "Paste into the Input Line", "Select All of the Pane", QString(),
-                          "Find...", "Find Next", "Find Previous"}));
+                          "Find...", "Find Next", "Find Previous", QString(), "Clear Pane",
+                          "Save Pane As..."}));
     QCOMPARE(Texts(FindMenu(&window, "&Help")),
              (QStringList{"Keyboard Shortcuts", "About Morvane"}));
     QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
