@@ -133,6 +133,8 @@ private slots:
     void cancelTransfer();
     void about();
     void setTransferTimeout();
+    // Setup > Scrollback: the lines every pane keeps.
+    void setScrollback();
 
 private:
     struct Tab {
