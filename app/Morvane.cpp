@@ -1,3 +1,4 @@
+#include "stream/PaneAppender.h"
 #include "app/Morvane.h"
 
 #include "access/AnnouncementRegion.h"
@@ -82,6 +83,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
+    PaneAppender::setMaxLines(settings.ScrollbackLines);
     settings.saveFailed = [this](const QString& path) {
         showLocalLine(tr("Settings could not be saved to %1\r").arg(path));
     };
@@ -239,6 +241,7 @@ void Morvane::buildMenus()
         addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
     buildPaneColoursMenu();
+    setupMenu->addAction(tr("Scrollback..."), this, &Morvane::setScrollback);
     keepLogsAction = addSetting(setupMenu, QStringLiteral("Keep Logs"), settings.KeepLogs);
     notifyCallsAction =
         addSetting(setupMenu, QStringLiteral("Notify When My Call Appears"), settings.NotifyCalls);
@@ -1267,6 +1270,20 @@ bool Morvane::speaking() const
 void Morvane::cancelTransfer()
 {
     currentSession().cancelTransfer();
+}
+
+void Morvane::setScrollback()
+{
+    bool ok = false;
+    const int lines = QInputDialog::getInt(
+        this, tr("Scrollback"),
+        tr("Lines each pane keeps (fewer for a machine with little memory):"),
+        settings.ScrollbackLines, Scrollback::MinLines, Scrollback::MaxLines, 10000, &ok);
+    if (!ok || lines == settings.ScrollbackLines)
+        return;
+    settings.ScrollbackLines = lines;
+    settings.SaveSettings();
+    PaneAppender::setMaxLines(lines);
 }
 
 void Morvane::setTransferTimeout()

@@ -156,6 +156,8 @@ private slots:
     void cancelTransfer();
     void about();
     void setTransferTimeout();
+    // Setup > Scrollback: the lines every pane keeps.
+    void setScrollback();
 
 private:
     struct Tab {

@@ -183,9 +183,9 @@ void TestMainWindow::initialStates()
                           QString(), "Next Tab", "Previous Tab", QString(), "Quit"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
-                          "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Macros...",
-                          "Show Macro Buttons", "Speak New Text", "Speak Monitor Text",
-                          "Open Log Folder"}));
+                          "Pane Colours", "Scrollback...", "Keep Logs",
+                          "Notify When My Call Appears", "Macros...", "Show Macro Buttons",
+                          "Speak New Text", "Speak Monitor Text", "Open Log Folder"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
