@@ -2,6 +2,7 @@
 // of the pane scrolled back counting what the caller sends meanwhile.
 #include "ListenFixture.h"
 #include "listen/Ui_ListenSession.h"
+#include "stream/PaneFollow.h"
 #include "stream/PaneScrollMark.h"
 
 #include <QAction>
@@ -73,14 +74,17 @@ void ListenPaneToolsTest::theMarkCountsTheCallersNewLines()
     peer->write(flood);
     QTRY_VERIFY(s->textEdit->toPlainText().contains(QStringLiteral("line 199")));
     QVERIFY(s->scrollMark->isHidden());
-    s->textEdit->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    // Scrolled back once the pane has laid the lines out and can scroll.
+    QScrollBar* bar = s->textEdit->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QTRY_VERIFY(!PaneFollow::of(s->textEdit)->following());
     peer->write("new 1\rnew 2\rnew 3\r");
     QTRY_VERIFY(s->textEdit->toPlainText().contains(QStringLiteral("new 3")));
     QTRY_COMPARE(s->scrollMark->count(), 3);
     QVERIFY(s->scrollMark->isVisible());
     s->scrollMark->follow();
     QVERIFY(s->scrollMark->isHidden());
-    QScrollBar* bar = s->textEdit->verticalScrollBar();
     QCOMPARE(bar->value(), bar->maximum());
 }
 
