@@ -1,7 +1,6 @@
 #include "listen/ListenSessions.h"
 #include "listen/TurnAway.h"
 #include "listen/WindowCascade.h"
-#include "settings/SettingsProfile.h"
 
 #include "ui_ListenPort.h"
 
@@ -11,6 +10,7 @@
 #include "session/TcpKeepalive.h"
 #include "settings/DecimalReader.h"
 #include "settings/PaneFont.h"
+#include "settings/ProfileSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "stream/PaneFollow.h"
@@ -35,7 +35,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
 #include <QTimer>
@@ -205,7 +204,7 @@ Ui_ListenSession* ListenSessions::makeSession()
 
 void ListenSessions::placeNewWindow(Ui_ListenSession* LUI)
 {
-    const QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings stored;
     QSize size = stored.value(QString::fromLatin1(CallerWindowSizeKey)).toSize();
     if (!size.isValid() || size.isEmpty())
         size = WindowCascade::DefaultSize;
@@ -525,7 +524,7 @@ bool ListenSessions::sessionEventFilter(QObject* watched, QEvent* event)
                 LUI->layOut(LUI->sessionWindow->rect().size());
                 return false;
             }
-            QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+            ProfileSettings stored;
             stored.setValue(QString::fromLatin1(CallerWindowSizeKey), LUI->sessionWindow->size());
             // Closing can end the connection at once, and that changes the
             // lists: nothing more is walked.

@@ -2,13 +2,13 @@
 
 #include "settings/DecimalReader.h"
 #include "settings/FontWeight.h"
-#include "settings/SettingsProfile.h"
+#include "settings/ProfileSettings.h"
 #include "settings/Utf8Cut.h"
+#include "stream/Scrollback.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
@@ -27,6 +27,7 @@ const QString ListenPortKey = QStringLiteral("listenPort");
 const QString ListenEnableKey = QStringLiteral("listenEnable");
 const QString ListenMaxSessionsKey = QStringLiteral("listenMaxSessions");
 const QString YappTimeoutKey = QStringLiteral("YAPPTimeout");
+const QString ScrollbackKey = QStringLiteral("ScrollbackLines");
 const QString ListenAddressKey = QStringLiteral("listenAddress");
 // The stored forms of ListenAddress; any other text is the default, Any.
 const QString ListenAddressAny = QStringLiteral("any");
@@ -54,7 +55,7 @@ constexpr char Separator = '|';
 // other type; whatever it holds is taken as the text it most plainly is.
 QString textValue(const QVariant& value)
 {
-    if (value.type() == QVariant::StringList)
+    if (value.userType() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(','));
     if (value.canConvert<QString>())
         return value.toString();
@@ -80,7 +81,7 @@ int intValue(const QSettings& settings, const QString& key, int defaultValue)
     // QVariant's own conversion of text wraps numbers beyond int's range;
     // QString's refuses them, and a refused number gives 0 like any non-number.
     const int number =
-        value.type() == QVariant::String ? value.toString().toInt(&ok) : value.toInt(&ok);
+        value.userType() == QMetaType::QString ? value.toString().toInt(&ok) : value.toInt(&ok);
     return ok ? number : 0;
 }
 
@@ -149,12 +150,12 @@ QByteArray SettingsStore::knownCharset(const QString& stored)
 
 QString SettingsStore::fileName()
 {
-    return QSettings(SettingsProfile::organisation(), SettingsProfile::application()).fileName();
+    return ProfileSettings().fileName();
 }
 
 void SettingsStore::GetSettings()
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
 
     // Once the credential store fails to answer, the other entries are not
     // asked: each failed job costs a round trip, and the answer would be the same.
@@ -200,6 +201,11 @@ void SettingsStore::GetSettings()
     if (YAPPTimeout < 0)
         YAPPTimeout = DefaultYAPPTimeout;
     YAPPTimeout = qMin(YAPPTimeout, YAPPTimeoutLimit);
+    // Nothing usable (not a number, 0 or less) is the default.
+    ScrollbackLines = intValue(settings, ScrollbackKey, Scrollback::DefaultLines);
+    if (ScrollbackLines <= 0)
+        ScrollbackLines = Scrollback::DefaultLines;
+    ScrollbackLines = qBound(Scrollback::MinLines, ScrollbackLines, Scrollback::MaxLines);
     listenAddress = textValue(settings.value(ListenAddressKey)) == ListenAddressLocalHost
                         ? ListenAddress::LocalHost
                         : ListenAddress::Any;
@@ -446,13 +452,13 @@ bool SettingsStore::saveOnce()
     const QString path = fileName();
     bool saved = true;
     {
-        QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+        ProfileSettings settings;
         // Only what differs from the file is written, and the file only when
         // something does: saves come at every monitor command and toggle.
         int changes = 0;
         auto put = [&settings, &changes](const QString& key, const QVariant& value) {
             const QVariant stored = settings.value(key);
-            if (stored.isValid() && stored.type() != QVariant::StringList &&
+            if (stored.isValid() && stored.userType() != QMetaType::QStringList &&
                 stored.toString() == value.toString())
                 return;
             settings.setValue(key, value);
@@ -478,6 +484,7 @@ bool SettingsStore::saveOnce()
         put(ListenEnableKey, listenEnable);
         put(ListenMaxSessionsKey, listenMaxSessions);
         put(YappTimeoutKey, YAPPTimeout);
+        put(ScrollbackKey, ScrollbackLines);
         put(ListenAddressKey,
             listenAddress == ListenAddress::LocalHost ? ListenAddressLocalHost : ListenAddressAny);
         put(MacroButtonsKey, MacroButtons);
@@ -529,7 +536,7 @@ bool SettingsStore::credentialStoreAvailable()
 
 PaneFontSettings SettingsStore::readPaneFont()
 {
-    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings settings;
     PaneFontSettings font;
     font.weight = intValue(settings, WeightKey, font.weight);
     font.pointSize = intValue(settings, PointSizeKey, font.pointSize);
@@ -550,7 +557,7 @@ PaneFontSettings SettingsStore::readPaneFont()
 
 void SettingsStore::writePaneFont(const PaneFontSettings& font)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.setValue(FontFamilyKey, font.family);
     settings.setValue(PointSizeKey, font.pointSize);
     settings.setValue(WeightKey, font.weight);
@@ -560,7 +567,7 @@ void SettingsStore::writePaneFont(const PaneFontSettings& font)
 
 QString SettingsStore::readPaneColours()
 {
-    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings settings;
     const QString stored = textValue(settings.value(PaneColoursKey)).trimmed().toLower();
     if (stored == QLatin1String("light") || stored == QLatin1String("dark"))
         return stored;
@@ -569,7 +576,7 @@ QString SettingsStore::readPaneColours()
 
 void SettingsStore::writePaneColours(const QString& scheme)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.setValue(PaneColoursKey, scheme);
     settings.sync();
 }

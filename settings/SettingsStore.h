@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stream/Scrollback.h"
+
 #include "settings/CredentialStore.h"
 #include "settings/HostParams.h"
 #include "settings/MacroTable.h"
@@ -73,9 +75,9 @@ public:
     static constexpr int TabNameLimit = 60;
 
     // What a host's text that is not UTF-8 is read as, stored under
-    // "HostCharset%d" beside that host's "HostParams%d" value: a QTextCodec
-    // name, or CharsetUtf8Only for none. A missing or unknown value gives
-    // the default.
+    // "HostCharset%d" beside that host's "HostParams%d" value: the name of
+    // an 8-bit character set (as Qt's codecs name it), or CharsetUtf8Only for
+    // none. A missing or unknown value gives the default.
     static constexpr char CharsetWindows1252[] = "windows-1252";
     static constexpr char CharsetIBM437[] = "IBM437";
     static constexpr char CharsetUtf8Only[] = "utf-8";
@@ -114,6 +116,8 @@ public:
     int listenMaxSessions = DefaultListenMaxSessions; // 1 to ListenMaxSessionsLimit
     // A transfer that hears nothing from the far station this long is cancelled.
     int YAPPTimeout = DefaultYAPPTimeout;
+    // Lines each pane keeps, "ScrollbackLines" (see Scrollback for the bounds).
+    int ScrollbackLines = Scrollback::DefaultLines;
     ListenAddress listenAddress = ListenAddress::Any;
 
     // Macros of the function keys: the program's own, and each host entry's,

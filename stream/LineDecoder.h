@@ -35,7 +35,7 @@ class LineDecoder {
 public:
     enum class Kind { Terminal, Monitor };
 
-    static constexpr int MaxParagraph = 16000; // characters
+    static constexpr int MaxParagraph = TextRun::MaxParagraph;
     static constexpr int PendingKeep = 8000;   // bytes of an incomplete line that can be replaced
     static constexpr int CarryLimit = 2000;    // bytes an incomplete monitor line waits with
     static constexpr quint32 MonitorBlue = 0xFF0000C0; // code 0x11
@@ -50,13 +50,13 @@ public:
     explicit LineDecoder(Kind kind);
     void setFlags(const int* bells, const qint32* enableColour, IdleBell* idleBell);
 
-    // The character set of bytes that are not valid UTF-8, a QTextCodec
-    // name. A UTF-8 name means none (invalid bytes show as replacement
+    // The character set of bytes that are not valid UTF-8, one of
+    // CharsetFallback's names. A UTF-8 name means none (invalid bytes show as replacement
     // marks); an unknown name gives the default. Text decoded from now on
     // uses it, the pending line too when it is replaced.
     static constexpr char DefaultCharset[] = "windows-1252";
     void setFallbackCharset(const QByteArray& name);
-    // The codec's name, "UTF-8" when there is no fallback.
+    // The fallback's name, "UTF-8" when there is none.
     QByteArray fallbackCharset() const;
 
     // Adds the runs for `length` bytes to `out`.
