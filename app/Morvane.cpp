@@ -287,7 +287,8 @@ void Morvane::buildMenus()
         portActions[i] = port;
         port->setVisible(false);
     }
-    monitorMenu->addSeparator();
+    portsEnd = monitorMenu->addSeparator();
+    keepHiddenOut(monitorMenu, {portActions.begin(), portActions.end()}, portsEnd);
     heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
     heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
@@ -496,6 +497,18 @@ void Morvane::updateConnectEntries()
         connectEntries[i]->setText(text);
         connectEntries[i]->setVisible(!host.HostName.isEmpty());
     }
+    keepHiddenOut(connectMenu, {connectEntries.begin(), connectEntries.end()}, nullptr);
+}
+
+void Morvane::keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before)
+{
+    // A screen reader lists every item a menu holds, shown or not: hidden
+    // ones stay out of it, and come back in their places when shown.
+    for (QAction* item : items)
+        menu->removeAction(item);
+    for (QAction* item : items)
+        if (item->isVisible())
+            menu->insertAction(before, item);
 }
 
 // ---- Tabs ----
@@ -1079,8 +1092,11 @@ void Morvane::SetPortAction(int index, const QString& text, bool visible, bool c
         return;
     QAction* port = portActions[index];
     port->setText(text);
-    port->setVisible(visible);
     port->setChecked(checked);
+    if (port->isVisible() != visible) {
+        port->setVisible(visible);
+        keepHiddenOut(monitorMenu, {portActions.begin(), portActions.end()}, portsEnd);
+    }
 }
 
 void Morvane::OnMenuToggle(QAction* action)

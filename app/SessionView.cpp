@@ -497,7 +497,7 @@ void SessionView::terminalRuns(const TextRuns& runs)
 
 void SessionView::echoRuns(const TextRuns& runs)
 {
-    PaneWriter::write(terminal, runs, beep);
+    writeRuns(terminal, runs);
     noteText();
     if (announcer)
         announcer->text(terminal, runs, false);
@@ -569,8 +569,11 @@ void SessionView::sayState()
     }
     if (kind == stateKind)
         return;
+    // After a transfer the link is as it was: its end is said by transferFinished.
+    const bool afterTransfer =
+        stateKind == QLatin1String("transfer") && kind == QLatin1String("connected");
     stateKind = kind;
-    if (announcer && isVisible() && speakText && speakText())
+    if (!afterTransfer && announcer && isVisible() && speakText && speakText())
         announcer->state(said);
 }
 
