@@ -497,7 +497,7 @@ void SessionView::terminalRuns(const TextRuns& runs)
 
 void SessionView::echoRuns(const TextRuns& runs)
 {
-    PaneWriter::write(terminal, runs, beep);
+    writeRuns(terminal, runs);
     noteText();
     if (announcer)
         announcer->text(terminal, runs, false);

@@ -40,8 +40,12 @@ DirewolfPair::~DirewolfPair()
 {
     for (auto& process : instances) {
         if (process && process->state() != QProcess::NotRunning) {
-            process->kill(); // by its PID
-            process->waitForFinished(5000);
+            // By its PID: timeout passes the signal on to Direwolf.
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
     }
     relaying = false;
@@ -115,8 +119,11 @@ bool DirewolfPair::start()
         instances[i]->setWorkingDirectory(dir.path());
         instances[i]->setStandardInputFile(
             dir.filePath(QStringLiteral("%1.rx").arg(QLatin1String(Names[i]))));
-        instances[i]->start(QStringLiteral("direwolf"),
-                            {QStringLiteral("-c"),
+        // Through timeout(1): an instance outlives no test that crashed
+        // before it could stop it.
+        instances[i]->start(QStringLiteral("timeout"),
+                            {QStringLiteral("--kill-after=5"), QString::number(LifetimeSeconds),
+                             QStringLiteral("direwolf"), QStringLiteral("-c"),
                              dir.filePath(QStringLiteral("%1.conf").arg(QLatin1String(Names[i]))),
                              QStringLiteral("-t"), QStringLiteral("0")});
         if (!instances[i]->waitForStarted(10000)) {

@@ -16,6 +16,8 @@
 class DirewolfPair {
 public:
     static constexpr int SampleRate = 11025;
+    // No instance runs longer than this, whatever happens to the test.
+    static constexpr int LifetimeSeconds = 170;
 
     DirewolfPair();
     ~DirewolfPair();
