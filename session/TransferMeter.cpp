@@ -72,17 +72,35 @@ QString TransferMeter::statusText(bool sending, const QString& fileName, qint64 
 {
     QString text = (sending ? QStringLiteral("Sending ") : QStringLiteral("Receiving ")) +
                    (fileName.isEmpty() ? QStringLiteral("a file") : fileName);
+    // A send counts what the node took: the far station has it much later.
+    const QString taken = sending ? QStringLiteral(" sent to the node") : QString();
     if (total > 0)
-        text += QStringLiteral("  %1 of %2 bytes").arg(bytes(done), bytes(total));
+        text += QStringLiteral("  %1 of %2 bytes%3").arg(bytes(done), bytes(total), taken);
     else
-        text += QStringLiteral("  %1 bytes").arg(bytes(done));
+        text += QStringLiteral("  %1 bytes%2").arg(bytes(done), taken);
     if (quietMs >= StallMs)
         return text + QStringLiteral("  no data for %1").arg(duration(quietMs / 1000, true));
+    if (sending && total > 0 && done >= total)
+        return text + QStringLiteral("  waiting for the far station");
     if (rate > 0)
-        text += QStringLiteral("  %1 B/s").arg(qRound64(rate));
-    if (secondsLeft >= 0)
+        text += QStringLiteral("  %1 B/s%2").arg(qRound64(rate)).arg(sending ? " to the node" : "");
+    if (secondsLeft >= 0 && !sending)
         text += QStringLiteral("  %1 left").arg(duration(secondsLeft, false));
     return text;
+}
+
+QString TransferMeter::sendSummary(qint64 done, qint64 elapsedMs, bool arrived)
+{
+    if (arrived) {
+        const qint64 seconds = qMax<qint64>(0, (elapsedMs + 500) / 1000);
+        const qint64 rate =
+            elapsedMs > 0 ? qRound64(double(done) * 1000.0 / double(elapsedMs)) : done;
+        return QStringLiteral("%1 bytes arrived in %2, %3 B/s")
+            .arg(bytes(done), duration(seconds, true))
+            .arg(rate);
+    }
+    return QStringLiteral("%1 bytes sent to the node in %2, not confirmed by the far station")
+        .arg(bytes(done), duration(qMax<qint64>(0, (elapsedMs + 500) / 1000), true));
 }
 
 QString TransferMeter::summary(qint64 done, qint64 elapsedMs)

@@ -33,6 +33,10 @@ public:
                               double rate, qint64 secondsLeft, qint64 quietMs = 0);
     // "99,000 bytes in 14 min 2 s, 117 B/s"
     static QString summary(qint64 done, qint64 elapsedMs);
+    // A send's: "5,407 bytes arrived in 19 s, 283 B/s" once the far station
+    // confirmed the file; else only what the node took, with no rate, as
+    // "20,264 bytes sent to the node in 8 s, not confirmed by the far station".
+    static QString sendSummary(qint64 done, qint64 elapsedMs, bool arrived);
     // "12,544"
     static QString bytes(qint64 count);
     // "13 min", "45 s", "2 h 5 min", "14 min 2 s" with `exact`.

@@ -53,12 +53,21 @@ void TransferWatch::ended()
     if (!yapp.draining())
         timer->stop();
     const qint64 now = ends.clock();
+    // What the node had taken of a send, as last measured.
+    const qint64 sentToNode = lastProgress.sending ? lastProgress.done : 0;
     lastProgress = yapp.lastProgress();
     meter.sample(now, lastProgress.done);
-    if (lastProgress.total > 0 || lastProgress.done > 0)
-        ends.line(TransferMeter::summary(lastProgress.done, meter.elapsedMs(now)) +
-                      QLatin1Char('\r'),
-                  Grey, false);
+    if (lastProgress.total > 0 || lastProgress.done > 0) {
+        // A send tells what arrived, once the far station confirmed it, or
+        // else only what the node took, with no rate.
+        const bool arrived = lastProgress.sending && lastProgress.arrived;
+        const QString summary =
+            lastProgress.sending ? TransferMeter::sendSummary(arrived ? lastProgress.total
+                                                                      : qMax(sentToNode, qint64(0)),
+                                                              meter.elapsedMs(now), arrived)
+                                 : TransferMeter::summary(lastProgress.done, meter.elapsedMs(now));
+        ends.line(summary + QLatin1Char('\r'), Grey, false);
+    }
     ends.finished(QString::fromUtf8(lastProgress.fileName), !cancelledHere);
     // Lines held for this link never go out on another one.
     if (!heldLines.isEmpty() && (cancelledHere || !ends.connected())) {

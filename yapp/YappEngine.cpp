@@ -121,6 +121,27 @@ QByteArray number(qint64 value)
     return QByteArray::number(value);
 }
 
+// Names tried for a file whose name is taken: "NAME (2).EXT" and on.
+constexpr int MaxCopyNumber = 9999;
+
+// The first of "NAME (2).EXT", "NAME (3).EXT" ... not taken in `dir` and
+// within `limit` bytes; empty when there is none. The extension is what
+// follows the last dot, unless the name starts with it.
+QByteArray freeName(const QString& dir, const QByteArray& name, int limit)
+{
+    const int dot = name.lastIndexOf('.');
+    const QByteArray base = dot > 0 ? name.left(dot) : name;
+    const QByteArray extension = dot > 0 ? name.mid(dot) : QByteArray();
+    for (int n = 2; n <= MaxCopyNumber; ++n) {
+        const QByteArray candidate = base + " (" + QByteArray::number(n) + ")" + extension;
+        if (candidate.size() > limit)
+            return QByteArray();
+        if (!pathTaken(dir + '/' + QString::fromUtf8(candidate)))
+            return candidate;
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 YappEngine::YappEngine(YappHost& host) : host(host) {}
@@ -270,8 +291,9 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
                       n);
     }
     YAPPFileName = name;
-    const QString path = receiveDirectory() + '/' + QString::fromUtf8(name);
-    const QByteArray pathText = path.toUtf8();
+    const QString directory = receiveDirectory();
+    QString path = directory + '/' + QString::fromUtf8(name);
+    QByteArray pathText = path.toUtf8();
     if (pathText.size() > PathLimit) {
         return refuse("File Name Too Long",
                       "YAPP File Receive Failed - path " + pathText + " too long (" +
@@ -290,8 +312,18 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
         return refuse(text, "YAPP " + text, n);
     }
     if (pathTaken(path)) {
-        return refuse("File Already Exists",
-                      "YAPP File Receive Failed - " + pathText + " already exists\r", n);
+        // Never over what is there: the file is saved under the next free
+        // name beside it, which stays inside the receive directory.
+        const int room =
+            std::min<int>(FileNameLimit, PathLimit - int(directory.toUtf8().size()) - 1);
+        const QByteArray copy = freeName(directory, name, room);
+        if (copy.isEmpty()) {
+            return refuse("File Already Exists",
+                          "YAPP File Receive Failed - " + pathText + " already exists\r", n);
+        }
+        host.showMessage("YAPP File " + pathText + " already exists, saving as " + copy + "\r");
+        path = directory + '/' + QString::fromUtf8(copy);
+        pathText = path.toUtf8();
     }
 
     YAPPLength = qint32(announced);
@@ -386,6 +418,10 @@ int YappEngine::handleAck(char kind, int n)
         SendYAPPData();
         return 2;
     case AckEndOfFile:
+        if (SendingFile) {
+            SendArrived = true;
+            noteProgress();
+        }
         send(twoByteFrame(EOT, One));
         return 2;
     case AckEndOfTransfer:
@@ -576,6 +612,7 @@ YappEngine::Progress YappEngine::progress() const
     if (!TransferRunning)
         return p;
     p.sending = SendingFile;
+    p.arrived = SendingFile && SendArrived;
     p.fileName = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
     if (p.sending) {
         p.done = YAPPOffset;
@@ -653,6 +690,7 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
     YAPPFileName = path;
     Last = Progress();
     SendingFile = true;
+    SendArrived = false;
     Draining = false;
     YAPPData = data;
     YAPPLength = data.size();

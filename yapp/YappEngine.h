@@ -48,11 +48,15 @@ public:
     // How far the running transfer is: the file's name, the data bytes
     // received or handed to the node so far, and the file's size (0 until a
     // received header gives it).
+    // Sending, `arrived` tells that the far station has confirmed the end
+    // of the file: until then `done` counts what was handed on, not what
+    // reached it.
     struct Progress {
         bool sending = false;
         QByteArray fileName;
         qint64 done = 0;
         qint64 total = 0;
+        bool arrived = false;
     };
     Progress progress() const;
     // The progress of the running transfer, or of the last one once it has
@@ -156,6 +160,8 @@ private:
     bool SendingData = false;
     // The running transfer sends a file (else it receives one).
     bool SendingFile = false;
+    // The far station confirmed the end of the file being sent.
+    bool SendArrived = false;
     // A cancelled transfer's frames are being dropped (see draining()).
     bool Draining = false;
     // This side sent the cancel and waits for the far station's answer.

@@ -10,6 +10,8 @@ private slots:
     void rateIsOverTheLastThirtySeconds();
     void summary_data();
     void summary();
+    void sendSummary_data();
+    void sendSummary();
 };
 
 void TestTransferMeter::statusText_data()
@@ -27,7 +29,7 @@ void TestTransferMeter::statusText_data()
         << qint64(0) << "Receiving REPORT.TXT  12,544 of 99,000 bytes  118 B/s  13 min left";
     QTest::newRow("a send in its first seconds has no rate yet")
         << true << "OUT.BIN" << qint64(0) << qint64(300) << 0.0 << qint64(-1) << qint64(0)
-        << "Sending OUT.BIN  0 of 300 bytes";
+        << "Sending OUT.BIN  0 of 300 bytes sent to the node";
     QTest::newRow("before the header there is neither name nor size")
         << false << "" << qint64(0) << qint64(0) << 0.0 << qint64(-1) << qint64(0)
         << "Receiving a file  0 bytes";
@@ -40,9 +42,12 @@ void TestTransferMeter::statusText_data()
     QTest::newRow("a transfer quiet for a while claims neither rate nor time left")
         << false << "A" << qint64(900) << qint64(1000) << 130.0 << qint64(180) << qint64(25400)
         << "Receiving A  900 of 1,000 bytes  no data for 25 s";
-    QTest::newRow("a short quiet still shows the rate")
+    QTest::newRow("a send's rate is the node's, and claims no time left")
         << true << "B" << qint64(100) << qint64(1000) << 30.0 << qint64(30) << qint64(9999)
-        << "Sending B  100 of 1,000 bytes  30 B/s  30 s left";
+        << "Sending B  100 of 1,000 bytes sent to the node  30 B/s to the node";
+    QTest::newRow("a send the node took whole waits for the far station")
+        << true << "B" << qint64(1000) << qint64(1000) << 896.0 << qint64(0) << qint64(0)
+        << "Sending B  1,000 of 1,000 bytes sent to the node  waiting for the far station";
 }
 
 void TestTransferMeter::statusText()
@@ -95,6 +100,28 @@ void TestTransferMeter::summary_data()
         << qint64(6000) << qint64(60000) << "6,000 bytes in 1 min, 100 B/s";
     QTest::newRow("a transfer quicker than a second")
         << qint64(300) << qint64(200) << "300 bytes in 0 s, 1500 B/s";
+}
+
+void TestTransferMeter::sendSummary_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<bool>("arrived");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a send the far station confirmed says what arrived, and how fast")
+        << qint64(5407) << qint64(19100) << true << "5,407 bytes arrived in 19 s, 283 B/s";
+    QTest::newRow("a cancelled send claims no rate")
+        << qint64(20264) << qint64(8000) << false
+        << "20,264 bytes sent to the node in 8 s, not confirmed by the far station";
+}
+
+void TestTransferMeter::sendSummary()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, ms);
+    QFETCH(bool, arrived);
+    QFETCH(QString, text);
+    QCOMPARE(TransferMeter::sendSummary(done, ms, arrived), text);
 }
 
 void TestTransferMeter::summary()

@@ -187,7 +187,7 @@ void TestYappHostile::announcedSizes()
 void TestYappHostile::linkInTheReceiveDirectory_data()
 {
     QTest::addColumn<bool>("beforeHeader");
-    QTest::newRow("a link that points nowhere is refused at the header") << true;
+    QTest::newRow("a link that points nowhere is left alone, the file saved beside it") << true;
     QTest::newRow("a link placed since the header is neither followed nor replaced") << false;
 }
 
@@ -200,16 +200,19 @@ void TestYappHostile::linkInTheReceiveDirectory()
         QVERIFY(QFile::link(target, link));
     start();
     feed(header("x", "3"));
-    if (!beforeHeader) {
+    if (beforeHeader) {
+        feed(data("abc") + endOfFile());
+        QCOMPARE(readFile(rxDir + "/x (2)"), QByteArray("abc"));
+    } else {
         QCOMPARE(host->writes, QList<QByteArray>({ack(0x02)}));
         QVERIFY(QFile::link(target, link));
         host->clear();
         feed(data("abc") + endOfFile());
+        QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal("File Already Exists")),
+                                         messageLine("YAPP File Receive Failed - " + link.toUtf8() +
+                                                     " already exists\r"),
+                                         "monitor"}));
     }
-    QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal("File Already Exists")),
-                                     messageLine("YAPP File Receive Failed - " + link.toUtf8() +
-                                                 " already exists\r"),
-                                     "monitor"}));
     QVERIFY2(!QFileInfo::exists(target), "the link was followed");
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
 }

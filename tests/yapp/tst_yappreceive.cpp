@@ -30,8 +30,8 @@ private slots:
     void badChecksumCancels();
     void sizeLimit_data();
     void sizeLimit();
-    void existingNameRefused_data();
-    void existingNameRefused();
+    void existingNameSavedUnderTheNextFreeName_data();
+    void existingNameSavedUnderTheNextFreeName();
     void fileAppearedSinceHeaderRefused();
     void splitAndJoinedFrames();
     void emptyFile();
@@ -194,33 +194,57 @@ void TestYappReceive::sizeLimit()
     QCOMPARE(readFile(rxPath("BIG")), file);
 }
 
-void TestYappReceive::existingNameRefused_data()
+void TestYappReceive::existingNameSavedUnderTheNextFreeName_data()
 {
-    QTest::addColumn<bool>("directory");
-    QTest::newRow("a file of that name is refused and kept") << false;
-    QTest::newRow("a directory of that name is refused") << true;
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("a file of that name is kept, the new one is NAME (2).EXT")
+        << QStringList{"A.TXT"} << QByteArray("A.TXT") << "A (2).TXT";
+    QTest::newRow("a directory of that name is kept too")
+        << QStringList{"A.TXT/"} << QByteArray("A.TXT") << "A (2).TXT";
+    QTest::newRow("the next number that is free")
+        << QStringList{"A.TXT", "A (2).TXT", "A (3).TXT"} << QByteArray("A.TXT") << "A (4).TXT";
+    QTest::newRow("a name without an extension")
+        << QStringList{"README"} << QByteArray("README") << "README (2)";
+    QTest::newRow("the extension is what follows the last dot")
+        << QStringList{"log.tar.gz"} << QByteArray("log.tar.gz") << "log.tar (2).gz";
 }
 
-void TestYappReceive::existingNameRefused()
+void TestYappReceive::existingNameSavedUnderTheNextFreeName()
 {
-    QFETCH(bool, directory);
-    const QString path = rxPath("A.TXT");
-    if (directory) {
-        QVERIFY(QDir().mkpath(path));
-    } else {
-        QFile f(path);
+    QFETCH(QStringList, taken);
+    QFETCH(QByteArray, name);
+    QFETCH(QString, saved);
+    for (const QString& entry : taken) {
+        if (entry.endsWith('/')) {
+            QVERIFY(QDir().mkpath(rxPath(entry)));
+            continue;
+        }
+        QFile f(rxPath(entry));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("mine");
     }
     start();
-    feed(header("A.TXT", "4"));
-    QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal("File Already Exists")),
-                                     messageLine("YAPP File Receive Failed - " + path.toUtf8() +
-                                                 " already exists\r"),
-                                     "monitor"}));
-    QVERIFY(!engine->transferActive());
-    if (!directory)
-        QCOMPARE(readFile(path), QByteArray("mine"));
+    feed(header(name, "4"));
+    const QString path = rxPath(QString::fromUtf8(name));
+    QCOMPARE(host->log,
+             QStringList({messageLine("YAPP File " + path.toUtf8() + " already exists, saving as " +
+                                      saved.toUtf8() + "\r"),
+                          writeLine(ack(0x02)),
+                          messageLine("YAPP Receving File " + name + " size 4\r")}));
+    host->clear();
+    feed(data("THEM") + endOfFile());
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x03)),
+                                     messageLine("Reception of file " + rxPath(saved).toUtf8() +
+                                                 " complete\r")}));
+    QCOMPARE(readFile(rxPath(saved)), QByteArray("THEM"));
+    for (const QString& entry : taken) {
+        if (!entry.endsWith('/'))
+            QCOMPARE(readFile(rxPath(entry)), QByteArray("mine"));
+    }
+    QCOMPARE(QDir(rxDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+             taken.size() + 1);
 }
 
 void TestYappReceive::fileAppearedSinceHeaderRefused()
