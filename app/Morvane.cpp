@@ -448,7 +448,8 @@ int Morvane::newTab()
         const int i = indexOf(view);
         if (i < 0)
             return;
-        updateTabText(i);
+        // Another tab's text may name its port because of this one's host.
+        updateTabTexts();
         if (i == current)
             followCurrent();
     };
@@ -541,6 +542,7 @@ void Morvane::closeTab(int i)
     tabBar->blockSignals(true);
     tabBar->removeTab(i);
     tabBar->blockSignals(false);
+    updateTabTexts();
     tabBar->setVisible(sessionCount() > 1);
     current = -1;
     setCurrentIndex(qMin(i, sessionCount() - 1));
@@ -581,7 +583,9 @@ void Morvane::restoreTabs()
         settings.CurrentHost = tab.host; // a new session takes its host from it
         const int i = newTab();
         tabs[size_t(i)].name = tab.name;
-        updateTabText(i);
+        // It stood for its host in the last run.
+        tabs[size_t(i)].used = !settings.HostTable[size_t(tab.host)].isFree();
+        updateTabTexts();
     }
     settings.CurrentHost = currentHost;
     if (tabs.empty())
@@ -631,14 +635,38 @@ QString Morvane::tabText(int i) const
     return tabBar->tabText(i);
 }
 
+QString Morvane::tabLabel(int i) const
+{
+    const Tab& tab = tabs[size_t(i)];
+    if (!tab.name.isEmpty())
+        return tab.name;
+    const QString host = tab.session->hostName();
+    // A tab that has never connected stands for no host yet.
+    if (!tab.used || host.isEmpty())
+        return tr("New Tab");
+    for (size_t n = 0; n < tabs.size(); ++n) {
+        if (int(n) != i && tabs[n].used && tabs[n].session->hostName() == host)
+            return QStringLiteral("%1:%2").arg(host).arg(tab.session->hostPort());
+    }
+    return host;
+}
+
+void Morvane::updateTabTexts()
+{
+    for (int n = 0; n < sessionCount(); ++n)
+        updateTabText(n);
+}
+
 void Morvane::updateTabText(int i)
 {
     NodeSession& s = session(i);
-    QString name = tabs[size_t(i)].name;
-    if (name.isEmpty())
-        name = s.hostName();
-    if (name.isEmpty())
-        name = tr("New session");
+    if (s.isActive() && !tabs[size_t(i)].used) {
+        // Its first connection: the tabs of the same host now tell their ports.
+        tabs[size_t(i)].used = true;
+        updateTabTexts();
+        return;
+    }
+    QString name = tabLabel(i);
     QString mark;
     if (s.transferRunning())
         mark = QStringLiteral("\u21C5 "); // a transfer runs
@@ -891,8 +919,7 @@ void Morvane::setHostMenuTexts(int i, const QString& name)
     Q_UNUSED(name); // the entry itself holds it now
     updateConnectEntries();
     hostSetupEntries[i]->setText(name);
-    for (int n = 0; n < sessionCount(); ++n)
-        updateTabText(n);
+    updateTabTexts();
 }
 
 // ---- Layout and fonts ----

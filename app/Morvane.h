@@ -125,7 +125,8 @@ private:
     struct Tab {
         NodeSession* session;
         SessionView* view;
-        QString name; // the operator's own name for it; empty: none
+        QString name;      // the operator's own name for it; empty: none
+        bool used = false; // it has connected (or tried to) at least once
     };
 
     // The last run's tabs again, connecting those that were connected
@@ -154,6 +155,11 @@ private:
     // Menus, title and tab marks from the current session.
     void followCurrent();
     void updateTabText(int i);
+    void updateTabTexts();
+    // Tab i's text without its marks: the operator's name for it, else its
+    // host (with the port when another tab has the same host), "New Tab"
+    // before it has connected.
+    QString tabLabel(int i) const;
     int indexOf(const SessionView* view) const;
     void showLocalLine(const QString& text);
     // The status bar's transfer line, from the current session.

@@ -372,8 +372,8 @@ void SessionView::terminalRuns(const TextRuns& runs)
 
 void SessionView::monitorRuns(const TextRuns& runs)
 {
+    // Monitor traffic runs all the time: only session text is news.
     PaneWriter::write(monitor, runs, beep);
-    noteText();
     if (monitorShown)
         monitorShown(runs);
 }
