@@ -9,6 +9,7 @@
 #include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
+#include "settings/SettingsProfile.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
@@ -18,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHash>
 #include <QIcon>
@@ -29,6 +31,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
@@ -65,7 +68,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
 {
     InitResources();
     setupUi();
-    setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
+    showTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
     settings.saveFailed = [this](const QString& path) {
@@ -169,6 +172,9 @@ void Morvane::buildMenus()
         connectEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { Connect(i); });
     }
+    noHostsHint = connectMenu->addAction(tr("No hosts yet: add one with Setup \u2192 Setup Hosts"));
+    noHostsHint->setObjectName(QStringLiteral("noHostsHint"));
+    noHostsHint->setEnabled(false);
 
     discAction = menuBar->addAction(QStringLiteral("&Disconnect"));
     connect(discAction, &QAction::triggered, this, &Morvane::Disconnect);
@@ -180,8 +186,7 @@ void Morvane::buildMenus()
     hostsMenu = setupMenu->addMenu(QStringLiteral("Setup Hosts"));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         const QByteArray& name = settings.HostTable[i].HostName;
-        QAction* entry = new QAction(
-            name.isEmpty() ? QStringLiteral("New Host") : QString::fromUtf8(name), this);
+        QAction* entry = new QAction(hostSetupText(i, QString::fromUtf8(name)), this);
         hostsMenu->addAction(entry);
         hostSetupEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { SetupHosts(i); });
@@ -202,11 +207,20 @@ void Morvane::buildMenus()
                 tab.view->refreshMacros();
         });
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
-    connect(openLogsAction, &QAction::triggered, this, [] {
+    connect(openLogsAction, &QAction::triggered, this, [this] {
         // The desktop cannot open a folder that is not there yet.
         const QString folder = SessionLog::logsRoot();
         QDir().mkpath(folder);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        const QUrl url = QUrl::fromLocalFile(folder);
+        if (urlOpener ? urlOpener(url) : QDesktopServices::openUrl(url))
+            return;
+        // Without a file manager nothing would happen at all: say where they are.
+        QMessageBox box(QMessageBox::Information, tr("Open Log Folder"),
+                        tr("No file manager opened the log folder. The logs are in:\n%1")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        QMessageBox::Ok, this);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
     });
 
     // The ticks are the current session's; they are set when it becomes current.
@@ -408,6 +422,13 @@ QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
     return action;
 }
 
+QString Morvane::hostSetupText(int i, const QString& name)
+{
+    // Sixteen items all reading "New Host" cannot be told apart; the number
+    // is the one --connect takes.
+    return name.isEmpty() ? tr("(free entry %1)").arg(i) : name;
+}
+
 void Morvane::updateConnectEntries()
 {
     // Free entries are hidden but keep their places: entry i is host i. Two
@@ -424,6 +445,8 @@ void Morvane::updateConnectEntries()
         connectEntries[i]->setText(text);
         connectEntries[i]->setVisible(!host.HostName.isEmpty());
     }
+    // A menu with nothing in it would open as an empty strip.
+    noHostsHint->setVisible(uses.isEmpty());
 }
 
 // ---- Tabs ----
@@ -681,12 +704,20 @@ void Morvane::updateTabText(int i)
     tabBar->setTabText(i, mark + name);
 }
 
+void Morvane::showTitle(const QString& title)
+{
+    // The profile is named here, in the title's own dash style, rather than
+    // by the desktop's application name, which Qt joins with another dash.
+    const QString profile = SettingsProfile::name();
+    setWindowTitle(profile.isEmpty() ? title : tr("%1 - profile %2").arg(title, profile));
+}
+
 void Morvane::followCurrent()
 {
     if (current < 0 || current >= sessionCount())
         return;
     NodeSession& s = session(current);
-    setWindowTitle(view(current).title());
+    showTitle(view(current).title());
     const bool connected = s.isConnected();
     connectMenu->setEnabled(!connected);
     discAction->setEnabled(s.isActive());
@@ -874,12 +905,20 @@ void Morvane::OnMenuToggle(QAction* action)
 void Morvane::doYAPPSend()
 {
     NodeSession& s = nodeSession();
-    QFileDialog dialog(this, QString(), QString(), QString());
+    // Where the last file sent came from; the home folder the first time,
+    // not whatever folder Morvane was started in.
+    QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+    const QString last = stored.value(QStringLiteral("SendFolder")).toString();
+    const QString folder = !last.isEmpty() && QDir(last).exists() ? last : QDir::homePath();
+    QFileDialog dialog(this, QString(), folder, QString());
     dialog.setFileMode(QFileDialog::AnyFile);
     s.beginFileChoice();
     QByteArray path;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        path = dialog.selectedFiles().first().toUtf8();
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString chosen = dialog.selectedFiles().first();
+        path = chosen.toUtf8();
+        stored.setValue(QStringLiteral("SendFolder"), QFileInfo(chosen).absolutePath());
+    }
     s.fileChosen(path);
 }
 
@@ -916,9 +955,8 @@ void Morvane::SetupHosts(int i)
 
 void Morvane::setHostMenuTexts(int i, const QString& name)
 {
-    Q_UNUSED(name); // the entry itself holds it now
     updateConnectEntries();
-    hostSetupEntries[i]->setText(name);
+    hostSetupEntries[i]->setText(hostSetupText(i, name));
     updateTabTexts();
 }
 
@@ -1109,16 +1147,26 @@ void Morvane::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program: the session windows are
     // closed with it rather than left running, connected and listening.
-    int connected = listen.liveSessionCount();
+    const int callers = listen.liveSessionCount();
+    int nodes = 0;
     bool transfer = false;
     for (Tab& tab : tabs) {
-        connected += tab.session->isConnected() ? 1 : 0;
+        nodes += tab.session->isConnected() ? 1 : 0;
         transfer = transfer || (tab.session->isConnected() && tab.session->transferRunning());
     }
-    if (connected > 0) {
-        QString text = connected == 1
-                           ? tr("Close Morvane? 1 session is connected.")
-                           : tr("Close Morvane? %1 sessions are connected.").arg(connected);
+    if (nodes + callers > 0) {
+        // Node tabs and callers are told apart: the operator may mind one
+        // kind more than the other.
+        const QString nodeText =
+            nodes == 1 ? tr("1 node session") : tr("%1 node sessions").arg(nodes);
+        const QString callerText = callers == 1 ? tr("1 caller") : tr("%1 callers").arg(callers);
+        QString text;
+        if (nodes > 0 && callers > 0)
+            text = tr("Close Morvane? %1 and %2 are connected.").arg(nodeText, callerText);
+        else if (nodes + callers == 1)
+            text = tr("Close Morvane? %1 is connected.").arg(nodes > 0 ? nodeText : callerText);
+        else
+            text = tr("Close Morvane? %1 are connected.").arg(nodes > 0 ? nodeText : callerText);
         if (transfer)
             text += tr(" A YAPP transfer is running.");
         QMessageBox box(QMessageBox::Question, tr("Morvane"), text,

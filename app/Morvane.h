@@ -27,6 +27,7 @@ class QStatusBar;
 class QTabBar;
 class QTextEdit;
 class QTimer;
+class QUrl;
 class SessionView;
 
 // The main window: the menus, the title, the status bar and the tabs, one
@@ -62,6 +63,9 @@ public:
     {
         notify = std::move(notifier);
     }
+    // How Open Log Folder hands the folder to the desktop; tests replace
+    // it. Unset: QDesktopServices::openUrl.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
     // What the status bar says of the current tab's transfer; empty: none.
     QString transferStatusText() const;
     // What the status bar says of the current tab's connection and of listening.
@@ -152,8 +156,12 @@ private:
     void setHostMenuTexts(int i, const QString& name);
     // "&Connect": each host entry's text, free ones hidden.
     void updateConnectEntries();
+    // "Setup Hosts" item i: the entry's name, or which free entry it is.
+    static QString hostSetupText(int i, const QString& name);
     // Menus, title and tab marks from the current session.
     void followCurrent();
+    // The window title, with the profile when it is not the default one.
+    void showTitle(const QString& title);
     void updateTabText(int i);
     void updateTabTexts();
     // Tab i's text without its marks: the operator's name for it, else its
@@ -186,6 +194,7 @@ private:
     std::function<void(int)> pauseFunction;
     PaneWriter::Beep beepFunction;
     std::function<void(const QString&, const QString&)> notify;
+    std::function<bool(const QUrl&)> urlOpener;
 
     QWidget* centralWidget = nullptr;
     QMenuBar* menuBar = nullptr;
@@ -203,6 +212,7 @@ private:
     QAction* connectRestoredAction = nullptr;
     bool tabsRecorded = false; // at close, before its sessions ended
     QMenu* listenMenu = nullptr;
+    QAction* noHostsHint = nullptr; // in "&Connect" while every entry is free
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;
