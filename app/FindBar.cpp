@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
@@ -31,6 +32,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     paneLabel->setObjectName(QStringLiteral("findPaneLabel"));
     text = new QLineEdit(this);
     text->setObjectName(QStringLiteral("findText"));
+    paneLabel->setBuddy(text);
     // No clear button: its fade animation outlives a window closed while it runs.
     matchCase = new QCheckBox(tr("Match case"), this);
     matchCase->setObjectName(QStringLiteral("findMatchCase"));
@@ -46,6 +48,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     closeButton->setObjectName(QStringLiteral("findClose"));
     closeButton->setText(QStringLiteral("\u2715"));
     closeButton->setToolTip(tr("Close (Escape)"));
+    closeButton->setAccessibleName(tr("Close"));
     for (QWidget* w : {static_cast<QWidget*>(previousButton), static_cast<QWidget*>(nextButton),
                        static_cast<QWidget*>(matchCase), static_cast<QWidget*>(closeButton)})
         w->setFocusPolicy(Qt::TabFocus);
@@ -69,7 +72,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-void FindBar::setPane(QTextEdit* pane, const QString& name)
+void FindBar::setPane(QPlainTextEdit* pane, const QString& name)
 {
     paneLabel->setText(name.isEmpty() ? tr("Find:") : tr("Find in %1:").arg(name));
     if (pane == target)
@@ -209,31 +212,35 @@ void FindBar::choose(int index, bool scroll)
     }
     highlight();
     showCount();
+    // What the operator asked for is said; counts catching up with new text are not.
+    if (scroll && !countLabel->text().isEmpty())
+        emit countSaid(countLabel->text());
 }
 
 void FindBar::reveal()
 {
+    // The pane's scroll bar counts lines: the match's line is the lines of
+    // the paragraphs before it and its line within its own paragraph.
     QTextDocument* document = target->document();
     const int position = current.selectionStart();
     const QTextBlock block = document->findBlock(position);
-    const QRectF blockRect = document->documentLayout()->blockBoundingRect(block);
-    qreal top = blockRect.top();
-    qreal height = blockRect.height();
+    // Lays the paragraph out, so that its line count is known.
+    document->documentLayout()->blockBoundingRect(block);
+    int line = block.firstLineNumber();
     if (QTextLayout* layout = block.layout()) {
-        const QTextLine line = layout->lineForTextPosition(position - block.position());
-        if (line.isValid()) {
-            top += line.y();
-            height = line.height();
-        }
+        const QTextLine textLine = layout->lineForTextPosition(position - block.position());
+        if (textLine.isValid())
+            line += textLine.lineNumber();
     }
     QScrollBar* bar = target->verticalScrollBar();
-    const int viewHeight = target->viewport()->height();
-    if (top >= bar->value() && top + height <= bar->value() + viewHeight)
+    const int viewLines =
+        qMax(1, target->viewport()->height() / qMax(1, target->fontMetrics().lineSpacing()));
+    if (line >= bar->value() && line < bar->value() + viewLines)
         return;
     // Not the program's own move: the pane stops following its end, as it
     // would if the operator had scrolled there.
     restoring = true;
-    bar->setValue(qRound(top + height / 2 - viewHeight / 2.0));
+    bar->setValue(line - viewLines / 2);
     restoring = false;
     heldValue = bar->value();
     seenMaximum = bar->maximum();

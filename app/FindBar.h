@@ -4,7 +4,7 @@
 
 #include <QPointer>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,8 +32,8 @@ public:
     explicit FindBar(QWidget* parent = nullptr);
 
     // The pane searched from now on; `name` says which in the bar.
-    void setPane(QTextEdit* pane, const QString& name = QString());
-    QTextEdit* pane() const { return target; }
+    void setPane(QPlainTextEdit* pane, const QString& name = QString());
+    QPlainTextEdit* pane() const { return target; }
     // Where the focus goes when the bar closes.
     void setReturnFocus(QWidget* widget) { returnFocus = widget; }
 
@@ -53,6 +53,9 @@ public:
 signals:
     // The bar was shown or hidden: its owner lays the window out again.
     void shownChanged(bool shown);
+    // A search or a step to the next or previous match ended on `count`
+    // ("3 of 17", "No match").
+    void countSaid(const QString& count);
 
 protected:
     bool event(QEvent* event) override;
@@ -82,7 +85,7 @@ private:
     QLabel* countLabel;
     QToolButton* closeButton;
 
-    QPointer<QTextEdit> target;
+    QPointer<QPlainTextEdit> target;
     QPointer<QWidget> returnFocus;
     QList<QMetaObject::Connection> paneConnections;
     PaneSearch matches{nullptr, QString(), Qt::CaseInsensitive};

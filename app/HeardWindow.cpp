@@ -60,7 +60,9 @@ void HeardWindow::updateHint()
     QString text = current->rowCount() == 0
                        ? tr("No station heard yet. Stations appear here as their frames "
                             "arrive in the monitor pane.")
-                       : tr("%n station(s) heard since Morvane started.", "", current->rowCount());
+                   : current->rowCount() == 1
+                       ? tr("1 station heard since Morvane started.")
+                       : tr("%1 stations heard since Morvane started.").arg(current->rowCount());
     if (connectable && current->rowCount() > 0)
         text += QLatin1Char(' ') + tr("Press Enter or double-click a station to connect to it.");
     hint->setText(text);

@@ -1,6 +1,12 @@
 #include "app/Morvane.h"
 
+#include "access/AnnouncementRegion.h"
+#include "access/Announcer.h"
+#include "access/LineEditAccessible.h"
+#include "access/ScreenReaderState.h"
+#include "access/TabBarAccessible.h"
 #include "app/DesktopNotifier.h"
+#include "app/FindBar.h"
 #include "app/HeardWindow.h"
 #include "app/MacroDialog.h"
 #include "app/SessionView.h"
@@ -9,6 +15,7 @@
 #include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
+#include "settings/PaneFont.h"
 #include "settings/SettingsProfile.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
@@ -29,13 +36,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -47,12 +54,6 @@ constexpr int MenuBarHeight = 35;
 constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
 constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
-
-QFont PaneFont()
-{
-    const PaneFontSettings stored = SettingsStore::readPaneFont();
-    return QFont(stored.family, stored.pointSize, stored.weight, false);
-}
 
 } // namespace
 
@@ -67,7 +68,15 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
       terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this)
 {
     InitResources();
+    // Before any line edit is made, so that every one gets it.
+    LineEditAccessible::install();
+    TabBarAccessible::install();
     setupUi();
+    // What the screen reader says of text and events away from the focus.
+    announcements = new AnnouncementRegion(statusBar);
+    announcer = new Announcer(this);
+    announcer->speak = [this](const QString& message) { announcements->say(message); };
+    screenReader = new ScreenReaderState(this);
     showTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
@@ -88,11 +97,28 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     };
 
     buildMenus();
+    connect(screenReader, &ScreenReaderState::changed, this,
+            [this] { speakAction->setChecked(speaking()); });
+    listen.callerArrived = [this](Ui_ListenSession* record, const QString& call) {
+        // Nothing more of a window that is gone is said.
+        connect(record->textEdit, &QObject::destroyed, announcer,
+                [this, pane = record->textEdit] { announcer->forget(pane); });
+        if (speaking())
+            announcer->state(tr("Incoming call from %1").arg(call));
+    };
+    listen.paneShown = [this](Ui_ListenSession* record, const TextRuns& runs, bool fromCaller) {
+        // Said unless the operator reads the pane; named while its window is not in front.
+        const bool said = fromCaller && speaking() && !record->textEdit->hasFocus();
+        const QString name = record->sessionWindow->isActiveWindow() ? QString() : record->call;
+        announcer->text(record->textEdit, runs, said, name);
+    };
 
     tabBar = new QTabBar(this);
     tabBar->setObjectName(QStringLiteral("sessionTabs"));
     tabBar->setDocumentMode(true);
     tabBar->setExpanding(false);
+    // Ctrl+PageUp/PageDown and Alt+number change tabs; the bar takes no focus.
+    tabBar->setFocusPolicy(Qt::NoFocus);
     tabBar->hide(); // shown once there is a second session
     connect(tabBar, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i != current)
@@ -104,7 +130,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     });
 
     timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &Morvane::MyTimerSlot);
+    connect(timer, &QTimer::timeout, this, &Morvane::keepaliveTick);
     timer->start(NodeSession::TimerInterval);
 
     restoreTabs();
@@ -206,6 +232,17 @@ void Morvane::buildMenus()
             for (Tab& tab : tabs)
                 tab.view->refreshMacros();
         });
+    // Ticked while speaking, until the operator chooses; the choice is kept.
+    speakAction = setupMenu->addAction(tr("Speak New Text"));
+    speakAction->setObjectName(QStringLiteral("speakNewText"));
+    speakAction->setCheckable(true);
+    speakAction->setChecked(speaking());
+    connect(speakAction, &QAction::triggered, this, [this](bool on) {
+        settings.SpeakNewText = on ? 1 : 0;
+        settings.SaveSettings();
+    });
+    speakMonitorAction = addSetting(setupMenu, tr("Speak Monitor Text"), settings.SpeakMonitor);
+    speakMonitorAction->setObjectName(QStringLiteral("speakMonitorText"));
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
     connect(openLogsAction, &QAction::triggered, this, [this] {
         // The desktop cannot open a folder that is not there yet.
@@ -324,11 +361,13 @@ void Morvane::buildMenus()
         dialog.exec();
     });
     helpMenu->addAction(tr("About Morvane"), this, &Morvane::about);
-    // Through the same close path as the window's close button.
-    auto* quit = new QAction(tr("Quit"), this);
+    // Through the same close path as the window's close button; in a menu
+    // that is never disabled, so that its shortcut can be found.
+    tabsMenu->addSeparator();
+    QAction* quit = tabsMenu->addAction(tr("Quit"));
+    quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
-    addAction(quit);
     addMacroKeys();
 
     for (int n = 1; n <= TabShortcuts; ++n) {
@@ -463,7 +502,7 @@ int Morvane::newTab()
         else
             QApplication::beep();
     };
-    view->setPaneFont(PaneFont());
+    view->setPaneFont(PaneFont::stored());
     // Above the central widget and the status bar, whose places it shares;
     // it starts below the menu bar and the tab bar, so they stay reachable.
     view->raise();
@@ -515,6 +554,13 @@ int Morvane::newTab()
         else
             DesktopNotifier::show(title, excerpt);
     };
+    view->announcer = announcer;
+    view->speakText = [this] { return speaking(); };
+    view->speakMonitor = [this] { return speaking() && settings.SpeakMonitor != 0; };
+    connect(view->findBar(), &FindBar::countSaid, this, [this](const QString& count) {
+        if (speaking())
+            announcer->state(count);
+    });
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
@@ -702,6 +748,20 @@ void Morvane::updateTabText(int i)
     else if (view(i).hasUnseenText())
         name += QStringLiteral(" *");
     tabBar->setTabText(i, mark + name);
+    // The marks read as words.
+    QString words = tabLabel(i);
+    if (s.transferRunning())
+        words += tr(", transferring");
+    else if (s.isConnected())
+        words += tr(", connected");
+    else
+        words += tr(", not connected");
+    if (view(i).wasMentioned())
+        words += tr(", your call appeared");
+    else if (view(i).hasUnseenText())
+        words += tr(", new text");
+    tabBar->setAccessibleTabName(i, words);
+    tabBar->setTabToolTip(i, words);
 }
 
 void Morvane::showTitle(const QString& title)
@@ -788,10 +848,10 @@ void Morvane::Disconnect()
     nodeSession().Disconnect();
 }
 
-void Morvane::MyTimerSlot()
+void Morvane::keepaliveTick()
 {
     for (Tab& tab : tabs)
-        tab.session->MyTimerSlot();
+        tab.session->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -829,12 +889,12 @@ void Morvane::setBeep(PaneWriter::Beep beep)
     beepFunction = std::move(beep);
 }
 
-QTextEdit* Morvane::monitorPaneWidget()
+QPlainTextEdit* Morvane::monitorPaneWidget()
 {
     return view(current).monitorPane();
 }
 
-QTextEdit* Morvane::terminalPaneWidget()
+QPlainTextEdit* Morvane::terminalPaneWidget()
 {
     return view(current).terminalPane();
 }
@@ -871,6 +931,12 @@ void Morvane::SetPortAction(int index, const QString& text, bool visible, bool c
 void Morvane::OnMenuToggle(QAction* action)
 {
     const int state = action->isChecked() ? 1 : 0;
+    // The program's own switches: no node has to hear of them.
+    if (action == chatModeAction || action == bellsAction) {
+        (action == chatModeAction ? settings.ChatMode : settings.Bells) = state;
+        settings.SaveSettings();
+        return;
+    }
     MonitorFlags& flags = nodeSession().monitorFlags();
     if (action == monitorTXAction)
         flags.MonitorTX = state;
@@ -882,10 +948,6 @@ void Morvane::OnMenuToggle(QAction* action)
         flags.MonitorNodes = state;
     else if (action == enableColourAction)
         flags.EnableColour = state;
-    else if (action == chatModeAction)
-        settings.ChatMode = state;
-    else if (action == bellsAction)
-        settings.Bells = state;
     else {
         for (int n = 0; n < MonitorLimits::PortCount; ++n) {
             if (portActions[n] != action)
@@ -1020,18 +1082,20 @@ void Morvane::buildPaneColoursMenu()
 
 void Morvane::selFont()
 {
+    const QFont current = monitorPaneWidget()->font();
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, monitorPaneWidget()->font(), this,
-                                            QStringLiteral("Title"), QFontDialog::MonospacedFonts);
-    if (!ok)
+    const QFont chosen =
+        QFontDialog::getFont(&ok, PaneFont::forDialog(current), this, QStringLiteral("Title"),
+                             QFontDialog::MonospacedFonts);
+    // OK on the font the dialog opened on keeps the font as it is, stored
+    // family and all.
+    if (!ok || PaneFont::showsSame(chosen, current))
         return;
+    // The panes take the font as stored, as the next start gives it.
+    PaneFont::store(chosen);
+    const QFont font = PaneFont::fromSettings(PaneFont::toSettings(chosen));
     for (Tab& tab : tabs)
         tab.view->setPaneFont(font);
-    PaneFontSettings stored;
-    stored.family = font.family();
-    stored.pointSize = font.pointSize();
-    stored.weight = font.weight();
-    SettingsStore::writePaneFont(stored);
 }
 
 void Morvane::about()
@@ -1043,6 +1107,13 @@ void Morvane::about()
            "frames it monitors, files by YAPP, inbound callers.</p>"
            "<p>MIT License. Built with Qt %2, running on Qt %3.</p>")
             .arg(QLatin1String(Version), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion())));
+}
+
+bool Morvane::speaking() const
+{
+    if (settings.SpeakNewText == SettingsStore::SpeakFollowsScreenReader)
+        return screenReader && screenReader->active();
+    return settings.SpeakNewText != 0;
 }
 
 void Morvane::cancelTransfer()

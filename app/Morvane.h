@@ -9,12 +9,16 @@
 #include "stream/PaneWriter.h"
 #include "stream/TerminalOutput.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <array>
 #include <functional>
 #include <vector>
 
+class AnnouncementRegion;
+class Announcer;
 class HeardList;
+class ScreenReaderState;
 class HeardWindow;
 class QAction;
 class QCloseEvent;
@@ -25,7 +29,7 @@ class QProgressBar;
 class QMenuBar;
 class QStatusBar;
 class QTabBar;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimer;
 class QUrl;
 class SessionView;
@@ -66,6 +70,10 @@ public:
     // How Open Log Folder hands the folder to the desktop; tests replace
     // it. Unset: QDesktopServices::openUrl.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
+    // Whether new text and events are given to the screen reader ("Speak New
+    // Text": as set, or while a screen reader runs when never set).
+    bool speaking() const;
+    Announcer& announcerForTests() { return *announcer; }
     // What the status bar says of the current tab's transfer; empty: none.
     QString transferStatusText() const;
     // What the status bar says of the current tab's connection and of listening.
@@ -101,8 +109,8 @@ public:
     QTcpSocket* clientSocket() { return nodeSession().clientSocket(); }
     SettingsStore& settingsStore() { return settings; }
     ListenSessions& listenSessions() { return listen; }
-    QTextEdit* monitorPaneWidget();
-    QTextEdit* terminalPaneWidget();
+    QPlainTextEdit* monitorPaneWidget();
+    QPlainTextEdit* terminalPaneWidget();
     QLineEdit* inputLineWidget();
     int splitY();
 
@@ -119,7 +127,8 @@ private slots:
     void doYAPPSetRX();
     void SetupHosts(int i);
     void selFont();
-    void MyTimerSlot();
+    // Every session's keepalive tick, and the status bar's time connected.
+    void keepaliveTick();
     void ListenSlot();
     void cancelTransfer();
     void about();
@@ -183,6 +192,11 @@ private:
     HeardList* heardList(int i);
 
     SettingsStore settings;
+    AnnouncementRegion* announcements = nullptr;
+    Announcer* announcer = nullptr;
+    ScreenReaderState* screenReader = nullptr;
+    QAction* speakAction = nullptr;
+    QAction* speakMonitorAction = nullptr;
     IdleBell idleBell;
     qint32 inboundColour = 1; // inbound windows always show the caller's colours
     TerminalOutput terminal;  // inbound windows' panes

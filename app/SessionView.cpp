@@ -1,5 +1,7 @@
 #include "app/SessionView.h"
 
+#include "access/Announcer.h"
+#include "access/ReviewPane.h"
 #include "app/FindBar.h"
 #include "app/MacroBar.h"
 #include "session/InputLineKeys.h"
@@ -16,8 +18,8 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QPlainTextEdit>
 #include <QStyle>
-#include <QTextEdit>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
@@ -38,11 +40,11 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     splitter->setObjectName(QStringLiteral("paneSplitter"));
     splitter->setHandleWidth(PaneGap);
     splitter->setChildrenCollapsible(false);
-    monitor = new QTextEdit(splitter);
+    monitor = new QPlainTextEdit(splitter);
     monitor->setObjectName(QStringLiteral("monitorPane"));
     monitor->setReadOnly(true);
     monitor->setGeometry(0, 0, 770, 300);
-    terminal = new QTextEdit(splitter);
+    terminal = new QPlainTextEdit(splitter);
     terminal->setObjectName(QStringLiteral("terminalPane"));
     terminal->setReadOnly(true);
     terminal->setGeometry(0, 0, 770, 300);
@@ -51,6 +53,9 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     terminal->setMinimumSize(1, 1);
     splitter->addWidget(monitor);
     splitter->addWidget(terminal);
+    // The splitter restacks its children; a screen reader lists them in
+    // stacking order, which is to be the screen's: the monitor pane first.
+    monitor->stackUnder(terminal);
     const PaneWriter::Scheme scheme = PaneWriter::schemeNamed(SettingsStore::readPaneColours());
     PaneWriter::setScheme(monitor, scheme);
     PaneWriter::setScheme(terminal, scheme);
@@ -62,9 +67,25 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     input->setGeometry(0, 0, 770, 650);
 
     input->installEventFilter(this);
-    // Typing into a pane goes to the input line.
     monitor->installEventFilter(this);
     terminal->installEventFilter(this);
+    // Read with the keyboard; typing in them goes to the input line.
+    ReviewPane::prepare(monitor, input, tr("Monitor"),
+                        tr("Frames the node hears and sends on its radio ports"));
+    ReviewPane::prepare(terminal, input, tr("Terminal"),
+                        tr("What the node says, and the lines sent to it"));
+    input->setAccessibleName(tr("Command line"));
+    input->setAccessibleDescription(tr("A line typed here goes to the node with Return"));
+    // Ctrl+1 to the terminal pane, Ctrl+2 to the monitor pane; the same key
+    // again, or Escape, back to the input line. (F keys are the macros'.)
+    const std::pair<QWidget*, int> paneKeys[] = {{terminal, Qt::Key_1}, {monitor, Qt::Key_2}};
+    for (const auto& [pane, key] : paneKeys) {
+        auto* to = new QAction(this);
+        to->setShortcut(QKeySequence(int(Qt::CTRL) | key));
+        to->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(to, &QAction::triggered, this, [this, pane = pane] { togglePane(pane); });
+        addAction(to);
+    }
     input->setContextMenuPolicy(Qt::PreventContextMenu);
     monitor->setContextMenuPolicy(Qt::CustomContextMenu);
     terminal->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -75,8 +96,8 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
         showPaneContextMenu(terminal, pt, terminal->mapTo(window(), pt).y());
     });
     // Selecting copies at once, as on X11 desktops.
-    connect(terminal, &QTextEdit::selectionChanged, terminal, &QTextEdit::copy);
-    connect(monitor, &QTextEdit::selectionChanged, monitor, &QTextEdit::copy);
+    connect(terminal, &QPlainTextEdit::selectionChanged, terminal, &QPlainTextEdit::copy);
+    connect(monitor, &QPlainTextEdit::selectionChanged, monitor, &QPlainTextEdit::copy);
     connect(input, &QLineEdit::selectionChanged, input, &QLineEdit::copy);
     connect(input, &QLineEdit::returnPressed, this, &SessionView::returnPressed);
     splitAction = new QAction(QStringLiteral("Set Monitor/Output Split"), this);
@@ -103,6 +124,10 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
 
 SessionView::~SessionView()
 {
+    if (announcer) {
+        announcer->forget(terminal);
+        announcer->forget(monitor);
+    }
     viewed.setView(nullptr);
 }
 
@@ -226,7 +251,7 @@ void SessionView::setSplit()
         splitChanged();
 }
 
-void SessionView::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY)
+void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY)
 {
     QMenu* menu = pane->createStandardContextMenu();
     menu->addAction(findAction);
@@ -238,12 +263,12 @@ void SessionView::showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int cli
     delete menu;
 }
 
-QString SessionView::paneName(const QTextEdit* pane) const
+QString SessionView::paneName(const QPlainTextEdit* pane) const
 {
     return pane == monitor ? tr("monitor") : tr("terminal");
 }
 
-void SessionView::openFind(QTextEdit* pane)
+void SessionView::openFind(QPlainTextEdit* pane)
 {
     if (!pane)
         pane = activePane();
@@ -252,7 +277,7 @@ void SessionView::openFind(QTextEdit* pane)
     finder->open();
 }
 
-QTextEdit* SessionView::activePane() const
+QPlainTextEdit* SessionView::activePane() const
 {
     return monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
 }
@@ -278,7 +303,7 @@ void SessionView::selectAllOfPane()
 
 void SessionView::findNext(bool forward)
 {
-    QTextEdit* pane = activePane();
+    QPlainTextEdit* pane = activePane();
     if (finder->isHidden() || finder->pane() != pane) {
         openFind(pane);
         return;
@@ -313,15 +338,6 @@ QAbstractSlider::SliderAction scrollActionOf(const QKeyEvent* key)
     }
 }
 
-// A key that types a character, not a shortcut.
-bool typesText(const QKeyEvent* key)
-{
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key->text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
-
 } // namespace
 
 bool SessionView::eventFilter(QObject* watched, QEvent* event)
@@ -335,24 +351,14 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn)
-        lastPane = static_cast<QTextEdit*>(watched);
-    if ((watched == monitor || watched == terminal) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (typesText(key)) {
-            // A read-only pane would swallow it: the line takes it instead.
-            input->setFocus(Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(input, event);
-            return true;
-        }
-        return false;
-    }
+        lastPane = static_cast<QPlainTextEdit*>(watched);
     if (watched == input && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QAbstractSlider::SliderAction action = scrollActionOf(key);
         if (action != QAbstractSlider::SliderNoAction) {
             // The panes scroll from where the operator types: Shift for
             // the monitor pane.
-            QTextEdit* pane = (key->modifiers() & Qt::ShiftModifier) ? monitor : terminal;
+            QPlainTextEdit* pane = (key->modifiers() & Qt::ShiftModifier) ? monitor : terminal;
             pane->verticalScrollBar()->triggerAction(action);
             return true;
         }
@@ -378,16 +384,44 @@ void SessionView::noteText()
         changed();
 }
 
+void SessionView::togglePane(QWidget* pane)
+{
+    if (pane->hasFocus())
+        input->setFocus(Qt::ShortcutFocusReason);
+    else
+        pane->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool SessionView::readAloud(const QWidget* pane, const std::function<bool()>& wanted) const
+{
+    // Said while the operator is in this window, on this tab, and not
+    // reading the pane itself.
+    return announcer && wanted && wanted() && isVisible() && window()->isActiveWindow() &&
+           !pane->hasFocus();
+}
+
 void SessionView::terminalRuns(const TextRuns& runs)
 {
     PaneWriter::write(terminal, runs, beep);
     noteText();
+    if (announcer)
+        announcer->text(terminal, runs, readAloud(terminal, speakText));
+}
+
+void SessionView::echoRuns(const TextRuns& runs)
+{
+    PaneWriter::write(terminal, runs, beep);
+    noteText();
+    if (announcer)
+        announcer->text(terminal, runs, false);
 }
 
 void SessionView::monitorRuns(const TextRuns& runs)
 {
     // Monitor traffic runs all the time: only session text is news.
     PaneWriter::write(monitor, runs, beep);
+    if (announcer)
+        announcer->text(monitor, runs, readAloud(monitor, speakMonitor));
     if (monitorShown)
         monitorShown(runs);
 }
@@ -409,9 +443,48 @@ void SessionView::stateChanged()
             QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
     }
     wasConnected = connected;
+    sayState();
     refreshMacros(); // the host may be another now
     if (changed)
         changed();
+}
+
+void SessionView::sayState()
+{
+    // Each kind of state once: the reconnect countdown reports every second.
+    QString kind;
+    QString said;
+    const QString host = viewed.hostName();
+    if (viewed.transferRunning()) {
+        kind = QStringLiteral("transfer");
+        // The name is known once the far station's header has come.
+        const QString file = QString::fromUtf8(viewed.transferProgress().fileName);
+        said = file.isEmpty() ? tr("Transfer started") : tr("Transfer started: %1").arg(file);
+    } else if (viewed.isConnected()) {
+        kind = QStringLiteral("connected");
+        said = tr("Connected to %1").arg(host);
+    } else if (viewed.reconnectPending()) {
+        kind = QStringLiteral("reconnect");
+        said = tr("Reconnecting to %1 in %2 seconds").arg(host).arg(viewed.reconnectSecondsLeft());
+    } else if (viewed.isActive()) {
+        kind = QStringLiteral("connecting");
+        said = tr("Connecting to %1").arg(host);
+    } else {
+        kind = QStringLiteral("idle");
+        const QString status = viewed.statusText();
+        const int reason = status.indexOf(QStringLiteral("disconnected: "));
+        if (stateKind.isEmpty())
+            said.clear(); // nothing has happened yet
+        else if (reason >= 0)
+            said = tr("Disconnected from %1: %2").arg(host, status.mid(reason + 14));
+        else
+            said = tr("Disconnected from %1").arg(host);
+    }
+    if (kind == stateKind)
+        return;
+    stateKind = kind;
+    if (announcer && isVisible() && speakText && speakText())
+        announcer->state(said);
 }
 
 void SessionView::callMentioned(const QString& excerpt)
@@ -424,6 +497,9 @@ void SessionView::callMentioned(const QString& excerpt)
 
 void SessionView::transferFinished(const QString& fileName, bool ended)
 {
+    if (announcer && isVisible() && speakText && speakText())
+        announcer->state(ended ? tr("Transfer finished: %1").arg(fileName)
+                               : tr("Transfer cancelled: %1").arg(fileName));
     if (finished)
         finished(fileName, ended);
 }

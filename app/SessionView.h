@@ -7,13 +7,14 @@
 #include <QWidget>
 #include <functional>
 
+class Announcer;
 class FindBar;
 class MacroBar;
 class Session;
 class QAction;
 class QLineEdit;
 class QSplitter;
-class QTextEdit;
+class QPlainTextEdit;
 class SettingsStore;
 
 // One session on screen, of any kind: the monitor pane over the terminal pane, the
@@ -29,18 +30,18 @@ public:
     ~SessionView() override;
 
     Session& session() { return viewed; }
-    QTextEdit* monitorPane() const { return monitor; }
-    QTextEdit* terminalPane() const { return terminal; }
+    QPlainTextEdit* monitorPane() const { return monitor; }
+    QPlainTextEdit* terminalPane() const { return terminal; }
     QLineEdit* inputLine() const { return input; }
     FindBar* findBar() const { return finder; }
 
     // Opens the find bar on `pane`; null: the pane that has the focus, or
     // the one last used (the terminal pane at first).
-    void openFind(QTextEdit* pane = nullptr);
+    void openFind(QPlainTextEdit* pane = nullptr);
 
     // The pane that has the focus, or the one last used (the terminal pane
     // at first): the one the Edit menu works on.
-    QTextEdit* activePane() const;
+    QPlainTextEdit* activePane() const;
     // Edit: the selection of the input line when it has one and the focus,
     // else of the active pane, to the clipboard.
     void copySelection();
@@ -83,6 +84,11 @@ public:
 
     // Bells; tests count them. Null: the system beep.
     PaneWriter::Beep beep;
+    // Where what the screen reader should say goes; null: nowhere. Not owned.
+    Announcer* announcer = nullptr;
+    // Whether new terminal text and state changes, and monitor text, are said.
+    std::function<bool()> speakText;
+    std::function<bool()> speakMonitor;
     // The session's state, port items or unseen text changed.
     std::function<void()> changed;
     // A port item changed: index, label, visible, checked.
@@ -92,6 +98,7 @@ public:
 
     // SessionObserver
     void terminalRuns(const TextRuns& runs) override;
+    void echoRuns(const TextRuns& runs) override;
     void monitorRuns(const TextRuns& runs) override;
     void portItem(int index, const QString& label, bool visible, bool checked) override;
     void stateChanged() override;
@@ -115,26 +122,31 @@ protected:
 
 private:
     void returnPressed();
-    void showPaneContextMenu(QTextEdit* pane, const QPoint& pt, int clickY);
+    // The focus to `pane`, or back to the input line when it is there.
+    void togglePane(QWidget* pane);
+    bool readAloud(const QWidget* pane, const std::function<bool()>& wanted) const;
+    void sayState();
+    QString stateKind; // the kind of state said last
+    void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();
     // The splitter was dragged to `position` (the monitor pane's height).
     void splitterDragged(int position);
     bool dragged = false;
-    QString paneName(const QTextEdit* pane) const;
+    QString paneName(const QPlainTextEdit* pane) const;
 
     Session& viewed;
     SettingsStore& settings;
     QSplitter* splitter;
-    QTextEdit* monitor;
-    QTextEdit* terminal;
+    QPlainTextEdit* monitor;
+    QPlainTextEdit* terminal;
     QLineEdit* input;
     QAction* splitAction;
     QAction* findAction;
     FindBar* finder;
     MacroBar* macros;
-    QTextEdit* lastPane;
-    QTextEdit* menuPane = nullptr;
+    QPlainTextEdit* lastPane;
+    QPlainTextEdit* menuPane = nullptr;
     QRect layoutRect;
     QString windowTitle;
     bool wasConnected = false;

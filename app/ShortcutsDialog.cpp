@@ -14,6 +14,9 @@ QList<QPair<QString, QString>> ShortcutsDialog::shortcuts()
         {tr("Page Up, Page Down"), tr("Scroll the terminal pane")},
         {tr("Ctrl+Home, Ctrl+End"), tr("Go to the top or the end of the terminal pane")},
         {tr("Shift+ the keys above"), tr("The same for the monitor pane")},
+        {tr("Ctrl+1, Ctrl+2"),
+         tr("Into the terminal pane, the monitor pane, to read it with the arrow keys; the "
+            "same key again, or Escape, back to the input line")},
         {tr("Right-click in the input line"), tr("Paste")},
         {tr("Ctrl+C"), tr("Copy the selection of a pane (selecting copies too)")},
         {tr("Ctrl+F"), tr("Find in the pane last used (the terminal pane at first)")},

@@ -10,6 +10,7 @@
 #include "session/InputLineKeys.h"
 #include "session/TcpKeepalive.h"
 #include "settings/DecimalReader.h"
+#include "settings/PaneFont.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
 #include "stream/PaneWriter.h"
@@ -29,11 +30,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
-#include <QTextEdit>
 #include <QTimer>
 #include <limits>
 
@@ -159,8 +160,7 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->sessionWindow->setAttribute(Qt::WA_ShowWithoutActivating);
     LUI->sessionWindow->show();
 
-    const PaneFontSettings stored = SettingsStore::readPaneFont();
-    const QFont font(stored.family, stored.pointSize, stored.weight, false);
+    const QFont font = PaneFont::stored();
     LUI->lineEdit->setFont(font);
     LUI->textEdit->setFont(font);
     LUI->layOut(LUI->sessionWindow->rect().size()); // the font sets the input line's height
@@ -297,6 +297,13 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     const QByteArray title = Utf8Cut(LUI->titlePrefix + call, Ui_ListenSession::TitleLimit);
     LUI->sessionWindow->setWindowTitle(QString::fromUtf8(title));
     LUI->call = QString::fromUtf8(Utf8Cut(call, Ui_ListenSession::TitleLimit));
+    // Named for the caller, for a screen reader.
+    const QString caller = LUI->call.trimmed();
+    const QString known = caller.isEmpty() ? tr("an unknown caller") : caller;
+    LUI->textEdit->setAccessibleName(tr("Session with %1").arg(known));
+    LUI->lineEdit->setAccessibleName(tr("Command line to %1").arg(known));
+    if (callerArrived)
+        callerArrived(LUI, known);
     LUI->log.setPlace(SessionLog::logsRoot() + QStringLiteral("/inbound"),
                       SessionLog::safeName(QString::fromUtf8(call)));
     emit callersChanged();
@@ -321,6 +328,8 @@ void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
     output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine,
                              &runs);
     logRuns(LUI, runs, LUI->call.isEmpty() ? tr("caller") : LUI->call);
+    if (paneShown)
+        paneShown(LUI, runs, true);
 }
 
 void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour)
@@ -328,6 +337,8 @@ void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const
     TextRuns runs;
     output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text, colour, &runs);
     logRuns(LUI, runs, QString::fromLatin1(OursMark));
+    if (paneShown)
+        paneShown(LUI, runs, false);
 }
 
 void ListenSessions::showNotice(Ui_ListenSession* LUI, const QString& text)
@@ -452,7 +463,7 @@ CallersDialog* ListenSessions::showCallers()
     return callersDialog;
 }
 
-void ListenSessions::LreturnPressed(Ui_ListenSession* LUI)
+void ListenSessions::sendTypedLine(Ui_ListenSession* LUI)
 {
     if (!LUI)
         return;
@@ -505,7 +516,7 @@ bool ListenSessions::sessionEventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                LreturnPressed(LUI);
+                sendTypedLine(LUI);
                 return true;
             }
         }
@@ -533,20 +544,16 @@ QDialog* ListenSessions::ListenSlot()
     form->address->setCurrentIndex(settings.listenAddress == SettingsStore::ListenAddress::LocalHost
                                        ? LocalHostItem
                                        : AnyAddressItem);
-    connect(form->buttonBox, &QDialogButtonBox::accepted, this, &ListenSessions::myaccept);
+    connect(form->buttonBox, &QDialogButtonBox::accepted, this,
+            [this, dialog] { applyListenDialog(dialog); });
+    // Cancel closes the dialog and leaves everything as it was.
+    connect(form->buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialogForms.insert(dialog, form);
     connect(dialog, &QObject::destroyed, this, [this, dialog] { delete dialogForms.take(dialog); });
     dialog->show();
     return dialog;
-}
-
-void ListenSessions::myaccept()
-{
-    auto* box = qobject_cast<QWidget*>(sender());
-    if (box)
-        applyListenDialog(qobject_cast<QDialog*>(box->window()));
 }
 
 QList<QDialog*> ListenSessions::listenDialogs() const

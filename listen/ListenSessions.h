@@ -119,6 +119,12 @@ public:
     // Asks the desktop to draw the operator to a new session window; tests
     // replace it. By default QApplication::alert.
     std::function<void(QWidget* window)> askForAttention;
+    // A caller's call was taken (its window is titled for it).
+    std::function<void(Ui_ListenSession* window, const QString& call)> callerArrived;
+    // A window's pane was given `runs`: from the caller, or the echo of
+    // typed lines and the program's own lines.
+    std::function<void(Ui_ListenSession* window, const TextRuns& runs, bool fromCaller)>
+        paneShown;
 
 signals:
     // A caller came, sent its call or left, or windows were closed.
@@ -130,12 +136,11 @@ public slots:
     void onNewConnection();
     void onSocketStateChanged(QAbstractSocket::SocketState socketState);
     void onReadyRead(Ui_ListenSession* LUI);
-    void LreturnPressed(Ui_ListenSession* LUI);
+    // Return in a caller's input line: the typed lines go to the caller.
+    void sendTypedLine(Ui_ListenSession* LUI);
     void LDisconnect(Ui_ListenSession* LUI);
     // Opens a fresh, non-modal listen dialog and returns it.
     QDialog* ListenSlot();
-    // Save of the listen dialog whose button box sent the signal.
-    void myaccept();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

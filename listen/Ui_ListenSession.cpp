@@ -1,12 +1,13 @@
 #include "listen/Ui_ListenSession.h"
 
+#include "access/ReviewPane.h"
 #include "app/FindBar.h"
 #include "ui_ListenSession.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QStyle>
-#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -34,6 +35,12 @@ Ui_ListenSession::Ui_ListenSession()
     findBar = new FindBar(centralwidget);
     findBar->setPane(textEdit);
     findBar->setReturnFocus(lineEdit);
+    // The caller's text is read, not edited; typing in it goes to the line.
+    // The names say who the caller is once the call is known.
+    ReviewPane::prepare(textEdit, lineEdit, QObject::tr("Session"),
+                        QObject::tr("What the caller sends, and the lines sent to it"));
+    lineEdit->setAccessibleName(QObject::tr("Command line"));
+    lineEdit->setAccessibleDescription(QObject::tr("A line typed here goes to the caller with Return"));
     callTimer->setSingleShot(true);
 }
 

@@ -14,7 +14,7 @@ class QLineEdit;
 class QMenuBar;
 class QSize;
 class QTcpSocket;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimer;
 class QWidget;
 
@@ -44,7 +44,7 @@ public:
     QMainWindow* const sessionWindow;
     // The form's widgets, all inside sessionWindow.
     QWidget* centralwidget = nullptr;
-    QTextEdit* textEdit = nullptr;
+    QPlainTextEdit* textEdit = nullptr;
     QLineEdit* lineEdit = nullptr;
     QMenuBar* menubar = nullptr;
     // Under the text pane while open; hidden, it takes no room.

@@ -344,7 +344,7 @@ void NodeSession::connected()
     SendMonitorCommand();
     yapp.reset();
     noteTransfer();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
     hostEdited();
@@ -393,16 +393,16 @@ void NodeSession::displayError(QAbstractSocket::SocketError socketError)
     linkEnded();
 }
 
-void NodeSession::MyTimerSlot()
+void NodeSession::keepaliveTick()
 {
     // YAPP traffic is activity: no keepalive byte may land inside its frames.
     if (yapp.takesBytes())
-        KeepaliveCount = 0;
+        quietTickCount = 0;
     if (!isConnected() || settings.ChatMode == 0 || yapp.takesBytes())
         return;
-    if (++KeepaliveCount < KeepaliveTicks)
+    if (++quietTickCount < KeepaliveTicks)
         return;
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     const char keepalive = 0;
     SocketWrite(&keepalive, 1);
 }
@@ -448,12 +448,15 @@ void NodeSession::returnPressed(const QByteArray& text)
         operatorConnects();
         connectTo(hostIndex);
     }
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
-void NodeSession::reportTerminal(const TextRuns& runs)
+void NodeSession::reportTerminal(const TextRuns& runs, bool echo)
 {
-    view->terminalRuns(runs);
+    if (echo)
+        view->echoRuns(runs);
+    else
+        view->terminalRuns(runs);
     logRuns(terminalLog, QStringLiteral("session"), runs);
 }
 
@@ -580,8 +583,14 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
 
 int NodeSession::yappBytes(const char* data, int length)
 {
+    // A cancelled transfer's frames come back to back or not at all: after
+    // a quiet spell what comes is not the transfer's.
+    if (yapp.draining() && msClock() - lastYappData >= DrainQuietMs) {
+        yapp.endDrain();
+        return 0;
+    }
     lastYappData = msClock();
-    KeepaliveCount = 0;
+    quietTickCount = 0;
     return yapp.FeedYAPP(data, length);
 }
 
@@ -603,7 +612,7 @@ void NodeSession::sessionText(const char* data, int length)
 
 void NodeSession::sessionActivity()
 {
-    KeepaliveCount = 0;
+    quietTickCount = 0;
 }
 
 void NodeSession::monitorText(const char* data, int length)
@@ -731,7 +740,10 @@ void NodeSession::transferStarted()
 
 void NodeSession::transferEnded()
 {
-    transferTimer->stop();
+    // The frames of a cancelled transfer still on their way are waited for
+    // on the timer too.
+    if (!yapp.draining())
+        transferTimer->stop();
     const qint64 now = msClock();
     lastProgress = yapp.lastProgress();
     meter.sample(now, lastProgress.done);
@@ -771,12 +783,19 @@ void NodeSession::transferEndsWithLink(const QByteArray& reason)
     }
     yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
     noteTransfer();
+    // Nor is there anything left to wait for from a transfer cancelled before.
+    transferTimer->stop();
 }
 
 void NodeSession::transferTick()
 {
-    if (!yapp.transferActive())
+    if (!yapp.transferActive()) {
+        if (yapp.draining() && msClock() - lastYappData >= DrainQuietMs)
+            yapp.endDrain();
+        if (!yapp.draining())
+            transferTimer->stop();
         return;
+    }
     yapp.resumeSend();
     const qint64 now = msClock();
     lastProgress = transferProgress();
@@ -784,6 +803,7 @@ void NodeSession::transferTick()
     const int timeout = settings.YAPPTimeout;
     if (timeout > 0 && now - lastYappData >= qint64(timeout) * 1000) {
         cancelledHere = true;
+        lastYappData = now; // the wait for frames still on their way starts now
         const QByteArray reason = "No data for " + QByteArray::number(timeout) + " seconds";
         yapp.cancelTransfer(reason, "YAPP Transfer cancelled - " + reason + "\r");
         noteTransfer();
@@ -814,6 +834,7 @@ void NodeSession::cancelTransfer()
         return;
     cancelledHere = true;
     lastProgress = yapp.progress();
+    lastYappData = msClock(); // the wait for frames still on their way starts now
     yapp.cancelTransfer(YappEngine::OperatorCancelReason, "YAPP Transfer cancelled by operator\r");
     noteTransfer();
 }
@@ -830,7 +851,7 @@ void NodeSession::holdTypedLine(const QByteArray& text)
         terminalDecoder.localText(shown + QStringLiteral("  (held until the transfer ends)\r"),
                                   Grey, false, runs);
     }
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void NodeSession::sendLines(QList<QByteArray>& lines)
@@ -844,7 +865,7 @@ void NodeSession::sendLines(QList<QByteArray>& lines)
     }
     lines.clear();
     SocketFlush();
-    reportTerminal(runs);
+    reportTerminal(runs, true);
 }
 
 void NodeSession::dropWaitingLines(const QString& why)

@@ -50,7 +50,7 @@ public:
     bool isConnected() const override;
     // Connecting, connected, or waiting to connect again by itself.
     bool isActive() const override;
-    // A YAPP transfer runs (TransferMode is 'Y').
+    // A YAPP transfer runs.
     bool transferRunning() const override { return yapp.transferActive(); }
     // The running transfer as the status bar shows it; empty when none runs.
     QString transferStatus() const override;
@@ -94,8 +94,11 @@ public:
     // and keeps the lines, which go out after that connection's login and
     // monitor command (dropped, with a message, if it fails).
     void returnPressed(const QByteArray& text) override;
-    // One tick of the keepalive timer.
-    void MyTimerSlot();
+    // One tick of the keepalive timer: after KeepaliveTicks quiet ones, with
+    // Chat Terminal Mode on, a NUL byte keeps the link alive.
+    void keepaliveTick();
+    // Ticks since session text last came or the last keepalive went.
+    int quietTicks() const { return quietTickCount; }
 
     // Write only while connected; otherwise write nothing and return 0 / false.
     int SocketWrite(const char* data, int length);
@@ -125,7 +128,6 @@ public:
     CommandHistory& history() override { return inputHistory; }
     QTcpSocket* clientSocket() const { return socket; }
     YappEngine& yappEngine() override { return yapp; }
-    int KeepaliveCount = 0;
 
     // The protocol's pauses hold the wire: what is sent meanwhile waits, and
     // received data is read after it. With an observer set (tests), it is
@@ -144,6 +146,9 @@ public:
     // check, the rate.
     void transferTick();
     static constexpr int TransferTickMs = 250;
+    // After a cancel, this long without frames ends the wait for the far
+    // station's frames still on their way.
+    static constexpr int DrainQuietMs = 3000;
     // What a sending transfer may leave unsent at the node at once.
     static constexpr int SendWindow = 2048;
 
@@ -213,7 +218,8 @@ private:
     void sendLines(QList<QByteArray>& lines);
     // What the panes are given goes to the view and, with KeepLogs, to the
     // pane's log.
-    void reportTerminal(const TextRuns& runs);
+    // `echo`: the runs show what the operator typed.
+    void reportTerminal(const TextRuns& runs, bool echo = false);
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
     void holdTypedLine(const QByteArray& text);
@@ -232,6 +238,7 @@ private:
     SessionLog monitorLog;
     YappEngine yapp;
     ReceiveDemux demux;
+    int quietTickCount = 0;
     std::array<PortItem, MonitorLimits::PortCount> ports{};
     std::function<void(int)> pauseObserver;
     PauseTimer pauseTimer;

@@ -20,6 +20,10 @@ public:
     // Runs for the terminal pane: the far end's session text, the YAPP
     // messages, the echo of sent lines and the program's own lines.
     virtual void terminalRuns(const TextRuns& runs) = 0;
+    // Runs for the terminal pane that show what the operator typed (the
+    // echo of sent, waiting or held lines, with what the program says of
+    // them); they go where terminalRuns go, and are not read out.
+    virtual void echoRuns(const TextRuns& runs) { terminalRuns(runs); }
     // Runs for the monitor pane.
     virtual void monitorRuns(const TextRuns& runs) = 0;
     // Port item `index` (0..31) of "&Monitor" as the port list set it.

@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/DecimalReader.h"
+#include "settings/FontWeight.h"
 #include "settings/SettingsProfile.h"
 #include "settings/Utf8Cut.h"
 
@@ -18,6 +19,8 @@ const QString ChatModeKey = QStringLiteral("ChatMode");
 const QString BellsKey = QStringLiteral("Bells");
 const QString KeepLogsKey = QStringLiteral("KeepLogs");
 const QString NotifyCallsKey = QStringLiteral("NotifyCalls");
+const QString SpeakNewTextKey = QStringLiteral("SpeakNewText");
+const QString SpeakMonitorKey = QStringLiteral("SpeakMonitor");
 const QString CurrentHostKey = QStringLiteral("CurrentHost");
 const QString YAPPPathKey = QStringLiteral("YAPPPath");
 const QString ListenPortKey = QStringLiteral("listenPort");
@@ -31,6 +34,7 @@ const QString ListenAddressLocalHost = QStringLiteral("localhost");
 const QString FontFamilyKey = QStringLiteral("FontFamily");
 const QString PointSizeKey = QStringLiteral("PointSize");
 const QString WeightKey = QStringLiteral("Weight");
+const QString ItalicKey = QStringLiteral("Italic");
 const QString PaneColoursKey = QStringLiteral("PaneColours");
 const QString MacroButtonsKey = QStringLiteral("MacroButtons");
 const QString MacrosGroup = QStringLiteral("Macros");
@@ -167,6 +171,9 @@ void SettingsStore::GetSettings()
     Bells = intValue(settings, BellsKey, DefaultBells);
     KeepLogs = intValue(settings, KeepLogsKey, DefaultKeepLogs);
     NotifyCalls = intValue(settings, NotifyCallsKey, DefaultNotifyCalls);
+    SpeakNewText = qBound(SpeakFollowsScreenReader,
+                          intValue(settings, SpeakNewTextKey, SpeakFollowsScreenReader), 1);
+    SpeakMonitor = intValue(settings, SpeakMonitorKey, DefaultSpeakMonitor) != 0 ? 1 : 0;
     CurrentHost = intValue(settings, CurrentHostKey, DefaultCurrentHost);
     if (CurrentHost < 0 || CurrentHost >= HostLimits::HostCount)
         CurrentHost = DefaultCurrentHost;
@@ -424,38 +431,67 @@ bool SettingsStore::saveOnce()
     }
 
     const QString path = fileName();
-    if (passwordInFile)
-        restrictToOwner(path);
-    bool saved = false;
+    bool saved = true;
     {
         QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+        // Only what differs from the file is written, and the file only when
+        // something does: saves come at every monitor command and toggle.
+        int changes = 0;
+        auto put = [&settings, &changes](const QString& key, const QVariant& value) {
+            const QVariant stored = settings.value(key);
+            if (stored.isValid() && stored.type() != QVariant::StringList &&
+                stored.toString() == value.toString())
+                return;
+            settings.setValue(key, value);
+            ++changes;
+        };
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(hostKey(i), QString::fromUtf8(values[i]));
+            put(hostKey(i), QString::fromUtf8(values[i]));
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(charsetKey(i), QString::fromLatin1(knownCharset(
-                                                 QString::fromLatin1(HostCharset[i]))));
+            put(charsetKey(i),
+                QString::fromLatin1(knownCharset(QString::fromLatin1(HostCharset[i]))));
         for (int i = 0; i < HostLimits::HostCount; ++i)
-            settings.setValue(reconnectKey(i), HostReconnect[i]);
-        settings.setValue(SplitKey, Split);
-        settings.setValue(ChatModeKey, ChatMode);
-        settings.setValue(BellsKey, Bells);
-        settings.setValue(KeepLogsKey, KeepLogs);
-        settings.setValue(NotifyCallsKey, NotifyCalls);
-        settings.setValue(CurrentHostKey, CurrentHost);
-        settings.setValue(YAPPPathKey, QString::fromUtf8(YAPPPath));
-        settings.setValue(ListenPortKey, listenPort);
-        settings.setValue(ListenEnableKey, listenEnable);
-        settings.setValue(ListenMaxSessionsKey, listenMaxSessions);
-        settings.setValue(YappTimeoutKey, YAPPTimeout);
-        settings.setValue(ListenAddressKey, listenAddress == ListenAddress::LocalHost
-                                                ? ListenAddressLocalHost
-                                                : ListenAddressAny);
-        settings.setValue(MacroButtonsKey, MacroButtons);
-        writeMacros(settings);
-        settings.setValue(ConnectRestoredTabsKey, ConnectRestoredTabs);
-        writeTabs(settings);
+            put(reconnectKey(i), HostReconnect[i]);
+        put(SplitKey, Split);
+        put(ChatModeKey, ChatMode);
+        put(BellsKey, Bells);
+        put(KeepLogsKey, KeepLogs);
+        put(NotifyCallsKey, NotifyCalls);
+        put(SpeakNewTextKey, SpeakNewText);
+        put(SpeakMonitorKey, SpeakMonitor);
+        put(CurrentHostKey, CurrentHost);
+        put(YAPPPathKey, QString::fromUtf8(YAPPPath));
+        put(ListenPortKey, listenPort);
+        put(ListenEnableKey, listenEnable);
+        put(ListenMaxSessionsKey, listenMaxSessions);
+        put(YappTimeoutKey, YAPPTimeout);
+        put(ListenAddressKey,
+            listenAddress == ListenAddress::LocalHost ? ListenAddressLocalHost : ListenAddressAny);
+        put(MacroButtonsKey, MacroButtons);
+        put(ConnectRestoredTabsKey, ConnectRestoredTabs);
+        // Macros and tabs are written as whole groups, when the file's differ.
+        SettingsStore stored;
+        stored.readMacros(settings);
+        stored.readTabs(settings);
+        if (!(stored.DefaultMacros == DefaultMacros && stored.HostMacros == HostMacros)) {
+            writeMacros(settings);
+            ++changes;
+        }
+        if (!(stored.Tabs == Tabs && stored.CurrentTab == CurrentTab)) {
+            writeTabs(settings);
+            ++changes;
+        }
+        if (changes == 0) {
+            saveFailing = false; // the file holds it all
+            return true;
+        }
+        // Private before a password is written into it.
+        if (passwordInFile)
+            restrictToOwner(path);
         settings.sync();
         saved = settings.status() != QSettings::AccessError;
+        if (saved)
+            ++writes;
     }
     // The file may have been written anew; make sure it is still private.
     if (passwordInFile)
@@ -485,8 +521,13 @@ PaneFontSettings SettingsStore::readPaneFont()
     const QVariant family = settings.value(FontFamilyKey);
     if (family.isValid())
         font.family = textValue(family);
-    // A hand-edited file must not give an impossible font.
-    font.weight = qBound(0, font.weight, 99);
+    // A weight above the stored scale was written on the OpenType scale (by a
+    // Qt 6 build that stored QFont's weight as it was); a hand-edited file
+    // must not give an impossible font.
+    if (font.weight > FontWeight::StoredMax && font.weight <= FontWeight::OpenTypeMax)
+        font.weight = FontWeight::toStored(font.weight);
+    font.weight = qBound(FontWeight::StoredMin, font.weight, FontWeight::StoredMax);
+    font.italic = switchValue(settings.value(ItalicKey));
     if (font.pointSize <= 0)
         font.pointSize = PaneFontSettings().pointSize;
     return font;
@@ -498,6 +539,7 @@ void SettingsStore::writePaneFont(const PaneFontSettings& font)
     settings.setValue(FontFamilyKey, font.family);
     settings.setValue(PointSizeKey, font.pointSize);
     settings.setValue(WeightKey, font.weight);
+    settings.setValue(ItalicKey, font.italic);
     settings.sync();
 }
 

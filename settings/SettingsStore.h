@@ -13,11 +13,14 @@
 
 class QSettings;
 
-// The pane font as stored under "FontFamily", "PointSize" and "Weight".
+// The pane font as stored under "FontFamily", "PointSize", "Weight" and
+// "Italic". The weight is on the stored scale of FontWeight (50 normal, 75
+// bold) whichever Qt runs, so that a file reads the same under Qt 5 and Qt 6.
 struct PaneFontSettings {
     QString family = QStringLiteral("Courier New");
     int pointSize = 10;
     int weight = 50;
+    bool italic = false;
 };
 
 // A tab as the last run left it: its host entry, the name the operator gave
@@ -52,6 +55,10 @@ public:
     static constexpr int DefaultBells = 1;
     static constexpr int DefaultKeepLogs = 0;
     static constexpr int DefaultNotifyCalls = 1;
+    // "Speak New Text": -1 until the operator chooses, which follows
+    // whether a screen reader runs.
+    static constexpr int SpeakFollowsScreenReader = -1;
+    static constexpr int DefaultSpeakMonitor = 0;
     static constexpr int DefaultCurrentHost = 0;
     static constexpr int DefaultListenPort = 8015;
     // Inbound sessions held at once; a caller beyond them is turned away.
@@ -96,6 +103,10 @@ public:
     // A desktop notification when the operator's call appears, or a caller
     // connects, while the window or the tab is not looked at.
     int NotifyCalls = DefaultNotifyCalls;
+    // Whether a screen reader is given new terminal text (SpeakNewText: 0,
+    // 1 or SpeakFollowsScreenReader) and monitor text (SpeakMonitor: 0, 1).
+    int SpeakNewText = SpeakFollowsScreenReader;
+    int SpeakMonitor = DefaultSpeakMonitor;
     int CurrentHost = DefaultCurrentHost;
     QByteArray YAPPPath; // UTF-8, at most 255 bytes
     int listenPort = DefaultListenPort;
@@ -122,7 +133,11 @@ public:
 
     void GetSettings();
     // false when the file could not be written (the values stay in memory).
+    // Writes the file only when a value differs from what it holds, and the
+    // credential store only for a password it does not hold yet.
     bool SaveSettings();
+    // How many saves have written the settings file.
+    int fileWrites() const { return writes; }
     // Called when a save fails after the last one succeeded, with the file's path.
     std::function<void(const QString& path)> saveFailed;
 
@@ -168,6 +183,7 @@ private:
     bool saveFailing = false;
     bool saving = false;    // a save is in progress (possibly waiting for the keychain)
     bool saveAgain = false; // another save was asked for meanwhile
+    int writes = 0;
     // What the credential store is known to hold for one entry.
     struct CredentialState {
         enum class Kind {

@@ -24,7 +24,7 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     page = new GeneralTab(store.HostTable[EditedHost], store.HostCharset[EditedHost],
                           store.HostReconnect[EditedHost]);
     ui->tabWidget->addTab(page, tr("General"));
-    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::myaccept);
+    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Typing starts in the first field, not on the tab bar.
     page->ui->hostNameEdit->setFocus(Qt::OtherFocusReason);
@@ -32,7 +32,7 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
 
 TabDialog::~TabDialog() = default;
 
-void TabDialog::myaccept()
+void TabDialog::saveEntry()
 {
     const QString name = page->ui->hostNameEdit->text();
     const QString user = page->ui->userEdit->text();

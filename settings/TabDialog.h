@@ -27,7 +27,8 @@ public:
     ~TabDialog() override;
 
 private slots:
-    void myaccept();
+    // OK: the entry is checked, stored and saved.
+    void saveEntry();
 
 private:
     const std::unique_ptr<Ui::TabDialog> ui;

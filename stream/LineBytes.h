@@ -2,23 +2,14 @@
 
 #include <cstring>
 
-// Byte helpers shared by the pane writers: where the next colour code or NUL
-// of a line is, and where a line may be cut without splitting a UTF-8
+// Byte helpers shared by the pane writers: the line's control bytes, the
+// lines of a text, and where a line may be cut without splitting a UTF-8
 // character.
 namespace LineBytes {
 
 constexpr char Cr = '\r';
 constexpr char Esc = '\x1b';
 constexpr char Bel = '\x07';
-
-// Where the next ESC or NUL is in `data` from `from` on, `length` when there is none.
-inline int nextControl(const char* data, int from, int length)
-{
-    for (int i = from; i < length; ++i)
-        if (data[i] == Esc || data[i] == 0)
-            return i;
-    return length;
-}
 
 // Start of the last character of `length` (> 0) bytes: its UTF-8 lead byte
 // when one is found within the longest sequence, else the last byte.

@@ -47,6 +47,8 @@ void LineDecoder::setFlags(const int* b, const qint32* colour, IdleBell* idle)
 void LineDecoder::setFallbackCharset(const QByteArray& name)
 {
     fallback = CharsetFallback(name, DefaultCharset);
+    // The pending line is read again whole in the new character set.
+    pendingTail = -1;
 }
 
 QByteArray LineDecoder::fallbackCharset() const
@@ -77,9 +79,70 @@ void LineDecoder::ringBells(char* data, int length, TextRuns& out)
     }
 }
 
+namespace {
+// Whether `length` bytes leave every decision about the text before them as
+// it was: no line end, colour code, NUL or bell among them.
+bool plainText(const char* data, int length)
+{
+    for (int i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (c == LineBytes::Cr || c == LineBytes::Esc || c == Nul || c == LineBytes::Bel)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool LineDecoder::extendPending(const char* data, int length, TextRuns& out)
+{
+    if (pendingTail < 0 || pendingColour != *enableColour ||
+        pending.size() + length > PendingKeep || !plainText(data, length))
+        return false;
+    // What the pending line showed before its tail stays; the tail (bytes
+    // from 0x80 up at its end, whose reading the new bytes can change) is
+    // taken away and read again with them.
+    const int tailChars = pendingTailChars;
+    if (tailChars > line.paragraphLength)
+        return false; // a paragraph ended inside the tail
+    if (tailChars > 0) {
+        out.append(TextRun::removeShown(tailChars));
+        line.paragraphLength -= tailChars;
+        shownLength -= tailChars;
+    }
+    const int from = pendingTail;
+    pending.append(data, length);
+    shownLength += showLine(pending.constData() + from, pending.size() - from, out, false);
+    notePendingTail();
+    return true;
+}
+
+void LineDecoder::notePendingTail()
+{
+    // The tail starts after the last byte below 0x80; a colour code right
+    // before it is not text, and the tail then starts after the code.
+    const int size = pending.size();
+    int tail = size;
+    while (tail > 0 && static_cast<unsigned char>(pending.at(tail - 1)) >= 0x80)
+        --tail;
+    if (tail > 0 && pending.at(tail - 1) == LineBytes::Esc) {
+        pendingTail = -1; // its code is still to come, or is the tail's first byte
+        return;
+    }
+    pendingTail = tail;
+    pendingColour = *enableColour;
+    pendingTailChars = 0;
+    if (tail < size && !line.hidden) {
+        QString text;
+        fallback.decode(pending.constData() + tail, size - tail, false, text);
+        pendingTailChars = text.size();
+    }
+}
+
 void LineDecoder::decodeTerminal(const char* data, int length, TextRuns& out)
 {
     if (length == 0)
+        return;
+    if (!pending.isEmpty() && extendPending(data, length, out))
         return;
     work.resize(0);
     if (!pending.isEmpty()) {
@@ -109,6 +172,7 @@ void LineDecoder::decodeTerminal(const char* data, int length, TextRuns& out)
     beforePending = line;
     pending = QByteArray(text + pos, rest);
     shownLength = showLine(text + pos, rest, out, false);
+    notePendingTail();
 }
 
 void LineDecoder::decodeMonitor(const char* data, int length, TextRuns& out)
@@ -283,6 +347,7 @@ void LineDecoder::dropPending()
     if (kind == Kind::Terminal) {
         // The bytes shown stay as they are; what follows is read on its own.
         pending.clear();
+        pendingTail = -1;
     }
     shownLength = 0;
 }

@@ -24,6 +24,11 @@ class IdleBell;
 // to wait whole is shown in heads cut at the same bytes however it arrived,
 // never inside a character.
 //
+// A pending line that grows by plain text (no CR, colour code, NUL or bell)
+// is extended where it stands: only its last bytes that may still be read
+// otherwise are taken away and shown again, so that a line arriving a few
+// bytes at a time costs what its bytes cost, not its length at every read.
+//
 // The runs depend only on the bytes, never on how they were cut into calls.
 // One decoder per pane; no widgets.
 class LineDecoder {
@@ -88,6 +93,11 @@ private:
 
     void decodeTerminal(const char* data, int length, TextRuns& out);
     void decodeMonitor(const char* data, int length, TextRuns& out);
+    // Shows bytes that go on the pending line without changing how its
+    // text so far is read; false: the line must be read again whole.
+    bool extendPending(const char* data, int length, TextRuns& out);
+    // Where the pending line's text may still be read otherwise.
+    void notePendingTail();
     // Shows bytes of one line (its CR, if any, last) and returns the
     // characters added to the pane. `complete`: no more bytes of this part
     // will come (a complete line, a head); false for the pending line.
@@ -119,6 +129,12 @@ private:
     // characters they showed.
     LineState beforePending;
     int shownLength = 0;
+    // Terminal: where the pending line's tail starts (-1: the line cannot be
+    // extended, it is read again whole), the characters the tail showed, and
+    // the colour flag the line was shown with.
+    int pendingTail = -1;
+    int pendingTailChars = 0;
+    qint32 pendingColour = 0;
     bool paneEmpty = true;
     QByteArray work;
 };

@@ -2,7 +2,7 @@
 
 #include "stream/PaneWriter.h"
 
-MonitorOutput::MonitorOutput(QTextEdit* pane, const qint32* enableColour)
+MonitorOutput::MonitorOutput(QPlainTextEdit* pane, const qint32* enableColour)
     : pane(pane), decoder(LineDecoder::Kind::Monitor)
 {
     static const int bellsOff = 0; // the monitor pane rings no bells

@@ -2,7 +2,7 @@
 
 #include "stream/LineDecoder.h"
 
-class QTextEdit;
+class QPlainTextEdit;
 
 // Shows monitor text in a monitor pane: complete lines only, coloured by
 // their ESC codes; an incomplete last line waits for its CR. The pane's
@@ -10,7 +10,7 @@ class QTextEdit;
 class MonitorOutput {
 public:
     // `enableColour` is the live EnableColour flag; not owned.
-    MonitorOutput(QTextEdit* pane, const qint32* enableColour);
+    MonitorOutput(QPlainTextEdit* pane, const qint32* enableColour);
 
     void WriteMonitorText(const char* data, int length);
 
@@ -18,6 +18,6 @@ public:
     const QByteArray& MonitorCarry() const { return decoder.pendingBytes(); }
 
 private:
-    QTextEdit* pane;
+    QPlainTextEdit* pane;
     LineDecoder decoder;
 };

@@ -2,9 +2,9 @@
 
 #include "stream/PaneBatch.h"
 
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
 
 namespace {
 
@@ -22,7 +22,7 @@ bool sameColour(const QColor& a, const QColor& b)
 
 } // namespace
 
-PaneAppender::PaneAppender(QTextEdit* pane)
+PaneAppender::PaneAppender(QPlainTextEdit* pane)
     : pane(pane), batch(PaneBatch::open(pane)), paragraphLength(lastParagraphLength())
 {
 }
@@ -34,7 +34,7 @@ int PaneAppender::lastParagraphLength() const
 
 PaneAppender::~PaneAppender()
 {
-    finish(false);
+    finish();
 }
 
 bool PaneAppender::atBottom() const
@@ -42,7 +42,7 @@ bool PaneAppender::atBottom() const
     return batch->atBottom();
 }
 
-void PaneAppender::settle(QTextEdit* pane)
+void PaneAppender::settle(QPlainTextEdit* pane)
 {
     PaneBatch::settle(pane);
 }
@@ -121,9 +121,8 @@ void PaneAppender::removeLastCharacters(int count)
     paragraphLength = lastParagraphLength();
 }
 
-void PaneAppender::finish(bool wasAtBottom)
+void PaneAppender::finish()
 {
-    Q_UNUSED(wasAtBottom); // the pane's follower knows it
     flush();
     // A flood can bring far more than the scrollback in one settle interval;
     // it is trimmed as it goes, so the pane never holds much more.

@@ -6,7 +6,7 @@
 #include <QString>
 
 class PaneBatch;
-class QTextEdit;
+class QPlainTextEdit;
 
 // The one way text is added to a pane. New text always goes at the end of the
 // document through a cursor of its own, so the operator's cursor and selection
@@ -31,7 +31,7 @@ public:
     static constexpr int BottomSlack = PaneFollow::BottomSlack;
     static constexpr int MaxParagraph = 16000; // characters
 
-    explicit PaneAppender(QTextEdit* pane);
+    explicit PaneAppender(QPlainTextEdit* pane);
     // Inserts what is still held, as finish() does.
     ~PaneAppender();
     PaneAppender(const PaneAppender&) = delete;
@@ -45,7 +45,7 @@ public:
     // own text colour. Returns the characters added to the document: those
     // of `text` and the paragraph ends added for full paragraphs.
     int insert(const QString& text, const QColor& colour);
-    // Starts a new paragraph, then inserts (QTextEdit::append semantics).
+    // Starts a new paragraph, then inserts (QPlainTextEdit::append semantics).
     void appendParagraph(const QString& text, const QColor& colour);
     // Removes the last `count` characters of the document (a pending line as
     // shown, which need not fill its paragraph).
@@ -53,18 +53,18 @@ public:
 
     // After the last insert. The end is shown when the pane follows it and
     // the scrollback trimmed, once the pane's batch settles.
-    void finish(bool wasAtBottom);
+    void finish();
 
     // Lays out what `pane` received since its batch opened, trims and
     // follows now, instead of when the settle interval ends.
-    static void settle(QTextEdit* pane);
+    static void settle(QPlainTextEdit* pane);
 
 private:
     void flush();
     bool documentEmpty() const;
     int lastParagraphLength() const;
 
-    QTextEdit* pane;
+    QPlainTextEdit* pane;
     PaneBatch* batch;
     QString run;
     QColor runColour;

@@ -3,14 +3,13 @@
 #include "stream/PaneAppender.h"
 #include "stream/PaneFollow.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTextOption>
 #include <QTimer>
 
@@ -19,9 +18,9 @@ const char* const BatchName = "morvanePaneBatch";
 
 // Every pane's batch, found once per piece of output: quicker than a search
 // of the pane's children.
-QHash<const QTextEdit*, PaneBatch*>& batches()
+QHash<const QPlainTextEdit*, PaneBatch*>& batches()
 {
-    static QHash<const QTextEdit*, PaneBatch*> all;
+    static QHash<const QPlainTextEdit*, PaneBatch*> all;
     return all;
 }
 
@@ -51,7 +50,7 @@ QTimer* settleTimer()
 }
 } // namespace
 
-PaneBatch::PaneBatch(QTextEdit* pane)
+PaneBatch::PaneBatch(QPlainTextEdit* pane)
     : QObject(pane), pane(pane), follow(PaneFollow::of(pane)), editCursor(pane->document())
 {
     setObjectName(QLatin1String(BatchName));
@@ -76,7 +75,7 @@ PaneBatch::~PaneBatch()
     openBatches().removeOne(this);
 }
 
-PaneBatch* PaneBatch::open(QTextEdit* pane)
+PaneBatch* PaneBatch::open(QPlainTextEdit* pane)
 {
     PaneBatch* batch = batches().value(pane);
     if (!batch)
@@ -92,7 +91,7 @@ PaneBatch* PaneBatch::open(QTextEdit* pane)
     return batch;
 }
 
-void PaneBatch::settle(QTextEdit* pane)
+void PaneBatch::settle(QPlainTextEdit* pane)
 {
     if (PaneBatch* batch = batches().value(pane))
         batch->settleNow();
@@ -153,21 +152,24 @@ void PaneBatch::trim()
     const QTextBlock firstKept = document->findBlockByNumber(removed);
     const bool following = follow->following();
 
-    // The height of what goes, measured before it goes, so that a view
-    // scrolled back can be moved up by as much and keep showing the same lines.
-    qreal removedHeight = 0;
-    if (!following) {
-        QAbstractTextDocumentLayout* layout = document->documentLayout();
-        removedHeight = layout->blockBoundingRect(firstKept).top() -
-                        layout->blockBoundingRect(document->firstBlock()).top();
-    }
+    // The scroll bar counts lines: a view scrolled back keeps its top line
+    // by block number and the line within that block.
+    QScrollBar* bar = pane->verticalScrollBar();
+    const QTextBlock top = pane->cursorForPosition(QPoint(0, 0)).block();
+    const int topNumber = top.blockNumber();
+    const int lineInTop = qMax(0, bar->value() - top.firstLineNumber());
 
-    const int value = pane->verticalScrollBar()->value();
     // Selected by position: moving a cursor block by block lays each block out.
     QTextCursor oldest(document);
     oldest.setPosition(0);
     oldest.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
     oldest.removeSelectedText();
-    if (!following)
-        follow->scrollTo(qMax(0, value - qRound(removedHeight)));
+    if (following)
+        return;
+    if (topNumber < removed) {
+        follow->scrollTo(0);
+        return;
+    }
+    const QTextBlock kept = document->findBlockByNumber(topNumber - removed);
+    follow->scrollTo(kept.firstLineNumber() + lineInTop);
 }

@@ -6,10 +6,10 @@
 #include <QTextCursor>
 
 class PaneFollow;
-class QTextEdit;
+class QPlainTextEdit;
 
 // The output a pane receives within one settle interval, gathered into one
-// edit of its document. A shown QTextEdit lays out, resizes its scroll bars,
+// edit of its document. A shown QPlainTextEdit lays out, resizes its scroll bars,
 // scrolls and repaints after every edit, which costs far more than the text
 // of a small piece (a monitor frame, a few bytes of session text); here that
 // work is done once per SettleInterval at most, or when settle() is called.
@@ -27,9 +27,9 @@ public:
     static constexpr int SettleInterval = 30; // ms
 
     // The pane's batch, opened if it is not open.
-    static PaneBatch* open(QTextEdit* pane);
+    static PaneBatch* open(QPlainTextEdit* pane);
     // Settles the pane's open batch now, if it has one.
-    static void settle(QTextEdit* pane);
+    static void settle(QPlainTextEdit* pane);
 
     // Whether the pane follows its end (see PaneFollow).
     bool atBottom() const;
@@ -42,7 +42,7 @@ public:
     void settleNow();
 
 private:
-    explicit PaneBatch(QTextEdit* pane);
+    explicit PaneBatch(QPlainTextEdit* pane);
     ~PaneBatch() override;
     void trim();
 
@@ -52,7 +52,7 @@ private:
     // a screenful, so that a flood does not keep them for every line.
     static constexpr int CachedNewestLines = 64;
 
-    QTextEdit* pane;
+    QPlainTextEdit* pane;
     PaneFollow* follow;
     QTextCursor editCursor;
     bool isOpen = false;

@@ -1,25 +1,39 @@
 #include "stream/PaneFollow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QScrollBar>
-#include <QTextEdit>
+#include <QTextBlock>
+#include <QPlainTextEdit>
 
 namespace {
 const char* const FollowName = "morvanePaneFollow";
 }
 
-PaneFollow::PaneFollow(QTextEdit* pane) : QObject(pane), pane(pane), bar(pane->verticalScrollBar())
+PaneFollow::PaneFollow(QPlainTextEdit* pane) : QObject(pane), pane(pane), bar(pane->verticalScrollBar())
 {
     setObjectName(QLatin1String(FollowName));
     isFollowing = atEnd(bar->value());
     connect(bar, &QScrollBar::rangeChanged, this, &PaneFollow::rangeChanged);
     connect(bar, &QScrollBar::valueChanged, this, &PaneFollow::valueChanged);
+    // The range grows while the slider is dragged, as the paragraphs it
+    // brings into view are laid out: let go with the newest line in view,
+    // the pane follows.
+    connect(bar, &QScrollBar::sliderReleased, this, [this] {
+        if (own == 0 && endInView())
+            isFollowing = true;
+    });
+    // Where the view really is, once it has moved.
+    connect(pane, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0)
+            viewScrolled();
+    });
     // A resize that leaves the range as it is can still leave the end out
     // of view for a moment (the viewport grows before the layout follows).
     pane->installEventFilter(this);
 }
 
-PaneFollow* PaneFollow::of(QTextEdit* pane)
+PaneFollow* PaneFollow::of(QPlainTextEdit* pane)
 {
     auto* follow =
         pane->findChild<PaneFollow*>(QLatin1String(FollowName), Qt::FindDirectChildrenOnly);
@@ -29,6 +43,27 @@ PaneFollow* PaneFollow::of(QTextEdit* pane)
 bool PaneFollow::atEnd(int value) const
 {
     return value >= bar->maximum() - BottomSlack;
+}
+
+bool PaneFollow::endInView() const
+{
+    return pane->cursorForPosition(QPoint(0, pane->viewport()->height() - 1)).block() ==
+           pane->document()->lastBlock();
+}
+
+void PaneFollow::viewScrolled()
+{
+    const int value = bar->value();
+    seenValue = value;
+    if (own > 0 || clampMoved) {
+        clampMoved = false;
+        return;
+    }
+    // The range counts paragraphs not laid out yet as one line each, so the
+    // view can show the last line before the bar is at its maximum; and the
+    // pane moves its view without a signal of the scroll bar too (a page
+    // key, a caret kept in view).
+    isFollowing = atEnd(value) || endInView();
 }
 
 void PaneFollow::scrollTo(int value)
@@ -45,6 +80,10 @@ void PaneFollow::scrollToEnd()
 
 void PaneFollow::rangeChanged(int minimum, int maximum)
 {
+    // The pane lays out what an operator's move brings into view before
+    // that move is reported here: the move counts first.
+    if (own == 0 && bar->value() != seenValue)
+        valueChanged(bar->value());
     if (isFollowing) {
         // Set before the scroll bar re-bounds its value, so that it has
         // nothing left to clamp.
@@ -55,10 +94,14 @@ void PaneFollow::rangeChanged(int minimum, int maximum)
     clampExpected = value < minimum || value > maximum;
 }
 
+
 void PaneFollow::valueChanged(int value)
 {
+    seenValue = value;
+    clampMoved = false;
     if (clampExpected) {
         clampExpected = false;
+        clampMoved = true;
         return;
     }
     if (own > 0)
@@ -68,6 +111,20 @@ void PaneFollow::valueChanged(int value)
 
 bool PaneFollow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pane && event->type() == QEvent::FontChange) {
+        // The pane counts its lines again for the new font but leaves its
+        // scroll bar's range as it was when no paragraph wraps differently:
+        // once it has taken the font, the range is worked out again.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QAbstractTextDocumentLayout* layout = pane->document()->documentLayout();
+                emit layout->documentSizeChanged(layout->documentSize());
+                if (isFollowing)
+                    scrollToEnd();
+            },
+            Qt::QueuedConnection);
+    }
     if (watched == pane && isFollowing &&
         (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
          event->type() == QEvent::Show))

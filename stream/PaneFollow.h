@@ -3,24 +3,26 @@
 #include <QObject>
 
 class QScrollBar;
-class QTextEdit;
+class QPlainTextEdit;
 
 // Whether a pane follows its newest line. Only the operator's own scrolling
 // changes it (the scroll bar, the wheel, the keys, a selection dragged past
 // the edge: every move of the scroll bar that is not a range change and not
 // our own); a resize, a font change or a moved split changes the scroll
 // bar's range, and a following pane is put back at its end then. A pane
-// counts as at its end within BottomSlack of the scroll bar's maximum.
+// counts as at its end within BottomSlack of the scroll bar's maximum: the
+// bar counts lines, so that is at its maximum, and one notch of the wheel
+// back lets go.
 //
 // One per pane, made on first use as a child of the pane.
 class PaneFollow : public QObject {
     Q_OBJECT
 public:
-    static constexpr int BottomSlack = 4;
+    static constexpr int BottomSlack = 0; // lines
 
     // The pane's follower, made if it has none; a new one follows when the
     // pane is at its end now.
-    static PaneFollow* of(QTextEdit* pane);
+    static PaneFollow* of(QPlainTextEdit* pane);
 
     bool following() const { return isFollowing; }
 
@@ -45,16 +47,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit PaneFollow(QTextEdit* pane);
+    explicit PaneFollow(QPlainTextEdit* pane);
     void rangeChanged(int minimum, int maximum);
     void valueChanged(int value);
     bool atEnd(int value) const;
+    bool endInView() const;
+    void viewScrolled();
 
-    QTextEdit* pane;
+    QPlainTextEdit* pane;
     QScrollBar* bar;
     bool isFollowing = true;
     int own = 0;
+    int seenValue = 0; // the scroll bar's value as last reported
     // The clamp the scroll bar makes to its value right after a range change
     // is not the operator's move.
     bool clampExpected = false;
+    bool clampMoved = false;
 };

@@ -6,14 +6,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
-void PaneWriter::write(QTextEdit* pane, const TextRuns& runs, const Beep& beep)
+void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& beep)
 {
     if (!pane || runs.isEmpty())
         return;
     PaneAppender out(pane);
-    const bool bottom = out.atBottom();
     const QString paragraphEnd(QLatin1Char('\r'));
     const quint32 background = pane->palette().color(QPalette::Base).rgba();
     QColor colour;
@@ -41,7 +40,7 @@ void PaneWriter::write(QTextEdit* pane, const TextRuns& runs, const Beep& beep)
             break;
         }
     }
-    out.finish(bottom);
+    out.finish();
 }
 
 PaneWriter::Scheme PaneWriter::schemeNamed(const QString& name)
@@ -66,7 +65,7 @@ QString PaneWriter::schemeName(Scheme scheme)
     return QStringLiteral("desktop");
 }
 
-void PaneWriter::setScheme(QTextEdit* pane, Scheme scheme)
+void PaneWriter::setScheme(QPlainTextEdit* pane, Scheme scheme)
 {
     if (!pane)
         return;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-class QTextEdit;
+class QPlainTextEdit;
 
 // The one place that puts decoded runs into a pane: text at the end in its
 // colour, paragraph ends, the removal of what a pending line showed, and the
@@ -17,7 +17,7 @@ namespace PaneWriter {
 using Beep = std::function<void()>;
 
 // `beep` rings a bell run; null: the system beep.
-void write(QTextEdit* pane, const TextRuns& runs, const Beep& beep = Beep());
+void write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& beep = Beep());
 
 // The pane's background and text colours: the desktop's (the application
 // palette's Base and Text), or a light or a dark pane whatever the desktop.
@@ -33,6 +33,6 @@ QString schemeName(Scheme scheme);
 
 // Sets the pane's Base and Text. Text already in the pane keeps the colours
 // it was written in; what comes after is made readable on the new Base.
-void setScheme(QTextEdit* pane, Scheme scheme);
+void setScheme(QPlainTextEdit* pane, Scheme scheme);
 
 } // namespace PaneWriter

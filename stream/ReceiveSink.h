@@ -16,7 +16,7 @@ class ReceiveSink {
 public:
     virtual ~ReceiveSink() = default;
 
-    // TransferMode == 'Y': the bytes go to yappBytes.
+    // A YAPP transfer runs: the bytes go to yappBytes.
     virtual bool transferActive() const = 0;
     // Bytes for the YAPP engine. Returns how many of them it took: all of
     // them, unless the transfer ended before the rest (which is then framed
@@ -30,7 +30,7 @@ public:
 
     // Session text for the terminal pane (WriteToTerminalPane); never empty.
     virtual void sessionText(const char* data, int length) = 0;
-    // Session text was shown: KeepaliveCount = 0.
+    // Session text was shown: the keepalive's count starts again.
     virtual void sessionActivity() = 0;
 
     // Text strictly inside a monitor section (WriteMonitorText); may be empty.

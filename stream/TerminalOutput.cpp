@@ -1,7 +1,7 @@
 #include "stream/TerminalOutput.h"
 
 #include <QApplication>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 TerminalOutput::TerminalOutput(const int* bells, const qint32* enableColour, IdleBell* idleBell)
     : bells(bells), enableColour(enableColour), idle(idleBell ? idleBell : &ownIdleBell)
@@ -21,12 +21,12 @@ void TerminalOutput::prepare(PendingLine* pending)
     pending->decoder.setFlags(bells, enableColour, idle);
 }
 
-void TerminalOutput::write(QTextEdit* pane, const TextRuns& runs)
+void TerminalOutput::write(QPlainTextEdit* pane, const TextRuns& runs)
 {
     PaneWriter::write(pane, runs, [this] { beep(); });
 }
 
-void TerminalOutput::WriteTerminalText(const char* data, int length, QTextEdit* pane,
+void TerminalOutput::WriteTerminalText(const char* data, int length, QPlainTextEdit* pane,
                                        PendingLine* pending, TextRuns* shown)
 {
     if (!pending || length < 0)
@@ -40,26 +40,26 @@ void TerminalOutput::WriteTerminalText(const char* data, int length, QTextEdit* 
         *shown += runs;
 }
 
-void TerminalOutput::insertLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
+void TerminalOutput::insertLocalText(QPlainTextEdit* pane, PendingLine* pending, const QString& text,
                                      const QColor& colour, TextRuns* shown)
 {
     addLocalText(pane, pending, text, colour, false, shown);
 }
 
-void TerminalOutput::insertNotice(QTextEdit* pane, PendingLine* pending, const QString& text,
+void TerminalOutput::insertNotice(QPlainTextEdit* pane, PendingLine* pending, const QString& text,
                                   const QColor& colour, TextRuns* shown)
 {
     if (pending)
         addLocalText(pane, pending, text, colour, pending->decoder.lineOpen(), shown);
 }
 
-void TerminalOutput::appendLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
+void TerminalOutput::appendLocalText(QPlainTextEdit* pane, PendingLine* pending, const QString& text,
                                      const QColor& colour)
 {
     addLocalText(pane, pending, text, colour, true, nullptr);
 }
 
-void TerminalOutput::addLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
+void TerminalOutput::addLocalText(QPlainTextEdit* pane, PendingLine* pending, const QString& text,
                                   const QColor& colour, bool newParagraph, TextRuns* shown)
 {
     if (!pane || !pending)

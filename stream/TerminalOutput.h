@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-class QTextEdit;
+class QPlainTextEdit;
 
 // Shows session text and the program's own messages in a terminal pane that
 // keeps its line state in a PendingLine (an inbound session's pane): each
@@ -30,20 +30,20 @@ public:
     // Any length; the pane's incomplete last line is shown at once and
     // replaced when the rest arrives. The keyboard focus is left where it is.
     // `shown`, when given, gets the runs the pane was given too (for a log).
-    void WriteTerminalText(const char* data, int length, QTextEdit* pane, PendingLine* pending,
+    void WriteTerminalText(const char* data, int length, QPlainTextEdit* pane, PendingLine* pending,
                            TextRuns* shown = nullptr);
 
     // The program's own text (an echoed line in black, "Disconnected\r" in
     // red, ...): inserted at the end; the pane's pending line ends there, so
     // a prompt completed on screen by the echo is not shown again.
-    void insertLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
+    void insertLocalText(QPlainTextEdit* pane, PendingLine* pending, const QString& text,
                          const QColor& colour, TextRuns* shown = nullptr);
     // As insertLocalText, but on a line of its own when the pane's last line
     // is incomplete (a notice after the caller's prompt).
-    void insertNotice(QTextEdit* pane, PendingLine* pending, const QString& text,
+    void insertNotice(QPlainTextEdit* pane, PendingLine* pending, const QString& text,
                       const QColor& colour, TextRuns* shown = nullptr);
     // As insertLocalText, but starting a new paragraph.
-    void appendLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
+    void appendLocalText(QPlainTextEdit* pane, PendingLine* pending, const QString& text,
                          const QColor& colour);
 
     // A line was sent: LastActivityTime = now.
@@ -54,9 +54,9 @@ public:
     IdleBell& idleBell() { return *idle; }
 
 private:
-    void addLocalText(QTextEdit* pane, PendingLine* pending, const QString& text,
+    void addLocalText(QPlainTextEdit* pane, PendingLine* pending, const QString& text,
                       const QColor& colour, bool newParagraph, TextRuns* shown);
-    void write(QTextEdit* pane, const TextRuns& runs);
+    void write(QPlainTextEdit* pane, const TextRuns& runs);
     void prepare(PendingLine* pending);
 
     const int* bells;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstring>
@@ -128,11 +129,11 @@ void YappEngine::StartYAPPReceive()
 {
     releaseData();
     SendingFile = false;
-    ExpectCancelAck = false;
+    Draining = false;
     Last = Progress();
     YAPPFrameLength = 0;
     host.sendMonitorOff();
-    TransferMode = 'Y';
+    TransferRunning = true;
     host.flush();
     host.pause(Pause);
     send(twoByteFrame(ACK, ReceiveReady));
@@ -142,10 +143,10 @@ int YappEngine::FeedYAPP(const char* data, int length)
 {
     if (data == nullptr || length <= 0)
         return 0;
-    if (TransferMode != 'Y')
-        return ExpectCancelAck ? takeCancelAck(data, length) : 0;
+    if (!TransferRunning)
+        return Draining ? drain(data, length) : 0;
     int consumed = 0;
-    while (consumed < length && TransferMode == 'Y') {
+    while (consumed < length && TransferRunning) {
         // After the frames are taken at most an incomplete frame is left, so
         // there is always room; a run longer than the buffer goes in pieces.
         const int room = FrameBufferSize - YAPPFrameLength;
@@ -154,7 +155,7 @@ int YappEngine::FeedYAPP(const char* data, int length)
         std::memcpy(YAPPFrameBuffer.data() + YAPPFrameLength, data + consumed, size_t(take));
         YAPPFrameLength += take;
         consumed += take;
-        while (YAPPFrameLength != 0 && TransferMode == 'Y' && YAPPFrameBuffer[0] != MonitorStart) {
+        while (YAPPFrameLength != 0 && TransferRunning && YAPPFrameBuffer[0] != MonitorStart) {
             const int taken = HandleYAPPFrame(YAPPFrameBuffer.data(), YAPPFrameLength);
             noteProgress();
             if (taken == 0)
@@ -163,7 +164,7 @@ int YappEngine::FeedYAPP(const char* data, int length)
                          size_t(YAPPFrameLength - taken));
             YAPPFrameLength -= taken;
         }
-        if (YAPPFrameLength != 0 && (TransferMode != 'Y' || YAPPFrameBuffer[0] == MonitorStart))
+        if (YAPPFrameLength != 0 && (!TransferRunning || YAPPFrameBuffer[0] == MonitorStart))
             break;
     }
     // What is left after the end of the transfer, or from a 0xFF between two
@@ -171,7 +172,7 @@ int YappEngine::FeedYAPP(const char* data, int length)
     // data. It always comes from this call, since every frame taken began
     // with the bytes held before it.
     const int left =
-        (TransferMode != 'Y' || (YAPPFrameLength != 0 && YAPPFrameBuffer[0] == MonitorStart))
+        (!TransferRunning || (YAPPFrameLength != 0 && YAPPFrameBuffer[0] == MonitorStart))
             ? YAPPFrameLength
             : 0;
     YAPPFrameLength -= left;
@@ -215,7 +216,7 @@ int YappEngine::HandleYAPPFrame(const char* buffer, int n)
             return 0;
         releaseData();
         Last = Progress();
-        TransferMode = 'Y';
+        TransferRunning = true;
         SendingFile = false;
         SendingData = false;
         send(twoByteFrame(ACK, ReceiveReady));
@@ -435,7 +436,8 @@ int YappEngine::handleCancel(const char* frame, int size, int n)
         host.showMessage("YAPP Transfer cancelled - " + QByteArray(frame + 2, len) + "\r");
     else
         host.showMessage("YAPP Transfer cancelled\r");
-    return endTransfer(n);
+    beginDrain(true);
+    return n;
 }
 
 void YappEngine::SendYAPPData()
@@ -446,7 +448,7 @@ void YappEngine::SendYAPPData()
 
 void YappEngine::resumeSend()
 {
-    if (!SendingData || TransferMode != 'Y')
+    if (!SendingData || !TransferRunning)
         return;
     while (YAPPLength > 0) {
         // Never read outside the file: a confused exchange can leave counters
@@ -498,31 +500,67 @@ int YappEngine::frameSize(const char* frame, int n) const
     }
 }
 
-int YappEngine::takeCancelAck(const char* data, int length)
+int YappEngine::drain(const char* data, int length)
 {
     // Frames the far station sent before it saw the cancel are still on
-    // their way: they are taken whole, and so is its 06 05. The first byte
-    // that starts no frame, or a new send request, ends the wait and is
-    // ordinary data again.
+    // their way: they are taken whole and dropped. Its answer ends the wait,
+    // as does the first byte that starts no frame or a new send request,
+    // which are ordinary data again.
     int taken = 0;
-    while (taken < length && ExpectCancelAck) {
+    while (taken < length && Draining) {
         if (YAPPFrameLength == 0 &&
             (data[taken] == MonitorStart || data[taken] == ENQ || frameSize(data + taken, 1) < 0)) {
             if (data[taken] != MonitorStart)
-                ExpectCancelAck = false;
+                endDrain();
             break;
         }
         YAPPFrameBuffer[size_t(YAPPFrameLength++)] = data[taken++];
         const int size = frameSize(YAPPFrameBuffer.data(), YAPPFrameLength);
         if (size == 0 || YAPPFrameLength < size)
             continue;
-        if (YAPPFrameBuffer[0] == ACK && YAPPFrameBuffer[1] == CancelAck)
-            ExpectCancelAck = false;
+        const char type = YAPPFrameBuffer[0];
+        const bool answer = (type == ACK && YAPPFrameBuffer[1] == CancelAck) || type == CAN;
         YAPPFrameLength = 0;
+        if (!answer) {
+            DroppedBytes += size;
+            continue;
+        }
+        // Cancels that crossed: the far station waits for our 06 05 too.
+        if (type == CAN && AwaitAnswer) {
+            send(twoByteFrame(ACK, CancelAck));
+            host.flush();
+        }
+        endDrain();
     }
-    if (!ExpectCancelAck)
-        YAPPFrameLength = 0;
     return taken;
+}
+
+void YappEngine::beginDrain(bool answered)
+{
+    // The frame held is kept: the rest of it is on its way, and the frames
+    // after it are found only from its end.
+    TransferRunning = false;
+    SendingData = false;
+    releaseData();
+    Draining = true;
+    AwaitAnswer = !answered;
+    DroppedBytes = 0;
+}
+
+void YappEngine::endDrain()
+{
+    if (!Draining)
+        return;
+    Draining = false;
+    AwaitAnswer = false;
+    YAPPFrameLength = 0;
+    if (DroppedBytes > 0) {
+        const QByteArray count = QLocale(QLocale::English).toString(DroppedBytes).toUtf8();
+        host.showMessage("Dropped " + count +
+                         " bytes of the cancelled transfer that were still on their way\r");
+    }
+    DroppedBytes = 0;
+    host.sendMonitorCommand();
 }
 
 void YappEngine::noteProgress()
@@ -535,7 +573,7 @@ void YappEngine::noteProgress()
 YappEngine::Progress YappEngine::progress() const
 {
     Progress p;
-    if (TransferMode != 'Y')
+    if (!TransferRunning)
         return p;
     p.sending = SendingFile;
     p.fileName = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
@@ -551,26 +589,25 @@ YappEngine::Progress YappEngine::progress() const
 
 void YappEngine::cancelTransfer(const QByteArray& reason, const QByteArray& message)
 {
-    if (TransferMode != 'Y')
+    if (!TransferRunning)
         return;
     send(textFrame(CAN, reason));
     host.flush();
     host.showMessage(message);
-    SendingData = false;
-    YAPPFrameLength = 0;
-    endTransfer(0);
-    ExpectCancelAck = true;
+    beginDrain(false);
 }
 
 void YappEngine::abandonTransfer(const QByteArray& message)
 {
-    ExpectCancelAck = false;
+    Draining = false;
+    AwaitAnswer = false;
+    DroppedBytes = 0;
     YAPPFrameLength = 0;
-    if (TransferMode != 'Y')
+    if (!TransferRunning)
         return;
     noteProgress();
     SendingData = false;
-    TransferMode = 0;
+    TransferRunning = false;
     releaseData();
     host.showMessage(message);
 }
@@ -616,22 +653,22 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
     YAPPFileName = path;
     Last = Progress();
     SendingFile = true;
-    ExpectCancelAck = false;
+    Draining = false;
     YAPPData = data;
     YAPPLength = data.size();
     YAPPOffset = 0;
     Receiving = false;
     send(twoByteFrame(ENQ, One));
-    TransferMode = 'Y';
+    TransferRunning = true;
     return true;
 }
 
 void YappEngine::reset()
 {
-    TransferMode = 0;
+    TransferRunning = false;
     SendingData = false;
     SendingFile = false;
-    ExpectCancelAck = false;
+    Draining = false;
     YAPPFrameLength = 0;
     YAPPChecksum = 0;
     releaseData();
@@ -662,12 +699,15 @@ int YappEngine::cancel(const QByteArray& reason, const QByteArray& message, int 
 {
     send(textFrame(CAN, reason));
     host.showMessage(message);
-    return endTransfer(n);
+    // The frame that made the cancel is taken whole: the next byte starts
+    // a frame, or is not the transfer's at all.
+    beginDrain(false);
+    return n;
 }
 
 int YappEngine::endTransfer(int n)
 {
-    TransferMode = 0;
+    TransferRunning = false;
     releaseData();
     host.sendMonitorCommand();
     return n;

@@ -29,10 +29,21 @@ public:
 
     explicit YappEngine(YappHost& host);
 
-    bool transferActive() const { return TransferMode == 'Y'; }
-    // The received bytes belong to the engine: a transfer runs, or one it
-    // cancelled waits for the far station's 06 05.
-    bool takesBytes() const { return TransferMode == 'Y' || ExpectCancelAck; }
+    bool transferActive() const { return TransferRunning; }
+    // The received bytes belong to the engine: a transfer runs, or one was
+    // cancelled and its frames still on their way are being dropped.
+    bool takesBytes() const { return TransferRunning || Draining; }
+
+    // After a cancel, from either side, the far station's frames that were
+    // on their way are taken and dropped, never shown, until its answer (its
+    // 06 05, or a cancel of its own, acknowledged) or the first byte that
+    // starts no frame; monitoring comes back on when that wait ends, so that
+    // no monitor section is mixed into those frames. The host ends the wait
+    // after a quiet spell with endDrain().
+    bool draining() const { return Draining; }
+    // Ends the wait: what is held is dropped, the pane is told how many
+    // bytes were dropped (when any were), monitoring comes back on.
+    void endDrain();
 
     // How far the running transfer is: the file's name, the data bytes
     // received or handed to the node so far, and the file's size (0 until a
@@ -50,8 +61,8 @@ public:
 
     // The operator (or the program, for a far station that went quiet) ends
     // the running transfer: the cancel frame with `reason` goes out, `message`
-    // is shown, no file is kept, monitoring comes back on, and the far
-    // station's 06 05 that answers is taken. Nothing while no transfer runs.
+    // is shown, no file is kept, and the frames still on their way are
+    // dropped (see draining()). Nothing while no transfer runs.
     void cancelTransfer(const QByteArray& reason, const QByteArray& message);
     // The link to the far station is gone: the running transfer ends where
     // it stands, `message` is shown, no file is kept, nothing is sent (there
@@ -65,7 +76,7 @@ public:
 
     // The final piece of a read was 05 01 while no transfer ran.
     void StartYAPPReceive();
-    // Received bytes while TransferMode is 'Y'. Returns how many it took:
+    // Received bytes while a transfer runs. Returns how many it took:
     // fewer than `length` when the transfer ended before the rest, or when a
     // 0xFF stands where the next frame would begin (no frame starts with it;
     // it is the node's monitor section). The rest is not YAPP data. Takes
@@ -77,7 +88,7 @@ public:
     // Loads the file at `path` (UTF-8) and sends 05 01. Shows
     // "File %s not found\r" and returns false when it cannot be read; a file
     // too large to hold or whose name does not fit a header is refused with a
-    // message and false as well. Nothing is sent and TransferMode is unchanged
+    // message and false as well. Nothing is sent and no transfer starts
     // on failure.
     bool BeginYAPPSend(const QByteArray& path);
 
@@ -94,8 +105,6 @@ public:
     // Bytes held in YAPPFrameBuffer, never more than FrameBufferSize.
     int frameBufferLength() const { return YAPPFrameLength; }
 
-    char TransferMode = 0;
-
 private:
     // Returns the bytes taken from the front of the buffer: the frame's size
     // (also when the frame ended the transfer), or 0 while the frame at the
@@ -103,7 +112,10 @@ private:
     // handlers' last argument is the count to take when they end the transfer.
     int HandleYAPPFrame(const char* buffer, int n);
     void SendYAPPData();
-    int takeCancelAck(const char* data, int length);
+    int drain(const char* data, int length);
+    // Ends the transfer after a cancel; `answered`: the far station will
+    // send no answer to wait for (its own cancel ended it).
+    void beginDrain(bool answered);
     // Bytes of the frame at the front of `frame` (n bytes held): 0 while not
     // known yet, -1 when no frame starts with its first byte.
     int frameSize(const char* frame, int n) const;
@@ -126,6 +138,9 @@ private:
 
     YappHost& host;
 
+    // A transfer runs: every received byte is the engine's.
+    bool TransferRunning = false;
+
     QByteArray YAPPFileName;
     qint32 YAPPChecksum = 0;
     qint32 YAPPOffset = 0;
@@ -141,8 +156,11 @@ private:
     bool SendingData = false;
     // The running transfer sends a file (else it receives one).
     bool SendingFile = false;
-    // This side sent a cancel frame and takes the far station's 06 05.
-    bool ExpectCancelAck = false;
+    // A cancelled transfer's frames are being dropped (see draining()).
+    bool Draining = false;
+    // This side sent the cancel and waits for the far station's answer.
+    bool AwaitAnswer = false;
+    qint64 DroppedBytes = 0;
     Progress Last;
     // The path checked when the header was accepted; the file is created there.
     QString ReceivePath;

@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +42,7 @@ double medianMs(const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
-void fill(QTextEdit* pane)
+void fill(QPlainTextEdit* pane)
 {
     constexpr int LinesPerPiece = 60;
     for (int i = 0; i < Lines; i += LinesPerPiece) {
@@ -55,7 +55,7 @@ void fill(QTextEdit* pane)
                                 .arg(j % 4 + 1)
                                 .arg(j % 60, 2, 10, QLatin1Char('0')),
                             QColor());
-        appender.finish(appender.atBottom());
+        appender.finish();
     }
     PaneAppender::settle(pane);
 }
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* pane = new QTextEdit(&window);
+    auto* pane = new QPlainTextEdit(&window);
     pane->setReadOnly(true);
     pane->setFixedSize(PaneWidth, PaneHeight);
     auto* input = new QLineEdit(&window);

@@ -24,7 +24,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <cstdio>
 #include <functional>
 
@@ -53,7 +53,7 @@ qint64 argumentValue(const QStringList& arguments, const QString& name, qint64 f
 }
 
 // The last `count` paragraphs of a pane, oldest first.
-QList<QTextBlock> lastBlocks(const QTextEdit* pane, int count)
+QList<QTextBlock> lastBlocks(const QPlainTextEdit* pane, int count)
 {
     QList<QTextBlock> blocks;
     for (QTextBlock block = pane->document()->lastBlock(); block.isValid() && blocks.size() < count;
@@ -70,7 +70,7 @@ QColor blockColour(const QTextBlock& block)
 
 // The number of the last complete flood line of a pane. The last paragraph may
 // be a line still arriving, or the prompt and "FLOOD DONE" after the flood.
-qint64 lastFloodNumber(const QTextEdit* pane)
+qint64 lastFloodNumber(const QPlainTextEdit* pane)
 {
     constexpr int Lookback = 3;
     QTextBlock block = pane->document()->lastBlock().previous();
@@ -81,7 +81,7 @@ qint64 lastFloodNumber(const QTextEdit* pane)
     return 0;
 }
 
-bool paneHoldsText(const QTextEdit* pane, const QString& text, int lastParagraphs)
+bool paneHoldsText(const QPlainTextEdit* pane, const QString& text, int lastParagraphs)
 {
     for (const QTextBlock& block : lastBlocks(pane, lastParagraphs)) {
         if (block.text().contains(text))
@@ -152,8 +152,8 @@ int main(int argc, char* argv[])
     Morvane window;
     window.setPause([&pauses](int ms) { pauses.append(ms); });
     window.show();
-    QTextEdit* terminal = window.terminalPaneWidget();
-    QTextEdit* monitor = window.monitorPaneWidget();
+    QPlainTextEdit* terminal = window.terminalPaneWidget();
+    QPlainTextEdit* monitor = window.monitorPaneWidget();
     QTcpSocket* socket = window.clientSocket();
 
     if (readBufferWhatIf > 0) {

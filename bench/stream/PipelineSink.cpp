@@ -1,6 +1,6 @@
 #include "PipelineSink.h"
 
-PipelineSink::PipelineSink(QTextEdit* terminalPane, QTextEdit* monitorPane)
+PipelineSink::PipelineSink(QPlainTextEdit* terminalPane, QPlainTextEdit* monitorPane)
     : terminalPane(terminalPane), output(&bells, &colour), monitor(monitorPane, &colour)
 {
     output.setBeep([] {});

@@ -5,13 +5,13 @@
 #include "stream/ReceiveSink.h"
 #include "stream/TerminalOutput.h"
 
-class QTextEdit;
+class QPlainTextEdit;
 
 // The main window's wiring of the received stream, without the window:
 // session text to the terminal pane, monitor text to the monitor pane.
 class PipelineSink : public ReceiveSink {
 public:
-    PipelineSink(QTextEdit* terminalPane, QTextEdit* monitorPane);
+    PipelineSink(QPlainTextEdit* terminalPane, QPlainTextEdit* monitorPane);
 
     bool transferActive() const override { return false; }
     int yappBytes(const char*, int length) override { return length; }
@@ -28,7 +28,7 @@ public:
 private:
     int bells = 1;
     qint32 colour = 1;
-    QTextEdit* terminalPane;
+    QPlainTextEdit* terminalPane;
     TerminalOutput output;
     MonitorOutput monitor;
 };

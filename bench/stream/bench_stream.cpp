@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -124,9 +125,9 @@ qint64 statusKb(const char* field)
     return -1;
 }
 
-QTextEdit* makePane()
+template <typename Pane = QPlainTextEdit> Pane* makePane()
 {
-    auto* pane = new QTextEdit;
+    auto* pane = new Pane;
     pane->setReadOnly(true);
     pane->resize(PaneWidth, PaneHeight);
     pane->show();
@@ -187,7 +188,7 @@ Run throughLoopback(const QByteArray& stream, const std::function<qint64(QTcpSoc
 // Microseconds per line written in reads of LinesPerBatch lines through the
 // terminal output, each read laid out, trimmed and painted before the next
 // (as reads that come further apart than the settle interval are).
-double perLineMicroseconds(QTextEdit* pane, PipelineSink& sink, int lines, int* number)
+double perLineMicroseconds(QPlainTextEdit* pane, PipelineSink& sink, int lines, int* number)
 {
     QElapsedTimer timer;
     timer.start();
@@ -204,7 +205,7 @@ double perLineMicroseconds(QTextEdit* pane, PipelineSink& sink, int lines, int* 
     return timer.nsecsElapsed() / 1e3 / lines;
 }
 
-void fill(QTextEdit* pane, PipelineSink& sink, int lines, int* number)
+void fill(QPlainTextEdit* pane, PipelineSink& sink, int lines, int* number)
 {
     while (pane->document()->blockCount() < lines)
         perLineMicroseconds(pane, sink, LinesPerBatch, number);
@@ -226,8 +227,8 @@ void benchStream(QTextStream& out, qint64 megabytes)
     QList<double> pipelineSplits;
     QList<double> baselineSplits;
     {
-        QTextEdit* terminalPane = makePane();
-        QTextEdit* monitorPane = makePane();
+        QPlainTextEdit* terminalPane = makePane();
+        QPlainTextEdit* monitorPane = makePane();
         PipelineSink sink(terminalPane, monitorPane);
         ReceiveDemux demux(sink);
         const Run run =
@@ -248,8 +249,8 @@ void benchStream(QTextStream& out, qint64 megabytes)
     double smallCost = 0;
     double fullCost = 0;
     {
-        QTextEdit* pane = makePane();
-        QTextEdit* unused = makePane();
+        QPlainTextEdit* pane = makePane();
+        QPlainTextEdit* unused = makePane();
         PipelineSink sink(pane, unused);
         int number = 0;
         for (int repeat = 0; repeat < CostRepeats; ++repeat) {
@@ -277,7 +278,7 @@ void benchStream(QTextStream& out, qint64 megabytes)
     // The baseline: each read of the same stream into one insertPlainText.
     double baselineSeconds = 0;
     {
-        QTextEdit* pane = makePane();
+        QTextEdit* pane = makePane<QTextEdit>();
         char buffer[ReadSize + 1];
         const Run run = throughLoopback(stream, [&](QTcpSocket& socket) {
             qint64 total = 0;
@@ -352,8 +353,8 @@ QByteArray ordinaryLines(qint64 bytes)
 // terminal pane.
 double sessionTextCpu(const QByteArray& text, int* paragraphs)
 {
-    QTextEdit* terminalPane = makePane();
-    QTextEdit* monitorPane = makePane();
+    QPlainTextEdit* terminalPane = makePane();
+    QPlainTextEdit* monitorPane = makePane();
     PipelineSink sink(terminalPane, monitorPane);
     ReceiveDemux demux(sink);
     const Run run = throughLoopback(text, [&](QTcpSocket& socket) { return demux.drain(socket); });
@@ -414,7 +415,7 @@ QByteArray trickleRead(int number)
 // batch settles, at once for a plain insert).
 class LatencyProbe : public QObject {
 public:
-    explicit LatencyProbe(QTextEdit* pane)
+    template <typename Pane> explicit LatencyProbe(Pane* pane)
     {
         pane->viewport()->installEventFilter(this);
         connect(pane->document(), &QTextDocument::contentsChange, this, [this] {
@@ -522,9 +523,9 @@ Trickle trickleThroughPipeline(int rate)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* monitorPane = new QTextEdit;
-    auto* terminalPane = new QTextEdit;
-    for (QTextEdit* pane : {monitorPane, terminalPane}) {
+    auto* monitorPane = new QPlainTextEdit;
+    auto* terminalPane = new QPlainTextEdit;
+    for (QPlainTextEdit* pane : {monitorPane, terminalPane}) {
         pane->setReadOnly(true);
         pane->setMinimumSize(PaneWidth, PaneHeight);
         layout->addWidget(pane);

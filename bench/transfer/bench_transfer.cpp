@@ -24,7 +24,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -168,7 +168,7 @@ int main(int argc, char* argv[])
     Morvane window;
     window.setPause([&timeline](int requested) { timeline.pauseAsked(requested); });
     window.show();
-    QTextEdit* terminal = window.terminalPaneWidget();
+    QPlainTextEdit* terminal = window.terminalPaneWidget();
     YappEngine& engine = window.yappEngine();
 
     SocketTap tap(window.clientSocket(), &window, "readyRead()");

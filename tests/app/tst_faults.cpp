@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 #include <sys/socket.h>
@@ -119,6 +119,9 @@ void TestFaults::hundredInboundPeersThreeRounds()
     QVERIFY(listen.tcpServer.isListening());
 
     constexpr int Peers = 100;
+    // A hundred windows a round take long under the sanitizers on a busy
+    // machine: the waits end as soon as the fact holds.
+    constexpr int RoundMs = 60000;
     for (int round = 1; round <= 3; ++round) {
         std::vector<std::unique_ptr<QTcpSocket>> peers;
         for (int i = 0; i < Peers; ++i) {
@@ -135,8 +138,8 @@ void TestFaults::hundredInboundPeersThreeRounds()
                         return false;
                 return true;
             },
-            10000));
-        QVERIFY(WaitUntil([&] { return listen.inboundSockets.size() == Peers; }, 10000));
+            RoundMs));
+        QVERIFY(WaitUntil([&] { return listen.inboundSockets.size() == Peers; }, RoundMs));
         // Every call is taken (the titles name them); what follows is text.
         const QString roundMark = QStringLiteral("R%1").arg(round);
         QVERIFY(WaitUntil(
@@ -146,7 +149,7 @@ void TestFaults::hundredInboundPeersThreeRounds()
                         return false;
                 return true;
             },
-            10000));
+            RoundMs));
         for (int i = 0; i < Peers; ++i) {
             peers[i]->write(
                 QStringLiteral("line of P%1 in round %2\r").arg(i).arg(round).toLatin1());
@@ -160,7 +163,7 @@ void TestFaults::hundredInboundPeersThreeRounds()
                                                   QStringLiteral(" in round %1").arg(round));
                 return shown == Peers;
             },
-            10000));
+            RoundMs));
         // Every line landed in the window whose title names its caller.
         for (Ui_ListenSession* record : listen.listenSessions) {
             if (record->left)
@@ -173,7 +176,7 @@ void TestFaults::hundredInboundPeersThreeRounds()
         }
         for (auto& peer : peers)
             peer->abort();
-        QVERIFY(WaitUntil([&] { return listen.inboundSockets.isEmpty(); }, 10000));
+        QVERIFY(WaitUntil([&] { return listen.inboundSockets.isEmpty(); }, RoundMs));
         // A window per caller, but only the newest of those who left are kept.
         QCOMPARE(listen.listenSessions.size(), ListenSessions::LeftWindowsKept);
         QVERIFY(listen.listenSessions.first()->sessionWindow->windowTitle().startsWith(

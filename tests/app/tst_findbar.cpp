@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace {
@@ -173,7 +173,7 @@ void TestFindBar::keysMoveTheCurrentMatch()
     const int index = label.section(QLatin1Char(' '), 0, 0).toInt() - 1;
     QCOMPARE(bar->currentIndex(), index);
     // The current match is in view.
-    QTextEdit* pane = view.terminalPane();
+    QPlainTextEdit* pane = view.terminalPane();
     const QRect shown = pane->cursorRect(bar->currentCursor());
     QVERIFY2(pane->viewport()->rect().contains(shown), qPrintable(QString::number(shown.y())));
     QCOMPARE(bar->currentCursor().selectedText(), QStringLiteral("MARK"));
@@ -237,7 +237,7 @@ void TestFindBar::newTextMovesNeitherViewNorMatch()
     Morvane window;
     showWindow(window);
     SessionView& view = window.view(0);
-    QTextEdit* pane = view.terminalPane();
+    QPlainTextEdit* pane = view.terminalPane();
     QStringList lines = Lines(lineCount, 0, QString(), 0);
     lines[markedLine] = QStringLiteral("%1 G0XYZ de here").arg(markedLine);
     Receive(view, lines);

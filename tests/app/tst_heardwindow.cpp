@@ -9,7 +9,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QTableView>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,10 +23,10 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -87,6 +88,8 @@ private slots:
     void splitFromContextMenu();
     void splitKeptForTinyWindow();
     void fontChosenIsStoredAtOnce();
+    void fontDialogOpensOnThePaneFont_data();
+    void fontDialogOpensOnThePaneFont();
     void hostDialogAcceptRetitlesMenus();
     void hostDialogCancelChangesNothing();
     void copyOnSelect();
@@ -286,11 +289,12 @@ void TestMainWindow::initialStates()
              (QStringList{"Keyboard Shortcuts", "About Morvane"}));
     QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
              (QStringList{"New Tab", "Close Tab", "Rename Tab...", "Connect Restored Tabs at Start",
-                          QString(), "Next Tab", "Previous Tab"}));
+                          QString(), "Next Tab", "Previous Tab", QString(), "Quit"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
                           "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Macros...",
-                          "Show Macro Buttons", "Open Log Folder"}));
+                          "Show Macro Buttons", "Speak New Text", "Speak Monitor Text",
+                          "Open Log Folder"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
@@ -394,7 +398,7 @@ void TestMainWindow::splitFromContextMenu()
         last->trigger();
         menu->close();
     });
-    QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    QPlainTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
     const int clickY = pane->mapTo(&window, QPoint(10, y)).y();
     emit pane->customContextMenuRequested(QPoint(10, y));
     QCOMPARE(window.settingsStore().Split, split);
@@ -431,7 +435,8 @@ void TestMainWindow::fontChosenIsStoredAtOnce()
 {
     Morvane window;
     window.show();
-    QFont chosen(QStringLiteral("DejaVu Sans Mono"), 13, 75);
+    QFont chosen(QStringLiteral("DejaVu Sans Mono"), 13);
+    chosen.setWeight(QFont::Bold);
     WhenModalOpens([&chosen](QWidget* modal) {
         auto* dialog = qobject_cast<QFontDialog*>(modal);
         QVERIFY(dialog);
@@ -446,12 +451,60 @@ void TestMainWindow::fontChosenIsStoredAtOnce()
     QCOMPARE(window.inputLineWidget()->font().family(), chosen.family());
     QCOMPARE(TestSettings::value("FontFamily").toString(), chosen.family());
     QCOMPARE(TestSettings::value("PointSize").toInt(), chosen.pointSize());
-    QCOMPARE(TestSettings::value("Weight").toInt(), chosen.weight());
+    // Bold on the one stored scale, whichever Qt this is.
+    QCOMPARE(TestSettings::value("Weight").toInt(), 75);
+    QCOMPARE(TestSettings::value("Italic").toString(), QStringLiteral("false"));
+    QCOMPARE(window.monitorPaneWidget()->font().weight(), QFont::Bold);
 
     // Cancel changes nothing.
     WhenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     QVERIFY(QMetaObject::invokeMethod(&window, "selFont"));
     QCOMPARE(window.monitorPaneWidget()->font().family(), chosen.family());
+}
+
+void TestMainWindow::fontDialogOpensOnThePaneFont_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::newRow("the default font, a family this desktop shows as another")
+        << QByteArray("[General]\n");
+    QTest::newRow("a bold font") << QByteArray(
+        "[General]\nFontFamily=DejaVu Sans Mono\nPointSize=12\nWeight=75\n");
+    QTest::newRow("an italic font") << QByteArray(
+        "[General]\nFontFamily=DejaVu Sans Mono\nItalic=true\nPointSize=11\nWeight=50\n");
+    QTest::newRow("a plain font of a family the dialog lists") << QByteArray(
+        "[General]\nFontFamily=DejaVu Sans Mono\nPointSize=10\nWeight=50\n");
+}
+
+// The dialog shows the font the panes show, and OK without a change leaves
+// the panes and the stored font as they were.
+void TestMainWindow::fontDialogOpensOnThePaneFont()
+{
+    QFETCH(QByteArray, settings);
+    TestSettings::writeRawFile(settings);
+    Morvane window;
+    window.show();
+    const QFont before = window.monitorPaneWidget()->font();
+    const QByteArray storedBefore = TestSettings::rawFile();
+    const QFontInfo shown(before);
+    bool opened = false;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFontDialog*>(modal);
+        QVERIFY(dialog);
+        opened = true;
+        const QFontInfo offered(dialog->currentFont());
+        QCOMPARE(offered.family(), shown.family());
+        QCOMPARE(offered.styleName(), shown.styleName());
+        QCOMPARE(offered.pointSize(), shown.pointSize());
+        QCOMPARE(offered.bold(), shown.bold());
+        QCOMPARE(offered.italic(), shown.italic());
+        dialog->accept();
+    });
+    QVERIFY(QMetaObject::invokeMethod(&window, "selFont"));
+    QVERIFY(opened);
+    QCOMPARE(window.monitorPaneWidget()->font(), before);
+    QCOMPARE(window.terminalPaneWidget()->font(), before);
+    QCOMPARE(window.inputLineWidget()->font(), before);
+    QCOMPARE(TestSettings::rawFile(), storedBefore);
 }
 
 void TestMainWindow::hostDialogAcceptRetitlesMenus()
@@ -492,7 +545,7 @@ void TestMainWindow::copyOnSelect()
 {
     Morvane window;
     window.show();
-    QTextEdit* pane = window.terminalPaneWidget();
+    QPlainTextEdit* pane = window.terminalPaneWidget();
     window.WriteToTerminalPane("first line\rsecond line\r", 23);
     QApplication::clipboard()->setText(QStringLiteral("before"));
     QTextCursor cursor(pane->document());
@@ -509,7 +562,7 @@ void TestMainWindow::copyOnSelect()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line"));
 
     // The monitor pane and the input line copy on select too.
-    QTextEdit* monitor = window.monitorPaneWidget();
+    QPlainTextEdit* monitor = window.monitorPaneWidget();
     window.monitorPaneWidget()->setPlainText(QStringLiteral("G4ABC>BEACON"));
     QTextCursor monitorCursor(monitor->document());
     monitorCursor.setPosition(0);
@@ -556,12 +609,12 @@ void TestMainWindow::keysOfTheInputLineScrollThePanes()
     QFETCH(bool, monitorPane);
     Morvane window;
     window.show();
-    QTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
-    QTextEdit* other = monitorPane ? window.terminalPaneWidget() : window.monitorPaneWidget();
+    QPlainTextEdit* pane = monitorPane ? window.monitorPaneWidget() : window.terminalPaneWidget();
+    QPlainTextEdit* other = monitorPane ? window.terminalPaneWidget() : window.monitorPaneWidget();
     QString lines;
     for (int i = 0; i < 300; ++i)
         lines += QStringLiteral("line %1\n").arg(i);
-    for (QTextEdit* p : {pane, other}) {
+    for (QPlainTextEdit* p : {pane, other}) {
         p->setPlainText(lines);
         p->verticalScrollBar()->setValue(p->verticalScrollBar()->maximum());
     }
@@ -592,7 +645,7 @@ void TestMainWindow::controlCCopiesAPaneSelection()
     Morvane window;
     window.show();
     window.WriteToTerminalPane("copy this\r", 10);
-    QTextEdit* pane = window.terminalPaneWidget();
+    QPlainTextEdit* pane = window.terminalPaneWidget();
     QTextCursor cursor(pane->document());
     cursor.setPosition(0);
     cursor.setPosition(4, QTextCursor::KeepAnchor);

@@ -12,10 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -29,7 +29,7 @@ QAction* PortItem(QWidget* window, int n)
     return FindMenu(window, QStringLiteral("&Monitor"))->actions().at(5 + n);
 }
 
-QColor LastParagraphColour(QTextEdit* pane)
+QColor LastParagraphColour(QPlainTextEdit* pane)
 {
     QTextBlock block = pane->document()->lastBlock();
     while (block.isValid() && block.text().isEmpty())
@@ -53,8 +53,9 @@ private slots:
     void toggles_data();
     void toggles();
     void allPortsOffSendsZero();
-    void bellsAndChatModeResendUnchangedCommand_data();
-    void bellsAndChatModeResendUnchangedCommand();
+    void bellsAndChatModeLeaveTheNodeAlone_data();
+    void bellsAndChatModeLeaveTheNodeAlone();
+    void theSettingsFileIsWrittenOnlyWhenSomethingChanged();
     void toggleWithoutConnectionStoresFieldAndSaves();
     void loadMonitorFlagsFromField_data();
     void loadMonitorFlagsFromField();
@@ -173,25 +174,57 @@ void TestNodeSession::allPortsOffSendsZero()
     QCOMPARE(node->received.count('\r'), 3);
 }
 
-void TestNodeSession::bellsAndChatModeResendUnchangedCommand_data()
+void TestNodeSession::bellsAndChatModeLeaveTheNodeAlone_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::newRow("Enable Bells") << QStringLiteral("Enable Bells");
-    QTest::newRow("Chat Terminal Mode") << QStringLiteral("Chat Terminal Mode");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Enable Bells") << QStringLiteral("Enable Bells") << QStringLiteral("Bells");
+    QTest::newRow("Chat Terminal Mode")
+        << QStringLiteral("Chat Terminal Mode") << QStringLiteral("ChatMode");
 }
 
-void TestNodeSession::bellsAndChatModeResendUnchangedCommand()
+void TestNodeSession::bellsAndChatModeLeaveTheNodeAlone()
 {
     QFETCH(QString, item);
+    QFETCH(QString, key);
     connectWindow();
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
-    const QString key = item == QLatin1String("Enable Bells") ? QStringLiteral("Bells")
-                                                              : QStringLiteral("ChatMode");
+    const int writes = window->settingsStore().fileWrites();
     FindAction(window.get(), item)->trigger();
-    QVERIFY(node->waitForBytes(InitialCommand.size()));
-    QCOMPARE(node->received, InitialCommand);
-    QCOMPARE(TestSettings::value(key).toInt(), 0); // saved at once
+    // Saved at once, once, and nothing went to the node.
+    QCOMPARE(TestSettings::value(key).toInt(), 0);
+    QCOMPARE(window->settingsStore().fileWrites(), writes + 1);
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel"));
+    QCOMPARE(node->received, QByteArray());
+}
+
+void TestNodeSession::theSettingsFileIsWrittenOnlyWhenSomethingChanged()
+{
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    const SettingsStore& store = window->settingsStore();
+    const int afterFirstConnect = store.fileWrites();
+    const QByteArray file = TestSettings::rawFile();
+
+    // Connecting again to the same host sends the same monitor command.
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Disconnect"));
+    QVERIFY(WaitUntil([this] { return !window->nodeSession().isActive(); }));
+    node->client = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    QCOMPARE(store.fileWrites(), afterFirstConnect);
+    QCOMPARE(TestSettings::rawFile(), file);
+
+    // A toggle that changes the command is written; toggled back, so is that.
+    QAction* tx = FindAction(window.get(), QStringLiteral("Monitor TX"));
+    tx->trigger();
+    QCOMPARE(store.fileWrites(), afterFirstConnect + 1);
+    tx->trigger();
+    QCOMPARE(store.fileWrites(), afterFirstConnect + 2);
+    QCOMPARE(TestSettings::rawFile(), file);
 }
 
 void TestNodeSession::toggleWithoutConnectionStoresFieldAndSaves()
@@ -246,32 +279,32 @@ void TestNodeSession::keepalive()
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
     for (int tick = 1; tick < 55; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     window->nodeSession().SocketWrite("sentinel");
     QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, QByteArray());
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     QVERIFY(node->waitForBytes(1));
     QCOMPARE(node->received, QByteArray(1, '\0'));
 
     // Session text in between restarts the count; monitor text does not.
     for (int tick = 1; tick < 30; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     node->send("hello\r");
-    QVERIFY(WaitUntil([this] { return window->nodeSession().KeepaliveCount == 0; }));
+    QVERIFY(WaitUntil([this] { return window->nodeSession().quietTicks() == 0; }));
     for (int tick = 1; tick <= 10; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     node->send(QByteArray("\xff\x1b\x11mon\r\xfe", 7));
     QVERIFY(WaitUntil([this] {
         return window->monitorPaneWidget()->toPlainText().contains(QStringLiteral("mon"));
     }));
-    QCOMPARE(window->nodeSession().KeepaliveCount, 10); // monitor text does not count
+    QCOMPARE(window->nodeSession().quietTicks(), 10); // monitor text does not count
     for (int tick = 11; tick < 55; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     window->nodeSession().SocketWrite("sentinel");
     QVERIFY(node->waitForSentinel("sentinel"));
     QCOMPARE(node->received, QByteArray(1, '\0'));
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
     QVERIFY(node->waitForBytes(2));
     QCOMPARE(node->received, QByteArray(2, '\0'));
 }
@@ -283,15 +316,15 @@ void TestNodeSession::noKeepaliveWithoutChatModeOrConnection()
     QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
     node->received.clear();
     for (int tick = 0; tick < 200; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
-    QCOMPARE(window->nodeSession().KeepaliveCount, 0);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
+    QCOMPARE(window->nodeSession().quietTicks(), 0);
 
     FindAction(window.get(), QStringLiteral("Chat Terminal Mode"))->trigger(); // on again
     QVERIFY(QMetaObject::invokeMethod(window.get(), "Disconnect"));
     QVERIFY(WaitUntil([this] { return !window->nodeSession().isConnected(); }));
     for (int tick = 0; tick < 200; ++tick)
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "MyTimerSlot"));
-    QCOMPARE(window->nodeSession().KeepaliveCount, 0);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "keepaliveTick"));
+    QCOMPARE(window->nodeSession().quietTicks(), 0);
     // Once the node has seen the link close, it has all that was written.
     QVERIFY(
         WaitUntil([this] { return node->client->state() == QAbstractSocket::UnconnectedState; }));
@@ -329,7 +362,7 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
              QStringLiteral("Morvane Version " MORVANE_VERSION " - Disonnected"));
     QVERIFY(!disc->isEnabled()); // nothing left to disconnect
     QVERIFY(!sendFile->isEnabled());
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     QVERIFY(pane->toPlainText().contains(QStringLiteral("*** Disconnected")));
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(LastParagraphColour(pane), QColor::fromRgba(0xFFEE0000u));
@@ -486,7 +519,7 @@ void TestNodeSession::returnWhileNotConnectedReconnects()
     window = std::make_unique<Morvane>();
     window->inputLineWidget()->setText(QStringLiteral("hello"));
     QTest::keyClick(window->inputLineWidget(), Qt::Key_Return);
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     const QTextBlock connecting = pane->document()->find(QStringLiteral("Connecting....")).block();
     QVERIFY(connecting.isValid());
     // Red, darkened to 4.5 : 1 on the white pane.
@@ -564,7 +597,7 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
     connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
     ticker.start(0);
     node->send(flood);
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     QVERIFY(WaitUntil(
         [pane] { return pane->toPlainText().endsWith("line 040000 " + QString(88, 'x') + '\n'); },
         30000));
@@ -581,7 +614,7 @@ void TestNodeSession::floodShowsWholeWhileTheWindowStaysResponsive()
 void TestNodeSession::aCharacterSetChosenWhileConnectedAppliesAtOnce()
 {
     connectWindow();
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     // CP437 box lines, read with the default Windows-1252 fallback first; the
     // second line is still coming when the operator changes the entry.
     node->send("\xc4\xc4\r\xc4");

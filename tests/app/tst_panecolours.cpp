@@ -6,12 +6,12 @@
 
 #include <QAction>
 #include <QPalette>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace {
 
-quint32 baseOf(const QTextEdit* pane)
+quint32 baseOf(const QPlainTextEdit* pane)
 {
     return pane->palette().color(QPalette::Base).rgba();
 }

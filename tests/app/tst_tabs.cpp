@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 

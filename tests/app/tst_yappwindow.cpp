@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <functional>

@@ -19,6 +19,8 @@ void RunYappInput(const uint8_t* data, size_t size, const QByteArray& receiveDir
     start(engine, host);
     InputCutter cutter(data, size);
     InputCutter::Read read;
+    // Monitor commands sent before the engine last took the stream.
+    int onBefore = host.monitorOn;
     while (cutter.next(&read)) {
         if (read.flags & YappFuzzFlags::NewConnection)
             engine.reset();
@@ -27,14 +29,17 @@ void RunYappInput(const uint8_t* data, size_t size, const QByteArray& receiveDir
         // Exactly the read: any look beyond it is a heap overflow.
         std::unique_ptr<char[]> buffer(new char[size_t(read.length)]);
         std::memcpy(buffer.get(), read.data, size_t(read.length));
-        const bool wasActive = engine.transferActive();
-        const int on = host.monitorOn;
+        const bool wasTaking = engine.takesBytes();
+        if (!wasTaking)
+            onBefore = host.monitorOn;
         engine.FeedYAPP(buffer.get(), read.length);
         FUZZ_CHECK(engine.frameBufferLength() >= 0 &&
                        engine.frameBufferLength() <= YappEngine::FrameBufferSize,
                    "the frame buffer holds more than it can");
-        if (wasActive && !engine.transferActive()) {
-            FUZZ_CHECK(host.monitorOn > on, "a transfer ended without the monitor command");
+        // A cancelled transfer switches monitoring back on once the frames
+        // still on their way are dropped.
+        if (wasTaking && !engine.takesBytes()) {
+            FUZZ_CHECK(host.monitorOn > onBefore, "a transfer ended without the monitor command");
             if (emptyAfterEnd)
                 FUZZ_CHECK(engine.frameBufferLength() == 0,
                            "bytes are left buffered after a transfer ended");

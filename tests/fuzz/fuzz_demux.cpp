@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr unsigned EndTransfer = 1;   // the YAPP engine set TransferMode back to 0
+constexpr unsigned EndTransfer = 1;   // the YAPP engine ended the transfer
 constexpr unsigned NewConnection = 2; // connected(): nothing open, no transfer
-constexpr unsigned BeginSend = 4;     // the operator started a send: TransferMode 'Y'
+constexpr unsigned BeginSend = 4;     // the operator started a send
 constexpr unsigned TogglePort = 8;    // PortMask changed between two reads
 constexpr quint32 MaskStep = 0x9E3779B9u;
 

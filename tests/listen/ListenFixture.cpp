@@ -5,7 +5,7 @@
 #include <QHostAddress>
 #include <QTest>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace {
 constexpr int SocketWait = 10000;
@@ -86,7 +86,7 @@ QByteArray ListenFixture::readExactly(QTcpSocket* peer, int count)
     return got;
 }
 
-QColor ListenFixture::colourOf(QTextEdit* pane, const QString& text)
+QColor ListenFixture::colourOf(QPlainTextEdit* pane, const QString& text)
 {
     QTextCursor end(pane->document());
     end.movePosition(QTextCursor::End);

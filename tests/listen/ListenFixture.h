@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class QTextEdit;
+class QPlainTextEdit;
 class QWidget;
 
 // A listen server on a free loopback port with fresh settings, a counted beep,
@@ -40,7 +40,7 @@ public:
     static QByteArray readExactly(QTcpSocket* peer, int count);
 
     // The foreground colour of the last occurrence of `text` in `pane`.
-    static QColor colourOf(QTextEdit* pane, const QString& text);
+    static QColor colourOf(QPlainTextEdit* pane, const QString& text);
 
     int bells = 1;
     qint32 enableColour = 1;

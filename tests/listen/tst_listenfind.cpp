@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 // The find bar of an inbound window: Ctrl+F's action opens it under the

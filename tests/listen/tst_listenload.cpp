@@ -5,7 +5,7 @@
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 class ListenLogTest : public QObject {
     Q_OBJECT

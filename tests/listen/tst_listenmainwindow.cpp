@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -304,7 +304,7 @@ void ListenMainWindowTest::aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt
     TestSettings::setValue("listenMaxSessions", 1);
     openWindow(true, 1);
     fakeNode->send("Welcome\rG4ME de NODE> ");
-    QTextEdit* pane = window->terminalPaneWidget();
+    QPlainTextEdit* pane = window->terminalPaneWidget();
     QVERIFY(WaitUntil([pane] { return pane->toPlainText().endsWith("NODE> "); }));
 
     peers.push_back(std::make_unique<QTcpSocket>());

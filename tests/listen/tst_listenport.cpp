@@ -14,10 +14,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <iterator>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <limits>
 
 namespace {
@@ -84,7 +86,7 @@ void ListenPortTest::theDialogIsTheListenPortForm()
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->isModal());
     QCOMPARE(dialog->size(), QSize(400, 165));
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("Dialog"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Listen for Callers"));
 
     QStringList order;
     for (QObject* child : dialog->children()) {
@@ -98,13 +100,24 @@ void ListenPortTest::theDialogIsTheListenPortForm()
     auto* label = dialog->findChild<QLabel*>(QStringLiteral("label"));
     QCOMPARE(label->geometry(), QRect(50, 30, 55, 21));
     QCOMPARE(label->text(), QStringLiteral("Port"));
+    QCOMPARE(label->buddy(), portNo(dialog));
     QCOMPARE(enabled(dialog)->geometry(), QRect(40, 70, 121, 20));
     QCOMPARE(enabled(dialog)->text(), QStringLiteral("Enable Listen"));
     QCOMPARE(enabled(dialog)->layoutDirection(), Qt::RightToLeft);
     auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    QCOMPARE(box->geometry(), QRect(150, 120, 91, 28));
-    QCOMPARE(box->standardButtons(), QDialogButtonBox::StandardButtons(QDialogButtonBox::Save));
-    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->geometry(), QRect(150, 120, 200, 28));
+    QCOMPARE(box->standardButtons(),
+             QDialogButtonBox::StandardButtons(QDialogButtonBox::Save | QDialogButtonBox::Cancel));
+    // Tab goes as the eye reads: the top row, the second row, the buttons.
+    QWidget* const tabOrder[] = {portNo(dialog), maxSessions(dialog), enabled(dialog),
+                                 address(dialog), box};
+    for (size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
+        QWidget* next = tabOrder[i]->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus || tabOrder[i]->isAncestorOf(next))
+            next = next->nextInFocusChain();
+        QVERIFY2(next == tabOrder[i + 1] || tabOrder[i + 1]->isAncestorOf(next),
+                 qPrintable(tabOrder[i]->objectName()));
+    }
 
     // The later settings stand beside the first ones, inside the dialog.
     const QRect inside(QPoint(0, 0), dialog->size());
@@ -271,6 +284,12 @@ void ListenPortTest::closingWithoutSaveChangesNothing()
     portNo(escaped)->setText(QStringLiteral("9998"));
     QTest::keyClick(escaped, Qt::Key_Escape);
     QTRY_VERIFY(escaped.isNull());
+
+    QPointer<QDialog> cancelled = f.sessions->ListenSlot();
+    portNo(cancelled)->setText(QStringLiteral("9997"));
+    enabled(cancelled)->setChecked(false);
+    cancelled->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    QTRY_VERIFY(cancelled.isNull());
 
     QCOMPARE(f.settings.listenPort, 0);
     QVERIFY(f.settings.listenEnable);

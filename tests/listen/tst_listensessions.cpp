@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -109,11 +109,13 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     QVERIFY(central);
     QCOMPARE(window->centralWidget(), central);
     QCOMPARE(s->centralwidget, central);
-    auto* pane = window->findChild<QTextEdit*>(QStringLiteral("textEdit"));
+    auto* pane = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit"));
     QVERIFY(pane);
     QCOMPARE(s->textEdit, pane);
     QCOMPARE(pane->parentWidget(), central);
-    QVERIFY(!pane->isReadOnly());
+    // Read, not edited: the caret is for reading with the keyboard.
+    QVERIFY(pane->isReadOnly());
+    QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     auto* line = window->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
     QVERIFY(line);
     QCOMPARE(s->lineEdit, line);
@@ -132,7 +134,7 @@ void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
     // With nothing stored, the pane font is the default one.
     QCOMPARE(pane->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(pane->font().pointSize(), 10);
-    QCOMPARE(pane->font().weight(), 50);
+    QCOMPARE(pane->font().weight(), QFont::Normal);
     QCOMPARE(line->font(), pane->font());
 
     QCOMPARE(f.beeps.count, 1);
@@ -397,7 +399,7 @@ void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
     QTcpServer node;
     QVERIFY(node.listen(QHostAddress::LocalHost, 0));
     QTcpSocket link;
-    QTextEdit terminal;
+    QPlainTextEdit terminal;
     PendingLine terminalPending;
     connect(&link, &QTcpSocket::readyRead, this, [&] {
         const QByteArray data = link.readAll();
@@ -426,6 +428,7 @@ void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
     QVERIFY(sa && sb && sa != sb);
     QCOMPARE(f.sessions->listenSessions, QList<Ui_ListenSession*>({sa, sb}));
     QCOMPARE(sa->textEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(sa->textEdit->font().weight(), QFont::Bold);
 
     a->write("from A\r");
     b->write("from B\r");

@@ -119,9 +119,12 @@ void TestNodeSim::initTestCase()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(knownFile());
     file.close();
-    QVERIFY2(m_sim.start({"--port", "0", "--seed", "7", "--monitor-interval",
-                          QString::number(MonitorIntervalMs), "--files", m_files.path()}),
-             qPrintable(m_sim.output()));
+    QString error;
+    QVERIFY2(m_sim.start(QStringLiteral(NODESIM_PATH),
+                         {"--seed", "7", "--monitor-interval", QString::number(MonitorIntervalMs),
+                          "--files", m_files.path()},
+                         &error),
+             qPrintable(error));
 }
 
 void TestNodeSim::cleanupTestCase()

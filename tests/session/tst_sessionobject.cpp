@@ -30,6 +30,7 @@ private slots:
     void typedLinesGoOutAndAreEchoed();
     void cancelWhileReceivingTellsTheFarStationAndKeepsNothing();
     void cancelWhileSending();
+    void theWaitAfterACancelEndsAfterThreeQuietSeconds();
     void aFarStationThatGoesQuietIsCancelled();
     void linesTypedDuringATransferGoOutAfterIt();
     void noKeepaliveDuringATransfer();
@@ -187,20 +188,20 @@ void TestSessionObject::keepaliveOnTheFiftyFifthQuietTick()
     connectSession();
     // A write goes into the socket's buffer at once: none is there yet.
     for (int tick = 1; tick < NodeSession::KeepaliveTicks; ++tick)
-        session->MyTimerSlot();
+        session->keepaliveTick();
     QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(0));
-    session->MyTimerSlot();
+    session->keepaliveTick();
     QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(1));
     QVERIFY(node->waitForBytes(1));
     QCOMPARE(node->received, QByteArray(1, '\0'));
 
     // Session text from the node starts the count again.
     for (int tick = 1; tick < NodeSession::KeepaliveTicks; ++tick)
-        session->MyTimerSlot();
+        session->keepaliveTick();
     node->send("still here\r");
-    QVERIFY(WaitUntil([this] { return session->KeepaliveCount == 0; }));
-    session->MyTimerSlot();
-    QCOMPARE(session->KeepaliveCount, 1);
+    QVERIFY(WaitUntil([this] { return session->quietTicks() == 0; }));
+    session->keepaliveTick();
+    QCOMPARE(session->quietTicks(), 1);
     QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(0));
 }
 
@@ -223,8 +224,7 @@ void TestSessionObject::cancelWhileReceivingTellsTheFarStationAndKeepsNothing()
                           6));
     QVERIFY(WaitUntil([this] { return session->transferProgress().done == 4; }));
     session->cancelTransfer();
-    const QByteArray cancel =
-        QByteArray("\x18\x15") + "Cancelled by operator" + expectedMonitorCommand();
+    const QByteArray cancel = QByteArray("\x18\x15") + "Cancelled by operator";
     QVERIFY(node->waitForBytes(cancel.size()));
     QCOMPARE(node->received, cancel);
     QVERIFY(!session->transferRunning());
@@ -241,7 +241,13 @@ void TestSessionObject::cancelWhileReceivingTellsTheFarStationAndKeepsNothing()
     const QString shown = view.terminal.lines().join('\n');
     QVERIFY2(shown.contains("YAPP Transfer cancelled by operator"), qPrintable(shown));
     QVERIFY2(shown.contains("4 bytes in 0 s"), qPrintable(shown));
+    QVERIFY2(
+        shown.contains("Dropped 10 bytes of the cancelled transfer that were still on their way"),
+        qPrintable(shown));
     QVERIFY2(shown.contains("FF4000C0:Back at the node"), qPrintable(shown));
+    // Monitoring came back once the frames on their way had passed.
+    QVERIFY(node->waitForBytes(cancel.size() + expectedMonitorCommand().size()));
+    QCOMPARE(node->received, cancel + expectedMonitorCommand());
     QVERIFY2(!shown.contains(QChar(0x06)) && !shown.contains("rest"), qPrintable(shown));
 }
 
@@ -260,11 +266,50 @@ void TestSessionObject::cancelWhileSending()
     QCOMPARE(node->received, request);
     node->received.clear();
     session->cancelTransfer();
-    const QByteArray cancel =
-        QByteArray("\x18\x15") + "Cancelled by operator" + expectedMonitorCommand();
+    const QByteArray cancel = QByteArray("\x18\x15") + "Cancelled by operator";
     QVERIFY(node->waitForBytes(cancel.size()));
     QCOMPARE(node->received, cancel);
     QVERIFY(!session->transferRunning());
+    // The far station's answer ends the wait; monitoring comes back on.
+    node->send(QByteArray("\x06\x05", 2));
+    QVERIFY(node->waitForBytes(cancel.size() + expectedMonitorCommand().size()));
+    QCOMPARE(node->received, cancel + expectedMonitorCommand());
+}
+
+void TestSessionObject::theWaitAfterACancelEndsAfterThreeQuietSeconds()
+{
+    connectSession();
+    startReceiving("GONE.TXT", 300);
+    session->cancelTransfer();
+    const QByteArray cancel = QByteArray("\x18\x15") + "Cancelled by operator";
+    QVERIFY(node->waitForBytes(cancel.size()));
+    node->received.clear();
+    // A frame still on its way, in two pieces; the far station never answers.
+    const QByteArray late = QByteArray("\x02\x05") + "Line ";
+    node->send(late.left(3));
+    QVERIFY(WaitUntil([this] { return session->yappEngine().frameBufferLength() == 3; }));
+    clockMs += NodeSession::DrainQuietMs - 1;
+    session->transferTick();
+    QVERIFY(session->yappEngine().draining());
+    node->send(late.mid(3));
+    QVERIFY(WaitUntil([this] { return session->yappEngine().frameBufferLength() == 0; }));
+    clockMs += NodeSession::DrainQuietMs - 1;
+    session->transferTick();
+    QVERIFY(session->yappEngine().draining());
+    QVERIFY(node->received.isEmpty()); // monitoring stays off meanwhile
+    clockMs += 1;
+    session->transferTick();
+    QVERIFY(!session->yappEngine().draining());
+    QVERIFY(node->waitForBytes(expectedMonitorCommand().size()));
+    QCOMPARE(node->received, expectedMonitorCommand());
+    // What comes now is text again.
+    node->send("SIM} ");
+    QVERIFY(WaitUntil([this] { return view.terminal.lines().join('\n').endsWith("SIM} "); }));
+    const QStringList lines = view.terminal.lines();
+    QCOMPARE(lines.mid(lines.size() - 2),
+             (QStringList{"FF4000C0:Dropped 7 bytes of the cancelled transfer that were still on "
+                          "their way",
+                          "FF4000C0:SIM} "}));
 }
 
 void TestSessionObject::aFarStationThatGoesQuietIsCancelled()
@@ -318,9 +363,9 @@ void TestSessionObject::noKeepaliveDuringATransfer()
     connectSession();
     startReceiving("LONG.TXT", 1000);
     for (int tick = 0; tick < 3 * NodeSession::KeepaliveTicks; ++tick)
-        session->MyTimerSlot();
+        session->keepaliveTick();
     QCOMPARE(session->clientSocket()->bytesToWrite(), qint64(0));
-    QCOMPARE(session->KeepaliveCount, 0);
+    QCOMPARE(session->quietTicks(), 0);
 }
 
 void TestSessionObject::thePauseBeforeTheReadyFrameHoldsTheWireNotTheWindow()

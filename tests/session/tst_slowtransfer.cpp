@@ -1,5 +1,6 @@
 #include "FakeNode.h"
 #include "RecordingSessionView.h"
+#include "SampleTextFile.h"
 #include "TestSettings.h"
 
 #include "monitor/MonitorFlags.h"
@@ -10,6 +11,7 @@
 #include "yapp/YappCodes.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +35,14 @@ QByteArray frame(char type, const QByteArray& body)
     return QByteArray(1, type) + char(body.size()) + body;
 }
 
+QByteArray dataFrames(const QByteArray& file)
+{
+    QByteArray frames;
+    for (int at = 0; at < file.size(); at += 250)
+        frames += frame(YappCodes::STX, file.mid(at, 250));
+    return frames;
+}
+
 } // namespace
 
 // Transfers between the session and a far station behind a slow link that
@@ -44,9 +54,16 @@ private slots:
     void cleanup();
     void receiveOverASlowLink();
     void sendOverASlowLink();
+    void aCancelDropsWhatIsStillOnItsWay();
+    void aStallCutInAFrameDropsTheRestOfIt();
 
 private:
     void connectThroughTheLink();
+    // The far station's send request and its header for BIG1.TXT of `size`
+    // bytes, both answered.
+    void receiveBig(int size);
+    // What the terminal pane shows, one line per paragraph.
+    QString shown() const { return view.terminal.lines().join('\n'); }
     // Polls the progress until `done` holds, noting each count seen.
     bool watchProgress(const std::function<bool()>& done);
 
@@ -187,6 +204,69 @@ void TestSlowTransfer::sendOverASlowLink()
     QVERIFY(watchProgress([this] { return !session->transferRunning(); }));
     QVERIFY2(seen.size() >= 3, "the progress was seen to move");
     QVERIFY2(status.startsWith("Sending OUT.BIN  "), qPrintable(status));
+}
+
+void TestSlowTransfer::receiveBig(int size)
+{
+    node->send(QByteArray("\x05\x01", 2));
+    QVERIFY(node->waitForBytes(MonitorOffCommand().size() + 2, 10000));
+    node->received.clear();
+    const QByteArray digits = QByteArray::number(size);
+    node->send(frame(YappCodes::SOH, QByteArray("BIG1.TXT", 9) + digits + QByteArray(1, '\0')));
+    QVERIFY(node->waitForBytes(2, 10000));
+    QCOMPARE(node->received, QByteArray("\x06\x02", 2));
+    node->received.clear();
+}
+
+void TestSlowTransfer::aCancelDropsWhatIsStillOnItsWay()
+{
+    connectThroughTheLink();
+    receiveBig(5000);
+    // The far station sends it all at once; the link holds most of it.
+    node->send(dataFrames(SampleTextFile(5000)) + "\x03\x01");
+    QVERIFY(watchProgress([this] { return session->transferProgress().done >= 500; }));
+    session->cancelTransfer();
+    const QByteArray cancel = frame(YappCodes::CAN, "Cancelled by operator");
+    QVERIFY(node->waitForBytes(cancel.size(), 10000));
+    QCOMPARE(node->received, cancel);
+    // Its answer comes behind the frames it had sent, then the node's prompt.
+    node->send(QByteArray("\x06\x05", 2) + "SIM} ");
+    QVERIFY(WaitUntil([this] { return shown().endsWith("SIM} "); }, 20000));
+    QVERIFY2(!shown().contains("Line "), qPrintable(shown()));
+    QVERIFY2(shown().contains("FF4000C0:YAPP Transfer cancelled by operator\n"),
+             qPrintable(shown()));
+    QVERIFY2(shown().contains(QRegularExpression(
+                 "\nFF4000C0:Dropped [0-9,]+ bytes of the cancelled transfer that were still on "
+                 "their way\nFF4000C0:SIM} $")),
+             qPrintable(shown()));
+    QVERIFY(node->waitForBytes(cancel.size() + MonitorCommand(MonitorFlags()).size(), 10000));
+    QCOMPARE(node->received, cancel + MonitorCommand(MonitorFlags()));
+}
+
+void TestSlowTransfer::aStallCutInAFrameDropsTheRestOfIt()
+{
+    qint64 clockMs = 1000000;
+    session->setClock([&clockMs] { return clockMs; });
+    settings->YAPPTimeout = 120;
+    connectThroughTheLink();
+    receiveBig(1000);
+    // The link stops in the middle of the second frame.
+    const QByteArray frames = dataFrames(SampleTextFile(1000)) + "\x03\x01";
+    const int stop = 252 + 100;
+    node->send(frames.left(stop));
+    QVERIFY(WaitUntil([this] { return session->yappEngine().frameBufferLength() == 100; }, 20000));
+    clockMs += 120 * 1000;
+    session->transferTick();
+    QVERIFY(!session->transferRunning());
+    QVERIFY(shown().contains("YAPP Transfer cancelled - No data for 120 seconds"));
+    // It wakes up: the rest of that frame and those behind it are dropped.
+    node->send(frames.mid(stop) + QByteArray("\x06\x05", 2) + "SIM} ");
+    QVERIFY(WaitUntil([this] { return shown().endsWith("SIM} "); }, 20000));
+    QVERIFY2(!shown().contains("Line 0"), qPrintable(shown()));
+    QVERIFY2(shown().contains(QStringLiteral("FF4000C0:Dropped %1 bytes of the cancelled transfer "
+                                             "that were still on their way\nFF4000C0:SIM} ")
+                                  .arg(frames.size() - 252)),
+             qPrintable(shown()));
 }
 
 QTEST_MAIN(TestSlowTransfer)

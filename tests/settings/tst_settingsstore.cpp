@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include <limits>
 
@@ -69,6 +70,7 @@ private slots:
     void hostSurvivesSaveAndReload_data();
     void hostSurvivesSaveAndReload();
     void savingTwiceWritesIdenticalValues();
+    void aSaveWritesTheFileOnlyWhenAValueDiffers();
     void damagedFileGivesDefaultsOrParsedValues_data();
     void damagedFileGivesDefaultsOrParsedValues();
     void overlongYappPathIsCut();
@@ -289,6 +291,61 @@ void TestSettingsStore::savingTwiceWritesIdenticalValues()
     const QByteArray first = TestSettings::rawFile();
     store.SaveSettings();
     QCOMPARE(TestSettings::rawFile(), first);
+}
+
+void TestSettingsStore::aSaveWritesTheFileOnlyWhenAValueDiffers()
+{
+    // The file is replaced whole when it is written: a new inode each time.
+    auto inode = [] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(SettingsStore::fileName()).constData(), &info) == 0
+                   ? quint64(info.st_ino)
+                   : quint64(0);
+    };
+    FakeCredentialStore credentials;
+    SettingsStore store(&credentials);
+    store.GetSettings();
+    store.HostTable[2] = makeHost("node", 23, "u", "secret", "4 1 1 0 1 0\r");
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(store.fileWrites(), 1);
+    const quint64 written = inode();
+    QVERIFY(written != 0);
+    credentials.resetCounts();
+
+    // The same values again, as every monitor command and connect saves them.
+    for (int n = 0; n < 3; ++n)
+        QVERIFY(store.SaveSettings());
+    QCOMPARE(store.fileWrites(), 1);
+    QCOMPARE(inode(), written);
+    QCOMPARE(credentials.calls(), 0);
+
+    // One value changed: written, and read back.
+    store.Bells = 0;
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(store.fileWrites(), 2);
+    QVERIFY(inode() != written);
+    QCOMPARE(TestSettings::value("Bells").toInt(), 0);
+    QCOMPARE(credentials.calls(), 0);
+
+    // Macros and tabs, written as whole groups, alike.
+    store.HostMacros[2][0] = Macro{"Hi", "hello"};
+    store.Tabs = {SavedTab{2, "home", true}};
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(store.fileWrites(), 3);
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(store.fileWrites(), 3);
+
+    // A file that lost its values meanwhile gets them back.
+    TestSettings::clear();
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(store.fileWrites(), 4);
+    SettingsStore reloaded(&credentials);
+    reloaded.GetSettings();
+    QCOMPARE(reloaded.Bells, 0);
+    QCOMPARE(reloaded.HostTable[2].MonitorField, QByteArray("4 1 1 0 1 0\r"));
+    QCOMPARE(reloaded.HostTable[2].Password, QByteArray("secret"));
+    QCOMPARE(reloaded.HostMacros[2][0], (Macro{"Hi", "hello"}));
+    QCOMPARE(reloaded.Tabs, QList<SavedTab>{(SavedTab{2, "home", true})});
 }
 
 void TestSettingsStore::damagedFileGivesDefaultsOrParsedValues_data()
@@ -711,15 +768,18 @@ void TestSettingsStore::paneFontDefaultsAndRoundTrip()
     QCOMPARE(font.family, QStringLiteral("Courier New"));
     QCOMPARE(font.pointSize, 10);
     QCOMPARE(font.weight, 50);
+    QCOMPARE(font.italic, false);
 
     font.family = QStringLiteral("DejaVu Sans Mono");
     font.pointSize = 13;
     font.weight = 75;
+    font.italic = true;
     SettingsStore::writePaneFont(font);
     const PaneFontSettings back = SettingsStore::readPaneFont();
     QCOMPARE(back.family, font.family);
     QCOMPARE(back.pointSize, 13);
     QCOMPARE(back.weight, 75);
+    QCOMPARE(back.italic, true);
 
     // A save leaves the font keys alone.
     SettingsStore store;

@@ -2,7 +2,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -17,7 +17,7 @@ QString colourName(const QTextCharFormat& format)
 
 } // namespace
 
-QStringList PaneProbe::colouredLines(const QTextEdit* pane)
+QStringList PaneProbe::colouredLines(const QPlainTextEdit* pane)
 {
     QStringList lines;
     for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next()) {
@@ -37,12 +37,12 @@ QStringList PaneProbe::colouredLines(const QTextEdit* pane)
     return lines;
 }
 
-QString PaneProbe::topLine(const QTextEdit* pane)
+QString PaneProbe::topLine(const QPlainTextEdit* pane)
 {
     return pane->cursorForPosition(QPoint(0, 0)).block().text();
 }
 
-QString PaneProbe::colourAt(const QTextEdit* pane, int at)
+QString PaneProbe::colourAt(const QPlainTextEdit* pane, int at)
 {
     QTextCursor cursor(pane->document());
     cursor.setPosition(at + 1);

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-class QTextEdit;
+class QPlainTextEdit;
 
 // Reads back what a pane shows: its paragraphs with the colour of every run
 // of text, and which paragraph is at the top of the view.
@@ -12,13 +12,13 @@ namespace PaneProbe {
 // One entry per paragraph: its runs as "AARRGGBB:text", joined by " | ";
 // adjacent runs of one colour count as one. Text without a colour of its own
 // shows as "none:text".
-QStringList colouredLines(const QTextEdit* pane);
+QStringList colouredLines(const QPlainTextEdit* pane);
 
 // The text of the paragraph at the top of the pane's view.
-QString topLine(const QTextEdit* pane);
+QString topLine(const QPlainTextEdit* pane);
 
 // Runs "AARRGGBB" of the colour text is shown in at document position `at`.
-QString colourAt(const QTextEdit* pane, int at);
+QString colourAt(const QPlainTextEdit* pane, int at);
 
 } // namespace PaneProbe
 

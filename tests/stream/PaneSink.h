@@ -5,7 +5,7 @@
 #include "stream/PendingLine.h"
 #include "stream/TerminalOutput.h"
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 // The main window's wiring of the stream in small: session text to a terminal
 // pane, monitor text to a monitor pane, everything also recorded.
@@ -18,8 +18,8 @@ public:
 
     int bells = 1;
     qint32 colour = 1;
-    QTextEdit terminalPane;
-    QTextEdit monitorPane;
+    QPlainTextEdit terminalPane;
+    QPlainTextEdit monitorPane;
     PendingLine pending;
     TerminalOutput terminal;
     MonitorOutput monitorOutput;

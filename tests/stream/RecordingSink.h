@@ -10,7 +10,7 @@
 // shown ticked", ...), so a test compares the whole sequence at once.
 class RecordingSink : public ReceiveSink {
 public:
-    // TransferMode: set by the YAPP start, as the engine does.
+    // A transfer runs: set by the YAPP start, as the engine does.
     bool transfer = false;
     // Whether every 0xFF during a transfer stands between two frames (the
     // YAPP bytes then stop in front of it), or none does.

@@ -8,7 +8,7 @@
 #include "yapp/YappHost.h"
 
 #include <QTemporaryDir>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 // The whole way of the node's stream without a window or a socket: the
 // demultiplexer, the line decoders and the two panes they write to, the port
@@ -29,8 +29,8 @@ public:
 
     int bells = 1;
     qint32 colour = 1;
-    QTextEdit terminalPane;
-    QTextEdit monitorPane;
+    QPlainTextEdit terminalPane;
+    QPlainTextEdit monitorPane;
     IdleBell idleBell;
     LineDecoder terminal;
     LineDecoder monitorDecoder;
@@ -42,7 +42,7 @@ public:
     int pauses = 0;
 
     // ReceiveSink
-    bool transferActive() const override { return yapp.transferActive(); }
+    bool transferActive() const override { return yapp.takesBytes(); }
     int yappBytes(const char* data, int length) override { return yapp.FeedYAPP(data, length); }
     bool yappFrameBoundary() const override { return yapp.atFrameBoundary(); }
     void startYappReceive() override { yapp.StartYAPPReceive(); }

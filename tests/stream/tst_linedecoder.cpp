@@ -89,6 +89,8 @@ private slots:
     void splitUtf8CharacterIsNeverEightBit();
     void fallbackCharsetNames_data();
     void fallbackCharsetNames();
+    void pendingLineGrowsWhereItStands_data();
+    void pendingLineGrowsWhereItStands();
     void changedCharsetReadsTheReplacedPendingLine();
     void localTextCompletesAPromptOnScreen();
     void newConnectionLeavesThePendingLineShown();
@@ -366,6 +368,58 @@ void TestLineDecoder::charsets()
     const LineDecoder::Kind kind =
         monitor ? LineDecoder::Kind::Monitor : LineDecoder::Kind::Terminal;
     compareEveryCut(kind, true, true, calls, charset, lines, 0);
+}
+
+void TestLineDecoder::pendingLineGrowsWhereItStands_data()
+{
+    QTest::addColumn<Calls>("calls");
+    QTest::addColumn<int>("removed"); // characters the last call takes away
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("plain text after a prompt goes on where it stands")
+        << Calls{"Enter command: ", "P", "OR"} << 0 << QStringList{"FF4000C0:Enter command: POR"};
+    QTest::newRow("the rest of a cut UTF-8 character replaces only its mark")
+        << Calls{"Caf\xc3", "\xa9 ok"} << 1 << QStringList{u("FF4000C0:Caf\u00e9 ok")};
+    QTest::newRow("8-bit bytes that go on an 8-bit run read the run again")
+        << Calls{"x \xe9", "\xe9 y"} << 1 << QStringList{u("FF4000C0:x \u00e9\u00e9 y")};
+    QTest::newRow("text after a coloured start goes on in its colour")
+        << Calls{"\x1b\x0b"
+                 "ab",
+                 "cd"}
+        << 0 << QStringList{"FF000000:abcd"};
+    QTest::newRow("a colour code makes the line be read again whole")
+        << Calls{"abc", "\x1b\x0b"
+                        "d"}
+        << 3 << QStringList{"FF4000C0:abc | FF000000:d"};
+    QTest::newRow("a bell makes the line be read again whole")
+        << Calls{"abc", "d\x07"} << 3 << QStringList{"FF4000C0:abcd\x07"};
+    QTest::newRow("a NUL makes the line be read again whole")
+        << Calls{"abc", bytes("d\0e", 3)} << 3 << QStringList{"FF4000C0:abcd"};
+    QTest::newRow("a line end makes the line be read again whole")
+        << Calls{"abc", "d\r"} << 3 << QStringList{"FF4000C0:abcd", ""};
+}
+
+void TestLineDecoder::pendingLineGrowsWhereItStands()
+{
+    QFETCH(Calls, calls);
+    QFETCH(int, removed);
+    QFETCH(QStringList, lines);
+    compareEveryCut(LineDecoder::Kind::Terminal, true, true, calls, LineDecoder::DefaultCharset,
+                    lines, 0);
+    const int bells = 1;
+    const qint32 colour = 1;
+    LineDecoder decoder(LineDecoder::Kind::Terminal, &bells, &colour);
+    TextRuns runs;
+    for (const QByteArray& call : calls) {
+        runs.clear();
+        decoder.decode(call.constData(), call.size(), runs);
+    }
+    // What the last call took away of what the pane showed.
+    int taken = 0;
+    for (const TextRun& run : runs)
+        if (run.kind == TextRun::Kind::RemoveShown)
+            taken += run.count;
+    QCOMPARE(taken, removed);
 }
 
 void TestLineDecoder::splitUtf8CharacterIsNeverEightBit_data()

@@ -3,7 +3,7 @@
 #include "stream/PaneAppender.h"
 
 #include <QScrollBar>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -39,14 +39,14 @@ private:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<QTextEdit> pane;
+    std::unique_ptr<QPlainTextEdit> pane;
     qint32 colour = 1;
     std::unique_ptr<MonitorOutput> output;
 };
 
 void TestMonitorOutput::init()
 {
-    pane = std::make_unique<QTextEdit>();
+    pane = std::make_unique<QPlainTextEdit>();
     pane->setReadOnly(true);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pane->resize(400, 200);

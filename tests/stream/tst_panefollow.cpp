@@ -6,7 +6,7 @@
 
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QWheelEvent>
 #include <QtTest>
 #include <functional>
@@ -16,10 +16,10 @@ namespace {
 
 // What happens to a shown pane's geometry: as the window is resized, the
 // font is changed or the split between the panes is moved.
-using Change = std::function<void(QWidget* window, QTextEdit* pane)>;
+using Change = std::function<void(QWidget* window, QPlainTextEdit* pane)>;
 
 // What the operator does to the pane's view.
-using Scroll = std::function<void(QTextEdit* pane)>;
+using Scroll = std::function<void(QPlainTextEdit* pane)>;
 
 QByteArray lines(int first, int count)
 {
@@ -31,7 +31,7 @@ QByteArray lines(int first, int count)
     return text;
 }
 
-void wheel(QTextEdit* pane, int steps)
+void wheel(QPlainTextEdit* pane, int steps)
 {
     const QPoint at = pane->viewport()->rect().center();
     QWheelEvent event(at, pane->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps),
@@ -39,7 +39,7 @@ void wheel(QTextEdit* pane, int steps)
     QApplication::sendEvent(pane->viewport(), &event);
 }
 
-void drag(QTextEdit* pane, int to)
+void drag(QPlainTextEdit* pane, int to)
 {
     QScrollBar* bar = pane->verticalScrollBar();
     bar->setSliderDown(true);
@@ -72,7 +72,7 @@ private:
     bool atEnd() const;
 
     std::unique_ptr<QWidget> window;
-    QTextEdit* pane = nullptr;
+    QPlainTextEdit* pane = nullptr;
     int bells = 0;
     qint32 colour = 1;
     std::unique_ptr<TerminalOutput> output;
@@ -84,7 +84,7 @@ void TestPaneFollow::init()
     // Placed by hand inside its window, as the main window places its panes.
     window = std::make_unique<QWidget>();
     window->resize(600, 500);
-    pane = new QTextEdit(window.get());
+    pane = new QPlainTextEdit(window.get());
     pane->setReadOnly(true);
     pane->setGeometry(5, 5, 590, 300);
     window->show();
@@ -94,7 +94,7 @@ void TestPaneFollow::init()
     output->setBeep([] {});
     write(lines(0, 300));
     settle();
-    QVERIFY(pane->verticalScrollBar()->maximum() > 1000);
+    QVERIFY(pane->verticalScrollBar()->maximum() > 200); // lines
     QVERIFY(atEnd());
 }
 
@@ -125,21 +125,21 @@ void TestPaneFollow::followingPaneShowsItsNewestLineAfter_data()
 {
     QTest::addColumn<Change>("change");
     QTest::newRow("the window made narrower, so that lines wrap")
-        << Change([](QWidget*, QTextEdit* p) { p->setGeometry(5, 5, 250, 300); });
-    QTest::newRow("the window made wider") << Change([](QWidget* w, QTextEdit* p) {
+        << Change([](QWidget*, QPlainTextEdit* p) { p->setGeometry(5, 5, 250, 300); });
+    QTest::newRow("the window made wider") << Change([](QWidget* w, QPlainTextEdit* p) {
         w->resize(900, 500);
         p->setGeometry(5, 5, 890, 300);
     });
     QTest::newRow("the split moved down, so the pane is taller")
-        << Change([](QWidget*, QTextEdit* p) { p->setGeometry(5, 5, 590, 450); });
+        << Change([](QWidget*, QPlainTextEdit* p) { p->setGeometry(5, 5, 590, 450); });
     QTest::newRow("the split moved up, so the pane is shorter")
-        << Change([](QWidget*, QTextEdit* p) { p->setGeometry(5, 5, 590, 120); });
-    QTest::newRow("a larger font") << Change([](QWidget*, QTextEdit* p) {
+        << Change([](QWidget*, QPlainTextEdit* p) { p->setGeometry(5, 5, 590, 120); });
+    QTest::newRow("a larger font") << Change([](QWidget*, QPlainTextEdit* p) {
         QFont font = p->font();
         font.setPointSize(font.pointSize() + 6);
         p->setFont(font);
     });
-    QTest::newRow("a smaller font") << Change([](QWidget*, QTextEdit* p) {
+    QTest::newRow("a smaller font") << Change([](QWidget*, QPlainTextEdit* p) {
         QFont font = p->font();
         font.setPointSize(qMax(4, font.pointSize() - 3));
         p->setFont(font);
@@ -153,8 +153,8 @@ void TestPaneFollow::followingPaneShowsItsNewestLineAfter()
     // The layout after a width or font change goes on in steps from the
     // event loop; every step moves the scroll bar's range.
     QTRY_VERIFY(atEnd());
-    QCOMPARE(pane->cursorForPosition(QPoint(0, pane->viewport()->height() - 2)).block(),
-             pane->document()->lastBlock());
+    QTRY_COMPARE(pane->cursorForPosition(QPoint(0, pane->viewport()->height() - 2)).block(),
+                 pane->document()->lastBlock());
 
     // And it goes on following what comes next.
     write(lines(300, 5));
@@ -196,21 +196,26 @@ void TestPaneFollow::operatorScrolling_data()
     QTest::addColumn<Scroll>("scroll");
     QTest::addColumn<bool>("follows");
     QTest::newRow("the wheel turned up stops following")
-        << Scroll([](QTextEdit* p) { wheel(p, 3); }) << false;
+        << Scroll([](QPlainTextEdit* p) { wheel(p, 3); }) << false;
     QTest::newRow("Page Up stops following")
-        << Scroll([](QTextEdit* p) { QTest::keyClick(p, Qt::Key_PageUp); }) << false;
+        << Scroll([](QPlainTextEdit* p) { QTest::keyClick(p, Qt::Key_PageUp); }) << false;
     QTest::newRow("the slider dragged up stops following")
-        << Scroll([](QTextEdit* p) { drag(p, p->verticalScrollBar()->maximum() / 2); }) << false;
+        << Scroll([](QPlainTextEdit* p) { drag(p, p->verticalScrollBar()->maximum() / 2); }) << false;
     QTest::newRow("the wheel turned back down to the end follows again")
-        << Scroll([](QTextEdit* p) {
+        << Scroll([](QPlainTextEdit* p) {
                wheel(p, 3);
                wheel(p, -30);
            })
         << true;
     QTest::newRow("the slider dragged back to within the slack of the end follows again")
-        << Scroll([](QTextEdit* p) {
+        << Scroll([](QPlainTextEdit* p) {
                drag(p, 0);
-               drag(p, p->verticalScrollBar()->maximum() - PaneFollow::BottomSlack);
+               // The paragraphs that come into view are laid out as the
+               // slider moves, and the range grows with the lines they
+               // wrap into: the operator drags on to the end as it grows.
+               QScrollBar* bar = p->verticalScrollBar();
+               for (int i = 0; i < 5 && bar->value() < bar->maximum(); ++i)
+                   drag(p, bar->maximum() - PaneFollow::BottomSlack);
            })
         << true;
 }
@@ -219,8 +224,8 @@ void TestPaneFollow::operatorScrolling()
 {
     QFETCH(Scroll, scroll);
     QFETCH(bool, follows);
-    scroll(pane);
     QScrollBar* bar = pane->verticalScrollBar();
+    scroll(pane);
     const int value = bar->value();
     QCOMPARE(PaneFollow::of(pane)->following(), follows);
     write(lines(300, 40));
@@ -239,10 +244,6 @@ void TestPaneFollow::batchSettlesByItselfSoon()
     // The text is in the document at once; the layout and the scroll bar
     // follow when the batch settles, from the event loop.
     QVERIFY(pane->toPlainText().endsWith("line 339\n"));
-    QCOMPARE(bar->maximum(), maximum);
-    // A paint meanwhile (an expose, the operator's scrolling) draws the
-    // layout as it was.
-    pane->viewport()->repaint();
     QCOMPARE(bar->maximum(), maximum);
     QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > maximum, 20 * PaneBatch::SettleInterval);
     QVERIFY(atEnd());

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QPalette>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <cmath>
@@ -208,7 +208,7 @@ void TestReadableColour::schemeNamesRoundTrip()
 
 void TestReadableColour::schemeSetsThePaneColours()
 {
-    QTextEdit pane;
+    QPlainTextEdit pane;
     PaneWriter::setScheme(&pane, PaneWriter::Scheme::Dark);
     QCOMPARE(pane.palette().color(QPalette::Base).rgba(), PaneWriter::DarkBase);
     QCOMPARE(pane.palette().color(QPalette::Text).rgba(), PaneWriter::DarkText);
@@ -226,18 +226,18 @@ void TestReadableColour::schemeSetsThePaneColours()
 
 void TestReadableColour::paneWriterAdjustsToThePaneBackground()
 {
-    const auto firstColour = [](const QTextEdit& pane) {
+    const auto firstColour = [](const QPlainTextEdit& pane) {
         const QTextBlock block = pane.document()->firstBlock();
         return block.begin().fragment().charFormat().foreground().color().rgba();
     };
     const TextRuns runs{TextRun::textRun(QStringLiteral("echo"), Black)};
-    QTextEdit dark;
+    QPlainTextEdit dark;
     PaneWriter::setScheme(&dark, PaneWriter::Scheme::Dark);
     PaneWriter::write(&dark, runs);
     QCOMPARE(firstColour(dark), ReadableColour::readable(Black, Dark));
     QVERIFY(ReadableColour::contrast(firstColour(dark), Dark) >= ReadableColour::MinContrast);
 
-    QTextEdit light;
+    QPlainTextEdit light;
     PaneWriter::setScheme(&light, PaneWriter::Scheme::Light);
     PaneWriter::write(&light, runs);
     QCOMPARE(firstColour(light), Black);

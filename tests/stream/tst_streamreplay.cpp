@@ -1,5 +1,6 @@
 #include "PaneProbe.h"
 #include "ReplayPipeline.h"
+#include "SampleTextFile.h"
 
 #include <QtTest>
 #include <memory>
@@ -59,6 +60,37 @@ Outcome replay(const QList<QByteArray>& reads)
             pipeline->beeps};
 }
 
+QByteArray frame(char type, const QByteArray& body)
+{
+    return QByteArray(1, type) + char(body.size()) + body;
+}
+
+// Its data frames of 250 bytes and the end of file, and where each frame
+// starts.
+QByteArray dataFrames(const QByteArray& file, bool checksums, QList<int>* starts)
+{
+    QByteArray frames;
+    for (int at = 0; at < file.size(); at += 250) {
+        starts->append(frames.size());
+        const QByteArray block = file.mid(at, 250);
+        frames += frame(0x02, block);
+        if (checksums) {
+            int sum = 0;
+            for (const char c : block)
+                sum += uchar(c);
+            frames += char(sum & 0xFF);
+        }
+    }
+    starts->append(frames.size());
+    return frames + "\x03\x01";
+}
+
+QString droppedLine(int bytes)
+{
+    return QStringLiteral("Dropped %1 bytes of the cancelled transfer that were still on their way")
+        .arg(QLocale(QLocale::English).toString(bytes));
+}
+
 } // namespace
 
 class TestStreamReplay : public QObject {
@@ -66,6 +98,9 @@ class TestStreamReplay : public QObject {
 private slots:
     void oneReadShowsTheSession();
     void everyCutGivesTheSameResult();
+    void framesOnTheirWayAfterACancelAreDropped_data();
+    void framesOnTheirWayAfterACancelAreDropped();
+    void aCancelAtABadChecksumReadsTheSameHoweverCut();
 };
 
 void TestStreamReplay::oneReadShowsTheSession()
@@ -110,6 +145,99 @@ void TestStreamReplay::everyCutGivesTheSameResult()
         }
     }
 
+    QList<QByteArray> bytewise;
+    for (const char c : stream)
+        bytewise << QByteArray(1, c);
+    QVERIFY2(replay(bytewise) == whole, "one byte per read differs from one read");
+}
+
+void TestStreamReplay::framesOnTheirWayAfterACancelAreDropped_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the far station answers the cancel") << true;
+    QTest::newRow("the far station never answers, and a quiet spell ends the wait") << false;
+}
+
+void TestStreamReplay::framesOnTheirWayAfterACancelAreDropped()
+{
+    QFETCH(bool, answered);
+    const QByteArray start = QByteArray("\x05\x01", 2) + frame(0x01, QByteArray("BIG1.TXT\0"
+                                                                                "1000\0",
+                                                                                14));
+    QList<int> starts;
+    const QByteArray frames = dataFrames(SampleTextFile(1000), false, &starts);
+    const QByteArray cancel = frame(0x18, "Cancelled by operator");
+    // The operator cancels at every byte of the data: what was on its way
+    // then comes in reads of 1 to 16 bytes.
+    for (int at = 0; at < frames.size(); ++at) {
+        ReplayPipeline pipeline;
+        pipeline.feed(start + frames.left(at));
+        pipeline.yapp.cancelTransfer(YappEngine::OperatorCancelReason,
+                                     "YAPP Transfer cancelled by operator\r");
+        QVERIFY2(pipeline.written.endsWith(cancel), "monitoring stays off while frames may come");
+        const QByteArray rest = frames.mid(at) + (answered ? QByteArray("\x06\x05", 2) : "");
+        const int read = 1 + at % 16;
+        for (int from = 0; from < rest.size(); from += read)
+            pipeline.feed(rest.mid(from, read));
+        if (!answered) {
+            QVERIFY(pipeline.yapp.draining());
+            pipeline.yapp.endDrain();
+        }
+        QVERIFY(!pipeline.yapp.takesBytes());
+        pipeline.feed("SIM} ");
+
+        // The frame it cut into is dropped whole, with all after it.
+        int cutFrame = 0;
+        while (cutFrame + 1 < starts.size() && starts.at(cutFrame + 1) <= at)
+            ++cutFrame;
+        const QString expected =
+            QStringList{"YAPP Receving File BIG1.TXT size 1000",
+                        "YAPP Transfer cancelled by operator",
+                        droppedLine(frames.size() - starts.at(cutFrame)), "SIM} "}
+                .join('\n');
+        const QString shown = pipeline.terminalPane.toPlainText();
+        QVERIFY2(shown == expected,
+                 qPrintable(QStringLiteral("cancel at %1:\n%2").arg(at).arg(shown)));
+        // Monitoring comes back once, when nothing of the transfer's is on
+        // its way any more.
+        QCOMPARE(pipeline.written,
+                 QByteArray("<monitor off>\x06\x01\x06\x02") + cancel + "<monitor on>");
+        QVERIFY(pipeline.receivedFiles().isEmpty());
+    }
+}
+
+void TestStreamReplay::aCancelAtABadChecksumReadsTheSameHoweverCut()
+{
+    const QByteArray start = QByteArray("\x05\x01", 2) + frame(0x01, QByteArray("BIG1.TXT\0"
+                                                                                "1000\0"
+                                                                                "4D2A6B1C\0",
+                                                                                23));
+    QList<int> starts;
+    QByteArray frames = dataFrames(SampleTextFile(1000), true, &starts);
+    // The second frame's checksum is wrong: we cancel, the far station
+    // sends on until it sees the cancel, and answers it.
+    const int bad = starts.at(2) - 1;
+    frames[bad] = char(frames.at(bad) + 1);
+    const QByteArray stream = start + frames + QByteArray("\x06\x05", 2) + "SIM} ";
+
+    const Outcome whole = replay({stream});
+    QCOMPARE(whole.terminal.size(), 4);
+    QCOMPARE(whole.terminal.at(0),
+             QStringLiteral("FF4000C0:YAPP Receving File BIG1.TXT size 1000"));
+    QCOMPARE(whole.terminal.at(1),
+             QStringLiteral("FF4000C0:YAPPC Checksum Error on file BIG1.TXT"));
+    QCOMPARE(whole.terminal.at(2),
+             QStringLiteral("FF4000C0:") + droppedLine(frames.size() - starts.at(2)));
+    QCOMPARE(whole.terminal.at(3), QStringLiteral("FF4000C0:SIM} "));
+    QVERIFY(whole.written.endsWith(frame(0x18, "YAPPC Checksum Error") + "<monitor on>"));
+    QVERIFY(whole.files.isEmpty());
+
+    for (int cut = 1; cut < stream.size(); ++cut) {
+        const Outcome split = replay({stream.left(cut), stream.mid(cut)});
+        QVERIFY2(
+            split == whole,
+            qPrintable(QStringLiteral("cut at %1: %2").arg(cut).arg(split.terminal.join(" / "))));
+    }
     QList<QByteArray> bytewise;
     for (const char c : stream)
         bytewise << QByteArray(1, c);

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -56,7 +56,7 @@ private slots:
     void scrollbackTrimKeepsAScrolledBackView();
 
 private:
-    void write(const QByteArray& text, QTextEdit* target = nullptr, PendingLine* line = nullptr);
+    void write(const QByteArray& text, QPlainTextEdit* target = nullptr, PendingLine* line = nullptr);
     void fillToScroll(int lines);
     // Lays out, follows and trims what the pane received, as the end of the
     // settle interval does, then lets the pane handle its events.
@@ -66,7 +66,7 @@ private:
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<QTextEdit> pane;
+    std::unique_ptr<QPlainTextEdit> pane;
     int bells = 1;
     qint32 colour = 1;
     BeepCounter beeps;
@@ -77,7 +77,7 @@ private:
 
 void TestTerminalOutput::init()
 {
-    pane = std::make_unique<QTextEdit>();
+    pane = std::make_unique<QPlainTextEdit>();
     pane->setReadOnly(true);
     // A scroll bar that is always there keeps the width of the text, so the
     // first fill does not wait for the event loop to lay the text out again.
@@ -100,7 +100,7 @@ void TestTerminalOutput::cleanup()
     pane.reset();
 }
 
-void TestTerminalOutput::write(const QByteArray& text, QTextEdit* target, PendingLine* line)
+void TestTerminalOutput::write(const QByteArray& text, QPlainTextEdit* target, PendingLine* line)
 {
     output->WriteTerminalText(text.constData(), text.size(), target ? target : pane.get(),
                               line ? line : &pending);
@@ -349,7 +349,7 @@ void TestTerminalOutput::longLineShowsTheSameHoweverItIsCut()
 {
     QFETCH(QList<int>, pieces);
     const QByteArray text = longColouredLine();
-    QTextEdit whole;
+    QPlainTextEdit whole;
     PendingLine wholePending;
     write(text, &whole, &wholePending);
     const QStringList pendingShown = PaneProbe::colouredLines(&whole);
@@ -394,7 +394,7 @@ void TestTerminalOutput::idleBell()
 
 void TestTerminalOutput::pendingLinesOfTwoPanesAreIndependent()
 {
-    QTextEdit other;
+    QPlainTextEdit other;
     other.setReadOnly(true);
     PendingLine otherPending;
     write("abc");
@@ -501,7 +501,7 @@ void TestTerminalOutput::completingAPendingLineLeavesTheFocusAlone()
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* terminal = new QTextEdit;
+    auto* terminal = new QPlainTextEdit;
     terminal->setReadOnly(true);
     auto* input = new QLineEdit;
     layout->addWidget(terminal);

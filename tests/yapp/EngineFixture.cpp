@@ -1,6 +1,9 @@
 #include "EngineFixture.h"
 
+#include "YappFrames.h"
+
 #include <QDir>
+#include <QtTest>
 
 bool EngineFixture::setUp()
 {
@@ -27,4 +30,13 @@ void EngineFixture::start()
 {
     engine->StartYAPPReceive();
     host->clear();
+}
+
+void EngineFixture::expectAnswerEndsTheWait()
+{
+    QVERIFY(engine->takesBytes());
+    host->clear();
+    feed(YappFrames::ack(0x05));
+    QCOMPARE(host->log, QStringList({"monitor"}));
+    QVERIFY(!engine->takesBytes());
 }

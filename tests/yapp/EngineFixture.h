@@ -21,6 +21,9 @@ struct EngineFixture {
     void start();
     void feed(const QByteArray& bytes) { engine->FeedYAPP(bytes.constData(), bytes.size()); }
     QString rxPath(const QString& name) const { return rxDir + '/' + name; }
+    // After a cancel of ours: the far station's 06 05 ends the wait for its
+    // frames still on their way, and monitoring comes back on.
+    void expectAnswerEndsTheWait();
 
     std::unique_ptr<QTemporaryDir> tmp;
     QString rxDir;

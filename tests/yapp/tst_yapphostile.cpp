@@ -121,7 +121,7 @@ void TestYappHostile::receivedNames()
     if (savedAs.isEmpty()) {
         QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal(reason)),
                                          messageLine(message), "monitor"}));
-        QCOMPARE(engine->TransferMode, char(0));
+        QVERIFY(!engine->transferActive());
         QCOMPARE(tree(), before);
         return;
     }
@@ -180,7 +180,7 @@ void TestYappHostile::announcedSizes()
     feed(header("A.TXT", size));
     QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal(reason)),
                                      messageLine("YAPP " + reason), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(tree(), before);
 }
 
@@ -221,9 +221,9 @@ void TestYappHostile::endOfFileWithoutHeader()
     QCOMPARE(
         host->log,
         QStringList({writeLine(cancel("No YAPP Header received")),
-                     messageLine("YAPP End of file received without a header - nothing saved\r"),
-                     "monitor"}));
+                     messageLine("YAPP End of file received without a header - nothing saved\r")}));
     QVERIFY(QDir(rxDir).isEmpty());
+    expectAnswerEndsTheWait();
 
     // A second end of file after a saved one has no header before it either.
     start();
@@ -238,10 +238,10 @@ void TestYappHostile::dataWithoutHeader()
 {
     start();
     feed(data("abc") + endOfFile());
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("YAPP Too much data received")),
-                          messageLine("YAPP Too much data received on file \r"), "monitor"}));
+    QCOMPARE(host->log, QStringList({writeLine(cancel("YAPP Too much data received")),
+                                     messageLine("YAPP Too much data received on file \r")}));
     QVERIFY(QDir(rxDir).isEmpty());
+    expectAnswerEndsTheWait();
 }
 
 void TestYappHostile::acceptDuringReceiveReadsOnlyDataHeld()
@@ -288,16 +288,16 @@ void TestYappHostile::resumeOutsideTheFile()
         // The first resume sends the rest at once; a later count is measured
         // against what is left, not against the whole file.
         feed(resume(first, false));
-        QCOMPARE(engine->TransferMode, 'Y');
+        QVERIFY(engine->transferActive());
     }
     host->clear();
     feed(resume(count, false));
     QCOMPARE(host->log, QStringList({writeLine(cancel("Invalid resume position")),
                                      messageLine("YAPP Invalid resume request " + count +
                                                  " for file A.TXT (" + QByteArray::number(left) +
-                                                 " bytes to send) - transfer cancelled\r"),
-                                     "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+                                                 " bytes to send) - transfer cancelled\r")}));
+    QVERIFY(!engine->transferActive());
+    expectAnswerEndsTheWait();
 }
 
 void TestYappHostile::exchangeCutAtEveryOffset_data()

@@ -65,7 +65,7 @@ void TestYappReceive::plainExchangeFrameByFrame()
     const QByteArray file = pattern(300);
     engine->StartYAPPReceive();
     QCOMPARE(host->log, QStringList({"monitor-off", "flush", "pause 1000", writeLine(ack(0x01))}));
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
     host->clear();
 
     feed(header("A.TXT", "300"));
@@ -83,12 +83,12 @@ void TestYappReceive::plainExchangeFrameByFrame()
                                      messageLine("Reception of file " + rxPath("A.TXT").toUtf8() +
                                                  " complete\r")}));
     QCOMPARE(readFile(rxPath("A.TXT")), file);
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
     host->clear();
 
     feed(endOfTransfer());
     QCOMPARE(host->log, QStringList({writeLine(ack(0x04)), "flush", "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(engine->frameBufferLength(), 0);
 }
 
@@ -99,7 +99,7 @@ void TestYappReceive::wholeExchangeInOneRead()
     feed(header("A.TXT", "300") + blocks(file, 100) + endOfFile() + endOfTransfer());
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x02), ack(0x03), ack(0x04)}));
     QCOMPARE(readFile(rxPath("A.TXT")), file);
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 void TestYappReceive::dateFieldChoosesChecksums_data()
@@ -140,12 +140,24 @@ void TestYappReceive::badChecksumCancels()
     host->clear();
     QByteArray frame = data("0123456789", true);
     frame[frame.size() - 1] = char(frame[frame.size() - 1] + 1);
-    feed(frame + endOfFile());
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("YAPPC Checksum Error")),
-                          messageLine("YAPPC Checksum Error on file C.BIN\r"), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    // The end of file behind it is not taken with it.
+    QCOMPARE(engine->FeedYAPP((frame + endOfFile()).constData(), frame.size() + 2), frame.size());
+    QCOMPARE(host->log, QStringList({writeLine(cancel("YAPPC Checksum Error")),
+                                     messageLine("YAPPC Checksum Error on file C.BIN\r")}));
+    QVERIFY(!engine->transferActive());
     QVERIFY(!QFile::exists(rxPath("C.BIN")));
+    // Given again, as the program does, it is dropped: it was on its way.
+    // Monitoring comes back with the far station's answer.
+    host->clear();
+    feed(endOfFile());
+    QCOMPARE(host->log, QStringList());
+    feed(ack(0x05));
+    QCOMPARE(host->log,
+             QStringList(
+                 {messageLine(
+                      "Dropped 2 bytes of the cancelled transfer that were still on their way\r"),
+                  "monitor"}));
+    QVERIFY(!engine->takesBytes());
 }
 
 void TestYappReceive::sizeLimit_data()
@@ -170,7 +182,7 @@ void TestYappReceive::sizeLimit()
                               "monitor"}));
         QCOMPARE(host->writes.value(0).toHex(),
                  ("15" + QByteArray::number(reason.size(), 16) + reason.toHex()));
-        QCOMPARE(engine->TransferMode, char(0));
+        QVERIFY(!engine->transferActive());
         QVERIFY(QDir(rxDir).isEmpty());
         return;
     }
@@ -206,7 +218,7 @@ void TestYappReceive::existingNameRefused()
                                      messageLine("YAPP File Receive Failed - " + path.toUtf8() +
                                                  " already exists\r"),
                                      "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     if (!directory)
         QCOMPARE(readFile(path), QByteArray("mine"));
 }
@@ -271,9 +283,9 @@ void TestYappReceive::earlyEndOfFileCancels()
         host->log,
         QStringList(
             {writeLine(cancel("YAPP File incomplete")),
-             messageLine("YAPP File A.TXT incomplete - 200 of 300 bytes received, not saved\r"),
-             "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+             messageLine("YAPP File A.TXT incomplete - 200 of 300 bytes received, not saved\r")}));
+    QVERIFY(!engine->transferActive());
+    expectAnswerEndsTheWait();
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -283,10 +295,10 @@ void TestYappReceive::tooMuchDataCancels()
     feed(header("A.TXT", "100"));
     host->clear();
     feed(data(pattern(125)));
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("YAPP Too much data received")),
-                          messageLine("YAPP Too much data received on file A.TXT\r"), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QCOMPARE(host->log, QStringList({writeLine(cancel("YAPP Too much data received")),
+                                     messageLine("YAPP Too much data received on file A.TXT\r")}));
+    QVERIFY(!engine->transferActive());
+    expectAnswerEndsTheWait();
     QVERIFY(QDir(rxDir).isEmpty());
 }
 
@@ -318,11 +330,11 @@ void TestYappReceive::unwritableDirectoryCancels()
     feed(header("A.TXT", "3"));
     host->clear();
     feed(data("abc") + endOfFile());
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("Failed to save YAPP File")),
-                          messageLine("Failed to save YAPP File " + missing.toUtf8() + "/A.TXT\r"),
-                          "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QCOMPARE(host->log, QStringList({writeLine(cancel("Failed to save YAPP File")),
+                                     messageLine("Failed to save YAPP File " + missing.toUtf8() +
+                                                 "/A.TXT\r")}));
+    QVERIFY(!engine->transferActive());
+    expectAnswerEndsTheWait();
 }
 
 void TestYappReceive::partlyWrittenFileRemoved()
@@ -344,10 +356,10 @@ void TestYappReceive::partlyWrittenFileRemoved()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    QCOMPARE(host->log,
-             QStringList({writeLine(cancel("Failed to save YAPP File")),
-                          messageLine("Failed to save YAPP File " + rxPath("PART").toUtf8() + "\r"),
-                          "monitor"}));
+    QCOMPARE(host->log, QStringList({writeLine(cancel("Failed to save YAPP File")),
+                                     messageLine("Failed to save YAPP File " +
+                                                 rxPath("PART").toUtf8() + "\r")}));
+    expectAnswerEndsTheWait();
     QVERIFY2(!QFile::exists(rxPath("PART")), "a half written file is removed");
 }
 
@@ -370,9 +382,14 @@ void TestYappReceive::cancelFromFarStation()
     feed(data(pattern(100)));
     host->clear();
     feed(cancel(reason));
-    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message)}));
+    QVERIFY(!engine->transferActive());
     QVERIFY(QDir(rxDir).isEmpty());
+    // No answer is due: the node's next text ends the wait and is not taken.
+    host->clear();
+    QCOMPARE(engine->FeedYAPP("SIM} ", 5), 0);
+    QCOMPARE(host->log, QStringList({"monitor"}));
+    QVERIFY(!engine->takesBytes());
 }
 
 void TestYappReceive::unexpectedFrameEnds()
@@ -385,7 +402,7 @@ void TestYappReceive::unexpectedFrameEnds()
         host->log,
         QStringList({messageLine("Unexpected message during YAPP Transfer. Transfer canncelled\r"),
                      "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(engine->frameBufferLength(), 0);
 }
 
@@ -397,7 +414,7 @@ void TestYappReceive::sendRequestDuringTransfer()
     host->clear();
     feed(sendRequest());
     QCOMPARE(host->log, QStringList({writeLine(ack(0x01)), "pause 1000", "monitor-off"}));
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
     host->clear();
     // The restarted transfer starts from nothing: the earlier 100 bytes are gone.
     feed(header("A.TXT", "3") + data("new") + endOfFile());
@@ -415,7 +432,7 @@ void TestYappReceive::resetDropsPartialReceive()
     // The node closed the connection mid-transfer and a new one is made.
     engine->reset();
     QVERIFY(host->log.isEmpty());
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
     QCOMPARE(engine->frameBufferLength(), 0);
     QVERIFY2(QDir(rxDir).isEmpty(), "nothing is left behind by a broken transfer");
 

@@ -77,7 +77,7 @@ void TestYappSend::sends300BytesInThreeFrames()
     const QByteArray path = makeFile("out/A.TXT", file);
     QVERIFY(engine->BeginYAPPSend(path));
     QCOMPARE(host->log, QStringList({writeLine(sendRequest())}));
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
     host->clear();
 
     feed(ack(0x01));
@@ -97,12 +97,12 @@ void TestYappSend::sends300BytesInThreeFrames()
 
     feed(ack(0x03));
     QCOMPARE(host->log, QStringList({writeLine(endOfTransfer())}));
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
     host->clear();
 
     feed(ack(0x04));
     QCOMPARE(host->log, QStringList({"monitor", messageLine("File transfer complete\r")}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 void TestYappSend::checksumsWhenAskedFor()
@@ -156,7 +156,7 @@ void TestYappSend::resume()
     expected << endOfFile();
     QCOMPARE(host->writes, expected);
     QCOMPARE(host->messages, QList<QByteArray>());
-    QCOMPARE(engine->TransferMode, 'Y');
+    QVERIFY(engine->transferActive());
 }
 
 void TestYappSend::resumeAfterChecksummedReceptionGoesPlain()
@@ -164,7 +164,7 @@ void TestYappSend::resumeAfterChecksummedReceptionGoesPlain()
     engine->StartYAPPReceive();
     feed(header("IN", "3", "4D2A6B1C") + data("abc", true) + endOfFile() + endOfTransfer());
     QCOMPARE(host->writes.value(1), ack(0x06));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 
     const QByteArray file = pattern(200, 14);
     QVERIFY(engine->BeginYAPPSend(makeFile("OUT", file)));
@@ -193,7 +193,7 @@ void TestYappSend::refusal()
     host->clear();
     feed(YappFrames::refusal(reason));
     QCOMPARE(host->log, QStringList({messageLine(message), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 void TestYappSend::cancel_data()
@@ -215,8 +215,13 @@ void TestYappSend::cancel()
     feed(ack(0x02));
     host->clear();
     feed(YappFrames::cancel(reason));
-    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message), "monitor"}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QCOMPARE(host->log, QStringList({writeLine(ack(0x05)), messageLine(message)}));
+    QVERIFY(!engine->transferActive());
+    // Nothing of the far station's is due after its cancel: the node's
+    // next text ends the wait, and monitoring comes back on.
+    host->clear();
+    QCOMPARE(engine->FeedYAPP("\r", 1), 0);
+    QCOMPARE(host->log, QStringList({"monitor"}));
 }
 
 void TestYappSend::emptyFile()
@@ -246,7 +251,7 @@ void TestYappSend::notFound()
         QVERIFY(QDir().mkpath(path));
     QVERIFY(!engine->BeginYAPPSend(path.toUtf8()));
     QCOMPARE(host->log, QStringList({messageLine("File " + path.toUtf8() + " not found\r")}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 void TestYappSend::tooLargeToHold()
@@ -260,7 +265,7 @@ void TestYappSend::tooLargeToHold()
     QCOMPARE(host->log,
              QStringList({messageLine("File " + path.toUtf8() +
                                       " too large to send (67108865 bytes, limit 67108864)\r")}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 void TestYappSend::nameTooLongForHeader()
@@ -271,7 +276,7 @@ void TestYappSend::nameTooLongForHeader()
     QVERIFY(!engine->BeginYAPPSend(path));
     QCOMPARE(host->log, QStringList({messageLine("File name " + name +
                                                  " too long to send (200 bytes, limit 199)\r")}));
-    QCOMPARE(engine->TransferMode, char(0));
+    QVERIFY(!engine->transferActive());
 }
 
 QTEST_GUILESS_MAIN(TestYappSend)

@@ -90,8 +90,8 @@ void TestYappWire::engineToEngine()
     QVERIFY(wire.run(readSize));
 
     QCOMPARE(readFile(rx + "/FILE.BIN"), file);
-    QCOMPARE(wire.sender.TransferMode, char(0));
-    QCOMPARE(wire.receiver.TransferMode, char(0));
+    QVERIFY(!wire.sender.transferActive());
+    QVERIFY(!wire.receiver.transferActive());
     QCOMPARE(wire.senderHost.messages, QList<QByteArray>({"File transfer complete\r"}));
     QCOMPARE(
         wire.receiverHost.messages,
@@ -124,8 +124,8 @@ void TestYappWire::oversizedFileRefusedEndToEnd()
     QCOMPARE(
         wire.senderHost.messages,
         QList<QByteArray>({"File rejected - File BIG size 100001 larger than limit 100000\r\r"}));
-    QCOMPARE(wire.sender.TransferMode, char(0));
-    QCOMPARE(wire.receiver.TransferMode, char(0));
+    QVERIFY(!wire.sender.transferActive());
+    QVERIFY(!wire.receiver.transferActive());
     QVERIFY(QDir(rx).isEmpty());
 }
 
@@ -168,7 +168,7 @@ void TestYappWire::farReceiverResumes()
     QCOMPARE(host.writes, QList<QByteArray>({endOfTransfer()}));
     feed(ack(0x04));
     QCOMPARE(host.messages, QList<QByteArray>({"File transfer complete\r"}));
-    QCOMPARE(engine.TransferMode, char(0));
+    QVERIFY(!engine.transferActive());
 }
 
 QTEST_GUILESS_MAIN(TestYappWire)

@@ -57,15 +57,17 @@ bool NodeSimProcess::start(const QString& program, const QStringList& arguments,
     return false;
 }
 
-void NodeSimProcess::stop()
+int NodeSimProcess::stop()
 {
     if (process.state() == QProcess::NotRunning)
-        return;
+        return -1;
     process.terminate(); // SIGTERM to our own child: it closes its sockets and exits
     if (!process.waitForFinished(StopTimeoutMs)) {
         process.kill();
         process.waitForFinished(StopTimeoutMs);
+        return -1;
     }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 QString NodeSimProcess::programPath(const QStringList& arguments, const QString& builtPath)

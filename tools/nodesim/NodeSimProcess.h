@@ -19,7 +19,9 @@ public:
     // Starts `program` with --port 0 and `arguments`, and waits for its
     // "nodesim listening on 127.0.0.1:PORT" line.
     bool start(const QString& program, const QStringList& arguments, QString* error);
-    void stop();
+    // SIGTERM, then SIGKILL if it does not end. Returns its exit code, or -1
+    // when it did not end cleanly or was not running.
+    int stop();
 
     quint16 port() const { return listenPort; }
     bool running() const { return process.state() == QProcess::Running; }

@@ -1,0 +1,91 @@
+#include "access/ReviewPane.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+// A key that types a character, not a shortcut or a move.
+bool typesText(const QKeyEvent* key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// The two pane classes have the same calls without a common base.
+template <typename Edit> void prepareEdit(Edit* edit)
+{
+    edit->setReadOnly(true);
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+template <typename Edit> void keepCaret(Edit* edit, bool intoView)
+{
+    QTextCursor caret = edit->textCursor();
+    const QRect shown = edit->viewport()->rect();
+    if (intoView && !shown.intersects(edit->cursorRect(caret))) {
+        // The last line in view: where reading usually starts.
+        caret = edit->cursorForPosition(QPoint(0, shown.height() - 1));
+        caret.movePosition(QTextCursor::StartOfBlock);
+    }
+    // Text added at the caret's place goes after it: the caret stays.
+    caret.setKeepPositionOnInsert(true);
+    edit->setTextCursor(caret);
+}
+
+} // namespace
+
+ReviewPane::ReviewPane(QWidget* pane, QLineEdit* input) : QObject(pane), pane(pane), input(input)
+{
+    pane->installEventFilter(this);
+}
+
+ReviewPane* ReviewPane::prepare(QWidget* pane, QLineEdit* input, const QString& name,
+                                const QString& description)
+{
+    pane->setAccessibleName(name);
+    pane->setAccessibleDescription(description);
+    if (auto* edit = qobject_cast<QTextEdit*>(pane))
+        prepareEdit(edit);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(pane))
+        prepareEdit(plain);
+    return new ReviewPane(pane, input);
+}
+
+void ReviewPane::holdCaret(bool intoView)
+{
+    if (auto* edit = qobject_cast<QTextEdit*>(pane))
+        keepCaret(edit, intoView);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(pane))
+        keepCaret(plain, intoView);
+}
+
+bool ReviewPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != pane)
+        return false;
+    if (event->type() == QEvent::FocusIn) {
+        // A click places the caret itself.
+        holdCaret(static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        input->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    if (typesText(key)) {
+        // A read-only pane would swallow it: the line takes it instead.
+        input->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(input, event);
+        return true;
+    }
+    return false;
+}

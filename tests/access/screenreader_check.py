@@ -1,0 +1,500 @@
+#!/usr/bin/env python3
+"""Morvane as a screen reader meets it: started under Xvfb with the
+accessibility bus, a window manager and a simulated node, and checked over
+AT-SPI from outside. Names and roles of the panes, what is said of node
+text, monitor text and an inbound caller, the line edits' text queries, the
+focus, the tab names and the dialog fields.
+
+Usage: screenreader_check.py MORVANE NODESIM
+Runs on the session bus it is given (run-isolated.sh keyring gives a private
+one with a throwaway keyring) and starts everything else itself; every
+process it starts is ended by its PID.
+"""
+import os
+import socket
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+MORVANE, NODESIM = sys.argv[1], sys.argv[2]
+started = []
+failures = []
+passed = 0
+
+
+def check(condition, what):
+    global passed
+    if condition:
+        passed += 1
+        print("PASS   :", what, flush=True)
+    else:
+        failures.append(what)
+        print("FAIL!  :", what, flush=True)
+    return condition
+
+
+def start(args, **kwargs):
+    process = subprocess.Popen(args, **kwargs)
+    started.append(process)
+    return process
+
+
+def stop_all():
+    for process in reversed(started):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def pump(seconds=0.0):
+    """Runs the event loop: AT-SPI events reach the listeners."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while True:
+        while context.iteration(False):
+            pass
+        if time.monotonic() >= end:
+            return
+        time.sleep(0.005)
+
+
+def wait_for(condition, seconds, what):
+    """Waits for `condition` with a deadline; the condition is the fact."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pump()
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.01)
+    pump()
+    value = condition()
+    if not value:
+        print("   timed out waiting for", what, flush=True)
+    return value
+
+
+def dbus_send(*args):
+    return subprocess.run(["dbus-send", "--session", "--print-reply"] + list(args),
+                          capture_output=True, text=True)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def walk(obj, depth=0):
+    """Every object under `obj`, depth first, in the order the tree gives."""
+    if obj is None or depth > 40:
+        return
+    yield obj
+    try:
+        count = obj.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = obj.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def find(root, predicate):
+    return [o for o in walk(root) if safe(lambda: predicate(o))]
+
+
+def safe(f, default=None):
+    try:
+        return f()
+    except Exception:
+        return default
+
+
+def states(obj):
+    return safe(lambda: obj.getState(), None)
+
+
+def has_state(obj, state):
+    s = states(obj)
+    return bool(s and s.contains(state))
+
+
+class Notifications:
+    """What Orca would present at once: notifications reported shown."""
+
+    def __init__(self):
+        self.said = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:showing")
+
+    def on_event(self, event):
+        if not event.detail1:
+            return
+        if safe(lambda: event.source.getRole()) != pyatspi.ROLE_NOTIFICATION:
+            return
+        self.said.append((time.monotonic(), safe(lambda: event.source.name, "")))
+
+    def texts(self, since=0):
+        return [text for _, text in self.said[since:]]
+
+
+class TextInserts:
+    """Text arriving in the panes, to time what is said from it."""
+
+    def __init__(self):
+        self.inserts = []
+        pyatspi.Registry.registerEventListener(self.on_event, "object:text-changed:insert")
+
+    def on_event(self, event):
+        self.inserts.append((time.monotonic(), safe(lambda: event.source.name, ""),
+                             str(event.any_data)))
+
+
+def type_keys(window_id, *keys):
+    subprocess.run(["xdotool"] + list(keys), check=True)
+
+
+def main():
+    # The X server, kept alive without clients (or Qt loses the bus).
+    read_end, write_end = os.pipe()
+    start(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+           "-screen", "0", "1280x1024x24"], pass_fds=(write_end,),
+          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        display += chunk
+    os.environ["DISPLAY"] = ":" + display.decode().strip()
+
+    # The accessibility bus, on, with a screen reader said to be running.
+    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    owner = lambda: "true" in dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                        "org.freedesktop.DBus.NameHasOwner",
+                                        "string:org.a11y.Bus").stdout
+    if not wait_for(owner, 20, "the accessibility bus"):
+        raise SystemExit("no accessibility bus")
+    for prop in ("IsEnabled", "ScreenReaderEnabled"):
+        dbus_send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
+                  "string:org.a11y.Status", "string:" + prop, "variant:boolean:true")
+
+    # A window manager, so that windows are activated as on a desktop.
+    start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wm = lambda: "window id" in subprocess.run(
+        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    wait_for(wm, 20, "the window manager")
+
+    # The node, its monitor frames quick, and a profile that reaches it.
+    scratch = os.environ.get("MORVANE_TEST_TMP", "/tmp")
+    files = os.path.join(scratch, "node-files")
+    received = os.path.join(scratch, "received")
+    os.makedirs(files, exist_ok=True)
+    os.makedirs(received, exist_ok=True)
+    with open(os.path.join(files, "notes.txt"), "w") as f:
+        f.write("packet notes\n" * 100)
+    node = start([NODESIM, "--port", "0", "--monitor-interval", "20", "--files", files],
+                 stdout=subprocess.PIPE, text=True)
+    line = node.stdout.readline()
+    node_port = int(line.strip().rsplit(":", 1)[1])
+    listen_port = free_port()
+    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "Vantorel")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "MORVANE.conf"), "w") as f:
+        f.write("[General]\nHostParams0=127.0.0.1|%d|G8ZZZ|secret|\n"
+                "listenEnable=true\nlistenPort=%d\nYAPPPath=%s\n"
+                % (node_port, listen_port, received))
+
+    notes = Notifications()
+    Notifications.all = notes
+    inserts = TextInserts()
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_ACCESSIBILITY="1")
+    start([MORVANE, "--connect", "0"], env=env, stdout=subprocess.DEVNULL,
+          stderr=open(os.path.join(os.environ.get("MORVANE_TEST_TMP", "/tmp"), "morvane.err"),
+                      "w"))
+
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for(lambda: next((a for a in desktop if safe(lambda: a.name) == "morvane"), None),
+                   30, "Morvane on the accessibility bus")
+    if not check(app is not None, "Morvane is on the accessibility bus"):
+        return
+
+    named = lambda name: find(app, lambda o: o.name == name)
+    wait_for(lambda: named("Command line"), 20, "the command line")
+
+    # Names, descriptions, roles and screen order.
+    texts = lambda name: [o for o in named(name) if safe(lambda: o.getRole()) == pyatspi.ROLE_TEXT]
+    terminal = texts("Terminal")
+    monitor = texts("Monitor")
+    command = texts("Command line")
+    check(len(terminal) == 1 and terminal[0].description, "one pane is named Terminal, described")
+    check(len(monitor) == 1 and monitor[0].description, "one pane is named Monitor, described")
+    check(len(command) == 1 and command[0].description, "the input line is named Command line")
+    if not (terminal and monitor and command):
+        return
+    terminal, monitor, command = terminal[0], monitor[0], command[0]
+    order = [o.name for o in walk(app) if o in (terminal, monitor, command)]
+    check(order == ["Monitor", "Terminal", "Command line"], "the tree lists monitor, terminal, "
+          "input line, as the screen shows them (%s)" % order)
+    check(has_state(terminal, pyatspi.STATE_FOCUSABLE) and
+          not has_state(terminal, pyatspi.STATE_EDITABLE), "the terminal pane is read-only and "
+          "takes the focus")
+
+    # The focus: the input line, and nothing focused that is not showing.
+    focused = lambda: [o for o in walk(app) if has_state(o, pyatspi.STATE_FOCUSED)]
+    wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 20, "the focus in the input line")
+    check(has_state(command, pyatspi.STATE_FOCUSED), "the input line has the focus at start")
+    hidden_focus = [(o.name, o.getRoleName()) for o in focused()
+                    if not has_state(o, pyatspi.STATE_SHOWING)]
+    check(not hidden_focus, "no object is focused without being showing %s" % hidden_focus)
+
+    # The login's welcome is said; then a node line: one message, within a
+    # second of its text, without the echo.
+    check(wait_for(lambda: any("Welcome" in t for t in notes.texts()), 20, "the welcome"),
+          "the node's welcome is said")
+    wait_for(lambda: any("Connected to" in t for t in notes.texts()), 5, "connected")
+    check(len([t for t in notes.texts() if "Connected to 127.0.0.1" in t.split("\n")]) == 1,
+          "the connection is said once it is up")
+    pump(0.5)
+    before = len(notes.said)
+    insert_count = len(inserts.inserts)
+    type_keys(None, "type", "--delay", "20", "INFO")
+    type_keys(None, "key", "Return")
+    said_info = wait_for(lambda: [(at, t) for at, t in notes.said[before:]
+                                  if "answers a few commands" in t], 10, "the INFO answer")
+    check(len(said_info) == 1, "the node's answer is one message")
+    arrivals = [at for at, name, text in inserts.inserts[insert_count:]
+                if name == "Terminal" and "answers" in text]
+    if said_info and arrivals:
+        check(said_info[0][0] - arrivals[0] <= 1.0, "it is said within a second of arriving "
+              "(%.2f s)" % (said_info[0][0] - arrivals[0]))
+    check(not any(t.split("\n")[0].strip() == "INFO" for t in notes.texts(before)),
+          "the operator's own line is not said")
+
+    def sentinel(word):
+        """Sends an unknown word; the node's "Eh?" comes back, and is said."""
+        count = len(notes.said)
+        type_keys(None, "type", "--delay", "20", word)
+        type_keys(None, "key", "Return")
+        got = wait_for(lambda: [t for t in notes.texts(count) if "Eh?" in t], 10, "the sentinel")
+        return got
+
+    # A flood of 200 lines: at most two messages, cut short.
+    pump(6)  # the last message has been heard: the flood is not held back for it
+    before = len(notes.said)
+    type_keys(None, "type", "--delay", "20", "FLOOD 200 SESSION")
+    type_keys(None, "key", "Return")
+    wait_for(lambda: any("more line" in t or "FLOOD DONE" in t for t in notes.texts(before)),
+             15, "the flood")
+    sentinel("SENTINELONE")
+    flood_messages = [t for t in notes.texts(before) if "Eh?" not in t]
+    check(1 <= len(flood_messages) <= 2, "a flood of 200 lines is at most two messages (%d)"
+          % len(flood_messages))
+    check(any("more lines" in t for t in flood_messages), "a long batch is cut, saying how many "
+          "lines are left")
+
+    # Monitor traffic is not said by default: the node's frames come every
+    # 20 ms, so the wait below is more than 10 s of ordinary traffic; the
+    # only message is the sentinel's.
+    monitor_text = monitor.queryText()
+    shown_before = monitor_text.characterCount
+    pump(6)
+    before = len(notes.said)
+    wait_for(lambda: monitor.queryText().characterCount > shown_before + 2000, 20,
+             "monitor traffic")
+    check(monitor.queryText().characterCount > shown_before, "monitor frames arrived")
+    sentinel("SENTINELTWO")
+    check(len(notes.texts(before)) == 1 and "Eh?" in notes.texts(before)[0],
+          "monitor traffic is not said by default")
+
+    # A file from the node: its start and its end are said.
+    before = len(notes.said)
+    type_keys(None, "type", "--delay", "20", "YSEND notes.txt")
+    type_keys(None, "key", "Return")
+    check(wait_for(lambda: [t for t in notes.texts(before) if "Transfer finished: notes.txt" in t],
+                   20, "the transfer's end"), "a finished transfer is said")
+    check([t for t in notes.texts(before) if "Transfer started" in t], "a transfer's start is said")
+
+    # Every word and sentence query on every line edit answers within a second.
+    def query_all(edits):
+        slow = []
+        for edit in edits:
+            text = edit.queryText()
+            length = text.characterCount
+            for offset in range(0, length + 1):
+                for boundary in (pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_WORD_END,
+                                 pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+                                 pyatspi.TEXT_BOUNDARY_SENTENCE_END):
+                    began = time.monotonic()
+                    try:
+                        text.getTextAtOffset(offset, boundary)
+                        text.getTextBeforeOffset(offset, boundary)
+                        text.getTextAfterOffset(offset, boundary)
+                    except Exception as error:
+                        slow.append("%s at %d: %s" % (edit.name, offset, error))
+                        continue
+                    if time.monotonic() - began > 1.0:
+                        slow.append("%s at %d" % (edit.name, offset))
+        return slow
+
+    type_keys(None, "type", "--delay", "10", "c gb7abc. Hello there")
+    pump(0.3)
+    line_edits = lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
+                          (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT)
+                          and has_state(o, pyatspi.STATE_EDITABLE)]
+    edits = line_edits()
+    slow = query_all(edits)
+    check(edits and not slow, "every word and sentence query on the line edits answers at once "
+          "(%d lines; %s)" % (len(edits), ", ".join(slow[:3])))
+    type_keys(None, "key", "ctrl+a", "BackSpace")
+
+    # The find bar: its field is named by its label, its close button in words.
+    type_keys(None, "key", "ctrl+f")
+    find_field = wait_for(lambda: [o for o in line_edits() if "Find" in (o.name or "")], 5,
+                          "the find field")
+    check(bool(find_field), "the find field is named by its label")
+    check(bool(named("Close")), "the find bar's close button is named Close")
+    if find_field:
+        slow = query_all(find_field)
+        check(not slow, "the find field answers every query")
+    type_keys(None, "type", "Eh")
+    count_said = wait_for(lambda: [t for t in notes.texts() if " of " in t and t[0].isdigit()],
+                          5, "the find count")
+    check(bool(count_said), "the find bar's count is said")
+    type_keys(None, "key", "Escape")
+    wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line again")
+
+    def menu_open():
+        return [o for o in walk(app) if safe(lambda: o.getRole()) == pyatspi.ROLE_POPUP_MENU
+                and has_state(o, pyatspi.STATE_SHOWING)]
+
+    def close_menus():
+        # One Escape at a time, each once the last one has been taken.
+        for _ in range(4):
+            if not menu_open():
+                return
+            type_keys(None, "key", "Escape")
+            wait_for(lambda: not menu_open(), 2, "the menu to close")
+
+
+    # Dialogs: none titled "Dialog", every focusable field named.
+    def fields_named(dialog):
+        unnamed = []
+        for o in walk(dialog):
+            role = safe(lambda: o.getRole())
+            if role in (pyatspi.ROLE_FILLER, pyatspi.ROLE_PANEL, pyatspi.ROLE_LABEL):
+                continue
+            if has_state(o, pyatspi.STATE_FOCUSABLE) and has_state(o, pyatspi.STATE_SHOWING):
+                labelled = safe(lambda: any(r.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                                            for r in o.getRelationSet()), False)
+                if not (o.name or labelled):
+                    unnamed.append(safe(lambda: o.getRoleName(), "?"))
+        return unnamed
+
+    type_keys(None, "key", "alt+l")
+    wait_for(menu_open, 5, "the Listen menu")
+    type_keys(None, "key", "Return")  # Listen Settings..., the menu's first item
+    dialog = wait_for(lambda: [o for o in app if safe(lambda: o.getRole()) ==
+                               pyatspi.ROLE_DIALOG and has_state(o, pyatspi.STATE_SHOWING)],
+                      10, "the listen dialog")
+    check(bool(dialog), "the listen dialog opens from the keyboard")
+    if dialog:
+        check(dialog[0].name and dialog[0].name != "Dialog", "the listen dialog has a title of "
+              "its own (%r)" % dialog[0].name)
+        unnamed = fields_named(dialog[0])
+        check(not unnamed, "every field of the listen dialog is named (%s)" % unnamed)
+        check(not query_all([o for o in walk(dialog[0]) if has_state(o, pyatspi.STATE_EDITABLE)]),
+              "the listen dialog's fields answer every query")
+        type_keys(None, "key", "Escape")
+        wait_for(lambda: not has_state(dialog[0], pyatspi.STATE_SHOWING), 5, "the dialog to close")
+    check(not [o for o in walk(app) if safe(lambda: o.name) == "Dialog"],
+          "no window is titled Dialog")
+
+    # The menus are read, each item by name with its shortcut. Menus open with keys.
+    def open_menu_items(keys):
+        # A key can go astray on a busy machine (taken while the window is
+        # still busy with the last one): tried again, up to three times.
+        for _ in range(3):
+            wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line")
+            for key in keys:
+                type_keys(None, "key", key)
+            items = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
+                                      (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
+                                      and has_state(o, pyatspi.STATE_SHOWING)
+                                      and safe(lambda: o.parent.getRole()) in
+                                      (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU)],
+                             10, "the menu's items")
+            if items:
+                return items
+            close_menus()
+        return []
+
+    shown = open_menu_items(["alt+e"])
+    keys = {i.name: safe(lambda: i.queryAction().getKeyBinding(0), "") for i in shown}
+    check("Find..." in keys and "F" in keys.get("Find...", "").upper(),
+          "Find stands in a menu with its shortcut (%s)" % keys)
+    close_menus()
+    shown = open_menu_items(["alt+t"])
+    keys = {i.name: safe(lambda: i.queryAction().getKeyBinding(0), "") for i in shown}
+    check("Quit" in keys and "Q" in keys.get("Quit", "").upper(),
+          "Quit stands in a menu with its shortcut (%s)" % keys)
+    close_menus()
+
+    # An inbound caller is announced, then its lines while its window is not in front.
+    before = len(notes.said)
+    caller = socket.create_connection(("127.0.0.1", listen_port))
+    caller.sendall(b"G4XYZ-3\r")
+    check(wait_for(lambda: "Incoming call from G4XYZ-3" in notes.texts(before), 10,
+                   "the caller"), "a new inbound caller is announced")
+    caller.sendall(b"Hello from Ann\r")
+    check(wait_for(lambda: [t for t in notes.texts(before) if "Hello from Ann" in t], 10,
+                   "the caller's line"), "the caller's line is said")
+    check(bool(named("Session with G4XYZ-3")), "the inbound pane is named for the caller")
+    check(bool(named("Command line to G4XYZ-3")), "the inbound input line is named for the caller")
+    inbound = named("Session with G4XYZ-3")
+    if inbound:
+        check(not has_state(inbound[0], pyatspi.STATE_EDITABLE), "the inbound pane is read-only")
+    caller.close()
+
+    # A second tab: its tabs read as words.
+    type_keys(None, "key", "ctrl+t")
+    tabs = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) ==
+                             pyatspi.ROLE_PAGE_TAB and has_state(o, pyatspi.STATE_SHOWING)],
+                    10, "the tabs")
+    names = [t.name for t in tabs]
+    check(any(n.startswith("127.0.0.1, connected") for n in names) and
+          any(n.endswith(", not connected") for n in names), "the tabs read as words: %s" % names)
+    check(all(not any(mark in n for mark in "\u25cf\u25cb\u21c5") for n in names),
+          "no tab name holds a symbol")
+    check(all(not has_state(t, pyatspi.STATE_FOCUSED) for t in tabs), "no tab holds the focus")
+
+
+try:
+    main()
+except Exception as error:  # a broken step is a failure, reported as such
+    import traceback
+    traceback.print_exc()
+    failures.append("the check ran to its end: %s" % error)
+finally:
+    stop_all()
+if os.environ.get("MORVANE_A11Y_VERBOSE"):
+    for at, text in Notifications.all.said if hasattr(Notifications, "all") else []:
+        print("said:", repr(text))
+print("Totals: %d passed, %d failed" % (passed, len(failures)))
+print("%d passed, %d failed" % (passed, len(failures)))
+sys.exit(1 if failures else 0)

@@ -1,0 +1,156 @@
+#include "FakeNode.h"
+#include "TestSettings.h"
+
+#include "access/Announcer.h"
+#include "app/SessionView.h"
+#include "session/NodeSession.h"
+#include "settings/SettingsStore.h"
+#include "stream/IdleBell.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QtTest>
+#include <memory>
+
+// What a tab's view gives the screen reader: the node's text but not the
+// operator's own lines, and each change of state once. The announcer's
+// clock stands still; the test says each batch by hand.
+class TestSpeech : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void theNodesTextIsSaidAndTheOperatorsLineIsNot();
+    void eachStateIsSaidOnceAndTheCountdownNotEachSecond();
+    void nothingIsSaidWhileSpeakingIsOff();
+
+private:
+    void useHost(quint16 port, bool reconnect);
+    // Says what waits and gives it; empty when nothing did.
+    QString said();
+
+    std::unique_ptr<FakeNode> node;
+    std::unique_ptr<SettingsStore> settings;
+    IdleBell idleBell;
+    std::unique_ptr<NodeSession> session;
+    std::unique_ptr<SessionView> view;
+    std::unique_ptr<Announcer> announcer;
+    QStringList messages;
+    bool speaking = true;
+    qint64 clockMs = 5000000;
+};
+
+void TestSpeech::init()
+{
+    TestSettings::clear();
+    node = std::make_unique<FakeNode>();
+    settings = std::make_unique<SettingsStore>();
+    settings->GetSettings();
+    session = std::make_unique<NodeSession>(*settings, idleBell);
+    session->setPause([](int) {});
+    clockMs = 5000000;
+    session->setClock([this] { return clockMs; });
+    view = std::make_unique<SessionView>(*session, *settings);
+    announcer = std::make_unique<Announcer>();
+    announcer->setClock([] { return qint64(0); });
+    messages.clear();
+    announcer->speak = [this](const QString& message) { messages.append(message); };
+    speaking = true;
+    view->announcer = announcer.get();
+    view->speakText = [this] { return speaking; };
+    view->speakMonitor = [] { return false; };
+    view->resize(800, 600);
+    view->show();
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    view->inputLine()->setFocus();
+}
+
+void TestSpeech::cleanup()
+{
+    view.reset();
+    session.reset();
+    node.reset();
+}
+
+void TestSpeech::useHost(quint16 port, bool reconnect)
+{
+    settings->HostTable[0].HostName = "127.0.0.1";
+    settings->HostTable[0].Port = port;
+    settings->HostTable[0].User = "G0ABC";
+    settings->HostTable[0].Password = "secret";
+    settings->HostReconnect[0] = reconnect;
+}
+
+QString TestSpeech::said()
+{
+    const int before = messages.size();
+    announcer->flush();
+    return messages.size() > before ? messages.last() : QString();
+}
+
+void TestSpeech::theNodesTextIsSaidAndTheOperatorsLineIsNot()
+{
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    QCOMPARE(said(), QStringLiteral("Connecting to 127.0.0.1\nConnected to 127.0.0.1"));
+
+    node->send("Welcome to GB7XYZ\rGB7XYZ} ");
+    QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("GB7XYZ}"); }));
+    QCOMPARE(said(), QStringLiteral("Welcome to GB7XYZ\nGB7XYZ}"));
+
+    // The line typed after the prompt is shown, and not said.
+    view->inputLine()->setText(QStringLiteral("nodes"));
+    QTest::keyClick(view->inputLine(), Qt::Key_Return);
+    QVERIFY(view->terminalPane()->toPlainText().contains("nodes"));
+    QCOMPARE(said(), QString());
+
+    node->send("GB7ABC GB7DEF\r");
+    QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("GB7DEF"); }));
+    QCOMPARE(said(), QStringLiteral("GB7ABC GB7DEF"));
+
+    // Read in the pane itself, the text is not said over the reading.
+    view->terminalPane()->setFocus();
+    node->send("more\r");
+    QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("more"); }));
+    QCOMPARE(said(), QString());
+}
+
+void TestSpeech::eachStateIsSaidOnceAndTheCountdownNotEachSecond()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 refusing = probe.serverPort();
+    probe.close();
+    useHost(refusing, true);
+    session->Connect(0);
+    QVERIFY(WaitUntil([this] { return session->reconnectPending(); }));
+    QVERIFY(said().contains(QStringLiteral("Reconnecting to 127.0.0.1 in 2 seconds")));
+    // Each second of the countdown is a change of state, and nothing is said.
+    clockMs += 1000;
+    session->reconnectTick();
+    QCOMPARE(session->reconnectSecondsLeft(), 1);
+    QCOMPARE(said(), QString());
+    session->Disconnect();
+    QCOMPARE(said().count(QStringLiteral("Disconnected from 127.0.0.1")), 1);
+    QCOMPARE(said(), QString());
+}
+
+void TestSpeech::nothingIsSaidWhileSpeakingIsOff()
+{
+    speaking = false;
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    node->send("Welcome to GB7XYZ\r");
+    QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("Welcome"); }));
+    QCOMPARE(said(), QString());
+    QVERIFY(messages.isEmpty());
+}
+
+QTEST_MAIN(TestSpeech)
+#include "tst_speech.moc"
