@@ -411,6 +411,15 @@ void Morvane::buildEditMenu()
         editMenu->addAction(tr("Find Previous"), this, [this] { view(current).findNext(false); });
     previous->setObjectName(QStringLiteral("findPreviousAction"));
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    editMenu->addSeparator();
+    QAction* clear =
+        editMenu->addAction(tr("Clear Pane"), this, [this] { view(current).clearPane(); });
+    clear->setObjectName(QStringLiteral("clearPaneAction"));
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    QAction* save =
+        editMenu->addAction(tr("Save Pane As..."), this, [this] { view(current).savePaneAs(); });
+    save->setObjectName(QStringLiteral("savePaneAction"));
+    save->setShortcut(QKeySequence::Save);
 }
 
 void Morvane::addMacroKeys()
@@ -520,6 +529,10 @@ int Morvane::newTab()
             SetPortAction(index, label, visible, checked);
     };
     view->splitChanged = [this] { LayoutPanes(geometry()); };
+    view->timestampsChanged = [this] {
+        for (Tab& tab : tabs)
+            tab.view->applyTimestamps();
+    };
     view->sendFile = [this, view] {
         // A macro's %file, as "Send File" would be: only on a link that is up.
         const int i = indexOf(view);
@@ -1033,7 +1046,7 @@ void Morvane::resizeEvent(QResizeEvent* event)
 void Morvane::LayoutPanes(const QRect& rect)
 {
     int top = PaneTop;
-    if (tabBar && tabBar->isVisible()) {
+    if (tabBar && !tabBar->isHidden()) {
         const int height = tabBar->sizeHint().height();
         tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
         top += height;

@@ -8,18 +8,24 @@
 #include "session/MacroText.h"
 #include "session/Session.h"
 #include "settings/SettingsStore.h"
+#include "stream/PaneFile.h"
+#include "stream/PaneFollow.h"
+#include "stream/PaneSaveDialog.h"
+#include "stream/PaneScrollMark.h"
 #include "stream/PaneWriter.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextBlock>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
@@ -104,6 +110,13 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     connect(splitAction, &QAction::triggered, this, &SessionView::setSplit);
     findAction = new QAction(tr("Find..."), this);
     connect(findAction, &QAction::triggered, this, [this] { openFind(menuPane); });
+    clearAction = new QAction(tr("Clear Pane"), this);
+    connect(clearAction, &QAction::triggered, this, [this] { clearPane(menuPane); });
+    saveAction = new QAction(tr("Save Pane As..."), this);
+    connect(saveAction, &QAction::triggered, this, [this] { savePaneAs(menuPane); });
+    terminalMark = new PaneScrollMark(terminal);
+    monitorMark = new PaneScrollMark(monitor);
+    applyTimestamps();
 
     // Closed, the bar takes no room: the panes are placed as without it.
     lastPane = terminal;
@@ -255,6 +268,33 @@ void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, in
 {
     QMenu* menu = pane->createStandardContextMenu();
     menu->addAction(findAction);
+    menu->addSeparator();
+    menu->addAction(clearAction);
+    menu->addAction(saveAction);
+    // This pane's timestamps, for every tab.
+    QMenu* stamps = menu->addMenu(tr("Timestamps"));
+    auto* group = new QActionGroup(stamps);
+    const PaneStamper::Format shown = stamperOf(pane).format();
+    const std::pair<PaneStamper::Format, QString> choices[] = {
+        {PaneStamper::Format::Off, tr("Off")},
+        {PaneStamper::Format::Minutes, tr("HH:MM")},
+        {PaneStamper::Format::Seconds, tr("HH:MM:SS")},
+    };
+    for (const auto& [format, text] : choices) {
+        QAction* choice = stamps->addAction(text);
+        choice->setCheckable(true);
+        choice->setChecked(format == shown);
+        group->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, pane, format = format] {
+            timestampsSetting(pane) = PaneStamper::formatName(format);
+            settings.SaveSettings();
+            if (timestampsChanged)
+                timestampsChanged();
+            else
+                applyTimestamps();
+        });
+    }
+    menu->addSeparator();
     menu->addAction(splitAction);
     ClickY = clickY;
     menuPane = pane;
@@ -309,6 +349,57 @@ void SessionView::findNext(bool forward)
         return;
     }
     forward ? finder->findNext() : finder->findPrevious();
+}
+
+PaneStamper& SessionView::stamperOf(const QPlainTextEdit* pane)
+{
+    return pane == monitor ? monitorStamps : terminalStamps;
+}
+
+QString& SessionView::timestampsSetting(const QPlainTextEdit* pane)
+{
+    return pane == monitor ? settings.MonitorTimestamps : settings.TerminalTimestamps;
+}
+
+PaneScrollMark* SessionView::scrollMark(const QPlainTextEdit* pane) const
+{
+    return pane == monitor ? monitorMark : terminalMark;
+}
+
+void SessionView::applyTimestamps()
+{
+    for (QPlainTextEdit* pane : {terminal, monitor}) {
+        const PaneStamper::Format format = PaneStamper::formatNamed(timestampsSetting(pane));
+        PaneStamper& stamper = stamperOf(pane);
+        if (format == stamper.format())
+            continue;
+        // A line already begun keeps the head it has.
+        stamper.setFormat(format, pane->document()->lastBlock().text().isEmpty());
+    }
+}
+
+void SessionView::clearPane(QPlainTextEdit* pane)
+{
+    if (!pane)
+        pane = activePane();
+    pane->clear();
+    stamperOf(pane).reset();
+    scrollMark(pane)->reset();
+    PaneFollow::of(pane)->follow();
+}
+
+bool SessionView::savePane(QPlainTextEdit* pane, const QString& path, QString* error) const
+{
+    return PaneFile::save(pane->toPlainText(), path, error);
+}
+
+void SessionView::savePaneAs(QPlainTextEdit* pane)
+{
+    if (!pane)
+        pane = activePane();
+    PaneSaveDialog::ask(window(), pane,
+                        pane == monitor ? QStringLiteral("monitor") : QStringLiteral("terminal"),
+                        clock());
 }
 
 void SessionView::returnPressed()
@@ -384,6 +475,16 @@ void SessionView::noteText()
         changed();
 }
 
+void SessionView::writeRuns(QPlainTextEdit* pane, const TextRuns& runs)
+{
+    PaneStamper& stamper = stamperOf(pane);
+    if (stamper.format() == PaneStamper::Format::Off)
+        PaneWriter::write(pane, runs, beep);
+    else
+        PaneWriter::write(pane, stamper.stamp(runs, clock()), beep);
+    scrollMark(pane)->runsAdded(runs);
+}
+
 void SessionView::togglePane(QWidget* pane)
 {
     if (pane->hasFocus())
@@ -402,7 +503,7 @@ bool SessionView::readAloud(const QWidget* pane, const std::function<bool()>& wa
 
 void SessionView::terminalRuns(const TextRuns& runs)
 {
-    PaneWriter::write(terminal, runs, beep);
+    writeRuns(terminal, runs);
     noteText();
     if (announcer)
         announcer->text(terminal, runs, readAloud(terminal, speakText));
@@ -419,7 +520,7 @@ void SessionView::echoRuns(const TextRuns& runs)
 void SessionView::monitorRuns(const TextRuns& runs)
 {
     // Monitor traffic runs all the time: only session text is news.
-    PaneWriter::write(monitor, runs, beep);
+    writeRuns(monitor, runs);
     if (announcer)
         announcer->text(monitor, runs, readAloud(monitor, speakMonitor));
     if (monitorShown)

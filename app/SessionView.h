@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/SessionObserver.h"
+#include "stream/PaneStamper.h"
 #include "stream/PaneWriter.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 class Announcer;
 class FindBar;
 class MacroBar;
+class PaneScrollMark;
 class Session;
 class QAction;
 class QLineEdit;
@@ -48,6 +50,21 @@ public:
     // Edit: the clipboard into the input line at its cursor.
     void pasteIntoInput();
     void selectAllOfPane();
+    // "Clear Pane": empties `pane` (null: the active pane).
+    void clearPane(QPlainTextEdit* pane = nullptr);
+    // "Save Pane As...": asks for a file and writes `pane`'s text into it
+    // (null: the active pane); a failure is told in a message box.
+    void savePaneAs(QPlainTextEdit* pane = nullptr);
+    // Writes `pane`'s text as UTF-8 to `path`; false with `*error` set.
+    bool savePane(QPlainTextEdit* pane, const QString& path, QString* error) const;
+    // The panes' timestamps follow the settings (TerminalTimestamps,
+    // MonitorTimestamps) from their next line on.
+    void applyTimestamps();
+    // A pane's timestamps were changed from its context menu: every tab
+    // takes them.
+    std::function<void()> timestampsChanged;
+    // The bar at the foot of a pane scrolled back.
+    PaneScrollMark* scrollMark(const QPlainTextEdit* pane) const;
     // Edit: the next or previous match in the active pane; opens the find
     // bar on it first if it is not open there.
     void findNext(bool forward);
@@ -145,6 +162,15 @@ private:
     QAction* findAction;
     FindBar* finder;
     MacroBar* macros;
+    PaneStamper terminalStamps;
+    PaneStamper monitorStamps;
+    PaneScrollMark* terminalMark;
+    PaneScrollMark* monitorMark;
+    QAction* clearAction;
+    QAction* saveAction;
+    PaneStamper& stamperOf(const QPlainTextEdit* pane);
+    QString& timestampsSetting(const QPlainTextEdit* pane);
+    void writeRuns(QPlainTextEdit* pane, const TextRuns& runs);
     QPlainTextEdit* lastPane;
     QPlainTextEdit* menuPane = nullptr;
     QRect layoutRect;

@@ -1,7 +1,6 @@
 #include "listen/ListenSessions.h"
 #include "listen/TurnAway.h"
 #include "listen/WindowCascade.h"
-#include "settings/SettingsProfile.h"
 
 #include "ui_ListenPort.h"
 
@@ -11,8 +10,12 @@
 #include "session/TcpKeepalive.h"
 #include "settings/DecimalReader.h"
 #include "settings/PaneFont.h"
+#include "settings/ProfileSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
+#include "stream/PaneFollow.h"
+#include "stream/PaneSaveDialog.h"
+#include "stream/PaneScrollMark.h"
 #include "stream/PaneWriter.h"
 #include "stream/TerminalOutput.h"
 
@@ -32,7 +35,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTcpSocket>
 #include <QTimer>
@@ -180,11 +182,19 @@ Ui_ListenSession* ListenSessions::makeSession()
     LUI->sessionWindow->addAction(find);
     connect(LUI->findBar, &FindBar::shownChanged, this,
             [LUI] { LUI->layOut(LUI->sessionWindow->rect().size()); });
+    LUI->scrollMark = new PaneScrollMark(LUI->textEdit);
     LUI->textEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(LUI->textEdit, &QWidget::customContextMenuRequested, this,
-            [LUI, find](const QPoint& pt) {
+            [this, LUI, find](const QPoint& pt) {
                 QMenu* menu = LUI->textEdit->createStandardContextMenu();
                 menu->addAction(find);
+                menu->addSeparator();
+                menu->addAction(tr("Clear Pane"), this, [LUI] {
+                    LUI->textEdit->clear();
+                    LUI->scrollMark->reset();
+                    PaneFollow::of(LUI->textEdit)->follow();
+                });
+                menu->addAction(tr("Save Pane As..."), this, [this, LUI] { savePaneAs(LUI); });
                 menu->exec(LUI->textEdit->mapToGlobal(pt));
                 delete menu;
             });
@@ -195,7 +205,7 @@ Ui_ListenSession* ListenSessions::makeSession()
 
 void ListenSessions::placeNewWindow(Ui_ListenSession* LUI)
 {
-    const QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings stored;
     QSize size = stored.value(QString::fromLatin1(CallerWindowSizeKey)).toSize();
     if (!size.isValid() || size.isEmpty())
         size = WindowCascade::DefaultSize;
@@ -321,12 +331,27 @@ QByteArray ListenSessions::callFromFirstData(QByteArray data)
     return data;
 }
 
+void ListenSessions::savePaneAs(Ui_ListenSession* LUI)
+{
+    PaneSaveDialog::ask(LUI->sessionWindow, LUI->textEdit,
+                        LUI->call.isEmpty() ? QStringLiteral("caller")
+                                            : SessionLog::safeName(LUI->call),
+                        QDateTime::currentDateTime());
+}
+
+void ListenSessions::noteLines(Ui_ListenSession* LUI, const TextRuns& runs)
+{
+    if (LUI->scrollMark)
+        LUI->scrollMark->runsAdded(runs);
+}
+
 void ListenSessions::showReceived(Ui_ListenSession* LUI, const QByteArray& data)
 {
     // The log takes the runs the pane was given.
     TextRuns runs;
     output.WriteTerminalText(data.constData(), data.size(), LUI->textEdit, &LUI->pendingLine,
                              &runs);
+    noteLines(LUI, runs);
     logRuns(LUI, runs, LUI->call.isEmpty() ? tr("caller") : LUI->call);
     if (paneShown)
         paneShown(LUI, runs, true);
@@ -336,6 +361,7 @@ void ListenSessions::showLocal(Ui_ListenSession* LUI, const QString& text, const
 {
     TextRuns runs;
     output.insertLocalText(LUI->textEdit, &LUI->pendingLine, text, colour, &runs);
+    noteLines(LUI, runs);
     logRuns(LUI, runs, QString::fromLatin1(OursMark));
     if (paneShown)
         paneShown(LUI, runs, false);
@@ -499,7 +525,7 @@ bool ListenSessions::sessionEventFilter(QObject* watched, QEvent* event)
                 LUI->layOut(LUI->sessionWindow->rect().size());
                 return false;
             }
-            QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+            ProfileSettings stored;
             stored.setValue(QString::fromLatin1(CallerWindowSizeKey), LUI->sessionWindow->size());
             // Closing can end the connection at once, and that changes the
             // lists: nothing more is walked.

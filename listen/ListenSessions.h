@@ -150,6 +150,10 @@ private:
     void endCallWait(Ui_ListenSession* LUI);
     void endSession(QTcpSocket* socket);
     void showReceived(Ui_ListenSession* LUI, const QByteArray& data);
+    // "Save Pane As..." of a session window.
+    void savePaneAs(Ui_ListenSession* LUI);
+    // The window's scrolled-back mark counts the lines of `runs`.
+    void noteLines(Ui_ListenSession* LUI, const TextRuns& runs);
     // The pane's text for its log; a file that fails is reported in the pane.
     // The program's own text in the window's pane, and in its log.
     void showLocal(Ui_ListenSession* LUI, const QString& text, const QColor& colour);

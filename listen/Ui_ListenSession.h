@@ -9,6 +9,7 @@
 #include <QMainWindow> // users of a record work with its window
 
 class FindBar;
+class PaneScrollMark;
 class QAction;
 class QLineEdit;
 class QMenuBar;
@@ -49,6 +50,7 @@ public:
     QMenuBar* menubar = nullptr;
     // Under the text pane while open; hidden, it takes no room.
     FindBar* findBar = nullptr;
+    PaneScrollMark* scrollMark = nullptr; // at the pane's foot while it is scrolled back
 
     // The connection this window carries; null once its caller has left.
     QTcpSocket* clientSocket = nullptr;

@@ -2,13 +2,12 @@
 
 #include "settings/DecimalReader.h"
 #include "settings/FontWeight.h"
-#include "settings/SettingsProfile.h"
+#include "settings/ProfileSettings.h"
 #include "settings/Utf8Cut.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStringList>
 #include <QVariant>
 
@@ -45,6 +44,8 @@ const QString TabNameKey = QStringLiteral("Name");
 const QString TabConnectedKey = QStringLiteral("Connected");
 const QString CurrentTabKey = QStringLiteral("CurrentTab");
 const QString ConnectRestoredTabsKey = QStringLiteral("ConnectRestoredTabs");
+const QString TerminalTimestampsKey = QStringLiteral("TerminalTimestamps");
+const QString MonitorTimestampsKey = QStringLiteral("MonitorTimestamps");
 
 constexpr char Separator = '|';
 
@@ -52,11 +53,20 @@ constexpr char Separator = '|';
 // other type; whatever it holds is taken as the text it most plainly is.
 QString textValue(const QVariant& value)
 {
-    if (value.type() == QVariant::StringList)
+    if (value.userType() == QMetaType::QStringList)
         return value.toStringList().join(QLatin1Char(','));
     if (value.canConvert<QString>())
         return value.toString();
     return QString();
+}
+
+// A stored timestamp format: one of the three names, else "off".
+QString timestampsValue(const QVariant& value)
+{
+    const QString text = textValue(value).trimmed().toLower();
+    if (text == QLatin1String("minutes") || text == QLatin1String("seconds"))
+        return text;
+    return QStringLiteral("off");
 }
 
 // A missing key gives its default; a value that is not a number gives 0.
@@ -69,7 +79,7 @@ int intValue(const QSettings& settings, const QString& key, int defaultValue)
     // QVariant's own conversion of text wraps numbers beyond int's range;
     // QString's refuses them, and a refused number gives 0 like any non-number.
     const int number =
-        value.type() == QVariant::String ? value.toString().toInt(&ok) : value.toInt(&ok);
+        value.userType() == QMetaType::QString ? value.toString().toInt(&ok) : value.toInt(&ok);
     return ok ? number : 0;
 }
 
@@ -138,12 +148,12 @@ QByteArray SettingsStore::knownCharset(const QString& stored)
 
 QString SettingsStore::fileName()
 {
-    return QSettings(SettingsProfile::organisation(), SettingsProfile::application()).fileName();
+    return ProfileSettings().fileName();
 }
 
 void SettingsStore::GetSettings()
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
 
     // Once the credential store fails to answer, the other entries are not
     // asked: each failed job costs a round trip, and the answer would be the same.
@@ -195,6 +205,8 @@ void SettingsStore::GetSettings()
     MacroButtons = intValue(settings, MacroButtonsKey, DefaultMacroButtons);
     readMacros(settings);
     ConnectRestoredTabs = intValue(settings, ConnectRestoredTabsKey, DefaultConnectRestoredTabs);
+    TerminalTimestamps = timestampsValue(settings.value(TerminalTimestampsKey));
+    MonitorTimestamps = timestampsValue(settings.value(MonitorTimestampsKey));
     readTabs(settings);
 }
 
@@ -433,13 +445,13 @@ bool SettingsStore::saveOnce()
     const QString path = fileName();
     bool saved = true;
     {
-        QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+        ProfileSettings settings;
         // Only what differs from the file is written, and the file only when
         // something does: saves come at every monitor command and toggle.
         int changes = 0;
         auto put = [&settings, &changes](const QString& key, const QVariant& value) {
             const QVariant stored = settings.value(key);
-            if (stored.isValid() && stored.type() != QVariant::StringList &&
+            if (stored.isValid() && stored.userType() != QMetaType::QStringList &&
                 stored.toString() == value.toString())
                 return;
             settings.setValue(key, value);
@@ -469,6 +481,8 @@ bool SettingsStore::saveOnce()
             listenAddress == ListenAddress::LocalHost ? ListenAddressLocalHost : ListenAddressAny);
         put(MacroButtonsKey, MacroButtons);
         put(ConnectRestoredTabsKey, ConnectRestoredTabs);
+        put(TerminalTimestampsKey, TerminalTimestamps);
+        put(MonitorTimestampsKey, MonitorTimestamps);
         // Macros and tabs are written as whole groups, when the file's differ.
         SettingsStore stored;
         stored.readMacros(settings);
@@ -514,7 +528,7 @@ bool SettingsStore::credentialStoreAvailable()
 
 PaneFontSettings SettingsStore::readPaneFont()
 {
-    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings settings;
     PaneFontSettings font;
     font.weight = intValue(settings, WeightKey, font.weight);
     font.pointSize = intValue(settings, PointSizeKey, font.pointSize);
@@ -535,7 +549,7 @@ PaneFontSettings SettingsStore::readPaneFont()
 
 void SettingsStore::writePaneFont(const PaneFontSettings& font)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.setValue(FontFamilyKey, font.family);
     settings.setValue(PointSizeKey, font.pointSize);
     settings.setValue(WeightKey, font.weight);
@@ -545,7 +559,7 @@ void SettingsStore::writePaneFont(const PaneFontSettings& font)
 
 QString SettingsStore::readPaneColours()
 {
-    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings settings;
     const QString stored = textValue(settings.value(PaneColoursKey)).trimmed().toLower();
     if (stored == QLatin1String("light") || stored == QLatin1String("dark"))
         return stored;
@@ -554,7 +568,7 @@ QString SettingsStore::readPaneColours()
 
 void SettingsStore::writePaneColours(const QString& scheme)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.setValue(PaneColoursKey, scheme);
     settings.sync();
 }

@@ -73,9 +73,9 @@ public:
     static constexpr int TabNameLimit = 60;
 
     // What a host's text that is not UTF-8 is read as, stored under
-    // "HostCharset%d" beside that host's "HostParams%d" value: a QTextCodec
-    // name, or CharsetUtf8Only for none. A missing or unknown value gives
-    // the default.
+    // "HostCharset%d" beside that host's "HostParams%d" value: the name of
+    // an 8-bit character set (as Qt's codecs name it), or CharsetUtf8Only for
+    // none. A missing or unknown value gives the default.
     static constexpr char CharsetWindows1252[] = "windows-1252";
     static constexpr char CharsetIBM437[] = "IBM437";
     static constexpr char CharsetUtf8Only[] = "utf-8";
@@ -124,6 +124,12 @@ public:
     const Macro& macroFor(int host, int slot) const;
     // The row of macro buttons under the input line is shown.
     int MacroButtons = DefaultMacroButtons;
+
+    // Timestamps at the heads of the lines of every tab's terminal and
+    // monitor panes: "off", "minutes" (HH:MM) or "seconds" (HH:MM:SS);
+    // anything else reads as "off".
+    QString TerminalTimestamps = QStringLiteral("off");
+    QString MonitorTimestamps = QStringLiteral("off");
 
     // The tabs of the last run, in order, and the one that was current;
     // whether those that were connected connect again at start.

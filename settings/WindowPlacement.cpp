@@ -1,10 +1,9 @@
 #include "settings/WindowPlacement.h"
 
-#include "settings/SettingsProfile.h"
+#include "settings/ProfileSettings.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QWidget>
 
 namespace {
@@ -34,7 +33,7 @@ QRect WindowPlacement::onScreen(const QRect& frame, const QVector<QRect>& screen
 
 void WindowPlacement::restore(QWidget* window, const QString& key)
 {
-    const QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    const ProfileSettings settings;
     const QByteArray kept = settings.value(key).toByteArray();
     if (kept.isEmpty() || !window->restoreGeometry(kept))
         return;
@@ -51,6 +50,6 @@ void WindowPlacement::restore(QWidget* window, const QString& key)
 
 void WindowPlacement::save(const QWidget* window, const QString& key)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.setValue(key, window->saveGeometry());
 }

@@ -14,13 +14,13 @@
 // show as replacement marks.
 class CharsetFallback {
 public:
-    // `name` is a QTextCodec name; a UTF-8 name means no fallback, an unknown
-    // one gives `defaultName`.
+    // `name` is "windows-1252" or "IBM437" (case does not matter); "UTF-8"
+    // means no fallback, any other name gives `defaultName`.
     CharsetFallback(const QByteArray& name, const char* defaultName);
 
     // The fallback's name, "UTF-8" when there is none.
-    QByteArray name() const { return codecName; }
-    bool none() const { return codecName.isEmpty(); }
+    QByteArray name() const { return charsetName; }
+    bool none() const { return charsetName.isEmpty(); }
 
     // Appends the text of `length` bytes to `out`. `complete` false: the
     // bytes may go on in a later call, so a UTF-8 character cut off at their
@@ -31,6 +31,6 @@ private:
     // One run of bytes from 0x80 up; `open`: it may go on in a later call.
     void decodeUpper(const uchar* bytes, int length, bool open, QString& out) const;
 
-    QByteArray codecName;
+    QByteArray charsetName;
     std::array<QChar, 128> upperHalf; // bytes 0x80 to 0xFF in the fallback
 };

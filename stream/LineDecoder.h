@@ -50,13 +50,13 @@ public:
     explicit LineDecoder(Kind kind);
     void setFlags(const int* bells, const qint32* enableColour, IdleBell* idleBell);
 
-    // The character set of bytes that are not valid UTF-8, a QTextCodec
-    // name. A UTF-8 name means none (invalid bytes show as replacement
+    // The character set of bytes that are not valid UTF-8, one of
+    // CharsetFallback's names. A UTF-8 name means none (invalid bytes show as replacement
     // marks); an unknown name gives the default. Text decoded from now on
     // uses it, the pending line too when it is replaced.
     static constexpr char DefaultCharset[] = "windows-1252";
     void setFallbackCharset(const QByteArray& name);
-    // The codec's name, "UTF-8" when there is no fallback.
+    // The fallback's name, "UTF-8" when there is none.
     QByteArray fallbackCharset() const;
 
     // Adds the runs for `length` bytes to `out`.

@@ -30,6 +30,13 @@ public:
     // program's own move: the following state stays.
     void scrollTo(int value);
     void scrollToEnd();
+    // The operator asks for the end (End, the scrolled-back mark, an
+    // emptied pane): the pane is there and follows again.
+    void follow()
+    {
+        isFollowing = true;
+        scrollToEnd();
+    }
 
     // Runs `change` (edits of the document, trims) as the program's own:
     // scroll bar moves during it leave the following state alone, and a

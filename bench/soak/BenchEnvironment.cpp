@@ -1,10 +1,9 @@
 #include "BenchEnvironment.h"
 
-#include "settings/SettingsProfile.h"
+#include "settings/ProfileSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,7 +63,7 @@ QString BenchEnvironment::problem()
 bool BenchEnvironment::writeSettings(quint16 port, const QByteArray& user,
                                      const QString& receiveDirectory, QString* error)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     const QString folder = QDir(environment("XDG_CONFIG_HOME")).absolutePath() + '/';
     if (!QFileInfo(settings.fileName()).absoluteFilePath().startsWith(folder)) {
         *error = QStringLiteral("the settings file %1 is not in XDG_CONFIG_HOME")

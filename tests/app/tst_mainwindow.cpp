@@ -19,11 +19,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -284,7 +284,8 @@ void TestMainWindow::initialStates()
                                "&YAPP", "&Tabs", "&Help"}));
     QCOMPARE(Texts(FindMenu(&window, "&Edit")),
              (QStringList{"Copy", "Paste into the Input Line", "Select All of the Pane", QString(),
-                          "Find...", "Find Next", "Find Previous"}));
+                          "Find...", "Find Next", "Find Previous", QString(), "Clear Pane",
+                          "Save Pane As..."}));
     QCOMPARE(Texts(FindMenu(&window, "&Help")),
              (QStringList{"Keyboard Shortcuts", "About Morvane"}));
     QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
@@ -471,8 +472,8 @@ void TestMainWindow::fontDialogOpensOnThePaneFont_data()
         "[General]\nFontFamily=DejaVu Sans Mono\nPointSize=12\nWeight=75\n");
     QTest::newRow("an italic font") << QByteArray(
         "[General]\nFontFamily=DejaVu Sans Mono\nItalic=true\nPointSize=11\nWeight=50\n");
-    QTest::newRow("a plain font of a family the dialog lists") << QByteArray(
-        "[General]\nFontFamily=DejaVu Sans Mono\nPointSize=10\nWeight=50\n");
+    QTest::newRow("a plain font of a family the dialog lists")
+        << QByteArray("[General]\nFontFamily=DejaVu Sans Mono\nPointSize=10\nWeight=50\n");
 }
 
 // The dialog shows the font the panes show, and OK without a change leaves

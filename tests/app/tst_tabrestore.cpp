@@ -129,6 +129,12 @@ void TestTabRestore::tabsComeBackInOrderAndConnect()
     QCOMPARE(window->session(2).host(), 1);
     QCOMPARE(window->currentIndex(), 1);
     QCOMPARE(window->tabName(1), QStringLiteral("Quiet one"));
+    // The tab bar, shown before the window was, has its place below the
+    // menu bar across the window.
+    auto* bar = window->findChild<QTabBar*>(QStringLiteral("sessionTabs"));
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->geometry().top() >= window->menuWidget()->geometry().bottom());
+    QCOMPARE(bar->geometry().width(), window->width());
     QVERIFY(window->tabText(1).endsWith(QStringLiteral("Quiet one")));
     // The connected ones log in again; the other stays idle.
     QVERIFY(first->waitForBytes(Login.size() + MonitorOn.size()));

@@ -1,9 +1,9 @@
 #include "settings/FontWeight.h"
 #include "settings/PaneFont.h"
 
+#include "SettingsFixture.h"
 #include "TestSettings.h"
 
-#include <QFile>
 #include <QFont>
 #include <QtTest>
 
@@ -26,14 +26,6 @@ private slots:
 };
 
 namespace {
-QByteArray fixture(const QString& name)
-{
-    QFile file(QStringLiteral(MORVANE_FONT_FIXTURES "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("no fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
 QString thisQt()
 {
     return QStringLiteral("qt%1").arg(QT_VERSION_MAJOR);
@@ -116,7 +108,7 @@ void TestPaneFont::fileReadsTheSameUnderEitherQt()
     QFETCH(int, pointSize);
     QFETCH(int, weight);
     QFETCH(bool, italic);
-    TestSettings::writeRawFile(fixture(file));
+    TestSettings::writeRawFile(SettingsFixture(file));
     const QFont font = PaneFont::stored();
     QCOMPARE(font.family(), family);
     QCOMPARE(font.pointSize(), pointSize);
@@ -145,7 +137,7 @@ void TestPaneFont::thisBuildWritesItsCapturedFile()
     QFETCH(QString, file);
     QFETCH(QFont, font);
     PaneFont::store(font);
-    QCOMPARE(TestSettings::rawFile(), fixture(file));
+    QCOMPARE(TestSettings::rawFile(), SettingsFixture(file));
 }
 
 void TestPaneFont::fontComesBackAsItWasChosen()

@@ -1,22 +1,21 @@
 #include "TestSettings.h"
 
-#include "settings/SettingsProfile.h"
+#include "settings/ProfileSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace TestSettings {
 
 QString path()
 {
-    return QSettings(SettingsProfile::organisation(), SettingsProfile::application()).fileName();
+    return ProfileSettings().fileName();
 }
 
 void clear()
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.clear();
     settings.sync();
     QFile::remove(path());
@@ -24,12 +23,12 @@ void clear()
 
 QVariant value(const QString& key)
 {
-    return QSettings(SettingsProfile::organisation(), SettingsProfile::application()).value(key);
+    return ProfileSettings().value(key);
 }
 
 void setValue(const QString& key, const QVariant& value)
 {
-    QSettings settings(SettingsProfile::organisation(), SettingsProfile::application());
+    ProfileSettings settings;
     settings.setValue(key, value);
     settings.sync();
 }

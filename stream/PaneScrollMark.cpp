@@ -1,0 +1,106 @@
+#include "stream/PaneScrollMark.h"
+
+#include "stream/PaneFollow.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+PaneScrollMark::PaneScrollMark(QPlainTextEdit* pane) : QWidget(pane), pane(pane)
+{
+    setObjectName(QStringLiteral("scrollMark"));
+    // The follower first: its view of each scroll bar move is settled
+    // before this one looks at it.
+    PaneFollow::of(pane);
+    button = new QPushButton(this);
+    button->setObjectName(QStringLiteral("scrollMarkButton"));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, this, &PaneScrollMark::follow);
+    QScrollBar* bar = pane->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &PaneScrollMark::update);
+    connect(bar, &QScrollBar::rangeChanged, this, &PaneScrollMark::update);
+    pane->installEventFilter(this);
+    hide();
+}
+
+QString PaneScrollMark::text() const
+{
+    return newLines == 1 ? tr("1 new line below \u2014 End to follow")
+                         : tr("%1 new lines below \u2014 End to follow").arg(newLines);
+}
+
+void PaneScrollMark::linesAdded(int lines)
+{
+    if (!pane || lines <= 0 || PaneFollow::of(pane)->following())
+        return;
+    newLines += lines;
+    update();
+}
+
+void PaneScrollMark::runsAdded(const TextRuns& runs)
+{
+    int lines = 0;
+    for (const TextRun& run : runs)
+        lines += run.kind == TextRun::Kind::ParagraphEnd ? 1 : 0;
+    linesAdded(lines);
+}
+
+void PaneScrollMark::reset()
+{
+    newLines = 0;
+    update();
+}
+
+void PaneScrollMark::follow()
+{
+    if (!pane)
+        return;
+    PaneFollow::of(pane)->follow();
+    update();
+}
+
+void PaneScrollMark::update()
+{
+    if (!pane)
+        return;
+    if (PaneFollow::of(pane)->following())
+        newLines = 0;
+    const bool shown = newLines > 0;
+    if (shown) {
+        button->setText(text());
+        place();
+    }
+    if (shown != isVisible())
+        setVisible(shown);
+}
+
+void PaneScrollMark::place()
+{
+    const QRect view = pane->viewport()->geometry();
+    const int height = sizeHint().height();
+    setGeometry(view.left(), view.bottom() + 1 - height, view.width(), height);
+    raise();
+}
+
+bool PaneScrollMark::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pane) {
+        if (event->type() == QEvent::Resize && isVisible())
+            place();
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_End && !(key->modifiers() & Qt::ShiftModifier)) {
+                follow();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "stream/TextRun.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The bar at the foot of a pane that does not follow its end: "N new lines
+// below — End to follow". A click on it, or End in the pane, takes the pane
+// back to its end and to following. The pane's writer tells it how many
+// lines it added; the count starts again each time the pane follows again.
+class PaneScrollMark : public QWidget {
+    Q_OBJECT
+public:
+    // A child of `pane`, over the foot of its view.
+    explicit PaneScrollMark(QPlainTextEdit* pane);
+
+    // `lines` new lines were written to the pane; counted while it does not
+    // follow its end.
+    void linesAdded(int lines);
+    // The lines `runs` end, written to the pane.
+    void runsAdded(const TextRuns& runs);
+    // The pane was emptied.
+    void reset();
+    // The new lines counted so far; 0 while following.
+    int count() const { return newLines; }
+    QString text() const;
+    // Back to the end, following: what a click and End do.
+    void follow();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void update();
+    void place();
+
+    QPointer<QPlainTextEdit> pane;
+    QPushButton* button;
+    int newLines = 0;
+};
