@@ -77,6 +77,10 @@ void FindBar::setPane(QPlainTextEdit* pane, const QString& name)
     paneLabel->setText(name.isEmpty() ? tr("Find:") : tr("Find in %1:").arg(name));
     if (pane == target)
         return;
+    // The pane left behind follows again if it did; the new one is asked.
+    if (target && followedBefore)
+        PaneFollow::of(target)->follow();
+    followedBefore = !isHidden() && pane && PaneFollow::of(pane)->following();
     if (target)
         target->setExtraSelections({});
     for (const QMetaObject::Connection& c : qAsConst(paneConnections))
@@ -116,6 +120,7 @@ void FindBar::open()
     text->setFocus(Qt::ShortcutFocusReason);
     text->selectAll();
     if (wasHidden) {
+        followedBefore = target && PaneFollow::of(target)->following();
         emit shownChanged(true);
         search();
     }
@@ -132,6 +137,10 @@ void FindBar::dismiss()
     current = QTextCursor();
     currentMatch = -1;
     hide();
+    // A pane that followed its end before the search follows it again.
+    if (target && followedBefore)
+        PaneFollow::of(target)->follow();
+    followedBefore = false;
     emit shownChanged(false);
     if (returnFocus)
         returnFocus->setFocus(Qt::OtherFocusReason);
@@ -142,6 +151,12 @@ int FindBar::firstVisiblePosition() const
     return target->cursorForPosition(QPoint(0, 0)).position();
 }
 
+int FindBar::lastVisiblePosition() const
+{
+    const QRect view = target->viewport()->rect();
+    return target->cursorForPosition(view.bottomRight()).position();
+}
+
 void FindBar::search()
 {
     refreshTimer.stop();
@@ -150,11 +165,20 @@ void FindBar::search()
     // Text still waiting for its batch must be in the layout before a match
     // is scrolled to.
     PaneAppender::settle(target);
-    // Typing on keeps the match where it is when it still matches; a new
-    // search starts from the top of the view.
-    const int from = current.hasSelection() ? current.selectionStart() : firstVisiblePosition();
+    // A new search starts at the newest match the view shows or has above
+    // it (the newest of all in a pane that follows its end); typing on
+    // keeps the match where it is when it still matches, else takes the
+    // nearest one before it.
     matches = PaneSearch(target->document(), text->text(), caseSensitivity());
-    choose(matches.nextFrom(from), true);
+    int index = -1;
+    if (current.hasSelection()) {
+        index = matches.indexAt(current.selectionStart());
+        if (index < 0)
+            index = matches.previousBefore(current.selectionStart());
+    } else {
+        index = matches.previousBefore(lastVisiblePosition() + 1);
+    }
+    choose(index, true);
 }
 
 void FindBar::refresh()

@@ -19,7 +19,9 @@ class QToolButton;
 // match is shown, text arriving in the pane moves neither the view nor the
 // current match, so the pane stops following its end (see PaneFollow); the
 // highlights and the count catch up with the new text a moment later.
-// Escape hides the bar and hands the focus back to the input line.
+// A search starts at the newest match in view or above it. Escape hides the
+// bar and hands the focus back to the input line; a pane that followed its
+// end before the search follows it again.
 class FindBar : public QWidget {
     Q_OBJECT
 public:
@@ -76,6 +78,7 @@ private:
     bool handleKey(QKeyEvent* key);
     Qt::CaseSensitivity caseSensitivity() const;
     int firstVisiblePosition() const;
+    int lastVisiblePosition() const;
 
     QLabel* paneLabel;
     QLineEdit* text;
@@ -96,6 +99,7 @@ private:
     // While a match is shown the scroll bar is held where the operator
     // last left it: a range change (new text, a trim) is put back.
     bool holding = false;
+    bool followedBefore = false; // the pane followed its end when the bar opened
     bool restoring = false;
     bool restorePending = false; // the follower's last move is still to undo
     int heldValue = 0;

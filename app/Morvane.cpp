@@ -1,3 +1,4 @@
+#include "stream/PaneAppender.h"
 #include "app/Morvane.h"
 
 #include "access/AnnouncementRegion.h"
@@ -80,6 +81,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     showTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
+    PaneAppender::setMaxLines(settings.ScrollbackLines);
     settings.saveFailed = [this](const QString& path) {
         showLocalLine(tr("Settings could not be saved to %1\r").arg(path));
     };
@@ -223,6 +225,7 @@ void Morvane::buildMenus()
         addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
     buildPaneColoursMenu();
+    setupMenu->addAction(tr("Scrollback..."), this, &Morvane::setScrollback);
     keepLogsAction = addSetting(setupMenu, QStringLiteral("Keep Logs"), settings.KeepLogs);
     notifyCallsAction =
         addSetting(setupMenu, QStringLiteral("Notify When My Call Appears"), settings.NotifyCalls);
@@ -277,7 +280,8 @@ void Morvane::buildMenus()
         portActions[i] = port;
         port->setVisible(false);
     }
-    monitorMenu->addSeparator();
+    portsEnd = monitorMenu->addSeparator();
+    keepHiddenOut(monitorMenu, {portActions.begin(), portActions.end()}, portsEnd);
     heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
     heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
@@ -495,6 +499,19 @@ void Morvane::updateConnectEntries()
     }
     // A menu with nothing in it would open as an empty strip.
     noHostsHint->setVisible(uses.isEmpty());
+    keepHiddenOut(connectMenu, {connectEntries.begin(), connectEntries.end()}, nullptr);
+    keepHiddenOut(connectMenu, {noHostsHint}, nullptr);
+}
+
+void Morvane::keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before)
+{
+    // A screen reader lists every item a menu holds, shown or not: hidden
+    // ones stay out of it, and come back in their places when shown.
+    for (QAction* item : items)
+        menu->removeAction(item);
+    for (QAction* item : items)
+        if (item->isVisible())
+            menu->insertAction(before, item);
 }
 
 // ---- Tabs ----
@@ -937,8 +954,11 @@ void Morvane::SetPortAction(int index, const QString& text, bool visible, bool c
         return;
     QAction* port = portActions[index];
     port->setText(text);
-    port->setVisible(visible);
     port->setChecked(checked);
+    if (port->isVisible() != visible) {
+        port->setVisible(visible);
+        keepHiddenOut(monitorMenu, {portActions.begin(), portActions.end()}, portsEnd);
+    }
 }
 
 void Morvane::OnMenuToggle(QAction* action)
@@ -1132,6 +1152,20 @@ bool Morvane::speaking() const
 void Morvane::cancelTransfer()
 {
     nodeSession().cancelTransfer();
+}
+
+void Morvane::setScrollback()
+{
+    bool ok = false;
+    const int lines = QInputDialog::getInt(
+        this, tr("Scrollback"),
+        tr("Lines each pane keeps (fewer for a machine with little memory):"),
+        settings.ScrollbackLines, Scrollback::MinLines, Scrollback::MaxLines, 10000, &ok);
+    if (!ok || lines == settings.ScrollbackLines)
+        return;
+    settings.ScrollbackLines = lines;
+    settings.SaveSettings();
+    PaneAppender::setMaxLines(lines);
 }
 
 void Morvane::setTransferTimeout()

@@ -54,6 +54,10 @@ public:
     void WriteToTerminalPane(const char* data, int length);
     // The port item of "&Monitor", as the current session's port list sets it.
     void SetPortAction(int index, const QString& text, bool visible, bool checked);
+    // The port item and the host entry of "&Connect"; the menus hold only
+    // those that are shown.
+    QAction* portAction(int index) const { return portActions[size_t(index)]; }
+    QAction* connectEntry(int index) const { return connectEntries[size_t(index)]; }
     void LayoutPanes(const QRect& rect);
 
     // Told of every protocol pause of every session, which then lasts no
@@ -133,6 +137,8 @@ private slots:
     void cancelTransfer();
     void about();
     void setTransferTimeout();
+    // Setup > Scrollback: the lines every pane keeps.
+    void setScrollback();
 
 private:
     struct Tab {
@@ -162,6 +168,9 @@ private:
     QAction* addSetting(QMenu* menu, const QString& text, int& value,
                         std::function<void()> after = nullptr);
     void OnMenuToggle(QAction* action);
+    // Puts the shown ones of `items` into `menu` before `before` (null: at
+    // its end), in their order, and takes the hidden ones out.
+    void keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before);
     void setHostMenuTexts(int i, const QString& name);
     // "&Connect": each host entry's text, free ones hidden.
     void updateConnectEntries();
@@ -241,6 +250,7 @@ private:
     QAction* enableColourAction = nullptr;
     QAction* heardAction = nullptr;
     std::array<QAction*, MonitorLimits::PortCount> portActions{};
+    QAction* portsEnd = nullptr; // the separator after the port items
     QAction* sendFileAction = nullptr;
     QAction* setReceiveDirAction = nullptr;
     QAction* cancelTransferAction = nullptr;

@@ -583,8 +583,11 @@ void SessionView::sayState()
     }
     if (kind == stateKind)
         return;
+    // After a transfer the link is as it was: its end is said by transferFinished.
+    const bool afterTransfer =
+        stateKind == QLatin1String("transfer") && kind == QLatin1String("connected");
     stateKind = kind;
-    if (announcer && isVisible() && speakText && speakText())
+    if (!afterTransfer && announcer && isVisible() && speakText && speakText())
         announcer->state(said);
 }
 

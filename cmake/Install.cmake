@@ -66,6 +66,24 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/morvane.svg
   RENAME ${MORVANE_APP_ID}.svg
   COMPONENT ${MORVANE_INSTALL_COMPONENT})
 
+set(MORVANE_PACKAGE_MAINTAINER "Morvane developers <morvane@vantorel.invalid>"
+  CACHE STRING "Maintainer field of the Debian package: Name <address>")
+
+# Debian keeps a package's changelog in /usr/share/doc/<package>, compressed:
+# changelog.gz, as the package is made here (a native package). Its date is
+# the build's, or SOURCE_DATE_EPOCH's when that is set.
+string(TIMESTAMP MORVANE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${morvane_packaging_dir}/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${MORVANE_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/packaging/changelog
+          > ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(morvane_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morvane
+  COMPONENT ${MORVANE_INSTALL_COMPONENT})
+
 # Debian keeps a package's licence in /usr/share/doc/<package>/copyright.
 if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE
@@ -75,9 +93,6 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
 endif()
 
 # The Debian package.
-set(MORVANE_PACKAGE_MAINTAINER "Morvane developers <morvane@vantorel.invalid>"
-  CACHE STRING "Maintainer field of the Debian package: Name <address>")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvane)
 set(CPACK_PACKAGE_VENDOR Vantorel)

@@ -2,13 +2,15 @@
 # check-package.sh BUILD_DIR: makes the Debian package in BUILD_DIR and checks
 # it as an operator's machine would see it:
 #   - the control fields (name, version, architecture, section, maintainer) and
-#     a Depends that names the package of every library the program links;
+#     a Depends that names the package of every library the program links,
+#     those of the Qt the build chose (MORVANE_QT) and none of the other's;
 #   - the file list holds the program, the desktop entry, the metainfo, the
 #     manual page and the icon in every size, and no development tool;
 #   - unpacked, the desktop entry passes desktop-file-validate, the metainfo
 #     passes appstreamcli, and entry, metainfo, program and icon agree; the
 #     manual page renders without warnings, carries the package's version and
 #     describes every option the program's --help lists;
+#   - Debian's lintian finds no error in it;
 #   - dpkg installs it into a scratch root and removes it cleanly;
 #   - `cmake --install BUILD_DIR --prefix P` puts the same files under P.
 # Exits non-zero with a message for each failed check.
@@ -53,6 +55,7 @@ need objdump binutils
 need ldd libc-bin
 need gzip gzip
 need groff groff-base
+need lintian lintian
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/morvane-package.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
@@ -65,7 +68,7 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 arch=$(dpkg --print-architecture)
 
 # --- Build the program, then the package from it ---------------------------
-if ! cmake --build "$build" --target morvane morvane_manpage >"$tmp/build.log" 2>&1; then
+if ! cmake --build "$build" --target morvane morvane_manpage morvane_changelog >"$tmp/build.log" 2>&1; then
   tail -n 40 "$tmp/build.log" >&2
   die "the program or its manual page (targets morvane, morvane_manpage) does not build in $build"
 fi
@@ -96,12 +99,37 @@ field Maintainer | grep -Eq '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' ||
 depends=$(field Depends)
 [ -n "$depends" ] || fail "the package declares no Depends (dpkg-shlibdeps did not run?)"
 
+# The Qt the build chose, and its packages' names.
+qt=$(sed -n 's/^MORVANE_QT:[A-Z]*=//p' "$build/CMakeCache.txt")
+case $qt in
+  5) qt_core=libqt5core5a other_qt=libqt6 ;;
+  6) qt_core=libqt6core6 other_qt=libqt5 ;;
+  *) die "$build/CMakeCache.txt names no Qt major version (MORVANE_QT is '$qt')" ;;
+esac
+depends_names=$(echo "$depends" | tr ',|' '\n' | sed 's/^ *//; s/[ (].*//')
+echo "$depends_names" | grep -qx "$qt_core" || fail "Depends does not name $qt_core (Qt $qt): $depends"
+echo "$depends_names" | grep -qx "libqt${qt}keychain1" ||
+  fail "Depends does not name libqt${qt}keychain1 (Qt $qt's keychain): $depends"
+if echo "$depends_names" | grep -q "^$other_qt"; then
+  fail "a Qt $qt package depends on the other Qt: $depends"
+fi
+
+# --- lintian -----------------------------------------------------------------
+if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1; then
+  grep -v 'running with root privileges' "$tmp/lintian.log" >&2
+  fail "lintian finds errors in the package"
+elif grep -q '^[WE]: ' "$tmp/lintian.log"; then
+  note "lintian says:"
+  grep '^[WE]: ' "$tmp/lintian.log"
+fi
+
 # --- File list -------------------------------------------------------------
 dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$tmp/list"
 shipped="/usr/bin/morvane
 /usr/share/applications/$app_id.desktop
 /usr/share/metainfo/$app_id.metainfo.xml
 /usr/share/man/man1/morvane.1.gz
+/usr/share/doc/$package/changelog.gz
 /usr/share/icons/hicolor/scalable/apps/$app_id.svg"
 for s in $icon_sizes; do
   shipped="$shipped
@@ -231,7 +259,7 @@ if [ -x "$bin" ]; then
     done
     if [ -z "$owner" ]; then
       fail "no installed package owns $path ($soname)"
-    elif ! echo "$depends" | tr ',|' '\n' | sed 's/^ *//; s/[ (].*//' | grep -qx "$owner"; then
+    elif ! echo "$depends_names" | grep -qx "$owner"; then
       fail "the program links $soname from $owner, which Depends does not name"
     fi
   done

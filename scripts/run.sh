@@ -5,10 +5,19 @@
 # host entry 0 pointing at the simulator; later runs leave it as you changed it.
 # Your default profile, every other profile and your keyring are not touched:
 # Morvane runs without a session bus, so the demo keeps any password in its file.
+#
+# Qt 5 by default; MORVANE_QT=6 ./scripts/run.sh builds and runs the Qt 6
+# build instead (in build/release-qt6), with the same profile.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+qt=${MORVANE_QT:-5}
+case $qt in
+  5) release="$top/build/release" ;;
+  6) release="$top/build/release-qt6" ;;
+  *) echo "MORVANE_QT is $qt; it must be 5 or 6" >&2; exit 2 ;;
+esac
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DMORVANE_TESTS=OFF
+"$top/scripts/build.sh" "$release" -DCMAKE_BUILD_TYPE=Release -DMORVANE_TESTS=OFF -DMORVANE_QT="$qt"
 
 profile=demo
 conf="${XDG_CONFIG_HOME:-$HOME/.config}/Vantorel/MORVANE-$profile.conf"
@@ -26,7 +35,7 @@ if [ -f "$conf" ]; then
 fi
 
 log="$demo/nodesim.log"
-"$top/build/release/tools/nodesim/morvane-nodesim" --port "$port" --files "$demo/files" >"$log" 2>&1 &
+"$release/tools/nodesim/morvane-nodesim" --port "$port" --files "$demo/files" >"$log" 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null || true' EXIT INT TERM
 listening=""
@@ -55,8 +64,9 @@ HostParams0=127.0.0.1|$port|G0DEMO||
 CurrentHost=0
 CONF
 fi
+echo "Morvane built with Qt $qt ($release)."
 echo "Node simulator on 127.0.0.1:$port. In Morvane choose Connect, then 127.0.0.1."
 echo "Type ? for the simulator's commands. The demo profile's settings: $conf"
 # No session bus: the real keyring is never asked for the demo's passwords.
 env DBUS_SESSION_BUS_ADDRESS="unix:path=$demo/no-bus" \
-    "$top/build/release/app/morvane" --profile "$profile"
+    "$release/app/morvane" --profile "$profile"

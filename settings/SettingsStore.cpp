@@ -4,6 +4,7 @@
 #include "settings/FontWeight.h"
 #include "settings/ProfileSettings.h"
 #include "settings/Utf8Cut.h"
+#include "stream/Scrollback.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ const QString ListenPortKey = QStringLiteral("listenPort");
 const QString ListenEnableKey = QStringLiteral("listenEnable");
 const QString ListenMaxSessionsKey = QStringLiteral("listenMaxSessions");
 const QString YappTimeoutKey = QStringLiteral("YAPPTimeout");
+const QString ScrollbackKey = QStringLiteral("ScrollbackLines");
 const QString ListenAddressKey = QStringLiteral("listenAddress");
 // The stored forms of ListenAddress; any other text is the default, Any.
 const QString ListenAddressAny = QStringLiteral("any");
@@ -199,6 +201,11 @@ void SettingsStore::GetSettings()
     if (YAPPTimeout < 0)
         YAPPTimeout = DefaultYAPPTimeout;
     YAPPTimeout = qMin(YAPPTimeout, YAPPTimeoutLimit);
+    // Nothing usable (not a number, 0 or less) is the default.
+    ScrollbackLines = intValue(settings, ScrollbackKey, Scrollback::DefaultLines);
+    if (ScrollbackLines <= 0)
+        ScrollbackLines = Scrollback::DefaultLines;
+    ScrollbackLines = qBound(Scrollback::MinLines, ScrollbackLines, Scrollback::MaxLines);
     listenAddress = textValue(settings.value(ListenAddressKey)) == ListenAddressLocalHost
                         ? ListenAddress::LocalHost
                         : ListenAddress::Any;
@@ -477,6 +484,7 @@ bool SettingsStore::saveOnce()
         put(ListenEnableKey, listenEnable);
         put(ListenMaxSessionsKey, listenMaxSessions);
         put(YappTimeoutKey, YAPPTimeout);
+        put(ScrollbackKey, ScrollbackLines);
         put(ListenAddressKey,
             listenAddress == ListenAddress::LocalHost ? ListenAddressLocalHost : ListenAddressAny);
         put(MacroButtonsKey, MacroButtons);

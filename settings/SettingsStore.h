@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stream/Scrollback.h"
+
 #include "settings/CredentialStore.h"
 #include "settings/HostParams.h"
 #include "settings/MacroTable.h"
@@ -114,6 +116,8 @@ public:
     int listenMaxSessions = DefaultListenMaxSessions; // 1 to ListenMaxSessionsLimit
     // A transfer that hears nothing from the far station this long is cancelled.
     int YAPPTimeout = DefaultYAPPTimeout;
+    // Lines each pane keeps, "ScrollbackLines" (see Scrollback for the bounds).
+    int ScrollbackLines = Scrollback::DefaultLines;
     ListenAddress listenAddress = ListenAddress::Any;
 
     // Macros of the function keys: the program's own, and each host entry's,

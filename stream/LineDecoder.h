@@ -35,7 +35,7 @@ class LineDecoder {
 public:
     enum class Kind { Terminal, Monitor };
 
-    static constexpr int MaxParagraph = 16000; // characters
+    static constexpr int MaxParagraph = TextRun::MaxParagraph;
     static constexpr int PendingKeep = 8000;   // bytes of an incomplete line that can be replaced
     static constexpr int CarryLimit = 2000;    // bytes an incomplete monitor line waits with
     static constexpr quint32 MonitorBlue = 0xFF0000C0; // code 0x11

@@ -8,19 +8,32 @@
 
 namespace {
 
-// Paragraph ends go in as U+2029: QTextCursor::insertText joins a CR followed
-// by LF into one paragraph end, which would make a joined insert differ from
-// line-by-line inserts when the node sends CR LF.
-constexpr QChar ParagraphEnd(0x2029);
-
-bool sameColour(const QColor& a, const QColor& b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid();
-    return a.rgba() == b.rgba();
-}
+// Paragraph ends go in as the separator, not as CR: a joined insert would
+// otherwise differ from line-by-line inserts when the node sends CR LF.
+constexpr QChar ParagraphEnd = TextRun::ParagraphSeparator;
 
 } // namespace
+
+namespace {
+int scrollbackLines = Scrollback::DefaultLines;
+constexpr int MaxTrimBatch = 5000;
+} // namespace
+
+int PaneAppender::maxLines()
+{
+    return scrollbackLines;
+}
+
+int PaneAppender::trimBatch()
+{
+    return qBound(1, scrollbackLines / 10, MaxTrimBatch);
+}
+
+void PaneAppender::setMaxLines(int lines)
+{
+    scrollbackLines = qBound(Scrollback::MinLines, lines, Scrollback::MaxLines);
+    PaneBatch::trimAll();
+}
 
 PaneAppender::PaneAppender(QPlainTextEdit* pane)
     : pane(pane), batch(PaneBatch::open(pane)), paragraphLength(lastParagraphLength())
@@ -47,16 +60,11 @@ void PaneAppender::settle(QPlainTextEdit* pane)
     PaneBatch::settle(pane);
 }
 
-bool PaneAppender::documentEmpty() const
-{
-    return run.isEmpty() && pane->document()->isEmpty();
-}
-
-int PaneAppender::insert(const QString& text, const QColor& colour)
+int PaneAppender::insert(const QString& text, quint32 colour)
 {
     if (text.isEmpty())
         return 0;
-    if (!run.isEmpty() && !sameColour(colour, runColour))
+    if (!run.isEmpty() && colour != runColour)
         flush();
     if (run.isEmpty())
         runColour = colour;
@@ -85,13 +93,6 @@ int PaneAppender::insert(const QString& text, const QColor& colour)
         from = chars[end] == QLatin1Char('\r') ? end + 1 : end;
     }
     return run.size() - before;
-}
-
-void PaneAppender::appendParagraph(const QString& text, const QColor& colour)
-{
-    if (!documentEmpty())
-        insert(QString(QLatin1Char('\r')), colour);
-    insert(text, colour);
 }
 
 void PaneAppender::flush()
@@ -126,6 +127,6 @@ void PaneAppender::finish()
     flush();
     // A flood can bring far more than the scrollback in one settle interval;
     // it is trimmed as it goes, so the pane never holds much more.
-    if (pane->document()->blockCount() > MaxLines + TrimBatch)
+    if (pane->document()->blockCount() > maxLines() + trimBatch())
         batch->settleNow();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "stream/PaneFollow.h"
+#include "stream/Scrollback.h"
+#include "stream/TextRun.h"
 
 #include <QColor>
 #include <QString>
@@ -12,8 +14,8 @@ class QPlainTextEdit;
 // document through a cursor of its own, so the operator's cursor and selection
 // are never moved or replaced; a pane that follows its end (see PaneFollow)
 // shows the new text, one scrolled back keeps its view. Scrollback is
-// bounded: once a pane holds more than MaxLines paragraphs the oldest are
-// removed, TrimBatch at a time, keeping a scrolled back view on the same
+// bounded: once a pane holds more than maxLines() paragraphs the oldest are
+// removed, trimBatch() at a time, keeping a scrolled back view on the same
 // lines. No paragraph grows past MaxParagraph characters: text without a
 // line end goes on in a new paragraph, as a paragraph is laid out again
 // whenever text is added to it.
@@ -26,10 +28,14 @@ class QPlainTextEdit;
 // at settle().
 class PaneAppender {
 public:
-    static constexpr int MaxLines = 50000;
-    static constexpr int TrimBatch = 5000;
+    // The lines every pane keeps (the scrollback setting); a new value
+    // trims every pane that holds more at once.
+    static int maxLines();
+    static void setMaxLines(int lines);
+    // Lines removed at a time: a tenth of the scrollback, 5,000 at most.
+    static int trimBatch();
     static constexpr int BottomSlack = PaneFollow::BottomSlack;
-    static constexpr int MaxParagraph = 16000; // characters
+    static constexpr int MaxParagraph = TextRun::MaxParagraph;
 
     explicit PaneAppender(QPlainTextEdit* pane);
     // Inserts what is still held, as finish() does.
@@ -40,11 +46,12 @@ public:
     // Whether the pane follows its end.
     bool atBottom() const;
 
-    // Inserts `text` at the end in `colour`; a CR ends a paragraph, and so
-    // does a paragraph that is full. An invalid colour inserts in the pane's
-    // own text colour. Returns the characters added to the document: those
-    // of `text` and the paragraph ends added for full paragraphs.
-    int insert(const QString& text, const QColor& colour);
+    // Inserts `text` at the end in `colour` (AARRGGBB as the node gave it,
+    // made readable on the pane's background; TextRun::NoColour: the pane's
+    // own text colour); a CR ends a paragraph, and so does a paragraph that
+    // is full. Returns the characters added to the document: those of
+    // `text` and the paragraph ends added for full paragraphs.
+    int insert(const QString& text, quint32 colour);
     // Starts a new paragraph, then inserts (QPlainTextEdit::append semantics).
     void appendParagraph(const QString& text, const QColor& colour);
     // Removes the last `count` characters of the document (a pending line as
@@ -61,12 +68,11 @@ public:
 
 private:
     void flush();
-    bool documentEmpty() const;
     int lastParagraphLength() const;
 
     QPlainTextEdit* pane;
     PaneBatch* batch;
     QString run;
-    QColor runColour;
+    quint32 runColour = 0;
     int paragraphLength; // characters of the last paragraph, the run's included
 };

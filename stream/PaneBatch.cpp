@@ -2,14 +2,18 @@
 
 #include "stream/PaneAppender.h"
 #include "stream/PaneFollow.h"
+#include "stream/ReadableColour.h"
+#include "stream/TextRun.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QTimer>
 
@@ -91,24 +95,40 @@ PaneBatch* PaneBatch::open(QPlainTextEdit* pane)
     return batch;
 }
 
+void PaneBatch::trimAll()
+{
+    const QList<PaneBatch*> all = batches().values();
+    for (PaneBatch* batch : all) {
+        batch->settleNow();
+        batch->follow->ownChange([batch] { batch->trim(); });
+    }
+}
+
 void PaneBatch::settle(QPlainTextEdit* pane)
 {
     if (PaneBatch* batch = batches().value(pane))
         batch->settleNow();
 }
 
-const QTextCharFormat& PaneBatch::format(const QColor& colour)
+const QTextCharFormat& PaneBatch::format(quint32 colour)
 {
-    const quint64 key = colour.isValid() ? quint64(colour.rgba()) : NoColourKey;
-    auto it = formats.constFind(key);
+    const quint32 background = pane->palette().color(QPalette::Base).rgba();
+    if (background != formatsBackground) {
+        formats.clear();
+        formatsBackground = background;
+    }
+    auto it = formats.constFind(colour);
     if (it == formats.constEnd()) {
         QTextCharFormat format;
-        if (colour.isValid())
-            format.setForeground(QBrush(colour));
+        if (colour != TextRun::NoColour) {
+            format.setForeground(
+                QBrush(QColor::fromRgba(ReadableColour::readable(colour, background))));
+            format.setProperty(OwnColourProperty, colour);
+        }
         // The node has 256 colours at most; a bound keeps it small anyway.
         if (formats.size() > MaxFormats)
             formats.clear();
-        it = formats.insert(key, format);
+        it = formats.insert(colour, format);
     }
     return *it;
 }
@@ -126,14 +146,21 @@ void PaneBatch::settleNow()
     openBatches().removeOne(this);
     if (follow->following()) {
         // The newest lines are drawn as soon as they are laid out: their
-        // glyphs are kept from the layout instead of being shaped again.
+        // glyphs are kept from the layout instead of being shaped again at
+        // every paint.
         QTextBlock block = pane->document()->lastBlock();
         for (int i = 0; i < CachedNewestLines && block.isValid(); ++i, block = block.previous())
             block.layout()->setCacheEnabled(true);
-        // Older ones give theirs up when they are laid out again (a resize),
-        // so that the whole scrollback never holds them.
-        for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous())
-            block.layout()->setCacheEnabled(false);
+        // Older ones give their glyphs up now: the layout starts again empty
+        // (the pane lays it out when it comes into view), and one laid out
+        // without its cache keeps none. Kept for every line of a flood they
+        // would hold several times the memory of the text.
+        for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous()) {
+            QTextLayout* layout = block.layout();
+            layout->setCacheEnabled(false);
+            layout->beginLayout();
+            layout->endLayout();
+        }
     }
     follow->ownChange([this] {
         editCursor.endEditBlock();
@@ -144,11 +171,11 @@ void PaneBatch::settleNow()
 void PaneBatch::trim()
 {
     QTextDocument* document = pane->document();
-    const int excess = document->blockCount() - PaneAppender::MaxLines;
+    const int excess = document->blockCount() - PaneAppender::maxLines();
     if (excess <= 0)
         return;
-    const int removed =
-        (excess + PaneAppender::TrimBatch - 1) / PaneAppender::TrimBatch * PaneAppender::TrimBatch;
+    const int batch = PaneAppender::trimBatch();
+    const int removed = qMin((excess + batch - 1) / batch * batch, document->blockCount() - 1);
     const QTextBlock firstKept = document->findBlockByNumber(removed);
     const bool following = follow->following();
 

@@ -30,12 +30,18 @@ public:
     static PaneBatch* open(QPlainTextEdit* pane);
     // Settles the pane's open batch now, if it has one.
     static void settle(QPlainTextEdit* pane);
+    // Trims every pane to the scrollback now.
+    static void trimAll();
 
     // Whether the pane follows its end (see PaneFollow).
     bool atBottom() const;
     QTextCursor& cursor() { return editCursor; }
-    // The character format of text in `colour`; invalid: the pane's own colour.
-    const QTextCharFormat& format(const QColor& colour);
+    // Text formats keep the colour the text was written in under this
+    // property, so that a new background can make it readable again.
+    static constexpr int OwnColourProperty = QTextFormat::UserProperty + 1;
+    // The character format of text in `colour` (AARRGGBB) made readable on
+    // the pane's background; TextRun::NoColour: the pane's own colour.
+    const QTextCharFormat& format(quint32 colour);
 
     // Lays the batch out, trims the scrollback and shows the end when the
     // pane follows it.
@@ -46,15 +52,15 @@ private:
     ~PaneBatch() override;
     void trim();
 
-    static constexpr quint64 NoColourKey = quint64(1) << 32;
     static constexpr int MaxFormats = 512;
-    // Paragraphs at the end that keep their glyphs from layout to paint: about
-    // a screenful, so that a flood does not keep them for every line.
+    // Paragraphs at the end that keep their glyphs from layout to paint:
+    // about a screenful.
     static constexpr int CachedNewestLines = 64;
 
     QPlainTextEdit* pane;
     PaneFollow* follow;
     QTextCursor editCursor;
     bool isOpen = false;
-    QHash<quint64, QTextCharFormat> formats;
+    QHash<quint32, QTextCharFormat> formats;
+    quint32 formatsBackground = 0; // the background the formats were made for
 };

@@ -31,7 +31,8 @@ public:
     void scrollTo(int value);
     void scrollToEnd();
     // The operator asks for the end (End, the scrolled-back mark, an
-    // emptied pane): the pane is there and follows again.
+    // emptied pane, a search closed that began on a following pane): the
+    // pane is there and follows again.
     void follow()
     {
         isFollowing = true;

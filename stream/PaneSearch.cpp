@@ -1,10 +1,12 @@
 #include "stream/PaneSearch.h"
 
+#include "stream/TextRun.h"
+
 #include <QTextDocument>
 #include <algorithm>
 
 namespace {
-constexpr QChar ParagraphEnd(0x2029);
+constexpr QChar ParagraphEnd = TextRun::ParagraphSeparator;
 }
 
 PaneSearch::PaneSearch(const QTextDocument* document, const QString& text, Qt::CaseSensitivity cs)

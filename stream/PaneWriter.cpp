@@ -1,11 +1,17 @@
 #include "stream/PaneWriter.h"
 
 #include "stream/PaneAppender.h"
+#include "stream/PaneBatch.h"
+#include "stream/PaneFollow.h"
 #include "stream/ReadableColour.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVector>
 #include <QPlainTextEdit>
 
 void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& beep)
@@ -14,14 +20,11 @@ void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& b
         return;
     PaneAppender out(pane);
     const QString paragraphEnd(QLatin1Char('\r'));
-    const quint32 background = pane->palette().color(QPalette::Base).rgba();
-    QColor colour;
+    quint32 colour = TextRun::NoColour;
     for (const TextRun& run : runs) {
         switch (run.kind) {
         case TextRun::Kind::Text:
-            colour = run.colour == TextRun::NoColour
-                         ? QColor()
-                         : QColor::fromRgba(ReadableColour::readable(run.colour, background));
+            colour = run.colour;
             out.insert(run.text, colour);
             break;
         case TextRun::Kind::ParagraphEnd:
@@ -86,4 +89,47 @@ void PaneWriter::setScheme(QPlainTextEdit* pane, Scheme scheme)
         palette.setColor(group, QPalette::Text, text);
     }
     pane->setPalette(palette);
+    recolour(pane);
+}
+
+void PaneWriter::recolour(QPlainTextEdit* pane)
+{
+    PaneAppender::settle(pane);
+    const quint32 background = pane->palette().color(QPalette::Base).rgba();
+    QTextDocument* document = pane->document();
+    // Gathered first: a new format can join a fragment with its neighbours.
+    struct Change {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    QVector<Change> changes;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QVariant own = format.property(PaneBatch::OwnColourProperty);
+            if (!own.isValid())
+                continue;
+            const quint32 wanted = ReadableColour::readable(own.toUInt(), background);
+            if (format.foreground().color().rgba() == wanted)
+                continue;
+            QTextCharFormat recoloured = format;
+            recoloured.setForeground(QColor::fromRgba(wanted));
+            changes.append({fragment.position(), fragment.position() + fragment.length(),
+                            recoloured});
+        }
+    }
+    if (changes.isEmpty())
+        return;
+    PaneFollow::of(pane)->ownChange([&] {
+        QTextCursor cursor(document);
+        cursor.beginEditBlock();
+        for (const Change& change : qAsConst(changes)) {
+            cursor.setPosition(change.from);
+            cursor.setPosition(change.to, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(change.format);
+        }
+        cursor.endEditBlock();
+    });
 }

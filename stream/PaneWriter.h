@@ -31,8 +31,11 @@ constexpr quint32 DarkText = 0xFFE0E0E0;
 Scheme schemeNamed(const QString& name);
 QString schemeName(Scheme scheme);
 
-// Sets the pane's Base and Text. Text already in the pane keeps the colours
-// it was written in; what comes after is made readable on the new Base.
+// Sets the pane's Base and Text; text already in the pane takes the new
+// scheme too (see recolour).
 void setScheme(QPlainTextEdit* pane, Scheme scheme);
+// Makes every colour of the text in the pane readable on its Base again,
+// from the colour each run was written in.
+void recolour(QPlainTextEdit* pane);
 
 } // namespace PaneWriter

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QVector>
 
@@ -17,6 +18,12 @@ struct TextRun {
 
     // AARRGGBB with the alpha byte set; NoColour: the pane's own text colour.
     static constexpr quint32 NoColour = 0;
+    // No paragraph of a pane grows past this: longer text goes on in a new
+    // one, as a paragraph is laid out whole whenever text is added to it.
+    static constexpr int MaxParagraph = 16000; // characters
+    // A paragraph end in a pane's document (QTextCursor joins a CR followed
+    // by LF into one paragraph end, so CRs never go in as they are).
+    static constexpr QChar ParagraphSeparator{0x2029};
 
     Kind kind = Kind::Text;
     QString text;

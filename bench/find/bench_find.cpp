@@ -1,4 +1,4 @@
-// How long finding text in a full pane takes: a pane of PaneAppender::MaxLines
+// How long finding text in a full pane takes: a pane of Scrollback::DefaultLines
 // monitor-like lines, shown, searched for a text it does not hold (the whole
 // document is read), for a text on every line (every match counted), with and
 // without match case; and the find bar's step as the operator types a
@@ -7,6 +7,8 @@
 
 #include "app/FindBar.h"
 #include "stream/PaneAppender.h"
+#include "stream/Scrollback.h"
+#include "stream/TextRun.h"
 #include "stream/PaneSearch.h"
 
 #include <QApplication>
@@ -24,7 +26,7 @@ namespace {
 
 // The empty paragraph after the last line end makes the pane's paragraphs
 // exactly MaxLines, the most it keeps.
-constexpr int Lines = PaneAppender::MaxLines - 1;
+constexpr int Lines = Scrollback::DefaultLines - 1;
 constexpr int Runs = 7;
 constexpr int PaneWidth = 770;
 constexpr int PaneHeight = 300;
@@ -54,7 +56,7 @@ void fill(QPlainTextEdit* pane)
                                 .arg(j % 16)
                                 .arg(j % 4 + 1)
                                 .arg(j % 60, 2, 10, QLatin1Char('0')),
-                            QColor());
+                            TextRun::NoColour);
         appender.finish();
     }
     PaneAppender::settle(pane);

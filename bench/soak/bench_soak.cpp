@@ -282,7 +282,7 @@ int main(int argc, char* argv[])
     std::printf("Scrollback full: terminal pane first cut at %lld lines, monitor pane at %lld "
                 "lines (limit %d paragraphs, cut %d at a time)\n",
                 static_cast<long long>(terminalCutAt), static_cast<long long>(monitorCutAt),
-                PaneAppender::MaxLines, PaneAppender::TrimBatch);
+                PaneAppender::maxLines(), PaneAppender::trimBatch());
     const qint64 fullFrom = qMax(terminalCutAt, monitorCutAt);
     const SoakLog::Sample* first = fullFrom >= 0 ? log.at(fullFrom) : nullptr;
     if (first) {

@@ -1,17 +1,24 @@
 #include "PipelineSink.h"
 
-PipelineSink::PipelineSink(QPlainTextEdit* terminalPane, QPlainTextEdit* monitorPane)
-    : terminalPane(terminalPane), output(&bells, &colour), monitor(monitorPane, &colour)
+#include "stream/PaneWriter.h"
+
+PipelineSink::PipelineSink(BenchPane* terminalPane, BenchPane* monitorPane)
+    : terminalPane(terminalPane), monitorPane(monitorPane),
+      terminal(LineDecoder::Kind::Terminal, &bells, &colour),
+      monitor(LineDecoder::Kind::Monitor, &noBells, &colour)
 {
-    output.setBeep([] {});
 }
 
 void PipelineSink::sessionText(const char* data, int length)
 {
-    output.WriteTerminalText(data, length, terminalPane, &pending);
+    TextRuns runs;
+    terminal.decode(data, length, runs);
+    PaneWriter::write(terminalPane, runs, [] {});
 }
 
 void PipelineSink::monitorText(const char* data, int length)
 {
-    monitor.WriteMonitorText(data, length);
+    TextRuns runs;
+    monitor.decode(data, length, runs);
+    PaneWriter::write(monitorPane, runs, [] {});
 }

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "stream/MonitorOutput.h"
-#include "stream/PendingLine.h"
+#include "BenchPane.h"
+#include "stream/LineDecoder.h"
 #include "stream/ReceiveSink.h"
-#include "stream/TerminalOutput.h"
-
-class QPlainTextEdit;
 
 // The main window's wiring of the received stream, without the window:
-// session text to the terminal pane, monitor text to the monitor pane.
+// session text through a terminal line decoder into the terminal pane,
+// monitor text through a monitor line decoder into the monitor pane, as a
+// session view puts them in.
 class PipelineSink : public ReceiveSink {
 public:
-    PipelineSink(QPlainTextEdit* terminalPane, QPlainTextEdit* monitorPane);
+    PipelineSink(BenchPane* terminalPane, BenchPane* monitorPane);
 
     bool transferActive() const override { return false; }
     int yappBytes(const char*, int length) override { return length; }
@@ -22,13 +21,12 @@ public:
     quint32 portMask() const override { return 0; }
     void setPortAction(int, const QByteArray&, bool, bool) override {}
 
-    TerminalOutput& terminal() { return output; }
-    PendingLine pending;
-
 private:
     int bells = 1;
+    int noBells = 0;
     qint32 colour = 1;
-    QPlainTextEdit* terminalPane;
-    TerminalOutput output;
-    MonitorOutput monitor;
+    BenchPane* terminalPane;
+    BenchPane* monitorPane;
+    LineDecoder terminal;
+    LineDecoder monitor;
 };

@@ -1,14 +1,20 @@
 // The received stream's path from the socket to the panes, against a plain
-// QTextEdit fed the same bytes: throughput, per-line cost and memory of a
-// node stream; the cost of text without line ends against ordinary lines;
-// and the CPU and read-to-screen latency of a steady trickle of frames.
+// QTextEdit fed the same bytes: throughput, CPU per MB, per-line cost and
+// memory of a node stream; a resize of a window whose panes hold a full
+// scrollback; a line without CR in 8-byte reads against lines in 8-byte
+// reads; memory per tab with full panes; and the CPU and read-to-screen
+// latency of a steady trickle of frames.
 //
-// bench_stream [MEGABYTES] [stream] [longline] [trickle]: all three when
-// none is named; MEGABYTES (default 20) is the size of the node stream.
+// bench_stream [MEGABYTES] [stream] [resize] [pending] [longline] [tabs]
+// [trickle]: all when none is named; MEGABYTES (default 20) is the size of
+// the node stream. Every figure is also printed as a "figure" line (name,
+// value, unit, target), which run.sh sets beside the same figure of
+// bench_stream_before: the same benchmark on the earlier tree's pane code.
 
 #include "PipelineSink.h"
 #include "stream/PaneAppender.h"
 #include "stream/PaneBatch.h"
+#include "stream/PaneWriter.h"
 #include "stream/ReceiveDemux.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -21,12 +27,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 #include <sys/resource.h>
 
@@ -49,6 +56,22 @@ constexpr int DefaultTrickleSeconds = 20; // BENCH_TRICKLE_SECONDS changes it
 // weighs on both alike.
 constexpr int TrickleRounds = 4;
 constexpr int TrickleRates[] = {20, 200}; // frames a second
+constexpr int ScrollbackLines = 50000;    // a full pane
+constexpr int OneTrim = 5000;             // lines a full pane removes at a time
+constexpr int SmallReadBytes = 8;         // a slow link's reads
+constexpr int SmallReadTotal = 200 * 1024;
+constexpr int MemoryTabs = 4;
+constexpr int ResizeWidths[] = {1100, 770, 1300, 900, 1200, 770};
+
+// One figure for run.sh to set beside its value before: tab-separated
+// name, value, unit and target.
+void figure(QTextStream& out, const QString& name, double value, const char* unit,
+            const char* target = "")
+{
+    out << "figure\t" << name << '\t' << QString::number(value, 'f', 2) << '\t' << unit << '\t'
+        << target << '\n';
+    out.flush();
+}
 
 // CPU seconds the process has used, user and system.
 double cpuSeconds()
@@ -125,7 +148,7 @@ qint64 statusKb(const char* field)
     return -1;
 }
 
-template <typename Pane = QPlainTextEdit> Pane* makePane()
+template <typename Pane = BenchPane> Pane* makePane()
 {
     auto* pane = new Pane;
     pane->setReadOnly(true);
@@ -188,7 +211,7 @@ Run throughLoopback(const QByteArray& stream, const std::function<qint64(QTcpSoc
 // Microseconds per line written in reads of LinesPerBatch lines through the
 // terminal output, each read laid out, trimmed and painted before the next
 // (as reads that come further apart than the settle interval are).
-double perLineMicroseconds(QPlainTextEdit* pane, PipelineSink& sink, int lines, int* number)
+double perLineMicroseconds(BenchPane* pane, PipelineSink& sink, int lines, int* number)
 {
     QElapsedTimer timer;
     timer.start();
@@ -198,14 +221,14 @@ double perLineMicroseconds(QPlainTextEdit* pane, PipelineSink& sink, int lines, 
             read += "\x1b\x22"
                     "line " +
                     QByteArray::number((*number)++) + " of the scrollback cost measurement\r";
-        sink.terminal().WriteTerminalText(read.constData(), read.size(), pane, &sink.pending);
+        sink.sessionText(read.constData(), read.size());
         PaneAppender::settle(pane);
         QCoreApplication::processEvents();
     }
     return timer.nsecsElapsed() / 1e3 / lines;
 }
 
-void fill(QPlainTextEdit* pane, PipelineSink& sink, int lines, int* number)
+void fill(BenchPane* pane, PipelineSink& sink, int lines, int* number)
 {
     while (pane->document()->blockCount() < lines)
         perLineMicroseconds(pane, sink, LinesPerBatch, number);
@@ -222,18 +245,20 @@ void benchStream(QTextStream& out, qint64 megabytes)
 
     // The program's path: demultiplexer, terminal and monitor output.
     double pipelineSeconds = 0;
+    double pipelineCpu = 0;
     qint64 pipelinePeakKb = 0;
     QList<qint64> pipelineRss;
     QList<double> pipelineSplits;
     QList<double> baselineSplits;
     {
-        QPlainTextEdit* terminalPane = makePane();
-        QPlainTextEdit* monitorPane = makePane();
+        BenchPane* terminalPane = makePane();
+        BenchPane* monitorPane = makePane();
         PipelineSink sink(terminalPane, monitorPane);
         ReceiveDemux demux(sink);
         const Run run =
             throughLoopback(stream, [&](QTcpSocket& socket) { return demux.drain(socket); });
         pipelineSeconds = run.seconds;
+        pipelineCpu = run.cpu;
         pipelineRss = run.rssKb;
         pipelineSplits = run.splitTimes;
         pipelinePeakKb = statusKb("VmHWM");
@@ -249,8 +274,8 @@ void benchStream(QTextStream& out, qint64 megabytes)
     double smallCost = 0;
     double fullCost = 0;
     {
-        QPlainTextEdit* pane = makePane();
-        QPlainTextEdit* unused = makePane();
+        BenchPane* pane = makePane();
+        BenchPane* unused = makePane();
         PipelineSink sink(pane, unused);
         int number = 0;
         for (int repeat = 0; repeat < CostRepeats; ++repeat) {
@@ -266,7 +291,7 @@ void benchStream(QTextStream& out, qint64 megabytes)
         // Past the first trim: the pane holds between MaxLines - TrimBatch and
         // MaxLines paragraphs from now on, and the timed lines include the
         // trims they cause.
-        perLineMicroseconds(pane, sink, PaneAppender::MaxLines + PaneAppender::TrimBatch, &number);
+        perLineMicroseconds(pane, sink, ScrollbackLines + OneTrim, &number);
         for (int repeat = 0; repeat < CostRepeats; ++repeat) {
             const double cost = perLineMicroseconds(pane, sink, CostSample, &number);
             fullCost = repeat == 0 ? cost : qMin(fullCost, cost);
@@ -303,7 +328,7 @@ void benchStream(QTextStream& out, qint64 megabytes)
     out << QString::asprintf("per-line cost at %d lines of scrollback: %.2f us\n", SmallScrollback,
                              smallCost);
     out << QString::asprintf("per-line cost at %d lines of scrollback: %.2f us\n",
-                             PaneAppender::MaxLines, fullCost);
+                             ScrollbackLines, fullCost);
     out << QString::asprintf("per-line cost ratio full/small: %.2f (target <= 1.5)\n",
                              fullCost / smallCost);
     out << "pipeline VmRSS every 2 MB of stream (kB):";
@@ -319,6 +344,11 @@ void benchStream(QTextStream& out, qint64 megabytes)
         out << QString::asprintf(" %.2f", seconds);
     out << '\n';
     out << "pipeline peak memory VmHWM: " << pipelinePeakKb << " kB\n";
+    figure(out, QStringLiteral("bulk stream: CPU per MB"), pipelineCpu / streamMegabytes * 1000,
+           "ms");
+    figure(out, QStringLiteral("bulk stream: throughput"), pipelineRate, "MB/s");
+    figure(out, QStringLiteral("bulk stream: peak memory"), pipelinePeakKb / 1024.0, "MB");
+    figure(out, QStringLiteral("per-line cost, full scrollback"), fullCost, "us");
     out << "peak memory VmHWM after the baseline: " << statusKb("VmHWM") << " kB\n";
 }
 
@@ -353,8 +383,8 @@ QByteArray ordinaryLines(qint64 bytes)
 // terminal pane.
 double sessionTextCpu(const QByteArray& text, int* paragraphs)
 {
-    QPlainTextEdit* terminalPane = makePane();
-    QPlainTextEdit* monitorPane = makePane();
+    BenchPane* terminalPane = makePane();
+    BenchPane* monitorPane = makePane();
     PipelineSink sink(terminalPane, monitorPane);
     ReceiveDemux demux(sink);
     const Run run = throughLoopback(text, [&](QTcpSocket& socket) { return demux.drain(socket); });
@@ -390,6 +420,7 @@ void benchLongLine(QTextStream& out)
                              LongLineBytes >> 20, longLine, longLine * perMegabyte, longParagraphs);
     out << QString::asprintf("CPU per byte without a CR / with lines: %.2f (target <= 1.5)\n",
                              longLine / lines);
+    figure(out, QStringLiteral("10 MB without a CR / lines, CPU"), longLine / lines, "x");
     out.flush();
 }
 
@@ -523,9 +554,9 @@ Trickle trickleThroughPipeline(int rate)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* monitorPane = new QPlainTextEdit;
-    auto* terminalPane = new QPlainTextEdit;
-    for (QPlainTextEdit* pane : {monitorPane, terminalPane}) {
+    auto* monitorPane = new BenchPane;
+    auto* terminalPane = new BenchPane;
+    for (BenchPane* pane : {monitorPane, terminalPane}) {
         pane->setReadOnly(true);
         pane->setMinimumSize(PaneWidth, PaneHeight);
         layout->addWidget(pane);
@@ -570,6 +601,192 @@ Trickle trickleThroughBaseline(int rate)
                       {&probe});
 }
 
+
+// A session line as a node sends it, every seventh long enough to wrap in a
+// pane of PaneWidth.
+QByteArray scrollbackLine(int number)
+{
+    QByteArray line = "\x1b\x22" + QByteArray::number(number) + " G8ABC de GB7XYZ: mail for you";
+    if (number % 7 == 0)
+        line += ", and a longer text that goes on past the width of the pane so that it wraps "
+                "into a second line and then into a third one in a narrow window";
+    return line + '\r';
+}
+
+// Fills both panes of `sink` with ScrollbackLines lines in reads of
+// LinesPerBatch lines, settled as they would be between reads; returns the
+// milliseconds of the terminal pane's share.
+double fillBoth(BenchPane* terminalPane, BenchPane* monitorPane, PipelineSink& sink)
+{
+    QElapsedTimer timer;
+    double terminalMs = 0;
+    for (int line = 0; line < ScrollbackLines; line += LinesPerBatch) {
+        QByteArray session;
+        QByteArray monitor;
+        for (int i = line; i < line + LinesPerBatch && i < ScrollbackLines; ++i) {
+            session += scrollbackLine(i);
+            monitor += "\x1b\x11"
+                       "1:Fm G8ABC-" +
+                       QByteArray::number(i % 16) + " To G8XYZ <I C S" +
+                       QByteArray::number(i % 8) + "> [12:34:56] frame " + QByteArray::number(i) +
+                       '\r';
+        }
+        timer.start();
+        sink.sessionText(session.constData(), session.size());
+        PaneAppender::settle(terminalPane);
+        terminalMs += timer.nsecsElapsed() / 1e6;
+        sink.monitorText(monitor.constData(), monitor.size());
+        PaneAppender::settle(monitorPane);
+        QCoreApplication::processEvents();
+    }
+    return terminalMs;
+}
+
+// A window of two panes, as a session view holds them.
+struct PaneWindow {
+    QWidget window;
+    BenchPane* monitorPane = new BenchPane;
+    BenchPane* terminalPane = new BenchPane;
+    PaneWindow(QWidget* parent = nullptr) : window(parent)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (BenchPane* pane : {monitorPane, terminalPane}) {
+            pane->setReadOnly(true);
+            layout->addWidget(pane);
+        }
+    }
+};
+
+// Waits until the window's events, paints included, have been handled.
+void drain()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void benchResize(QTextStream& out)
+{
+    PaneWindow panes;
+    panes.window.resize(PaneWidth, 2 * PaneHeight);
+    panes.window.show();
+    drain();
+    PipelineSink sink(panes.terminalPane, panes.monitorPane);
+    const double fillMs = fillBoth(panes.terminalPane, panes.monitorPane, sink);
+    drain();
+    out << "resize: panes of " << panes.terminalPane->document()->blockCount() << " and "
+        << panes.monitorPane->document()->blockCount() << " paragraphs\n";
+    figure(out, QStringLiteral("fill of 50,000 lines (one pane)"), fillMs, "ms");
+
+    double worst = 0;
+    double total = 0;
+    double cpu = 0;
+    for (const int width : ResizeWidths) {
+        QElapsedTimer timer;
+        const double cpuStart = cpuSeconds();
+        timer.start();
+        panes.window.resize(width, 2 * PaneHeight + (width % 3) * 20);
+        drain();
+        // Painted with the new layout before the clock stops.
+        panes.window.repaint();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        cpu += cpuSeconds() - cpuStart;
+        worst = qMax(worst, ms);
+        total += ms;
+    }
+    const int count = int(sizeof ResizeWidths / sizeof *ResizeWidths);
+    out << QString::asprintf("resize with 2 x %d lines: mean %.1f ms, worst %.1f ms, %.1f ms CPU "
+                             "each (target < 50)\n",
+                             ScrollbackLines, total / count, worst, cpu * 1000 / count);
+    figure(out, QStringLiteral("re-layout on resize, 2 x 50,000 lines: worst"), worst, "ms",
+           "< 50");
+    figure(out, QStringLiteral("re-layout on resize, 2 x 50,000 lines: CPU"), cpu * 1000 / count,
+           "ms");
+}
+
+// Microseconds per read of `text` fed in SmallReadBytes reads into a shown
+// terminal pane; the event loop runs between reads, as it does between a
+// slow link's reads.
+double smallReads(const QByteArray& text)
+{
+    PaneWindow panes;
+    panes.window.resize(PaneWidth, 2 * PaneHeight);
+    panes.window.show();
+    drain();
+    PipelineSink sink(panes.terminalPane, panes.monitorPane);
+    QElapsedTimer timer;
+    timer.start();
+    int reads = 0;
+    for (int at = 0; at < text.size(); at += SmallReadBytes, ++reads) {
+        sink.sessionText(text.constData() + at, qMin(SmallReadBytes, int(text.size()) - at));
+        QCoreApplication::processEvents();
+    }
+    PaneAppender::settle(panes.terminalPane);
+    return timer.nsecsElapsed() / 1e3 / reads;
+}
+
+void benchPending(QTextStream& out)
+{
+    const QByteArray lines = ordinaryLines(SmallReadTotal);
+    const QByteArray withoutCr = textWithoutLineEnds(SmallReadTotal);
+    double linesCost = 0;
+    double withoutCost = 0;
+    for (int repeat = 0; repeat < CostRepeats; ++repeat) {
+        const double l = smallReads(lines);
+        const double w = smallReads(withoutCr);
+        linesCost = repeat == 0 ? l : qMin(linesCost, l);
+        withoutCost = repeat == 0 ? w : qMin(withoutCost, w);
+    }
+    out << QString::asprintf("%d KiB in %d-byte reads: lines %.1f us per read, without a CR "
+                             "%.1f us per read, ratio %.2f (target <= 1.5)\n",
+                             SmallReadTotal / 1024, SmallReadBytes, linesCost, withoutCost,
+                             withoutCost / linesCost);
+    figure(out, QStringLiteral("8-byte reads of lines: per read"), linesCost, "us");
+    figure(out, QStringLiteral("8-byte reads without a CR: per read"), withoutCost, "us");
+    figure(out, QStringLiteral("8-byte reads without a CR / lines"), withoutCost / linesCost, "x",
+           "<= 1.5");
+}
+
+// Resident memory once the allocator has handed back what it can.
+double residentMegabytes()
+{
+    malloc_trim(0);
+    return statusKb("VmRSS") / 1024.0;
+}
+
+void benchTabs(QTextStream& out)
+{
+    QTabWidget tabs;
+    tabs.resize(PaneWidth + 20, 2 * PaneHeight + 40);
+    tabs.show();
+    drain();
+    const double idle = residentMegabytes();
+    QList<PaneWindow*> windows;
+    QList<PipelineSink*> sinks;
+    out << "tabs: resident memory (MB) with an empty window " << QString::number(idle, 'f', 1);
+    double last = idle;
+    for (int tab = 0; tab < MemoryTabs; ++tab) {
+        auto* panes = new PaneWindow;
+        windows << panes;
+        tabs.addTab(&panes->window, QStringLiteral("tab %1").arg(tab + 1));
+        tabs.setCurrentIndex(tab);
+        drain();
+        auto* sink = new PipelineSink(panes->terminalPane, panes->monitorPane);
+        sinks << sink;
+        fillBoth(panes->terminalPane, panes->monitorPane, *sink);
+        drain();
+        last = residentMegabytes();
+        out << ", " << tab + 1 << " full: " << QString::number(last, 'f', 1);
+    }
+    out << '\n';
+    figure(out, QStringLiteral("memory per full tab (2 x 50,000 lines)"),
+           (last - idle) / MemoryTabs, "MB", "<= half of before");
+    figure(out, QStringLiteral("memory, window with 4 full tabs"), last, "MB");
+    qDeleteAll(sinks);
+    for (PaneWindow* panes : windows)
+        tabs.removeTab(tabs.indexOf(&panes->window));
+    qDeleteAll(windows);
+}
+
 void benchTrickle(QTextStream& out)
 {
     for (const int rate : TrickleRates) {
@@ -584,6 +801,11 @@ void benchTrickle(QTextStream& out)
             "%.2f %% CPU, ratio %.2f (target <= %.1f)\n",
             rate, trickleSeconds(), pipeline.cpuPercent(), baseline.cpuPercent(),
             pipeline.cpuPercent() / baseline.cpuPercent(), rate >= 200 ? 0.3 : 0.5);
+        figure(out, QStringLiteral("trickle %1 frames/s: CPU against the plain pane").arg(rate),
+               pipeline.cpuPercent() / baseline.cpuPercent(), "x",
+               rate >= 200 ? "<= 0.35" : "<= 1.14");
+        figure(out, QStringLiteral("trickle %1 frames/s: worst read to screen").arg(rate),
+               pipeline.worstMs, "ms", "<= 50");
         out << QString::asprintf("trickle %d frames/s: read to screen worst %.1f ms, mean %.1f ms "
                                  "(target <= 50); paints a second of the busiest pane: pipeline "
                                  "%.0f, baseline %.0f\n",
@@ -611,9 +833,15 @@ int main(int argc, char** argv)
             modes << QString::fromLatin1(arg);
     }
     if (modes.isEmpty())
-        modes = QStringList{"stream", "longline", "trickle"};
+        modes = QStringList{"stream", "resize", "pending", "longline", "tabs", "trickle"};
     if (modes.contains("stream"))
         benchStream(out, megabytes);
+    if (modes.contains("resize"))
+        benchResize(out);
+    if (modes.contains("pending"))
+        benchPending(out);
+    if (modes.contains("tabs"))
+        benchTabs(out);
     if (modes.contains("longline"))
         benchLongLine(out);
     if (modes.contains("trickle"))

@@ -3,6 +3,7 @@
 #include "app/Morvane.h"
 #include "app/SessionView.h"
 #include "stream/PaneAppender.h"
+#include "stream/PaneFollow.h"
 #include "stream/TextRun.h"
 
 #include <QCheckBox>
@@ -17,15 +18,18 @@ namespace {
 
 // Lines from the node through the session view, as the session gives them,
 // laid out at once instead of at the end of the settle interval.
-void Receive(SessionView& view, const QStringList& lines)
+void Receive(SessionView& view, const QStringList& lines, bool monitor = false)
 {
     TextRuns runs;
     for (const QString& line : lines) {
         runs.append(TextRun::textRun(line, TextRun::NoColour));
         runs.append(TextRun::paragraphEnd());
     }
-    view.terminalRuns(runs);
-    PaneAppender::settle(view.terminalPane());
+    if (monitor)
+        view.monitorRuns(runs);
+    else
+        view.terminalRuns(runs);
+    PaneAppender::settle(monitor ? view.monitorPane() : view.terminalPane());
 }
 
 QStringList Lines(int count, int from, const QString& marked, int every)
@@ -66,6 +70,10 @@ private slots:
     void keysMoveTheCurrentMatch_data();
     void keysMoveTheCurrentMatch();
     void escapeClosesAndRestoresTheLayout();
+    void searchStartsAtTheNewestMatch_data();
+    void searchStartsAtTheNewestMatch();
+    void escapeLeavesThePaneFollowingAsBefore_data();
+    void escapeLeavesThePaneFollowingAsBefore();
     void theBarSearchesThePaneLastUsed();
     void newTextMovesNeitherViewNorMatch_data();
     void newTextMovesNeitherViewNorMatch();
@@ -127,7 +135,7 @@ void TestFindBar::matchCaseNarrowsTheMatches()
     view.openFind();
     FindBar* bar = view.findBar();
     QTest::keyClicks(FindText(bar), QStringLiteral("cq"));
-    QCOMPARE(CountText(bar), QStringLiteral("1 of 4"));
+    QCOMPARE(CountText(bar), QStringLiteral("4 of 4"));
     bar->findChild<QCheckBox*>(QStringLiteral("findMatchCase"))->setChecked(true);
     QCOMPARE(bar->matchCount(), 2);
     QCOMPARE(bar->currentCursor().selectedText(), QStringLiteral("cq"));
@@ -200,6 +208,65 @@ void TestFindBar::escapeClosesAndRestoresTheLayout()
     QCOMPARE(InWindow(view.monitorPane()), monitor);
     QCOMPARE(InWindow(view.terminalPane()), terminal);
     QCOMPARE(InWindow(view.inputLine()), input);
+}
+
+void TestFindBar::searchStartsAtTheNewestMatch_data()
+{
+    QTest::addColumn<bool>("monitorPane");
+    QTest::newRow("in the monitor pane") << true;
+    QTest::newRow("in the terminal pane") << false;
+}
+
+void TestFindBar::searchStartsAtTheNewestMatch()
+{
+    QFETCH(bool, monitorPane);
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    QPlainTextEdit* pane = monitorPane ? view.monitorPane() : view.terminalPane();
+    const QStringList lines = Lines(500, 0, QStringLiteral("MARK"), 100);
+    Receive(view, lines, monitorPane);
+    view.openFind(pane);
+    FindBar* bar = view.findBar();
+    QTest::keyClicks(FindText(bar), QStringLiteral("mark"));
+    QCOMPARE(CountText(bar), QStringLiteral("5 of 5"));
+    QCOMPARE(bar->currentCursor().block().text(), QStringLiteral("400 MARK heard"));
+}
+
+void TestFindBar::escapeLeavesThePaneFollowingAsBefore_data()
+{
+    QTest::addColumn<bool>("following");
+    QTest::newRow("a pane that followed its end follows it again") << true;
+    QTest::newRow("a pane scrolled back stays where the search left it") << false;
+}
+
+void TestFindBar::escapeLeavesThePaneFollowingAsBefore()
+{
+    QFETCH(bool, following);
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    QPlainTextEdit* pane = view.terminalPane();
+    Receive(view, Lines(500, 0, QStringLiteral("MARK"), 100));
+    QScrollBar* bar = pane->verticalScrollBar();
+    if (!following)
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(PaneFollow::of(pane)->following(), following);
+    view.openFind(pane);
+    FindBar* find = view.findBar();
+    QTest::keyClicks(FindText(find), QStringLiteral("mark"));
+    // Back to the oldest match, far from the end.
+    QTest::keyClick(FindText(find), Qt::Key_Return);
+    QVERIFY(!PaneFollow::of(pane)->following());
+    const int held = bar->value();
+    QTest::keyClick(FindText(find), Qt::Key_Escape);
+    QCOMPARE(PaneFollow::of(pane)->following(), following);
+    Receive(view, Lines(20, 500, QStringLiteral("MARK"), 100));
+    if (following) {
+        QCOMPARE(bar->value(), bar->maximum());
+    } else {
+        QCOMPARE(bar->value(), held);
+    }
 }
 
 void TestFindBar::theBarSearchesThePaneLastUsed()

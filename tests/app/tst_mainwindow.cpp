@@ -109,15 +109,13 @@ private slots:
 void TestMainWindow::menusFromEmptyStore()
 {
     Morvane window;
-    // Sixteen hidden entries, and a hint of where hosts are added.
-    const QList<QAction*> entries = FindMenu(&window, "&Connect")->actions();
+    // Free entries are not in the menu (a screen reader would list them);
+    // a hint says where hosts are added.
     QCOMPARE(Texts(FindMenu(&window, "&Connect")),
-             Repeat(16, QString()) + QStringList{QStringLiteral(
-                                         "No hosts yet: add one with Setup \u2192 Setup Hosts")});
+             QStringList{QStringLiteral("No hosts yet: add one with Setup \u2192 Setup Hosts")});
     for (int i = 0; i < 16; ++i)
-        QVERIFY(!entries[i]->isVisible());
-    QVERIFY(entries[16]->isVisible());
-    QVERIFY(!entries[16]->isEnabled());
+        QVERIFY(!window.connectEntry(i)->isVisible());
+    QVERIFY(!FindMenu(&window, "&Connect")->actions().first()->isEnabled());
     QStringList free;
     for (int i = 0; i < 16; ++i)
         free << QStringLiteral("(free entry %1)").arg(i);
@@ -210,22 +208,20 @@ void TestMainWindow::menusFromHostsInEntriesZeroAndThree()
     TestSettings::setValue("HostParams0", "gb7abc.example|8011|G0ABC||");
     TestSettings::setValue("HostParams3", QStringLiteral("nöde-three|23|u||"));
     Morvane window;
-    QStringList connectTexts = Repeat(16, QString());
-    connectTexts[0] = "gb7abc.example";
-    connectTexts[3] = QStringLiteral("nöde-three");
-    connectTexts << QStringLiteral("No hosts yet: add one with Setup \u2192 Setup Hosts");
-    QCOMPARE(Texts(FindMenu(&window, "&Connect")), connectTexts);
-    QVERIFY(!FindMenu(&window, "&Connect")->actions()[16]->isVisible()); // there are hosts
+    // The two hosts alone: no hint while there are hosts.
+    QCOMPARE(Texts(FindMenu(&window, "&Connect")),
+             (QStringList{"gb7abc.example", QStringLiteral("nöde-three")}));
     QStringList setupTexts;
     for (int i = 0; i < 16; ++i)
         setupTexts << QStringLiteral("(free entry %1)").arg(i);
     setupTexts[0] = "gb7abc.example";
     setupTexts[3] = QStringLiteral("nöde-three");
     QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), setupTexts);
-    // Free entries are hidden and keep their places.
-    const QList<QAction*> entries = FindMenu(&window, "&Connect")->actions();
+    // Free entries are hidden; entry i is host i.
     for (int i = 0; i < 16; ++i)
-        QCOMPARE(entries[i]->isVisible(), i == 0 || i == 3);
+        QCOMPARE(window.connectEntry(i)->isVisible(), i == 0 || i == 3);
+    QCOMPARE(FindMenu(&window, "&Connect")->actions(),
+             (QList<QAction*>{window.connectEntry(0), window.connectEntry(3)}));
 }
 
 void TestMainWindow::entriesOfOneNameShowTheirPorts()
@@ -234,10 +230,9 @@ void TestMainWindow::entriesOfOneNameShowTheirPorts()
     TestSettings::setValue("HostParams4", "gb7abc.example|8012|G0ABC||");
     TestSettings::setValue("HostParams5", "other.example|8011|G0ABC||");
     Morvane window;
-    const QList<QAction*> entries = FindMenu(&window, "&Connect")->actions();
-    QCOMPARE(entries[1]->text(), QStringLiteral("gb7abc.example:8011"));
-    QCOMPARE(entries[4]->text(), QStringLiteral("gb7abc.example:8012"));
-    QCOMPARE(entries[5]->text(), QStringLiteral("other.example"));
+    QCOMPARE(window.connectEntry(1)->text(), QStringLiteral("gb7abc.example:8011"));
+    QCOMPARE(window.connectEntry(4)->text(), QStringLiteral("gb7abc.example:8012"));
+    QCOMPARE(window.connectEntry(5)->text(), QStringLiteral("other.example"));
 }
 
 void TestMainWindow::ticksFromStore_data()
@@ -293,23 +288,24 @@ void TestMainWindow::initialStates()
                           QString(), "Next Tab", "Previous Tab", QString(), "Quit"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
-                          "Pane Colours", "Keep Logs", "Notify When My Call Appears", "Macros...",
-                          "Show Macro Buttons", "Speak New Text", "Speak Monitor Text",
-                          "Open Log Folder"}));
+                          "Pane Colours", "Scrollback...", "Keep Logs",
+                          "Notify When My Call Appears", "Macros...", "Show Macro Buttons",
+                          "Speak New Text", "Speak Monitor Text", "Open Log Folder"}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
     const QList<bool> monitorTicks{true, true, false, false, true};
-    // The five monitor items, the 32 port items, then the heard list.
-    QCOMPARE(monitor->actions().size(), 5 + 32 + 2);
-    QVERIFY(monitor->actions()[5 + 32]->isSeparator());
-    QCOMPARE(monitor->actions()[5 + 32 + 1]->text(), QStringLiteral("Heard Stations"));
+    // The five monitor items, then the heard list: the 32 port items are
+    // hidden until the node names them, and kept out of the menu till then.
+    QCOMPARE(monitor->actions().size(), 5 + 2);
+    QVERIFY(monitor->actions()[5]->isSeparator());
+    QCOMPARE(monitor->actions()[5 + 1]->text(), QStringLiteral("Heard Stations"));
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(monitor->actions()[i]->text(), monitorItems[i]);
         QCOMPARE(monitor->actions()[i]->isChecked(), monitorTicks[i]);
     }
     for (int n = 0; n < 32; ++n) {
-        QAction* port = monitor->actions()[5 + n];
+        QAction* port = window.portAction(n);
         QCOMPARE(port->text(), QStringLiteral("Port"));
         QVERIFY(port->isCheckable());
         QVERIFY(!port->isChecked());
@@ -523,7 +519,7 @@ void TestMainWindow::hostDialogAcceptRetitlesMenus()
         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 2)));
-    QCOMPARE(FindMenu(&window, "&Connect")->actions()[2]->text(), QStringLiteral("gb7köln"));
+    QCOMPARE(window.connectEntry(2)->text(), QStringLiteral("gb7köln"));
     QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[2]->text(), QStringLiteral("gb7köln"));
     QCOMPARE(TestSettings::value("HostParams2").toString(), QStringLiteral("gb7köln|8011|||"));
 }

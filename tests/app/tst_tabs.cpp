@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -23,11 +23,13 @@ const QByteArray Login("\r\rKESTRALINK\r");
 QStringList ShownPorts(QWidget* window)
 {
     QStringList shown;
-    const QList<QAction*> items =
-        FindMenu(window, QStringLiteral("&Monitor"))->actions().mid(5, 32);
-    for (const QAction* item : items)
-        if (item->isVisible())
+    // The menu holds the shown ones alone, between the monitor items and the separator.
+    const QList<QAction*> items = FindMenu(window, QStringLiteral("&Monitor"))->actions();
+    for (int n = 0; n < 32; ++n) {
+        const QAction* item = qobject_cast<Morvane*>(window)->portAction(n);
+        if (item->isVisible() && items.contains(const_cast<QAction*>(item)))
             shown << item->text() + (item->isChecked() ? " ticked" : "");
+    }
     return shown;
 }
 } // namespace

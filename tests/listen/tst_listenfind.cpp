@@ -46,10 +46,12 @@ void ListenFindTest::theBarOpensUnderThePaneAndCloses()
     auto* text = bar->findChild<QLineEdit*>(QStringLiteral("findText"));
     auto* count = bar->findChild<QLabel*>(QStringLiteral("findCount"));
     QTest::keyClicks(text, QStringLiteral("cq"));
-    QCOMPARE(count->text(), QStringLiteral("1 of 2"));
-    QTest::keyClick(text, Qt::Key_F3);
+    // The newest match first.
     QCOMPARE(count->text(), QStringLiteral("2 of 2"));
     QCOMPARE(bar->currentCursor().block().text(), QStringLiteral("cq again"));
+    QTest::keyClick(text, Qt::Key_F3);
+    QCOMPARE(count->text(), QStringLiteral("1 of 2"));
+    QCOMPARE(bar->currentCursor().block().text(), QStringLiteral("CQ de G0XYZ"));
     QTest::keyClick(text, Qt::Key_Escape);
     QVERIFY(bar->isHidden());
     QCOMPARE(window->focusWidget(), s->lineEdit);

@@ -17,7 +17,6 @@ constexpr char MonitorDefault[] = "\\\\\\\\4 1 1 0 1 0 1 1\r";
 constexpr char PortList[] = "4|1 2m 1200|2 70cm 9k6|3 HF 300|5 AXIP|";
 constexpr int MonitorIntervalMs = 10;
 // Long enough for a couple of dozen monitor ticks at the test interval.
-constexpr int QuietCheckMs = 250;
 constexpr int HeadersToCheck = 40;
 constexpr int KnownFileSize = 700;
 constexpr char KnownFileName[] = "KNOWN.BIN";
@@ -328,8 +327,14 @@ void TestNodeSim::monitorOffStopsStream()
     client.sendLine("?");
     QVERIFY(!client.readAnswer().isNull());
     // Lines are handled in order, so nothing after this answer may be monitor
-    // text, and the monitor-off command brings no port list.
-    QTest::qWait(QuietCheckMs);
+    // text, and the monitor-off command brings no port list. A second session
+    // that monitors is the clock: once it has had two frames since, the
+    // monitor timer of the first, of the same period, has run too.
+    NodeClient clock;
+    connectAndLogin(clock);
+    clock.write(MonitorDefault);
+    QVERIFY(!clock.readThrough("\xfe").isNull());
+    QVERIFY(!clock.readThrough("\xfe").isNull());
     client.sendLine("?");
     const QByteArray after = client.readAnswer();
     QVERIFY(!after.isNull());

@@ -76,6 +76,8 @@ private slots:
     void overlongYappPathIsCut();
     void listenLimitAndAddressAsStored_data();
     void listenLimitAndAddressAsStored();
+    void scrollbackAsStored_data();
+    void scrollbackAsStored();
     void hostCharsetAsStored_data();
     void hostCharsetAsStored();
     void hostCharsetSurvivesSaveAndReload();
@@ -425,6 +427,36 @@ void TestSettingsStore::damagedFileGivesDefaultsOrParsedValues()
     again.GetSettings();
     QCOMPARE(again.HostTable[0].HostName, host0);
     QCOMPARE(again.Split, split);
+}
+
+void TestSettingsStore::scrollbackAsStored_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("no setting keeps 50,000 lines") << QByteArray("[General]\n") << 50000;
+    QTest::newRow("a stored number of lines is read back")
+        << QByteArray("[General]\nScrollbackLines=8000\n") << 8000;
+    QTest::newRow("fewer than 1,000 lines are raised to 1,000")
+        << QByteArray("[General]\nScrollbackLines=10\n") << 1000;
+    QTest::newRow("more than a million lines are lowered to a million")
+        << QByteArray("[General]\nScrollbackLines=99999999\n") << 1000000;
+    QTest::newRow("a value that is not a number gives the default")
+        << QByteArray("[General]\nScrollbackLines=lots\n") << 50000;
+}
+
+void TestSettingsStore::scrollbackAsStored()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, lines);
+    TestSettings::writeRawFile(file);
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(store.ScrollbackLines, lines);
+    store.SaveSettings();
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(again.ScrollbackLines, lines);
 }
 
 void TestSettingsStore::listenLimitAndAddressAsStored_data()

@@ -1,6 +1,8 @@
 #include "PaneSink.h"
 
-PaneSink::PaneSink() : terminal(&bells, &colour), monitorOutput(&monitorPane, &colour)
+#include "stream/PaneWriter.h"
+
+PaneSink::PaneSink() : terminal(&bells, &colour), monitorDecoder(LineDecoder::Kind::Monitor, &bells, &colour)
 {
     terminalPane.setReadOnly(true);
     monitorPane.setReadOnly(true);
@@ -17,5 +19,7 @@ void PaneSink::sessionText(const char* data, int length)
 void PaneSink::monitorText(const char* data, int length)
 {
     RecordingSink::monitorText(data, length);
-    monitorOutput.WriteMonitorText(data, length);
+    TextRuns runs;
+    monitorDecoder.decode(data, length, runs);
+    PaneWriter::write(&monitorPane, runs);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RecordingSink.h"
-#include "stream/MonitorOutput.h"
+#include "stream/LineDecoder.h"
 #include "stream/PendingLine.h"
 #include "stream/TerminalOutput.h"
 
@@ -22,6 +22,6 @@ public:
     QPlainTextEdit monitorPane;
     PendingLine pending;
     TerminalOutput terminal;
-    MonitorOutput monitorOutput;
+    LineDecoder monitorDecoder;
     int beeps = 0;
 };

@@ -1,6 +1,7 @@
 #include "PaneProbe.h"
-#include "stream/MonitorOutput.h"
+#include "stream/LineDecoder.h"
 #include "stream/PaneAppender.h"
+#include "stream/PaneWriter.h"
 
 #include <QScrollBar>
 #include <QPlainTextEdit>
@@ -41,7 +42,9 @@ private:
 
     std::unique_ptr<QPlainTextEdit> pane;
     qint32 colour = 1;
-    std::unique_ptr<MonitorOutput> output;
+    int bells = 1; // a monitor pane rings none whatever the flag says
+    // The monitor pane's decoder and writer, as a session view has them.
+    std::unique_ptr<LineDecoder> decoder;
 };
 
 void TestMonitorOutput::init()
@@ -52,18 +55,20 @@ void TestMonitorOutput::init()
     pane->resize(400, 200);
     pane->show();
     colour = 1;
-    output = std::make_unique<MonitorOutput>(pane.get(), &colour);
+    decoder = std::make_unique<LineDecoder>(LineDecoder::Kind::Monitor, &bells, &colour);
 }
 
 void TestMonitorOutput::cleanup()
 {
-    output.reset();
+    decoder.reset();
     pane.reset();
 }
 
 void TestMonitorOutput::write(const QByteArray& text)
 {
-    output->WriteMonitorText(text.constData(), text.size());
+    TextRuns runs;
+    decoder->decode(text.constData(), text.size(), runs);
+    PaneWriter::write(pane.get(), runs, [] { QFAIL("a monitor pane rang a bell"); });
 }
 
 void TestMonitorOutput::lines_data()
@@ -147,21 +152,21 @@ void TestMonitorOutput::incompleteLineWaitsForItsCr()
 {
     write("abc");
     QCOMPARE(pane->toPlainText(), QString());
-    QCOMPARE(output->MonitorCarry(), QByteArray("abc"));
+    QCOMPARE(decoder->pendingBytes(), QByteArray("abc"));
     write("def\r");
     QCOMPARE(pane->toPlainText(), QString("abcdef\n"));
-    QVERIFY(output->MonitorCarry().isEmpty());
+    QVERIFY(decoder->pendingBytes().isEmpty());
 }
 
 void TestMonitorOutput::overlongIncompleteLineIsShownInPlace()
 {
     for (int i = 0; i < 5; ++i) {
         write(QByteArray(1500, 'm'));
-        QVERIFY(output->MonitorCarry().size() <= LineDecoder::CarryLimit);
+        QVERIFY(decoder->pendingBytes().size() <= LineDecoder::CarryLimit);
     }
     write("\r");
     QCOMPARE(pane->toPlainText(), QString(7500, 'm') + '\n');
-    QVERIFY(output->MonitorCarry().isEmpty());
+    QVERIFY(decoder->pendingBytes().isEmpty());
 }
 
 void TestMonitorOutput::paneScrolledBackKeepsItsViewAndTheBottomFollows()

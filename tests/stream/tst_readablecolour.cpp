@@ -1,3 +1,4 @@
+#include "stream/PaneAppender.h"
 #include "stream/PaneWriter.h"
 #include "stream/ReadableColour.h"
 #include "stream/TerminalPalette.h"
@@ -83,6 +84,7 @@ private slots:
     void schemeNamesRoundTrip();
     void schemeSetsThePaneColours();
     void paneWriterAdjustsToThePaneBackground();
+    void textAlreadyShownTakesANewScheme();
 };
 
 void TestReadableColour::contrastRatios_data()
@@ -241,6 +243,42 @@ void TestReadableColour::paneWriterAdjustsToThePaneBackground()
     PaneWriter::setScheme(&light, PaneWriter::Scheme::Light);
     PaneWriter::write(&light, runs);
     QCOMPARE(firstColour(light), Black);
+}
+
+void TestReadableColour::textAlreadyShownTakesANewScheme()
+{
+    const auto colours = [](const QPlainTextEdit& pane) {
+        QList<quint32> found;
+        for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                found << it.fragment().charFormat().foreground().color().rgba();
+        return found;
+    };
+    // The default text colour, an echo in black and a node's dark blue.
+    constexpr quint32 Purple = 0xFF4000C0;
+    constexpr quint32 Navy = 0xFF000080;
+    const TextRuns runs{TextRun::textRun(QStringLiteral("node "), Purple),
+                        TextRun::textRun(QStringLiteral("echo "), Black),
+                        TextRun::textRun(QStringLiteral("blue"), Navy), TextRun::paragraphEnd()};
+    QPlainTextEdit pane;
+    PaneWriter::setScheme(&pane, PaneWriter::Scheme::Light);
+    PaneWriter::write(&pane, runs);
+    PaneAppender::settle(&pane);
+    QCOMPARE(colours(pane), (QList<quint32>{Purple, Black, Navy}));
+
+    PaneWriter::setScheme(&pane, PaneWriter::Scheme::Dark);
+    const QList<quint32> dark = colours(pane);
+    QCOMPARE(dark, (QList<quint32>{ReadableColour::readable(Purple, Dark),
+                                   ReadableColour::readable(Black, Dark),
+                                   ReadableColour::readable(Navy, Dark)}));
+    for (const quint32 colour : dark)
+        QVERIFY(ReadableColour::contrast(colour, Dark) >= ReadableColour::MinContrast);
+    QCOMPARE(pane.toPlainText(), QString("node echo blue\n"));
+
+    // Back on a light pane the text has its own colours again, not the
+    // light ones made for the dark pane.
+    PaneWriter::setScheme(&pane, PaneWriter::Scheme::Light);
+    QCOMPARE(colours(pane), (QList<quint32>{Purple, Black, Navy}));
 }
 
 QTEST_MAIN(TestReadableColour)

@@ -1,5 +1,6 @@
 #include "PaneProbe.h"
 #include "stream/PaneAppender.h"
+#include "stream/Scrollback.h"
 #include "stream/TerminalOutput.h"
 #include "tests/support/BeepCounter.h"
 #include "tests/support/ManualClock.h"
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -54,6 +56,7 @@ private slots:
     void completingAPendingLineLeavesTheFocusAlone();
     void scrollbackKeepsTheNewestLinesAndThePendingLine();
     void scrollbackTrimKeepsAScrolledBackView();
+    void scrollbackSettingAppliesToEveryPaneAtOnce();
 
 private:
     void write(const QByteArray& text, QPlainTextEdit* target = nullptr, PendingLine* line = nullptr);
@@ -525,17 +528,17 @@ void TestTerminalOutput::completingAPendingLineLeavesTheFocusAlone()
 
 void TestTerminalOutput::scrollbackKeepsTheNewestLinesAndThePendingLine()
 {
-    const int total = PaneAppender::MaxLines + PaneAppender::TrimBatch + 1000;
+    const int total = PaneAppender::maxLines() + PaneAppender::trimBatch() + 1000;
     // All in one turn of the event loop, as in a flood: trimmed as it goes.
     QTextDocument* document = pane->document();
     for (int first = 0; first < total; first += 400) {
         write(numberedLines(first, 400));
-        QVERIFY(document->blockCount() <= PaneAppender::MaxLines + PaneAppender::TrimBatch + 1);
+        QVERIFY(document->blockCount() <= PaneAppender::maxLines() + PaneAppender::trimBatch() + 1);
     }
     write("prompt");
     settle();
-    QVERIFY(document->blockCount() <= PaneAppender::MaxLines);
-    QVERIFY(document->blockCount() >= PaneAppender::MaxLines - PaneAppender::TrimBatch);
+    QVERIFY(document->blockCount() <= PaneAppender::maxLines());
+    QVERIFY(document->blockCount() >= PaneAppender::maxLines() - PaneAppender::trimBatch());
     QCOMPARE(document->lastBlock().text(), QString("prompt"));
     QCOMPARE(document->lastBlock().previous().text(), QStringLiteral("line %1").arg(total - 1));
     // The oldest line kept is a whole line, and every line after it is there.
@@ -548,9 +551,38 @@ void TestTerminalOutput::scrollbackKeepsTheNewestLinesAndThePendingLine()
     QCOMPARE(document->lastBlock().previous().text(), QString("prompt> ok"));
 }
 
+void TestTerminalOutput::scrollbackSettingAppliesToEveryPaneAtOnce()
+{
+    QPlainTextEdit other;
+    PendingLine otherLine;
+    for (int first = 0; first < 3000; first += 500) {
+        write(numberedLines(first, 500));
+        write(numberedLines(first, 500), &other, &otherLine);
+    }
+    settle();
+    PaneAppender::settle(&other);
+    QCOMPARE(pane->document()->blockCount(), 3001);
+    // A smaller scrollback trims the panes that hold more now, not at their
+    // next text.
+    PaneAppender::setMaxLines(1000);
+    const auto restore = qScopeGuard([] { PaneAppender::setMaxLines(Scrollback::DefaultLines); });
+    for (const QPlainTextEdit* p : {static_cast<const QPlainTextEdit*>(pane.get()),
+                                    static_cast<const QPlainTextEdit*>(&other)}) {
+        QVERIFY(p->document()->blockCount() <= 1000);
+        QVERIFY(p->document()->blockCount() >= 1000 - PaneAppender::trimBatch());
+        QCOMPARE(p->document()->lastBlock().previous().text(), QString("line 2999"));
+    }
+    // And text from now on keeps to it.
+    for (int first = 3000; first < 6000; first += 500)
+        write(numberedLines(first, 500));
+    settle();
+    QVERIFY(pane->document()->blockCount() <= 1000);
+    QCOMPARE(pane->document()->lastBlock().previous().text(), QString("line 5999"));
+}
+
 void TestTerminalOutput::scrollbackTrimKeepsAScrolledBackView()
 {
-    const int before = PaneAppender::MaxLines - 10;
+    const int before = PaneAppender::maxLines() - 10;
     for (int first = 0; first < before; first += 500) {
         write(numberedLines(first, qMin(500, before - first)));
         settle();
@@ -563,7 +595,7 @@ void TestTerminalOutput::scrollbackTrimKeepsAScrolledBackView()
     write(numberedLines(before, 20));
     settle();
     QVERIFY(pane->document()->blockCount() <=
-            PaneAppender::MaxLines - PaneAppender::TrimBatch + 30);
+            PaneAppender::maxLines() - PaneAppender::trimBatch() + 30);
     QVERIFY(bar->value() < value);
     QCOMPARE(PaneProbe::topLine(pane.get()), top);
     settle();
