@@ -6,6 +6,9 @@
 #include "access/LineEditAccessible.h"
 #include "access/ScreenReaderState.h"
 #include "access/TabBarAccessible.h"
+#include "agw/AgwLink.h"
+#include "app/CallDialog.h"
+#include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
 #include "app/FindBar.h"
 #include "app/HeardWindow.h"
@@ -16,6 +19,7 @@
 #include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
+#include "settings/Ax25Call.h"
 #include "settings/PaneFont.h"
 #include "settings/SettingsProfile.h"
 #include "settings/TabDialog.h"
@@ -66,7 +70,8 @@ static void InitResources()
 
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     : QMainWindow(parent), settings(credentials),
-      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this)
+      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this),
+      agw(settings, idleBell)
 {
     InitResources();
     // Before any line edit is made, so that every one gets it.
@@ -97,6 +102,20 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         else
             DesktopNotifier::show(tr("Morvane"), tr("A caller has connected"));
     };
+
+    // Callers over the air and over TCP share one limit.
+    agw.roomForCaller = [this] {
+        return listen.liveSessionCount() + liveCallers() < settings.listenMaxSessions;
+    };
+    agw.busyLine = ListenSessions::BusyReply;
+    listen.otherCallers = [this] { return liveCallers(); };
+    connect(&agw, &AgwStations::callerArrived, this,
+            [this](Ax25Session* session, int) { callerArrived(session); });
+    connect(&agw, &AgwStations::callerTurnedAway, this, [this](const QByteArray& call, int host) {
+        showLocalLine(tr("%1 called through %2 and was turned away: too many callers\r")
+                          .arg(QString::fromUtf8(call),
+                               QString::fromUtf8(settings.HostTable[host].HostName)));
+    });
 
     buildMenus();
     connect(screenReader, &ScreenReaderState::changed, this,
@@ -160,6 +179,8 @@ Morvane::~Morvane()
         delete tab.session;
     }
     tabs.clear();
+    for (const QPointer<CallerWindow>& caller : qAsConst(callers))
+        delete caller.data();
     // The session windows go with the listen sessions, after this body: their
     // events must not reach the filter of a window that is already gone.
     for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
@@ -521,7 +542,11 @@ int Morvane::newTab()
     auto* session = new NodeSession(settings, idleBell);
     if (pauseFunction)
         session->setPause(pauseFunction);
-    auto* view = new SessionView(*session, settings, this);
+    return addTab(session);
+}
+
+void Morvane::wireView(SessionView* view, Session* session)
+{
     view->beep = [this] {
         if (beepFunction)
             beepFunction();
@@ -575,7 +600,7 @@ int Morvane::newTab()
         updateTabText(i);
         if (settings.NotifyCalls == 0 || (i == current && isActiveWindow()))
             return;
-        NodeSession& mentioned = this->session(i);
+        Session& mentioned = this->session(i);
         const QString title = tr("%1 on %2")
                                   .arg(QString::fromUtf8(settings.HostTable[mentioned.host()].User),
                                        mentioned.hostName());
@@ -594,6 +619,12 @@ int Morvane::newTab()
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
+}
+
+int Morvane::addTab(Session* session)
+{
+    auto* view = new SessionView(*session, settings, this);
+    wireView(view, session);
     tabs.push_back({session, view, QString()});
     const int i = sessionCount() - 1;
     tabBar->addTab(QString());
@@ -604,11 +635,52 @@ int Morvane::newTab()
     return i;
 }
 
+namespace {
+
+// Ends a session that is about to go: a node's socket is closed at once.
+void endSession(Session* session)
+{
+    if (auto* node = qobject_cast<NodeSession*>(session)) {
+        node->SocketFlush();
+        node->Disconnect();
+        node->clientSocket()->abort();
+    } else {
+        session->Disconnect();
+    }
+}
+
+} // namespace
+
+void Morvane::replaceSession(int i, Session* session)
+{
+    Tab& tab = tabs[size_t(i)];
+    Session* old = tab.session;
+    SessionView* oldView = tab.view;
+    oldView->changed = nullptr;
+    oldView->portChanged = nullptr;
+    endSession(old);
+    tab.session = session;
+    tab.view = new SessionView(*session, settings, this);
+    wireView(tab.view, session);
+    delete oldView;
+    delete old;
+    updateTabText(i);
+    current = -1;
+    setCurrentIndex(i);
+    LayoutPanes(geometry());
+}
+
+QTcpSocket* Morvane::clientSocket()
+{
+    NodeSession* node = nodeSessionOf(current);
+    return node ? node->clientSocket() : nullptr;
+}
+
 void Morvane::closeTab(int i)
 {
     if (i < 0 || i >= sessionCount())
         return;
-    NodeSession& s = session(i);
+    Session& s = session(i);
     if (s.isActive()) {
         QString text = tr("Close this tab? Its session is connected.");
         if (s.transferRunning())
@@ -633,9 +705,7 @@ void Morvane::closeTab(int i)
     tab.view->changed = nullptr;
     tab.view->portChanged = nullptr;
     // Its own Disconnect first: a transfer ends and says so in the log.
-    tab.session->SocketFlush();
-    tab.session->Disconnect();
-    tab.session->clientSocket()->abort();
+    endSession(tab.session);
     delete tab.view;
     delete tab.session;
     tabBar->blockSignals(true);
@@ -693,8 +763,11 @@ void Morvane::restoreTabs()
     if (settings.ConnectRestoredTabs != 0) {
         for (int i = 0; i < saved.size() && i < sessionCount(); ++i) {
             const int host = saved.at(i).host;
-            if (saved.at(i).connected && !settings.HostTable[size_t(host)].isFree())
-                session(i).Connect(host);
+            // A station over AGWPE is not called again by itself.
+            NodeSession* node = nodeSessionOf(i);
+            if (node && saved.at(i).connected && !settings.HostTable[size_t(host)].isFree() &&
+                !settings.isAgw(host))
+                node->Connect(host);
         }
         settings.CurrentHost = currentHost;
     }
@@ -740,6 +813,10 @@ QString Morvane::tabLabel(int i) const
     if (!tab.name.isEmpty())
         return tab.name;
     const QString host = tab.session->hostName();
+    // A station reached through a TNC server is named by its call.
+    const auto* ax25 = qobject_cast<const Ax25Session*>(tab.session);
+    if (ax25 && !ax25->station().call.isEmpty())
+        return tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
     // A tab that has never connected stands for no host yet.
     if (!tab.used || host.isEmpty())
         return tr("New Tab");
@@ -758,7 +835,7 @@ void Morvane::updateTabTexts()
 
 void Morvane::updateTabText(int i)
 {
-    NodeSession& s = session(i);
+    Session& s = session(i);
     if (s.isActive() && !tabs[size_t(i)].used) {
         // Its first connection: the tabs of the same host now tell their ports.
         tabs[size_t(i)].used = true;
@@ -806,7 +883,7 @@ void Morvane::followCurrent()
 {
     if (current < 0 || current >= sessionCount())
         return;
-    NodeSession& s = session(current);
+    Session& s = session(current);
     showTitle(view(current).title());
     const bool connected = s.isConnected();
     connectMenu->setEnabled(!connected);
@@ -824,9 +901,11 @@ void Morvane::followCurrent()
     monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
     monitorUIOnlyAction->setChecked(flags.MonitorUIOnly != 0);
     monitorNodesAction->setChecked(flags.MonitorNodes != 0);
+    // NODES broadcasts are a node's own; over AGWPE the flag means nothing.
+    monitorNodesAction->setEnabled(nodeSessionOf(current) != nullptr);
     enableColourAction->setChecked(flags.EnableColour != 0);
     for (int n = 0; n < MonitorLimits::PortCount; ++n) {
-        const NodeSession::PortItem& item = s.portItem(n);
+        const Session::PortItem& item = s.portItem(n);
         SetPortAction(n, item.label, item.visible, item.checked);
     }
     if (heardWindow && heardWindow->isVisible())
@@ -837,7 +916,7 @@ HeardList* Morvane::heardList(int i)
 {
     if (i < 0 || i >= sessionCount())
         return nullptr;
-    const NodeSession& s = session(i);
+    const Session& s = session(i);
     return heard.list(HeardStations::hostKey(s.hostName(), s.hostPort()));
 }
 
@@ -870,18 +949,134 @@ void Morvane::showLocalLine(const QString& text)
 
 void Morvane::Connect(int i)
 {
-    nodeSession().Connect(i);
+    if (i < 0 || i >= HostLimits::HostCount)
+        return;
+    if (settings.isAgw(i)) {
+        connectAgw(i);
+        return;
+    }
+    if (!nodeSessionOf(current)) {
+        auto* node = new NodeSession(settings, idleBell);
+        if (pauseFunction)
+            node->setPause(pauseFunction);
+        if (currentSession().isActive())
+            addTab(node);
+        else
+            replaceSession(current, node);
+    }
+    nodeSessionOf(current)->Connect(i);
+}
+
+void Morvane::connectAgw(int host)
+{
+    const QString wrong = Ax25Call::problem(Ax25Call::normalised(settings.HostTable[host].User));
+    if (!wrong.isEmpty()) {
+        QMessageBox::information(
+            this, tr("Morvane"),
+            tr("%1 is an AGWPE host: its user name is your call.\n\n%2\n\n"
+               "Set it in Setup Hosts.")
+                .arg(QString::fromUtf8(settings.HostTable[host].HostName), wrong));
+        return;
+    }
+    AgwLink& link = agw.link(host);
+    link.open(); // its radio ports may be known by the time the dialog closes
+    CallDialog dialog(recentCalls(host), link.ports(), this);
+    // The server names its ports a moment after the link comes up.
+    const QMetaObject::Connection ports =
+        connect(&link, &AgwLink::portsChanged, &dialog,
+                [&dialog, &link] { dialog.setRadioPorts(link.ports()); });
+    const int answer = dialog.exec();
+    disconnect(ports);
+    if (answer != QDialog::Accepted)
+        return;
+    connectStation(host, dialog.station());
+}
+
+int Morvane::connectStation(int host, const Ax25Session::Station& station)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    noteRecentCall(host, station);
+    auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
+    if (!ax25 || ax25->host() != host || ax25->isActive()) {
+        ax25 = new Ax25Session(agw.link(host), settings, idleBell, host);
+        ax25->showMonitor(true);
+        if (currentSession().isActive())
+            addTab(ax25);
+        else
+            replaceSession(current, ax25);
+    }
+    ax25->callStation(station);
+    return current;
+}
+
+QStringList Morvane::recentCalls(int host) const
+{
+    return settings.HostRecentCalls[size_t(host)];
+}
+
+void Morvane::noteRecentCall(int host, const Ax25Session::Station& station)
+{
+    QStringList& recent = settings.HostRecentCalls[size_t(host)];
+    const QString line = CallDialog::recentText(station);
+    recent.removeAll(line);
+    recent.prepend(line);
+    while (recent.size() > SettingsStore::MaxRecentCalls)
+        recent.removeLast();
+    settings.SaveSettings();
+}
+
+void Morvane::callerArrived(Ax25Session* session)
+{
+    auto* window = new CallerWindow(session, settings);
+    window->view().setPaneFont(PaneFont::stored());
+    window->view().beep = [this] {
+        if (beepFunction)
+            beepFunction();
+        else
+            QApplication::beep();
+    };
+    callers.append(window);
+    window->changed = [this] { showSessionStatus(); };
+    window->show();
+    QApplication::alert(window);
+    showSessionStatus();
+    if (settings.NotifyCalls == 0 || isActiveWindow())
+        return;
+    const QString text = tr("%1 has connected").arg(QString::fromUtf8(session->remoteCall()));
+    if (notify)
+        notify(tr("Morvane"), text);
+    else
+        DesktopNotifier::show(tr("Morvane"), text);
+}
+
+QList<CallerWindow*> Morvane::callerWindows() const
+{
+    QList<CallerWindow*> open;
+    for (const QPointer<CallerWindow>& caller : callers)
+        if (caller)
+            open << caller.data();
+    return open;
+}
+
+int Morvane::liveCallers() const
+{
+    int live = 0;
+    for (const QPointer<CallerWindow>& caller : callers)
+        live += caller && caller->live() ? 1 : 0;
+    return live;
 }
 
 void Morvane::Disconnect()
 {
-    nodeSession().Disconnect();
+    currentSession().Disconnect();
 }
 
 void Morvane::keepaliveTick()
 {
     for (Tab& tab : tabs)
-        tab.session->keepaliveTick();
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -904,14 +1099,18 @@ void Morvane::showSessionStatus()
 
 void Morvane::WriteToTerminalPane(const char* data, int length)
 {
-    nodeSession().WriteToTerminalPane(data, length);
+    if (NodeSession* node = nodeSessionOf(current))
+        node->WriteToTerminalPane(data, length);
+    else
+        currentSession().showLocalLine(QString::fromUtf8(data, length), 0xFF000000);
 }
 
 void Morvane::setPause(std::function<void(int)> pause)
 {
     pauseFunction = std::move(pause);
     for (Tab& tab : tabs)
-        tab.session->setPause(pauseFunction);
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->setPause(pauseFunction);
 }
 
 void Morvane::setBeep(PaneWriter::Beep beep)
@@ -970,7 +1169,7 @@ void Morvane::OnMenuToggle(QAction* action)
         settings.SaveSettings();
         return;
     }
-    MonitorFlags& flags = nodeSession().monitorFlags();
+    MonitorFlags& flags = currentSession().monitorFlags();
     if (action == monitorTXAction)
         flags.MonitorTX = state;
     else if (action == monitorSupervisoryAction)
@@ -992,14 +1191,14 @@ void Morvane::OnMenuToggle(QAction* action)
             break;
         }
     }
-    nodeSession().SendMonitorCommand();
+    currentSession().monitorFlagsChanged();
 }
 
 // ---- YAPP ----
 
 void Morvane::doYAPPSend()
 {
-    NodeSession& s = nodeSession();
+    Session& s = currentSession();
     // Where the last file sent came from; the home folder the first time,
     // not whatever folder Morvane was started in.
     QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
@@ -1042,6 +1241,9 @@ void Morvane::SetupHosts(int i)
                      [this](int index, const QString& name) { setHostMenuTexts(index, name); });
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // An AGWPE link made for the entry uses it from its next connection.
+    if (agw.existing(i))
+        agw.link(i);
     // A session on that entry reads with its new character set at once.
     for (int n = 0; n < sessionCount(); ++n)
         if (session(n).host() == i)
@@ -1151,7 +1353,7 @@ bool Morvane::speaking() const
 
 void Morvane::cancelTransfer()
 {
-    nodeSession().cancelTransfer();
+    currentSession().cancelTransfer();
 }
 
 void Morvane::setScrollback()
@@ -1195,7 +1397,7 @@ QString Morvane::reconnectStatusText() const
 void Morvane::showReconnectStatus()
 {
     // The session reports each second of its countdown as a change of state.
-    const NodeSession& s = session(current);
+    const Session& s = session(current);
     const bool shown = s.reconnectPending();
     if (shown)
         reconnectLabel->setText(tr("Reconnecting in %1 s").arg(s.reconnectSecondsLeft()));
@@ -1207,7 +1409,7 @@ void Morvane::showReconnectStatus()
 
 void Morvane::showTransferStatus()
 {
-    NodeSession& s = nodeSession();
+    Session& s = currentSession();
     const QString text = s.transferStatus();
     if (text.isEmpty()) {
         statusTimer->stop();
@@ -1265,7 +1467,8 @@ void Morvane::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program: the session windows are
     // closed with it rather than left running, connected and listening.
-    const int callers = listen.liveSessionCount();
+    // Callers over TCP and over the air alike.
+    const int callers = listen.liveSessionCount() + liveCallers();
     int nodes = 0;
     bool transfer = false;
     for (Tab& tab : tabs) {
@@ -1302,8 +1505,11 @@ void Morvane::closeEvent(QCloseEvent* event)
     listen.endAll();
     for (Tab& tab : tabs) {
         // The session's own Disconnect: no reconnect follows the program's end.
-        tab.session->SocketFlush();
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->SocketFlush();
         tab.session->Disconnect();
     }
+    for (CallerWindow* caller : callerWindows())
+        caller->close();
     QMainWindow::closeEvent(event);
 }

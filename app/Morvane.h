@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agw/AgwStations.h"
+#include "agw/Ax25Session.h"
 #include "heard/HeardStations.h"
 #include "listen/ListenSessions.h"
 #include "monitor/MonitorFlags.h"
@@ -11,10 +13,12 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <vector>
 
+class CallerWindow;
 class AnnouncementRegion;
 class Announcer;
 class HeardList;
@@ -88,7 +92,12 @@ public:
     // Tabs.
     int sessionCount() const { return int(tabs.size()); }
     int currentIndex() const { return current; }
-    NodeSession& session(int i) { return *tabs[size_t(i)].session; }
+    Session& session(int i) { return *tabs[size_t(i)].session; }
+    // Tab i's session when it is a node session; null otherwise.
+    NodeSession* nodeSessionOf(int i)
+    {
+        return qobject_cast<NodeSession*>(tabs[size_t(i)].session);
+    }
     SessionView& view(int i) { return *tabs[size_t(i)].view; }
     void setCurrentIndex(int i);
     // "New Tab": an idle session, made current. Returns its index.
@@ -106,11 +115,29 @@ public:
     void editMacros();
 
     // The current tab's session and panes, and the program-wide parts.
-    NodeSession& nodeSession() { return session(current); }
-    YappEngine& yappEngine() { return nodeSession().yappEngine(); }
-    MonitorFlags& monitorFlags() { return nodeSession().monitorFlags(); }
-    CommandHistory& history() { return nodeSession().history(); }
-    QTcpSocket* clientSocket() { return nodeSession().clientSocket(); }
+    Session& currentSession() { return session(current); }
+    // The current tab's session where it must be a node session (tests and
+    // benchmarks of node sessions).
+    NodeSession& nodeSession()
+    {
+        Q_ASSERT(nodeSessionOf(current));
+        return *nodeSessionOf(current);
+    }
+    YappEngine& yappEngine() { return currentSession().yappEngine(); }
+    MonitorFlags& monitorFlags() { return currentSession().monitorFlags(); }
+    CommandHistory& history() { return currentSession().history(); }
+    // The current tab's node socket; null for other kinds of session.
+    QTcpSocket* clientSocket();
+    // The AGWPE links of the host table and their callers.
+    AgwStations& agwStations() { return agw; }
+    // Calls `station` through AGWPE host entry `host`: in the current tab
+    // when it is free, else in a new one. Returns the tab.
+    int connectStation(int host, const Ax25Session::Station& station);
+    // The windows of stations that called over AGWPE, the gone ones too
+    // until closed.
+    QList<CallerWindow*> callerWindows() const;
+    // Callers connected over AGWPE now.
+    int liveCallers() const;
     SettingsStore& settingsStore() { return settings; }
     ListenSessions& listenSessions() { return listen; }
     QPlainTextEdit* monitorPaneWidget();
@@ -142,11 +169,22 @@ private slots:
 
 private:
     struct Tab {
-        NodeSession* session;
+        Session* session;
         SessionView* view;
         QString name;      // the operator's own name for it; empty: none
         bool used = false; // it has connected (or tried to) at least once
     };
+    // A tab for `session` (owned from now on), made current. Returns its index.
+    int addTab(Session* session);
+    // Tab i shows `session` from now on; the old one is ended and deleted.
+    void replaceSession(int i, Session* session);
+    void wireView(SessionView* view, Session* session);
+    // "&Connect" on an AGWPE host: asks for the station.
+    void connectAgw(int host);
+    void callerArrived(Ax25Session* session);
+    // Earlier calls on AGWPE host i, newest first.
+    QStringList recentCalls(int host) const;
+    void noteRecentCall(int host, const Ax25Session::Station& station);
 
     // The last run's tabs again, connecting those that were connected
     // (ConnectRestoredTabs); one idle tab when there were none.
@@ -211,6 +249,8 @@ private:
     TerminalOutput terminal;  // inbound windows' panes
     ListenSessions listen;
     HeardStations heard;
+    AgwStations agw;
+    QList<QPointer<CallerWindow>> callers;
     HeardWindow* heardWindow = nullptr;
     std::vector<Tab> tabs;
     int current = 0;

@@ -511,7 +511,7 @@ void SessionView::terminalRuns(const TextRuns& runs)
 
 void SessionView::echoRuns(const TextRuns& runs)
 {
-    PaneWriter::write(terminal, runs, beep);
+    writeRuns(terminal, runs);
     noteText();
     if (announcer)
         announcer->text(terminal, runs, false);
@@ -538,7 +538,7 @@ void SessionView::stateChanged()
     const bool connected = viewed.isConnected();
     if (connected && !wasConnected) {
         windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
-                          .arg(QLatin1String(Version), viewed.hostName());
+                          .arg(QLatin1String(Version), viewed.peerName());
     } else if (!connected && wasConnected) {
         windowTitle =
             QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));

@@ -232,7 +232,8 @@ void ListenSessions::onNewConnection()
     QTcpSocket* socket = tcpServer.nextPendingConnection();
     if (!socket)
         return;
-    if (inboundSockets.size() >= settings.listenMaxSessions) {
+    const int others = otherCallers ? otherCallers() : 0;
+    if (inboundSockets.size() + others >= settings.listenMaxSessions) {
         turnAway(socket);
         return;
     }

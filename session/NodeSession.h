@@ -6,7 +6,7 @@
 #include "session/Session.h"
 #include "session/SessionLog.h"
 #include "session/SessionObserver.h"
-#include "session/TransferMeter.h"
+#include "session/TransferWatch.h"
 #include "stream/LineDecoder.h"
 #include "stream/ReceiveDemux.h"
 #include "stream/ReceiveSink.h"
@@ -71,7 +71,7 @@ public:
     void Connect(int i);
     // The operator changed this session's host entry: its character set
     // applies from the next byte on, the line waiting to be completed too.
-    void hostEdited();
+    void hostEdited() override;
     // The operator's Disconnect: ends the link or the attempt, stops a
     // pending reconnect, and none follows until the operator connects again.
     void Disconnect() override;
@@ -144,11 +144,11 @@ public:
     void setLogClock(std::function<QDateTime()> clock);
     // One turn of the transfer's timer: the next data frames, the stall
     // check, the rate.
-    void transferTick();
-    static constexpr int TransferTickMs = 250;
+    void transferTick() { watch->tick(); }
+    static constexpr int TransferTickMs = TransferWatch::TickMs;
     // After a cancel, this long without frames ends the wait for the far
     // station's frames still on their way.
-    static constexpr int DrainQuietMs = 3000;
+    static constexpr int DrainQuietMs = TransferWatch::DrainQuietMs;
     // What a sending transfer may leave unsent at the node at once.
     static constexpr int SendWindow = 2048;
 
@@ -172,7 +172,7 @@ private:
     void cancelReconnect();
     bool reconnectWanted() const;
     void dropWaitingLines(const QString& why);
-    void noteTransfer();
+    void sendWaitingLines();
     // The link ends (the node closed it, it broke, Disconnect, the tab or the
     // program closes): a running transfer ends with it, `reason` shown, and
     // a protocol pause that still holds the wire is over.
@@ -212,8 +212,6 @@ private:
     int writeNow(const char* data, int length);
     // Bytes written but not yet taken by the node.
     qint64 unsentBytes() const;
-    void transferStarted();
-    void transferEnded();
     // Sends and echoes `lines` in order while connected, and empties it.
     void sendLines(QList<QByteArray>& lines);
     // What the panes are given goes to the view and, with KeepLogs, to the
@@ -222,7 +220,6 @@ private:
     void reportTerminal(const TextRuns& runs, bool echo = false);
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
-    void holdTypedLine(const QByteArray& text);
 
     SettingsStore& settings;
     IdleBell& idleBell;
@@ -243,13 +240,7 @@ private:
     std::function<void(int)> pauseObserver;
     PauseTimer pauseTimer;
     std::function<qint64()> msClock;
-    QTimer* transferTimer;
-    TransferMeter meter;
-    YappEngine::Progress lastProgress; // as last measured, for the summary at its end
-    qint64 lastYappData = 0;
-    bool cancelledHere = false;     // the running transfer was ended by this side
-    QString heldLinesDropped;       // why held lines are not sent when it ends so
-    QList<QByteArray> heldLines;    // typed during a transfer, sent after it
+    TransferWatch* watch;
     QList<QByteArray> waitingLines; // typed while not connected, sent after the login
     ReconnectBackoff backoff;
     QTimer* reconnectTimer = nullptr;
@@ -262,8 +253,7 @@ private:
     bool retryAllowed = false;    // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
-    int wireHolds = 0; // counts holds, so that a dropped hold's release ends no later one
-    bool wasTransferring = false;
+    int wireHolds = 0;        // counts holds, so that a dropped hold's release ends no later one
     bool drainQueued = false; // a read of what the socket still holds is on its way
     bool draining = false;    // readyRead is reading from the socket
 };

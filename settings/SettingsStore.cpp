@@ -122,6 +122,22 @@ void restrictToOwner(const QString& path)
 SettingsStore::SettingsStore(CredentialStore* credentials) : credentials(credentials)
 {
     HostCharset.fill(DefaultCharset);
+    HostPaclen.fill(DefaultPaclen);
+}
+
+QString SettingsStore::kindKey(int i)
+{
+    return QStringLiteral("HostKind%1").arg(i);
+}
+
+QString SettingsStore::paclenKey(int i)
+{
+    return QStringLiteral("HostPaclen%1").arg(i);
+}
+
+QString SettingsStore::recentCallsKey(int i)
+{
+    return QStringLiteral("HostRecentCalls%1").arg(i);
 }
 
 QString SettingsStore::hostKey(int i)
@@ -177,6 +193,18 @@ void SettingsStore::GetSettings()
         HostCharset[i] = knownCharset(textValue(settings.value(charsetKey(i))));
     for (int i = 0; i < HostLimits::HostCount; ++i)
         HostReconnect[i] = switchValue(settings.value(reconnectKey(i)));
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        const QString kind = textValue(settings.value(kindKey(i))).trimmed();
+        HostKinds[i] = kind.compare(QLatin1String("agw"), Qt::CaseInsensitive) == 0
+                           ? HostKind::Agw
+                           : HostKind::Node;
+        bool ok = false;
+        const int paclen = textValue(settings.value(paclenKey(i))).trimmed().toInt(&ok);
+        HostPaclen[i] = ok ? qBound(1, paclen, MaxPaclen) : DefaultPaclen;
+        HostRecentCalls[i] = textValue(settings.value(recentCallsKey(i)))
+                                 .split(QLatin1Char('|'), Qt::SkipEmptyParts)
+                                 .mid(0, MaxRecentCalls);
+    }
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
     ChatMode = intValue(settings, ChatModeKey, DefaultChatMode);
@@ -471,6 +499,14 @@ bool SettingsStore::saveOnce()
                 QString::fromLatin1(knownCharset(QString::fromLatin1(HostCharset[i]))));
         for (int i = 0; i < HostLimits::HostCount; ++i)
             put(reconnectKey(i), HostReconnect[i]);
+        for (int i = 0; i < HostLimits::HostCount; ++i) {
+            put(kindKey(i),
+                HostKinds[i] == HostKind::Agw ? QStringLiteral("agw") : QStringLiteral("node"));
+            put(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
+            // One text: the calls hold no "|".
+            put(recentCallsKey(i),
+                HostRecentCalls[i].mid(0, MaxRecentCalls).join(QLatin1Char('|')));
+        }
         put(SplitKey, Split);
         put(ChatModeKey, ChatMode);
         put(BellsKey, Bells);

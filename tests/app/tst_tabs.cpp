@@ -170,7 +170,7 @@ void TestTabs::twoSessionsSideBySide()
     two.PortMask = 2;
     two.MonitorTX = 0;
     QCOMPARE(take(*second), MonitorCommand(two));
-    window->session(0).SocketWrite("sentinel");
+    window->nodeSessionOf(0)->SocketWrite("sentinel");
     QVERIFY(first->waitForSentinel("sentinel"));
     QVERIFY(!first->received.contains("\\\\\\\\"));
 
