@@ -3,6 +3,7 @@
 #include "agw/AgwFrame.h"
 #include "agw/AgwLink.h"
 #include "agw/Ax25Session.h"
+#include "agw/HostBeacon.h"
 #include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 
@@ -33,6 +34,10 @@ AgwLink& AgwStations::link(int host)
     server.password = entry.Password;
     server.reconnect = settings.HostReconnect[size_t(host)];
     made->setServer(server);
+    if (!beacons[size_t(host)])
+        beacons[size_t(host)] = std::make_unique<HostBeacon>(*made, settings, host);
+    else
+        beacons[size_t(host)]->settingsChanged();
     return *made;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 class AgwLink;
+class HostBeacon;
 class Ax25Session;
 class IdleBell;
 class SettingsStore;
@@ -27,6 +28,8 @@ public:
     AgwLink& link(int host);
     // The link, when one was made; null otherwise.
     AgwLink* existing(int host) const { return links[size_t(host)].get(); }
+    // Host entry `host`'s beacon, made with its link; null before.
+    HostBeacon* beacon(int host) const { return beacons[size_t(host)].get(); }
     // Whether another caller may come in now; unset: always. One that may
     // not is sent `busyLine` and disconnected.
     std::function<bool()> roomForCaller;
@@ -45,4 +48,5 @@ private:
     SettingsStore& settings;
     IdleBell& idleBell;
     std::array<std::unique_ptr<AgwLink>, 16> links;
+    std::array<std::unique_ptr<HostBeacon>, 16> beacons;
 };

@@ -8,6 +8,7 @@
 #include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
+#include "unproto/UnprotoSplitter.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -29,6 +30,7 @@ Ax25Session::Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleB
       hostIndex(qBound(0, host, HostLimits::HostCount - 1)),
       terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
       monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &monitorColour), yapp(*this),
+      localClock([] { return QDateTime::currentDateTime(); }),
       msClock([] { return QDateTime::currentMSecsSinceEpoch(); }), pollTimer(new QTimer(this))
 {
     // The node's colour codes mean nothing on the air unless the host says so.
@@ -141,6 +143,10 @@ QString Ax25Session::stationText() const
 QString Ax25Session::statusText() const
 {
     const QString host = QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
+    if (unproto)
+        return state == State::Connected
+                   ? QStringLiteral("%1  unproto to %2").arg(host, stationText())
+                   : QStringLiteral("%1  connecting for unproto to %2").arg(host, stationText());
     if (state == State::Connected) {
         const qint64 minutes = qMax<qint64>(0, (msClock() - connectedAtMs) / 60000);
         return QStringLiteral("%1  %2 connected for %3:%4")
@@ -184,6 +190,32 @@ void Ax25Session::showMonitor(bool on)
 
 void Ax25Session::callStation(const Station& station)
 {
+    callStationSetup(station);
+    showLocalLine(QStringLiteral("Connecting to %1\r").arg(stationText()), Grey);
+    startWhenLinkUp();
+    view->stateChanged();
+}
+
+void Ax25Session::startWhenLinkUp()
+{
+    if (link.isUp() && link.isRegistered()) {
+        linkReady();
+    } else {
+        callWhenUp = true;
+        link.open();
+    }
+}
+
+void Ax25Session::linkReady()
+{
+    if (unproto)
+        connectedNow(); // UI frames need no connection
+    else
+        sendConnect();
+}
+
+void Ax25Session::callStationSetup(const Station& station)
+{
     far = station;
     far.call = Ax25Call::normalised(far.call);
     for (QByteArray& digi : far.via)
@@ -196,14 +228,6 @@ void Ax25Session::callStation(const Station& station)
     endReason.clear();
     state = State::Connecting;
     link.attach(this);
-    showLocalLine(QStringLiteral("Connecting to %1\r").arg(stationText()), Grey);
-    if (link.isUp() && link.isRegistered()) {
-        sendConnect();
-    } else {
-        callWhenUp = true;
-        link.open();
-    }
-    view->stateChanged();
 }
 
 void Ax25Session::linkUp()
@@ -212,7 +236,51 @@ void Ax25Session::linkUp()
         return;
     callWhenUp = false;
     if (state == State::Connecting)
-        sendConnect();
+        linkReady();
+}
+
+void Ax25Session::startUnproto(const Station& destination)
+{
+    callStationSetup(destination);
+    unproto = true;
+    connect(&link, &AgwLink::monitorFrame, this, &Ax25Session::unprotoHeard);
+    // UI frames are heard only while the server monitors.
+    link.wantMonitor(true);
+    showLocalLine(
+        QStringLiteral("Unproto to %1: each line goes out as a UI frame\r").arg(stationText()),
+        Grey);
+    startWhenLinkUp();
+    view->stateChanged();
+}
+
+QString Ax25Session::conversationHead(const QByteArray& call) const
+{
+    return localClock().toString(QStringLiteral("HH:mm ")) + QString::fromUtf8(call) +
+           QStringLiteral(": ");
+}
+
+void Ax25Session::unprotoHeard(const AgwFrame& frame)
+{
+    if (!unproto || frame.kind != 'U' || frame.port != far.radioPort)
+        return;
+    if (Ax25Call::normalised(frame.to) != far.call || Ax25Call::normalised(frame.from) == myCall)
+        return;
+    // The data is the monitor header, CR, the info field, CR, NUL.
+    QByteArray info = frame.data;
+    const int nul = info.indexOf('\0');
+    if (nul >= 0)
+        info.truncate(nul);
+    const int headerEnd = info.indexOf('\r');
+    info = headerEnd < 0 ? QByteArray() : info.mid(headerEnd + 1);
+    while (info.endsWith('\r'))
+        info.chop(1);
+    const QString head = conversationHead(Ax25Call::normalised(frame.from));
+    QByteArray bytes;
+    for (const QByteArray& line : info.split('\r'))
+        bytes += head.toUtf8() + line + '\r';
+    TextRuns runs;
+    terminalDecoder.decode(bytes.constData(), bytes.size(), runs);
+    reportTerminal(runs);
 }
 
 void Ax25Session::sendConnect()
@@ -246,10 +314,11 @@ void Ax25Session::connectedNow()
     sentSinceAsked = 0;
     askPending = false;
     terminalDecoder.dropPending();
-    showLocalLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
-                                .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
-                          : QStringLiteral("*** Connected to %1\r").arg(stationText()),
-                  Red);
+    if (!unproto)
+        showLocalLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
+                                    .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
+                              : QStringLiteral("*** Connected to %1\r").arg(stationText()),
+                      Red);
     sendLines(waitingLines);
     view->stateChanged();
 }
@@ -258,6 +327,11 @@ void Ax25Session::Disconnect()
 {
     if (state == State::Idle) {
         callWhenUp = false;
+        return;
+    }
+    if (unproto) {
+        ended(QStringLiteral("*** Unproto to %1 ended\r").arg(QString::fromUtf8(far.call)),
+              QStringLiteral("unproto ended"));
         return;
     }
     const AgwFrame frame = linkFrame('d');
@@ -284,6 +358,11 @@ void Ax25Session::ended(const QString& line, const QString& reason)
 {
     const bool wasActive = state != State::Idle;
     state = State::Idle;
+    if (unproto) {
+        unproto = false;
+        disconnect(&link, &AgwLink::monitorFrame, this, &Ax25Session::unprotoHeard);
+        link.wantMonitor(false);
+    }
     watch->endWithLink(reason.toUtf8());
     callWhenUp = false;
     disconnectPending = false;
@@ -383,6 +462,19 @@ AgwFrame Ax25Session::linkFrame(char kind) const
     return frame;
 }
 
+void Ax25Session::sendTyped(const QByteArray& line)
+{
+    if (!unproto) {
+        sendData(line.constData(), line.size());
+        return;
+    }
+    QByteArray text = line;
+    if (text.endsWith('\r'))
+        text.chop(1);
+    for (const QByteArray& part : UnprotoSplitter::split(text, paclen()))
+        link.sendUnproto(far.radioPort, myCall, far.call, far.via, part, AgwFrame::TextPid);
+}
+
 int Ax25Session::sendData(const char* data, int length)
 {
     if (state != State::Connected || length <= 0)
@@ -466,10 +558,11 @@ void Ax25Session::returnPressed(const QByteArray& text)
     }
     TextRuns runs;
     const TypedLineEnds ends{
-        [this] { idleBell.touch(); },
-        [this](const QByteArray& line) { sendData(line.constData(), line.size()); },
+        [this] { idleBell.touch(); }, [this](const QByteArray& line) { sendTyped(line); },
         [this, &runs](const QString& echo, quint32 colour) {
-            terminalDecoder.localText(echo, colour, false, runs);
+            // In unproto the own lines stand in the conversation as sent.
+            terminalDecoder.localText(unproto ? conversationHead(myCall) + echo : echo, colour,
+                                      false, runs);
         }};
     EnterTypedLine(text, inputHistory, isConnected(),
                    link.isUp() ? QStringLiteral("Not sent: no station is connected (Connect calls "
@@ -485,8 +578,10 @@ void Ax25Session::sendLines(QList<QByteArray>& lines)
         return;
     TextRuns runs;
     for (const QByteArray& line : qAsConst(lines)) {
-        sendData(line.constData(), line.size());
-        terminalDecoder.localText(QString::fromUtf8(line), SentLineColour, false, runs);
+        sendTyped(line);
+        const QString shown = QString::fromUtf8(line);
+        terminalDecoder.localText(unproto ? conversationHead(myCall) + shown : shown,
+                                  SentLineColour, false, runs);
     }
     lines.clear();
     reportTerminal(runs, true);
@@ -527,6 +622,11 @@ QByteArray Ax25Session::yappPath() const
 
 void Ax25Session::fileChosen(const QByteArray& path)
 {
+    if (unproto && !path.isEmpty()) {
+        showLocalLine(
+            QStringLiteral("A file needs a connected station: unproto sends lines only\r"), Red);
+        return;
+    }
     if (!path.isEmpty() && isConnected() && !yapp.transferActive())
         yapp.BeginYAPPSend(path);
     watch->note();

@@ -45,6 +45,14 @@ public:
 
     // Calls `station` (opening the link first when it is down).
     void callStation(const Station& station);
+    // Unproto: no connection; each typed line goes out as UI frames to
+    // `destination` (its call, digipeaters and radio port), and the UI
+    // frames heard for that destination show as a conversation. Ends with
+    // Disconnect or the link.
+    void startUnproto(const Station& destination);
+    bool isUnproto() const { return unproto; }
+    // The local time the conversation's lines are stamped with.
+    void setLocalClock(std::function<QDateTime()> clock) { localClock = std::move(clock); }
     // A station called us: `frame` is the server's C notice. setCaller()
     // names the caller and its port before the session shows anything.
     void setCaller(const AgwFrame& frame);
@@ -97,7 +105,20 @@ public:
 private:
     enum class State { Idle, Connecting, Connected };
 
+    // What a call and an unproto start share: the far end and the state.
+    void callStationSetup(const Station& station);
+    // The call or the unproto start goes ahead once the link is up and the
+    // call registered (at once when it is).
+    void startWhenLinkUp();
+    void linkReady();
     void sendConnect();
+    // A typed line (with its CR) on its way: D frames, or UI frames in unproto.
+    void sendTyped(const QByteArray& line);
+    // A UI frame heard while in unproto: a line of the conversation when it
+    // is for the destination.
+    void unprotoHeard(const AgwFrame& frame);
+    // "HH:MM CALL: " before a line of the conversation.
+    QString conversationHead(const QByteArray& call) const;
     void linkUp();
     void connectedNow();
     void ended(const QString& line, const QString& reason);
@@ -138,6 +159,8 @@ private:
     QByteArray myCall; // as registered when the session began
     State state = State::Idle;
     bool inbound = false;
+    bool unproto = false;
+    std::function<QDateTime()> localClock;
     bool monitorOn = false;
     bool callWhenUp = false;        // the link is coming up for this session's call
     bool disconnectPending = false; // the operator disconnected while the call was pending

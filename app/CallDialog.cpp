@@ -2,6 +2,7 @@
 
 #include "settings/Ax25Call.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -34,8 +35,16 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     problem->setStyleSheet(QStringLiteral("color: #c00000"));
     problem->hide();
 
+    unprotoCheck = new QCheckBox(tr("&Unproto: no connection, each line a UI frame to this "
+                                    "destination"),
+                                 this);
+    unprotoCheck->setObjectName(QStringLiteral("unprotoCheck"));
+    callLabel = new QLabel(tr("&Station's call:"), this);
+    callLabel->setBuddy(callCombo);
+
     auto* form = new QFormLayout;
-    form->addRow(tr("&Station's call:"), callCombo);
+    form->addRow(unprotoCheck);
+    form->addRow(callLabel, callCombo);
     form->addRow(tr("&Via digipeaters:"), viaLine);
     form->addRow(tr("Radio &port:"), portCombo);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -46,6 +55,7 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     layout->addWidget(problem);
     layout->addWidget(buttons);
     connect(callCombo, QOverload<int>::of(&QComboBox::activated), this, &CallDialog::recentChosen);
+    connect(unprotoCheck, &QCheckBox::toggled, this, &CallDialog::unprotoToggled);
     callCombo->setFocus(Qt::OtherFocusReason);
     setMinimumWidth(420);
 }
@@ -113,6 +123,29 @@ QList<QByteArray> CallDialog::parseVia(const QString& text, QString* problem)
     return via;
 }
 
+bool CallDialog::unproto() const
+{
+    return unprotoCheck->isChecked();
+}
+
+void CallDialog::offerCall(const QString& call, int radioPort)
+{
+    unprotoCheck->setChecked(false);
+    fill({call.toUtf8(), {}, radioPort});
+}
+
+void CallDialog::unprotoToggled(bool on)
+{
+    setWindowTitle(on ? tr("Unproto: UI frames to a destination") : tr("Connect to a station"));
+    callLabel->setText(on ? tr("&Destination:") : tr("&Station's call:"));
+    if (on) {
+        Ax25Session::Station station = fromRecent(unprotoLine);
+        if (station.call.isEmpty())
+            station = {"CQ", {}, qMax(0, portCombo->currentIndex())};
+        fill(station);
+    }
+}
+
 void CallDialog::recentChosen(int index)
 {
     if (index < 0 || index >= recentLines.size())
@@ -120,6 +153,11 @@ void CallDialog::recentChosen(int index)
     const Ax25Session::Station station = fromRecent(recentLines[index]);
     if (station.call.isEmpty())
         return;
+    fill(station);
+}
+
+void CallDialog::fill(const Ax25Session::Station& station)
+{
     callCombo->setEditText(QString::fromUtf8(station.call));
     QStringList via;
     for (const QByteArray& digi : station.via)

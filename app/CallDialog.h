@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,13 @@ public:
     CallDialog(const QStringList& recent, const QStringList& radioPorts, QWidget* parent = nullptr);
 
     Ax25Session::Station station() const { return chosen; }
+    // Unproto was chosen: the station is the destination of UI frames.
+    bool unproto() const;
+    // The unproto destination offered when Unproto is ticked (as
+    // recentText() wrote it; empty: CQ).
+    void setLastUnproto(const QString& destination) { unprotoLine = destination; }
+    // Starts on `call` (a station chosen from the heard list).
+    void offerCall(const QString& call, int radioPort);
     // The server's radio ports, once they are known; the choice stays.
     void setRadioPorts(const QStringList& radioPorts);
 
@@ -36,15 +44,21 @@ public:
     QLineEdit* viaEdit() const { return viaLine; }
     QComboBox* portBox() const { return portCombo; }
     QLabel* problemLabel() const { return problem; }
+    QCheckBox* unprotoBox() const { return unprotoCheck; }
 
 private:
     void tryAccept();
     void recentChosen(int index);
+    void unprotoToggled(bool on);
+    void fill(const Ax25Session::Station& station);
 
     QComboBox* callCombo;
     QLineEdit* viaLine;
     QComboBox* portCombo;
     QLabel* problem;
+    QLabel* callLabel;
+    QCheckBox* unprotoCheck;
+    QString unprotoLine; // the last unproto destination, offered when ticked
     QStringList recentLines;
     Ax25Session::Station chosen;
 };

@@ -7,6 +7,8 @@
 #include "access/ScreenReaderState.h"
 #include "access/TabBarAccessible.h"
 #include "agw/AgwLink.h"
+#include "agw/HostBeacon.h"
+#include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
@@ -283,6 +285,7 @@ void Morvane::buildMenus()
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         box.exec();
     });
+    setupMenu->addAction(tr("Beacon..."), this, &Morvane::setupBeacon);
 
     // The ticks are the current session's; they are set when it becomes current.
     const MonitorFlags initial;
@@ -815,6 +818,8 @@ QString Morvane::tabLabel(int i) const
     const QString host = tab.session->hostName();
     // A station reached through a TNC server is named by its call.
     const auto* ax25 = qobject_cast<const Ax25Session*>(tab.session);
+    if (ax25 && ax25->isUnproto())
+        return tr("Unproto %1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
     if (ax25 && !ax25->station().call.isEmpty())
         return tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
     // A tab that has never connected stands for no host yet.
@@ -912,6 +917,38 @@ void Morvane::followCurrent()
         refreshHeardWindow();
 }
 
+void Morvane::setupBeacon()
+{
+    const int host = session(current).host();
+    const QString name = QString::fromUtf8(settings.HostTable[host].HostName);
+    if (settings.HostKinds[size_t(host)] != SettingsStore::HostKind::Agw) {
+        QMessageBox::information(
+            this, tr("Beacon"),
+            tr("A beacon goes out through an AGWPE host (Direwolf and the "
+               "like); the current tab's host%1 is a node, which sends its "
+               "own.")
+                .arg(name.isEmpty() ? QString() : QStringLiteral(", ") + name));
+        return;
+    }
+    const SettingsStore::Beacon& stored = settings.HostBeacons[size_t(host)];
+    QString next = tr("none: the beacon is off");
+    if (stored.minutes > 0) {
+        const HostBeacon* beacon = agw.beacon(host);
+        const qint64 at = beacon ? beacon->nextAtMs() : -1;
+        next = at < 0
+                   ? tr("none while the AGWPE server is not connected")
+                   : QDateTime::fromMSecsSinceEpoch(qMax(at, QDateTime::currentMSecsSinceEpoch()))
+                         .toString(QStringLiteral("HH:mm"));
+    }
+    BeaconDialog dialog(stored, name, next, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings.HostBeacons[size_t(host)] = dialog.beacon();
+    settings.SaveSettings();
+    if (HostBeacon* beacon = agw.beacon(host))
+        beacon->settingsChanged();
+}
+
 HeardList* Morvane::heardList(int i)
 {
     if (i < 0 || i >= sessionCount())
@@ -926,13 +963,21 @@ void Morvane::refreshHeardWindow()
     const QString title = list ? session(current).hostName() + QLatin1Char(':') +
                                      QString::number(session(current).hostPort())
                                : QString();
-    heardWindow->showList(list, title, false);
+    const bool agwHost =
+        list && settings.HostKinds[size_t(session(current).host())] == SettingsStore::HostKind::Agw;
+    heardWindow->showList(list, title, agwHost);
 }
 
 void Morvane::showHeardStations()
 {
-    if (!heardWindow)
+    if (!heardWindow) {
         heardWindow = new HeardWindow(this);
+        // A station of an AGWPE host: the call dialog, on the port it was heard on.
+        connect(heardWindow, &HeardWindow::stationChosen, this,
+                [this](const QString& call, int port) {
+                    connectAgw(session(current).host(), call, qMax(0, port - 1));
+                });
+    }
     refreshHeardWindow();
     heardWindow->show();
     heardWindow->raise();
@@ -967,7 +1012,7 @@ void Morvane::Connect(int i)
     nodeSessionOf(current)->Connect(i);
 }
 
-void Morvane::connectAgw(int host)
+void Morvane::connectAgw(int host, const QString& call, int radioPort)
 {
     const QString wrong = Ax25Call::problem(Ax25Call::normalised(settings.HostTable[host].User));
     if (!wrong.isEmpty()) {
@@ -981,6 +1026,9 @@ void Morvane::connectAgw(int host)
     AgwLink& link = agw.link(host);
     link.open(); // its radio ports may be known by the time the dialog closes
     CallDialog dialog(recentCalls(host), link.ports(), this);
+    dialog.setLastUnproto(settings.HostUnproto[size_t(host)]);
+    if (!call.isEmpty())
+        dialog.offerCall(call, radioPort);
     // The server names its ports a moment after the link comes up.
     const QMetaObject::Connection ports =
         connect(&link, &AgwLink::portsChanged, &dialog,
@@ -989,14 +1037,14 @@ void Morvane::connectAgw(int host)
     disconnect(ports);
     if (answer != QDialog::Accepted)
         return;
-    connectStation(host, dialog.station());
+    if (dialog.unproto())
+        startUnproto(host, dialog.station());
+    else
+        connectStation(host, dialog.station());
 }
 
-int Morvane::connectStation(int host, const Ax25Session::Station& station)
+Ax25Session* Morvane::freeAgwSession(int host)
 {
-    host = qBound(0, host, HostLimits::HostCount - 1);
-    settings.CurrentHost = host;
-    noteRecentCall(host, station);
     auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
     if (!ax25 || ax25->host() != host || ax25->isActive()) {
         ax25 = new Ax25Session(agw.link(host), settings, idleBell, host);
@@ -1006,6 +1054,26 @@ int Morvane::connectStation(int host, const Ax25Session::Station& station)
         else
             replaceSession(current, ax25);
     }
+    return ax25;
+}
+
+int Morvane::startUnproto(int host, const Ax25Session::Station& destination)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    settings.HostUnproto[size_t(host)] = CallDialog::recentText(destination);
+    settings.SaveSettings();
+    Ax25Session* ax25 = freeAgwSession(host);
+    ax25->startUnproto(destination);
+    return current;
+}
+
+int Morvane::connectStation(int host, const Ax25Session::Station& station)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    noteRecentCall(host, station);
+    Ax25Session* ax25 = freeAgwSession(host);
     ax25->callStation(station);
     return current;
 }

@@ -133,6 +133,12 @@ public:
     // Calls `station` through AGWPE host entry `host`: in the current tab
     // when it is free, else in a new one. Returns the tab.
     int connectStation(int host, const Ax25Session::Station& station);
+    // Unproto through AGWPE host `host` to `destination`, in the current tab
+    // when it is free, else in a new one. Returns the tab.
+    int startUnproto(int host, const Ax25Session::Station& destination);
+    // The current tab's AX.25 session when it is of `host` and idle; else a
+    // new one, in the current tab when that is idle, else in a new tab.
+    Ax25Session* freeAgwSession(int host);
     // The windows of stations that called over AGWPE, the gone ones too
     // until closed.
     QList<CallerWindow*> callerWindows() const;
@@ -180,7 +186,9 @@ private:
     void replaceSession(int i, Session* session);
     void wireView(SessionView* view, Session* session);
     // "&Connect" on an AGWPE host: asks for the station.
-    void connectAgw(int host);
+    // "&Connect" on an AGWPE host: asks for the station (`call` on
+    // `radioPort` offered, as from the heard list), or an unproto destination.
+    void connectAgw(int host, const QString& call = QString(), int radioPort = 0);
     void callerArrived(Ax25Session* session);
     // Earlier calls on AGWPE host i, newest first.
     QStringList recentCalls(int host) const;
@@ -233,6 +241,8 @@ private:
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
     // "Heard Stations": opens the window on the current tab's host.
     void showHeardStations();
+    // Setup's "Beacon...": the current tab's AGWPE host's beacon.
+    void setupBeacon();
     // The open window follows the current tab.
     void refreshHeardWindow();
     // The heard list of tab i's host; null when it has none.

@@ -140,6 +140,16 @@ QString SettingsStore::recentCallsKey(int i)
     return QStringLiteral("HostRecentCalls%1").arg(i);
 }
 
+QString SettingsStore::unprotoKey(int i)
+{
+    return QStringLiteral("HostUnproto%1").arg(i);
+}
+
+QString SettingsStore::beaconKey(const char* field, int i)
+{
+    return QStringLiteral("HostBeacon%1%2").arg(QLatin1String(field)).arg(i);
+}
+
 QString SettingsStore::hostKey(int i)
 {
     return QStringLiteral("HostParams%1").arg(i);
@@ -204,6 +214,18 @@ void SettingsStore::GetSettings()
         HostRecentCalls[i] = textValue(settings.value(recentCallsKey(i)))
                                  .split(QLatin1Char('|'), Qt::SkipEmptyParts)
                                  .mid(0, MaxRecentCalls);
+        HostUnproto[i] = textValue(settings.value(unprotoKey(i))).trimmed();
+        Beacon& beacon = HostBeacons[i];
+        beacon = Beacon();
+        beacon.text = textValue(settings.value(beaconKey("Text", i)));
+        const QString to = textValue(settings.value(beaconKey("To", i))).trimmed();
+        if (!to.isEmpty())
+            beacon.to = to;
+        beacon.via = textValue(settings.value(beaconKey("Via", i))).trimmed();
+        beacon.radioPort =
+            qBound(0, textValue(settings.value(beaconKey("Port", i))).trimmed().toInt(), 31);
+        beacon.minutes = qBound(
+            0, textValue(settings.value(beaconKey("Minutes", i))).trimmed().toInt(), 24 * 60);
     }
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
@@ -506,6 +528,16 @@ bool SettingsStore::saveOnce()
             // One text: the calls hold no "|".
             put(recentCallsKey(i),
                 HostRecentCalls[i].mid(0, MaxRecentCalls).join(QLatin1Char('|')));
+            // Unproto and the beacon belong to AGWPE hosts alone.
+            if (HostKinds[i] != HostKind::Agw)
+                continue;
+            put(unprotoKey(i), HostUnproto[i]);
+            const Beacon& beacon = HostBeacons[i];
+            put(beaconKey("Text", i), beacon.text);
+            put(beaconKey("To", i), beacon.to);
+            put(beaconKey("Via", i), beacon.via);
+            put(beaconKey("Port", i), beacon.radioPort);
+            put(beaconKey("Minutes", i), beacon.minutes);
         }
         put(SplitKey, Split);
         put(ChatModeKey, ChatMode);

@@ -113,6 +113,21 @@ public:
     // MaxRecentCalls; stored under "HostRecentCalls%d".
     static constexpr int MaxRecentCalls = 10;
     std::array<QStringList, HostLimits::HostCount> HostRecentCalls;
+    // The unproto destination last used through an AGWPE host ("CQ via
+    // G4DIG on port 1"); stored under "HostUnproto%d".
+    std::array<QString, HostLimits::HostCount> HostUnproto;
+    // An AGWPE host's beacon: its text, destination, digipeaters (calls
+    // separated by commas), radio port (0 = the first) and interval in
+    // minutes (0: no beacon). Stored under "HostBeaconText%d", "HostBeaconTo%d",
+    // "HostBeaconVia%d", "HostBeaconPort%d" and "HostBeaconMinutes%d".
+    struct Beacon {
+        QString text;
+        QString to = QStringLiteral("ID");
+        QString via;
+        int radioPort = 0;
+        int minutes = 0;
+    };
+    std::array<Beacon, HostLimits::HostCount> HostBeacons;
     int Split = DefaultSplit;
     int ChatMode = DefaultChatMode;
     int Bells = DefaultBells;
@@ -200,6 +215,8 @@ public:
     static QString kindKey(int i);
     static QString paclenKey(int i);
     static QString recentCallsKey(int i);
+    static QString unprotoKey(int i);
+    static QString beaconKey(const char* field, int i);
     bool isAgw(int i) const { return HostKinds[size_t(i)] == HostKind::Agw; }
     // The Charset name `stored` stands for (case does not matter); the
     // default when it is none of them.

@@ -40,6 +40,7 @@ private slots:
     void linkReconnectsWhenTheHostSaysSo();
     void portListTrustsItsCount_data();
     void portListTrustsItsCount();
+    void unprotoLinesGoAsUiFramesAndTheChannelAnswers();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -418,6 +419,58 @@ void TestAgwSession::portListTrustsItsCount()
     QFETCH(QByteArray, text);
     QFETCH(QStringList, ports);
     QCOMPARE(AgwLink::portList(text), ports);
+}
+
+void TestAgwSession::unprotoLinesGoAsUiFramesAndTheChannelAnswers()
+{
+    settings->HostPaclen[0] = 10;
+    RecordingSessionView view;
+    auto s = session(view);
+    s->setLocalClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 30)); });
+    // The link is not up yet: the first line waits for it.
+    s->startUnproto({"cq", {"g4dig"}, 0});
+    QVERIFY(s->isUnproto());
+    s->returnPressed("early");
+    QTRY_VERIFY(s->isConnected());
+    s->returnPressed("hello all, 73 from here");
+    QTRY_COMPARE(sent('V').size(), 4);
+    // V frames: the digipeater count and list, then the text, in order.
+    const QByteArray via = AgwLink::viaField({"G4DIG"});
+    QByteArray text;
+    for (const AgwFrame& f : sent('V')) {
+        QCOMPARE(f.to, QByteArray("CQ"));
+        QCOMPARE(f.from, QByteArray("G4XYZ-3"));
+        QCOMPARE(f.pid, AgwFrame::TextPid);
+        QVERIFY(f.data.startsWith(via));
+        QVERIFY(f.data.size() - via.size() <= 10);
+        text += f.data.mid(via.size());
+    }
+    QCOMPARE(text, QByteArray("early\rhello all, 73 from here\r"));
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("09:30 G4XYZ-3: hello all, 73 from here")));
+
+    // What the channel says to the destination is the conversation; what
+    // goes elsewhere, and our own frames, are not.
+    sim->stationUnproto("G8PQR", "CQ", "answer from G8PQR\r");
+    sim->stationUnproto("G0OTH", "ID", "an ID beacon\r");
+    sim->stationUnproto("M0KTE", "CQ", "two\rlines\r");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("09:30 M0KTE: lines")));
+    QVERIFY(shows(view.terminal, QStringLiteral("09:30 G8PQR: answer from G8PQR")));
+    QVERIFY(shows(view.terminal, QStringLiteral("09:30 M0KTE: two")));
+    QVERIFY(!shows(view.terminal, QStringLiteral("an ID beacon")));
+    QCOMPARE(view.terminal.lines().filter(QStringLiteral("G4XYZ-3: hello")).size(), 1);
+
+    // A file needs a connection.
+    s->fileChosen("/nonexistent/file");
+    QVERIFY(shows(view.terminal, QStringLiteral("unproto sends lines only")));
+    QVERIFY(!s->transferRunning());
+
+    s->Disconnect();
+    QVERIFY(!s->isConnected());
+    QVERIFY(!s->isUnproto());
+    QVERIFY(shows(view.terminal, QStringLiteral("*** Unproto to CQ ended")));
+    QCOMPARE(link->monitorWanted(), 0);
+    s->returnPressed("after the end");
+    QVERIFY(shows(view.terminal, QStringLiteral("Not sent: no station is connected")));
 }
 
 QTEST_GUILESS_MAIN(TestAgwSession)

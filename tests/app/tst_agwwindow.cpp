@@ -7,19 +7,24 @@
 #include "TestSettings.h"
 #include "WindowHelpers.h"
 #include "agw/AgwLink.h"
+#include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
+#include "app/HeardWindow.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
 #include <QtTest>
 #include <memory>
 
@@ -34,6 +39,9 @@ private slots:
     void callDialogChecksEveryCall();
     void callersGetWindowsUpToTheLimit();
     void nodeAndAgwTabsSideBySide();
+    void unprotoTabAndTheStationsItHears();
+    void beaconDialogRefusesWhatCannotGoOut_data();
+    void beaconDialogRefusesWhatCannotGoOut();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -195,6 +203,112 @@ void TestAgwWindow::nodeAndAgwTabsSideBySide()
     window->closeTab(second);
     QCOMPARE(window->sessionCount(), 1);
     QVERIFY(window->session(0).isConnected());
+}
+
+void TestAgwWindow::unprotoTabAndTheStationsItHears()
+{
+    // Unproto, ticked in the call dialog, offers CQ.
+    WhenModalOpens([](QWidget* dialog) {
+        dialog->findChild<QCheckBox*>(QStringLiteral("unprotoCheck"))->setChecked(true);
+        auto* call = dialog->findChild<QComboBox*>(QStringLiteral("callCombo"));
+        QCOMPARE(call->currentText(), QStringLiteral("CQ"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    SessionView& view = window->view(0);
+    QTRY_VERIFY(window->currentSession().isConnected());
+    QCOMPARE(window->settingsStore().HostUnproto[0], QStringLiteral("CQ on port 1"));
+    QVERIFY(window->sessionStatusText().contains(QLatin1String("unproto to CQ on port 1")));
+    view.inputLine()->setText(QStringLiteral("CQ CQ de G4XYZ"));
+    QTest::keyClick(view.inputLine(), Qt::Key_Return);
+    QTRY_VERIFY(sim->received.size() > 0 && sim->received.last().kind == 'M');
+    QCOMPARE(sim->received.last().data, QByteArray("CQ CQ de G4XYZ\r"));
+    QVERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G4XYZ: CQ CQ de G4XYZ")));
+
+    // An answer on the channel: in the conversation, and its station heard.
+    sim->stationUnproto("G8PQR-7", "CQ", "G4XYZ de G8PQR, hello\r");
+    QTRY_VERIFY(
+        view.terminalPane()->toPlainText().contains(QLatin1String("G8PQR-7: G4XYZ de G8PQR")));
+    QTRY_VERIFY(view.monitorPane()->toPlainText().contains(QLatin1String("1:Fm G8PQR-7 To CQ")));
+    FindAction(window.get(), QStringLiteral("Heard Stations"))->trigger();
+    auto* heard = window->findChild<HeardWindow*>(QStringLiteral("heardWindow"));
+    QVERIFY(heard);
+    QTableView* table = heard->table();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(table->model()->data(table->model()->index(0, 0)).toString(),
+             QStringLiteral("G8PQR-7"));
+
+    // Choosing it offers a call to it, on the port it was heard on.
+    bool offered = false;
+    WhenModalOpens([&offered](QWidget* dialog) {
+        offered = true;
+        QVERIFY(!dialog->findChild<QCheckBox*>(QStringLiteral("unprotoCheck"))->isChecked());
+        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("callCombo"))->currentText(),
+                 QStringLiteral("G8PQR-7"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(offered);
+
+    FindAction(window.get(), QStringLiteral("&Disconnect"))->trigger();
+    QTRY_VERIFY(!window->currentSession().isActive());
+    QVERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("Unproto to CQ ended")));
+}
+
+void TestAgwWindow::beaconDialogRefusesWhatCannotGoOut_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a destination that is no call") << "ID BEACON"
+                                                   << "" << 10 << "hello"
+                                                   << "Destination:";
+    QTest::newRow("a digipeater with a bad SSID") << "ID"
+                                                  << "G4DIG-16" << 10 << "hello"
+                                                  << "Digipeater:";
+    QTest::newRow("eight digipeaters") << "ID"
+                                       << "A1,A2,A3,A4,A5,A6,A7,A8" << 10 << "hello"
+                                       << "At most 7";
+    QTest::newRow("every nine minutes is too often") << "ID"
+                                                     << "" << 9 << "hello"
+                                                     << "at most every 10 minutes";
+    QTest::newRow("a beacon without text") << "ID"
+                                           << "" << 30 << " "
+                                           << "needs a text";
+    QTest::newRow("off needs nothing") << "ID"
+                                       << "" << 0 << ""
+                                       << "";
+    QTest::newRow("a good one") << "BEACON"
+                                << "G4DIG,G4DIG-2" << 30 << "hello"
+                                << "";
+}
+
+void TestAgwWindow::beaconDialogRefusesWhatCannotGoOut()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, via);
+    QFETCH(int, minutes);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    SettingsStore::Beacon beacon;
+    BeaconDialog dialog(beacon, QStringLiteral("127.0.0.1"), QStringLiteral("none"));
+    dialog.toEdit()->setText(to);
+    dialog.viaEdit()->setText(via);
+    dialog.minutesBox()->setValue(minutes);
+    dialog.textEdit()->setText(text);
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    if (message.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.beacon().to, to);
+        QCOMPARE(dialog.beacon().minutes, minutes);
+        return;
+    }
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY2(dialog.problemLabel()->text().contains(message),
+             qPrintable(dialog.problemLabel()->text()));
 }
 
 QTEST_MAIN(TestAgwWindow)

@@ -290,7 +290,7 @@ void TestMainWindow::initialStates()
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
                           "Pane Colours", "Scrollback...", "Keep Logs",
                           "Notify When My Call Appears", "Macros...", "Show Macro Buttons",
-                          "Speak New Text", "Speak Monitor Text", "Open Log Folder"}));
+                          "Speak New Text", "Speak Monitor Text", "Open Log Folder", "Beacon..."}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};

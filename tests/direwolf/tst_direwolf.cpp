@@ -1,8 +1,8 @@
 // Morvane's AX.25 sessions against two real Direwolf instances joined by an
 // audio relay: a call from A to a station that a small AGW client of this
 // test registers on B, lines both ways, a file each way by YAPP, the
-// monitor, the disconnect on both sides, a call nobody answers, and a
-// station on B calling Morvane.
+// monitor, the disconnect on both sides, a call nobody answers, a station
+// on B calling Morvane, and unproto lines both ways with the stations heard.
 
 #include "../session/RecordingSessionView.h"
 #include "DirewolfPair.h"
@@ -14,6 +14,7 @@
 #include "agw/AgwLink.h"
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "heard/MonitorHeaderParser.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
 
@@ -217,6 +218,49 @@ void TestDirewolf::wholeExchangeOverTheAir()
     QTRY_VERIFY_WITH_TIMEOUT(shows(inboundView.terminal, QStringLiteral("echo: welcome")), LinkMs);
     inbound->Disconnect();
     QTRY_VERIFY_WITH_TIMEOUT(!inbound->isActive(), LinkMs);
+
+    // Unproto both ways: our CQ is heard on B, B's answer to CQ stands in
+    // the conversation, and the monitor's headers name the stations heard.
+    AgwFrame monitorOn;
+    monitorOn.kind = 'm';
+    b.send(monitorOn);
+    RecordingSessionView unprotoView;
+    Ax25Session unproto(link, settings, idleBell, 0);
+    unproto.setView(&unprotoView);
+    unproto.startUnproto({"CQ", {}, 0});
+    QTRY_VERIFY(unproto.isConnected());
+    unproto.returnPressed("CQ CQ de N0CALL-1");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&b] {
+            for (const AgwFrame& f : b.frames)
+                if (f.kind == 'U' && f.from == "N0CALL-1" && f.data.contains("CQ CQ de N0CALL-1"))
+                    return true;
+            return false;
+        }(),
+        LinkMs);
+    AgwFrame answer;
+    answer.kind = 'M';
+    answer.pid = AgwFrame::TextPid;
+    answer.from = "N0CALL-2";
+    answer.to = "CQ";
+    answer.data = "N0CALL-1 de N0CALL-2, hello\r";
+    b.send(answer);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        shows(unprotoView.terminal, QStringLiteral("N0CALL-2: N0CALL-1 de N0CALL-2, hello")),
+        LinkMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(watcher.monitor, QStringLiteral("Fm N0CALL-2 To CQ <UI")),
+                             LinkMs);
+    QStringList heard;
+    for (const QString& line : watcher.monitor.lines()) {
+        // The pane test view writes each line as COLOUR:TEXT.
+        const QString text = line.mid(line.indexOf(QLatin1Char(':')) + 1);
+        if (const auto frame = MonitorHeaderParser::parse(text, QStringLiteral("N0CALL-1")))
+            if (!frame->own)
+                heard << frame->call;
+    }
+    QVERIFY2(heard.contains(QStringLiteral("N0CALL-2")), qPrintable(heard.join(',')));
+    QVERIFY(!heard.contains(QStringLiteral("N0CALL-1")));
+    unproto.Disconnect();
 
     // A call nobody answers is given up and said so.
     session.callStation({"N0CALL-5", {}, 0});

@@ -128,12 +128,14 @@ void AgwSimServer::dropLink(Client& client, SimStation* station)
 void AgwSimServer::monitorCopy(char kind, int radioPort, const QByteArray& from,
                                const QByteArray& to, const QByteArray& info)
 {
+    const QByteArray length = QByteArray::number(info.size());
+    const QByteArray type = kind == 'U' ? QByteArray(" <UI pid=F0 Len=") + length + " >"
+                            : info.isEmpty()
+                                ? QByteArray(" <UA F=1 >")
+                                : QByteArray(" <I S0 R0 pid=F0 Len=") + length + " P=0 >";
     const QByteArray header =
-        QByteArray::number(radioPort + 1) + ":Fm " + from + " To " + to +
-        (info.isEmpty()
-             ? QByteArray(" <UA F=1 >")
-             : QByteArray(" <I S0 R0 pid=F0 Len=") + QByteArray::number(info.size()) + " P=0 >") +
-        "[" + QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")).toLatin1() + "]\r";
+        QByteArray::number(radioPort + 1) + ":Fm " + from + " To " + to + type + "[" +
+        QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")).toLatin1() + "]\r";
     AgwFrame frame;
     frame.kind = kind;
     frame.port = quint8(radioPort);
@@ -182,6 +184,16 @@ void AgwSimServer::handle(Client& client, const AgwFrame& frame)
     case 'm':
         client.monitoring = !client.monitoring;
         return;
+    case 'M':
+    case 'V': {
+        // What a UI frame sounds like on the channel: heard by every client
+        // that monitors, the sender's own copy as its transmission.
+        QByteArray text = frame.data;
+        if (frame.kind == 'V' && !text.isEmpty())
+            text = text.mid(1 + 10 * quint8(text[0]));
+        monitorCopy('U', frame.port, frame.from, frame.to, text);
+        return;
+    }
     case 'C':
     case 'v': {
         const Behaviour behaviour = stations.value(frame.to.toUpper(), Behaviour::Silent);
@@ -344,4 +356,10 @@ int AgwSimServer::answerCalls()
         }
     }
     return answered;
+}
+
+void AgwSimServer::stationUnproto(const QByteArray& from, const QByteArray& to,
+                                  const QByteArray& text, int radioPort)
+{
+    monitorCopy('U', radioPort, from, to, text);
 }

@@ -54,6 +54,9 @@ public:
     int pendingCalls() const;
     // Or answered after all, by echoing stations; returns how many.
     int answerCalls();
+    // A UI frame from `from` to `to` heard on the channel (unproto).
+    void stationUnproto(const QByteArray& from, const QByteArray& to, const QByteArray& text,
+                        int radioPort = 0);
     // `from` ends its link with `to`.
     void stationDisconnects(const QByteArray& from, const QByteArray& to);
 

@@ -1,6 +1,7 @@
 // morvane-agwsim: a stand-in AGWPE server on a loopback port, for trying
 // Morvane's AGWPE hosts without a radio. Lines on standard input script it:
 //   call FROM TO     FROM calls the client that registered TO
+//   ui FROM TO TEXT  FROM sends TEXT to TO as a UI frame (unproto)
 //   giveup           calls nobody answered are given up (RETRYOUT)
 //   quit
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
         const QList<QByteArray> words = QByteArray(buffer).simplified().split(' ');
         if (words.value(0) == "call" && words.size() >= 3)
             std::printf("%s\n", sim.callClient(words[1], words[2]) ? "called" : "nobody has it");
+        else if (words.value(0) == "ui" && words.size() >= 4)
+            sim.stationUnproto(words[1], words[2], words.mid(3).join(' ') + '\r');
         else if (words.value(0) == "giveup")
             std::printf("%d given up\n", sim.giveUpCalls());
         else if (words.value(0) == "quit")
