@@ -23,6 +23,7 @@
 #include "session/SessionLog.h"
 #include "settings/Ax25Call.h"
 #include "settings/PaneFont.h"
+#include "settings/SettingsProfile.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
@@ -32,6 +33,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHash>
 #include <QIcon>
@@ -44,6 +46,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
@@ -82,7 +85,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     announcer = new Announcer(this);
     announcer->speak = [this](const QString& message) { announcements->say(message); };
     screenReader = new ScreenReaderState(this);
-    setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
+    showTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
     PaneAppender::setMaxLines(settings.ScrollbackLines);
@@ -220,6 +223,9 @@ void Morvane::buildMenus()
         connectEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { Connect(i); });
     }
+    noHostsHint = connectMenu->addAction(tr("No hosts yet: add one with Setup \u2192 Setup Hosts"));
+    noHostsHint->setObjectName(QStringLiteral("noHostsHint"));
+    noHostsHint->setEnabled(false);
 
     discAction = menuBar->addAction(QStringLiteral("&Disconnect"));
     connect(discAction, &QAction::triggered, this, &Morvane::Disconnect);
@@ -231,8 +237,7 @@ void Morvane::buildMenus()
     hostsMenu = setupMenu->addMenu(QStringLiteral("Setup Hosts"));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         const QByteArray& name = settings.HostTable[i].HostName;
-        QAction* entry = new QAction(
-            name.isEmpty() ? QStringLiteral("New Host") : QString::fromUtf8(name), this);
+        QAction* entry = new QAction(hostSetupText(i, QString::fromUtf8(name)), this);
         hostsMenu->addAction(entry);
         hostSetupEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { SetupHosts(i); });
@@ -265,11 +270,20 @@ void Morvane::buildMenus()
     speakMonitorAction = addSetting(setupMenu, tr("Speak Monitor Text"), settings.SpeakMonitor);
     speakMonitorAction->setObjectName(QStringLiteral("speakMonitorText"));
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
-    connect(openLogsAction, &QAction::triggered, this, [] {
+    connect(openLogsAction, &QAction::triggered, this, [this] {
         // The desktop cannot open a folder that is not there yet.
         const QString folder = SessionLog::logsRoot();
         QDir().mkpath(folder);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        const QUrl url = QUrl::fromLocalFile(folder);
+        if (urlOpener ? urlOpener(url) : QDesktopServices::openUrl(url))
+            return;
+        // Without a file manager nothing would happen at all: say where they are.
+        QMessageBox box(QMessageBox::Information, tr("Open Log Folder"),
+                        tr("No file manager opened the log folder. The logs are in:\n%1")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        QMessageBox::Ok, this);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
     });
     setupMenu->addAction(tr("Beacon..."), this, &Morvane::setupBeacon);
 
@@ -484,6 +498,13 @@ QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
     return action;
 }
 
+QString Morvane::hostSetupText(int i, const QString& name)
+{
+    // Sixteen items all reading "New Host" cannot be told apart; the number
+    // is the one --connect takes.
+    return name.isEmpty() ? tr("(free entry %1)").arg(i) : name;
+}
+
 void Morvane::updateConnectEntries()
 {
     // Free entries are hidden but keep their places: entry i is host i. Two
@@ -500,7 +521,10 @@ void Morvane::updateConnectEntries()
         connectEntries[i]->setText(text);
         connectEntries[i]->setVisible(!host.HostName.isEmpty());
     }
+    // A menu with nothing in it would open as an empty strip.
+    noHostsHint->setVisible(uses.isEmpty());
     keepHiddenOut(connectMenu, {connectEntries.begin(), connectEntries.end()}, nullptr);
+    keepHiddenOut(connectMenu, {noHostsHint}, nullptr);
 }
 
 void Morvane::keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before)
@@ -540,7 +564,8 @@ void Morvane::wireView(SessionView* view, Session* session)
         const int i = indexOf(view);
         if (i < 0)
             return;
-        updateTabText(i);
+        // Another tab's text may name its port because of this one's host.
+        updateTabTexts();
         if (i == current)
             followCurrent();
     };
@@ -689,6 +714,7 @@ void Morvane::closeTab(int i)
     tabBar->blockSignals(true);
     tabBar->removeTab(i);
     tabBar->blockSignals(false);
+    updateTabTexts();
     tabBar->setVisible(sessionCount() > 1);
     current = -1;
     setCurrentIndex(qMin(i, sessionCount() - 1));
@@ -729,7 +755,9 @@ void Morvane::restoreTabs()
         settings.CurrentHost = tab.host; // a new session takes its host from it
         const int i = newTab();
         tabs[size_t(i)].name = tab.name;
-        updateTabText(i);
+        // It stood for its host in the last run.
+        tabs[size_t(i)].used = !settings.HostTable[size_t(tab.host)].isFree();
+        updateTabTexts();
     }
     settings.CurrentHost = currentHost;
     if (tabs.empty())
@@ -782,19 +810,44 @@ QString Morvane::tabText(int i) const
     return tabBar->tabText(i);
 }
 
+QString Morvane::tabLabel(int i) const
+{
+    const Tab& tab = tabs[size_t(i)];
+    if (!tab.name.isEmpty())
+        return tab.name;
+    const QString host = tab.session->hostName();
+    // A station reached through a TNC server is named by its call.
+    const auto* ax25 = qobject_cast<const Ax25Session*>(tab.session);
+    if (ax25 && ax25->isUnproto())
+        return tr("Unproto %1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
+    if (ax25 && !ax25->station().call.isEmpty())
+        return tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
+    // A tab that has never connected stands for no host yet.
+    if (!tab.used || host.isEmpty())
+        return tr("New Tab");
+    for (size_t n = 0; n < tabs.size(); ++n) {
+        if (int(n) != i && tabs[n].used && tabs[n].session->hostName() == host)
+            return QStringLiteral("%1:%2").arg(host).arg(tab.session->hostPort());
+    }
+    return host;
+}
+
+void Morvane::updateTabTexts()
+{
+    for (int n = 0; n < sessionCount(); ++n)
+        updateTabText(n);
+}
+
 void Morvane::updateTabText(int i)
 {
     Session& s = session(i);
-    QString name = tabs[size_t(i)].name;
-    auto* ax25 = qobject_cast<Ax25Session*>(&s);
-    if (name.isEmpty() && ax25 && ax25->isUnproto())
-        name = tr("Unproto %1 via %2").arg(QString::fromUtf8(ax25->station().call), s.hostName());
-    else if (name.isEmpty() && ax25 && !ax25->station().call.isEmpty())
-        name = tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), s.hostName());
-    if (name.isEmpty())
-        name = s.hostName();
-    if (name.isEmpty())
-        name = tr("New session");
+    if (s.isActive() && !tabs[size_t(i)].used) {
+        // Its first connection: the tabs of the same host now tell their ports.
+        tabs[size_t(i)].used = true;
+        updateTabTexts();
+        return;
+    }
+    QString name = tabLabel(i);
     QString mark;
     if (s.transferRunning())
         mark = QStringLiteral("\u21C5 "); // a transfer runs
@@ -808,7 +861,7 @@ void Morvane::updateTabText(int i)
         name += QStringLiteral(" *");
     tabBar->setTabText(i, mark + name);
     // The marks read as words.
-    QString words = s.hostName().isEmpty() ? tr("New session") : s.hostName();
+    QString words = tabLabel(i);
     if (s.transferRunning())
         words += tr(", transferring");
     else if (s.isConnected())
@@ -823,12 +876,20 @@ void Morvane::updateTabText(int i)
     tabBar->setTabToolTip(i, words);
 }
 
+void Morvane::showTitle(const QString& title)
+{
+    // The profile is named here, in the title's own dash style, rather than
+    // by the desktop's application name, which Qt joins with another dash.
+    const QString profile = SettingsProfile::name();
+    setWindowTitle(profile.isEmpty() ? title : tr("%1 - profile %2").arg(title, profile));
+}
+
 void Morvane::followCurrent()
 {
     if (current < 0 || current >= sessionCount())
         return;
     Session& s = session(current);
-    setWindowTitle(view(current).title());
+    showTitle(view(current).title());
     const bool connected = s.isConnected();
     connectMenu->setEnabled(!connected);
     discAction->setEnabled(s.isActive());
@@ -1206,12 +1267,20 @@ void Morvane::OnMenuToggle(QAction* action)
 void Morvane::doYAPPSend()
 {
     Session& s = currentSession();
-    QFileDialog dialog(this, QString(), QString(), QString());
+    // Where the last file sent came from; the home folder the first time,
+    // not whatever folder Morvane was started in.
+    QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+    const QString last = stored.value(QStringLiteral("SendFolder")).toString();
+    const QString folder = !last.isEmpty() && QDir(last).exists() ? last : QDir::homePath();
+    QFileDialog dialog(this, QString(), folder, QString());
     dialog.setFileMode(QFileDialog::AnyFile);
     s.beginFileChoice();
     QByteArray path;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        path = dialog.selectedFiles().first().toUtf8();
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString chosen = dialog.selectedFiles().first();
+        path = chosen.toUtf8();
+        stored.setValue(QStringLiteral("SendFolder"), QFileInfo(chosen).absolutePath());
+    }
     s.fileChosen(path);
 }
 
@@ -1252,9 +1321,8 @@ void Morvane::SetupHosts(int i)
 void Morvane::setHostMenuTexts(int i, const QString& name)
 {
     updateConnectEntries();
-    hostSetupEntries[i]->setText(name);
-    for (int n = 0; n < sessionCount(); ++n)
-        updateTabText(n);
+    hostSetupEntries[i]->setText(hostSetupText(i, name));
+    updateTabTexts();
 }
 
 // ---- Layout and fonts ----
@@ -1467,16 +1535,27 @@ void Morvane::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program: the session windows are
     // closed with it rather than left running, connected and listening.
-    int connected = listen.liveSessionCount() + liveCallers();
+    // Callers over TCP and over the air alike.
+    const int callers = listen.liveSessionCount() + liveCallers();
+    int nodes = 0;
     bool transfer = false;
     for (Tab& tab : tabs) {
-        connected += tab.session->isConnected() ? 1 : 0;
+        nodes += tab.session->isConnected() ? 1 : 0;
         transfer = transfer || (tab.session->isConnected() && tab.session->transferRunning());
     }
-    if (connected > 0) {
-        QString text = connected == 1
-                           ? tr("Close Morvane? 1 session is connected.")
-                           : tr("Close Morvane? %1 sessions are connected.").arg(connected);
+    if (nodes + callers > 0) {
+        // Node tabs and callers are told apart: the operator may mind one
+        // kind more than the other.
+        const QString nodeText =
+            nodes == 1 ? tr("1 node session") : tr("%1 node sessions").arg(nodes);
+        const QString callerText = callers == 1 ? tr("1 caller") : tr("%1 callers").arg(callers);
+        QString text;
+        if (nodes > 0 && callers > 0)
+            text = tr("Close Morvane? %1 and %2 are connected.").arg(nodeText, callerText);
+        else if (nodes + callers == 1)
+            text = tr("Close Morvane? %1 is connected.").arg(nodes > 0 ? nodeText : callerText);
+        else
+            text = tr("Close Morvane? %1 are connected.").arg(nodes > 0 ? nodeText : callerText);
         if (transfer)
             text += tr(" A YAPP transfer is running.");
         QMessageBox box(QMessageBox::Question, tr("Morvane"), text,

@@ -35,6 +35,7 @@ class QStatusBar;
 class QTabBar;
 class QPlainTextEdit;
 class QTimer;
+class QUrl;
 class SessionView;
 
 // The main window: the menus, the title, the status bar and the tabs, one
@@ -74,6 +75,9 @@ public:
     {
         notify = std::move(notifier);
     }
+    // How Open Log Folder hands the folder to the desktop; tests replace
+    // it. Unset: QDesktopServices::openUrl.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
     // Whether new text and events are given to the screen reader ("Speak New
     // Text": as set, or while a screen reader runs when never set).
     bool speaking() const;
@@ -173,7 +177,8 @@ private:
     struct Tab {
         Session* session;
         SessionView* view;
-        QString name; // the operator's own name for it; empty: none
+        QString name;      // the operator's own name for it; empty: none
+        bool used = false; // it has connected (or tried to) at least once
     };
     // A tab for `session` (owned from now on), made current. Returns its index.
     int addTab(Session* session);
@@ -215,9 +220,18 @@ private:
     void setHostMenuTexts(int i, const QString& name);
     // "&Connect": each host entry's text, free ones hidden.
     void updateConnectEntries();
+    // "Setup Hosts" item i: the entry's name, or which free entry it is.
+    static QString hostSetupText(int i, const QString& name);
     // Menus, title and tab marks from the current session.
     void followCurrent();
+    // The window title, with the profile when it is not the default one.
+    void showTitle(const QString& title);
     void updateTabText(int i);
+    void updateTabTexts();
+    // Tab i's text without its marks: the operator's name for it, else its
+    // host (with the port when another tab has the same host), "New Tab"
+    // before it has connected.
+    QString tabLabel(int i) const;
     int indexOf(const SessionView* view) const;
     void showLocalLine(const QString& text);
     // The status bar's transfer line, from the current session.
@@ -253,6 +267,7 @@ private:
     std::function<void(int)> pauseFunction;
     PaneWriter::Beep beepFunction;
     std::function<void(const QString&, const QString&)> notify;
+    std::function<bool(const QUrl&)> urlOpener;
 
     QWidget* centralWidget = nullptr;
     QMenuBar* menuBar = nullptr;
@@ -270,6 +285,7 @@ private:
     QAction* connectRestoredAction = nullptr;
     bool tabsRecorded = false; // at close, before its sessions ended
     QMenu* listenMenu = nullptr;
+    QAction* noHostsHint = nullptr; // in "&Connect" while every entry is free
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;

@@ -165,6 +165,7 @@ Ui_ListenSession* ListenSessions::makeSession()
     const QFont font = PaneFont::stored();
     LUI->lineEdit->setFont(font);
     LUI->textEdit->setFont(font);
+    LUI->layOut(LUI->sessionWindow->rect().size()); // the font sets the input line's height
     PaneWriter::setScheme(LUI->textEdit, PaneWriter::schemeNamed(SettingsStore::readPaneColours()));
 
     LUI->lineEdit->installEventFilter(filterOwner);

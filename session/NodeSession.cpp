@@ -445,6 +445,16 @@ void NodeSession::returnPressed(const QByteArray& text)
                              [this, &runs](const QString& echo, quint32 colour) {
                                  terminalDecoder.localText(echo, colour, false, runs);
                              }};
+    // With no host behind this tab there is nothing to connect to: say
+    // where one is chosen or made, rather than try a host without a name.
+    if (!isConnected() && settings.HostTable[size_t(hostIndex)].isFree()) {
+        EnterTypedLine(text, inputHistory, false,
+                       QStringLiteral("No host to connect to: choose one under Connect, or add "
+                                      "one with Setup \u2192 Setup Hosts\r"),
+                       ends);
+        reportTerminal(runs);
+        return;
+    }
     // Return while not connected connects again to the host used last; what
     // was typed goes out once that connection is up. An empty line only
     // asks for the connection.
