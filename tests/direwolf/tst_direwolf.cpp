@@ -2,7 +2,8 @@
 // audio relay: a call from A to a station that a small AGW client of this
 // test registers on B, lines both ways, a file each way by YAPP, the
 // monitor, the disconnect on both sides, a call nobody answers, a station
-// on B calling Morvane, and unproto lines both ways with the stations heard.
+// on B calling Morvane, unproto lines both ways with the stations heard,
+// and the host's beacon heard on B.
 
 #include "../session/RecordingSessionView.h"
 #include "DirewolfPair.h"
@@ -14,6 +15,7 @@
 #include "agw/AgwLink.h"
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "agw/HostBeacon.h"
 #include "heard/MonitorHeaderParser.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
@@ -261,6 +263,22 @@ void TestDirewolf::wholeExchangeOverTheAir()
     QVERIFY2(heard.contains(QStringLiteral("N0CALL-2")), qPrintable(heard.join(',')));
     QVERIFY(!heard.contains(QStringLiteral("N0CALL-1")));
     unproto.Disconnect();
+
+    // The host's beacon goes out as a UI frame to ID and is heard on B.
+    SettingsStore::Beacon& beacon = settings.HostBeacons[0];
+    beacon.text = QStringLiteral("N0CALL-1 test beacon");
+    beacon.minutes = 10;
+    stations.beacon(0)->settingsChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&b] {
+            for (const AgwFrame& f : b.frames)
+                if (f.kind == 'U' && f.from == "N0CALL-1" && f.to == "ID" &&
+                    f.data.contains("N0CALL-1 test beacon"))
+                    return true;
+            return false;
+        }(),
+        LinkMs);
+    QCOMPARE(stations.beacon(0)->sentCount(), 1);
 
     // A call nobody answers is given up and said so.
     session.callStation({"N0CALL-5", {}, 0});
