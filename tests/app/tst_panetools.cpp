@@ -157,7 +157,10 @@ void TestPaneTools::clearEmptiesOnlyThatPane()
     // Text goes on arriving into the emptied pane, following its end.
     showLines("after\r", "after");
     QCOMPARE(linesOf(terminal()), (QStringList{"after", ""}));
-    // The Edit menu clears the pane last used.
+    // The Edit menu clears the pane last used. Focus goes only to a
+    // widget of the active window.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     monitor->setFocus();
     QTRY_VERIFY(monitor->hasFocus());
     FindAction(window.get(), "Clear Pane")->trigger();
