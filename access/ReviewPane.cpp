@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace {
@@ -24,7 +25,7 @@ template <typename Edit> void prepareEdit(Edit* edit)
     edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-template <typename Edit> void keepCaret(Edit* edit, bool intoView)
+template <typename Edit> void placeCaret(Edit* edit, bool intoView)
 {
     QTextCursor caret = edit->textCursor();
     const QRect shown = edit->viewport()->rect();
@@ -32,9 +33,17 @@ template <typename Edit> void keepCaret(Edit* edit, bool intoView)
         // The last line in view: where reading usually starts.
         caret = edit->cursorForPosition(QPoint(0, shown.height() - 1));
         caret.movePosition(QTextCursor::StartOfBlock);
+        if (caret.atEnd())
+            caret.movePosition(QTextCursor::PreviousBlock);
+    } else if (caret.atEnd() && !caret.hasSelection()) {
+        // Text is added at the end: a caret there would go with it. At the
+        // start of the last line with text it stays on the text it is on.
+        caret.movePosition(QTextCursor::StartOfBlock);
+        if (caret.block().length() <= 1)
+            caret.movePosition(QTextCursor::PreviousBlock);
+    } else {
+        return;
     }
-    // Text added at the caret's place goes after it: the caret stays.
-    caret.setKeepPositionOnInsert(true);
     edit->setTextCursor(caret);
 }
 
@@ -60,9 +69,9 @@ ReviewPane* ReviewPane::prepare(QWidget* pane, QLineEdit* input, const QString& 
 void ReviewPane::holdCaret(bool intoView)
 {
     if (auto* edit = qobject_cast<QTextEdit*>(pane))
-        keepCaret(edit, intoView);
+        placeCaret(edit, intoView);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(pane))
-        keepCaret(plain, intoView);
+        placeCaret(plain, intoView);
 }
 
 bool ReviewPane::eventFilter(QObject* watched, QEvent* event)
@@ -70,8 +79,12 @@ bool ReviewPane::eventFilter(QObject* watched, QEvent* event)
     if (watched != pane)
         return false;
     if (event->type() == QEvent::FocusIn) {
-        // A click places the caret itself.
-        holdCaret(static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason);
+        // A click places the caret itself. Placed after the focus has been
+        // told: a caret move told first makes a screen reader say the line
+        // but not the pane it is in.
+        const bool intoView = static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason;
+        QMetaObject::invokeMethod(
+            this, [this, intoView] { holdCaret(intoView); }, Qt::QueuedConnection);
         return false;
     }
     if (event->type() != QEvent::KeyPress)

@@ -3,6 +3,7 @@
 #include "settings/HostParams.h"
 #include "settings/SettingsProfile.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace {
@@ -118,7 +119,14 @@ bool CommandLine::readConnect(const QString& value)
 
 QString CommandLine::helpText() const
 {
-    return parser.helpText();
+    // Qt names the program by the path it was started with, which for a
+    // build or an install says nothing to the reader: the name is enough.
+    QString text = parser.helpText();
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString usage = QStringLiteral("Usage: ");
+    if (!arguments.isEmpty() && text.startsWith(usage + arguments.first()))
+        text.replace(usage.size(), arguments.first().size(), ProgramName);
+    return text;
 }
 
 QString CommandLine::versionText()

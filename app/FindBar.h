@@ -2,9 +2,9 @@
 
 #include "stream/PaneSearch.h"
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 

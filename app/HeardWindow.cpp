@@ -46,7 +46,7 @@ void HeardWindow::showList(HeardList* list, const QString& hostTitle, bool canCo
     connectable = canConnect;
     proxy->setSourceModel(list);
     setWindowTitle(hostTitle.isEmpty() ? tr("Heard Stations")
-                                       : tr("Heard Stations — %1").arg(hostTitle));
+                                       : tr("Heard Stations - %1").arg(hostTitle));
     view->resizeColumnsToContents();
     updateHint();
 }

@@ -6,6 +6,11 @@
 #include "access/LineEditAccessible.h"
 #include "access/ScreenReaderState.h"
 #include "access/TabBarAccessible.h"
+#include "agw/AgwLink.h"
+#include "agw/HostBeacon.h"
+#include "app/BeaconDialog.h"
+#include "app/CallDialog.h"
+#include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
 #include "app/FindBar.h"
 #include "app/HeardWindow.h"
@@ -16,7 +21,9 @@
 #include "heard/HeardList.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
+#include "settings/Ax25Call.h"
 #include "settings/PaneFont.h"
+#include "settings/SettingsProfile.h"
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
@@ -26,6 +33,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHash>
 #include <QIcon>
@@ -38,6 +46,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
@@ -63,7 +72,8 @@ static void InitResources()
 
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     : QMainWindow(parent), settings(credentials),
-      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this)
+      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this),
+      agw(settings, idleBell)
 {
     InitResources();
     // Before any line edit is made, so that every one gets it.
@@ -75,7 +85,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     announcer = new Announcer(this);
     announcer->speak = [this](const QString& message) { announcements->say(message); };
     screenReader = new ScreenReaderState(this);
-    setWindowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
+    showTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
     settings.GetSettings();
     PaneAppender::setMaxLines(settings.ScrollbackLines);
@@ -94,6 +104,20 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         else
             DesktopNotifier::show(tr("Morvane"), tr("A caller has connected"));
     };
+
+    // Callers over the air and over TCP share one limit.
+    agw.roomForCaller = [this] {
+        return listen.liveSessionCount() + liveCallers() < settings.listenMaxSessions;
+    };
+    agw.busyLine = ListenSessions::BusyReply;
+    listen.otherCallers = [this] { return liveCallers(); };
+    connect(&agw, &AgwStations::callerArrived, this,
+            [this](Ax25Session* session, int) { callerArrived(session); });
+    connect(&agw, &AgwStations::callerTurnedAway, this, [this](const QByteArray& call, int host) {
+        showLocalLine(tr("%1 called through %2 and was turned away: too many callers\r")
+                          .arg(QString::fromUtf8(call),
+                               QString::fromUtf8(settings.HostTable[host].HostName)));
+    });
 
     buildMenus();
     connect(screenReader, &ScreenReaderState::changed, this,
@@ -157,6 +181,8 @@ Morvane::~Morvane()
         delete tab.session;
     }
     tabs.clear();
+    for (const QPointer<CallerWindow>& caller : qAsConst(callers))
+        delete caller.data();
     // The session windows go with the listen sessions, after this body: their
     // events must not reach the filter of a window that is already gone.
     for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
@@ -197,6 +223,9 @@ void Morvane::buildMenus()
         connectEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { Connect(i); });
     }
+    noHostsHint = connectMenu->addAction(tr("No hosts yet: add one with Setup \u2192 Setup Hosts"));
+    noHostsHint->setObjectName(QStringLiteral("noHostsHint"));
+    noHostsHint->setEnabled(false);
 
     discAction = menuBar->addAction(QStringLiteral("&Disconnect"));
     connect(discAction, &QAction::triggered, this, &Morvane::Disconnect);
@@ -208,8 +237,7 @@ void Morvane::buildMenus()
     hostsMenu = setupMenu->addMenu(QStringLiteral("Setup Hosts"));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         const QByteArray& name = settings.HostTable[i].HostName;
-        QAction* entry = new QAction(
-            name.isEmpty() ? QStringLiteral("New Host") : QString::fromUtf8(name), this);
+        QAction* entry = new QAction(hostSetupText(i, QString::fromUtf8(name)), this);
         hostsMenu->addAction(entry);
         hostSetupEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { SetupHosts(i); });
@@ -242,12 +270,22 @@ void Morvane::buildMenus()
     speakMonitorAction = addSetting(setupMenu, tr("Speak Monitor Text"), settings.SpeakMonitor);
     speakMonitorAction->setObjectName(QStringLiteral("speakMonitorText"));
     openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
-    connect(openLogsAction, &QAction::triggered, this, [] {
+    connect(openLogsAction, &QAction::triggered, this, [this] {
         // The desktop cannot open a folder that is not there yet.
         const QString folder = SessionLog::logsRoot();
         QDir().mkpath(folder);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        const QUrl url = QUrl::fromLocalFile(folder);
+        if (urlOpener ? urlOpener(url) : QDesktopServices::openUrl(url))
+            return;
+        // Without a file manager nothing would happen at all: say where they are.
+        QMessageBox box(QMessageBox::Information, tr("Open Log Folder"),
+                        tr("No file manager opened the log folder. The logs are in:\n%1")
+                            .arg(QDir::toNativeSeparators(folder)),
+                        QMessageBox::Ok, this);
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
     });
+    setupMenu->addAction(tr("Beacon..."), this, &Morvane::setupBeacon);
 
     // The ticks are the current session's; they are set when it becomes current.
     const MonitorFlags initial;
@@ -266,7 +304,8 @@ void Morvane::buildMenus()
         portActions[i] = port;
         port->setVisible(false);
     }
-    monitorMenu->addSeparator();
+    portsEnd = monitorMenu->addSeparator();
+    keepHiddenOut(monitorMenu, {portActions.begin(), portActions.end()}, portsEnd);
     heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
     heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 
@@ -459,6 +498,13 @@ QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
     return action;
 }
 
+QString Morvane::hostSetupText(int i, const QString& name)
+{
+    // Sixteen items all reading "New Host" cannot be told apart; the number
+    // is the one --connect takes.
+    return name.isEmpty() ? tr("(free entry %1)").arg(i) : name;
+}
+
 void Morvane::updateConnectEntries()
 {
     // Free entries are hidden but keep their places: entry i is host i. Two
@@ -475,6 +521,21 @@ void Morvane::updateConnectEntries()
         connectEntries[i]->setText(text);
         connectEntries[i]->setVisible(!host.HostName.isEmpty());
     }
+    // A menu with nothing in it would open as an empty strip.
+    noHostsHint->setVisible(uses.isEmpty());
+    keepHiddenOut(connectMenu, {connectEntries.begin(), connectEntries.end()}, nullptr);
+    keepHiddenOut(connectMenu, {noHostsHint}, nullptr);
+}
+
+void Morvane::keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before)
+{
+    // A screen reader lists every item a menu holds, shown or not: hidden
+    // ones stay out of it, and come back in their places when shown.
+    for (QAction* item : items)
+        menu->removeAction(item);
+    for (QAction* item : items)
+        if (item->isVisible())
+            menu->insertAction(before, item);
 }
 
 // ---- Tabs ----
@@ -484,7 +545,11 @@ int Morvane::newTab()
     auto* session = new NodeSession(settings, idleBell);
     if (pauseFunction)
         session->setPause(pauseFunction);
-    auto* view = new SessionView(*session, settings, this);
+    return addTab(session);
+}
+
+void Morvane::wireView(SessionView* view, Session* session)
+{
     view->beep = [this] {
         if (beepFunction)
             beepFunction();
@@ -499,7 +564,8 @@ int Morvane::newTab()
         const int i = indexOf(view);
         if (i < 0)
             return;
-        updateTabText(i);
+        // Another tab's text may name its port because of this one's host.
+        updateTabTexts();
         if (i == current)
             followCurrent();
     };
@@ -537,7 +603,7 @@ int Morvane::newTab()
         updateTabText(i);
         if (settings.NotifyCalls == 0 || (i == current && isActiveWindow()))
             return;
-        NodeSession& mentioned = this->session(i);
+        Session& mentioned = this->session(i);
         const QString title = tr("%1 on %2")
                                   .arg(QString::fromUtf8(settings.HostTable[mentioned.host()].User),
                                        mentioned.hostName());
@@ -556,6 +622,12 @@ int Morvane::newTab()
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
+}
+
+int Morvane::addTab(Session* session)
+{
+    auto* view = new SessionView(*session, settings, this);
+    wireView(view, session);
     tabs.push_back({session, view, QString()});
     const int i = sessionCount() - 1;
     tabBar->addTab(QString());
@@ -566,11 +638,52 @@ int Morvane::newTab()
     return i;
 }
 
+namespace {
+
+// Ends a session that is about to go: a node's socket is closed at once.
+void endSession(Session* session)
+{
+    if (auto* node = qobject_cast<NodeSession*>(session)) {
+        node->SocketFlush();
+        node->Disconnect();
+        node->clientSocket()->abort();
+    } else {
+        session->Disconnect();
+    }
+}
+
+} // namespace
+
+void Morvane::replaceSession(int i, Session* session)
+{
+    Tab& tab = tabs[size_t(i)];
+    Session* old = tab.session;
+    SessionView* oldView = tab.view;
+    oldView->changed = nullptr;
+    oldView->portChanged = nullptr;
+    endSession(old);
+    tab.session = session;
+    tab.view = new SessionView(*session, settings, this);
+    wireView(tab.view, session);
+    delete oldView;
+    delete old;
+    updateTabText(i);
+    current = -1;
+    setCurrentIndex(i);
+    LayoutPanes(geometry());
+}
+
+QTcpSocket* Morvane::clientSocket()
+{
+    NodeSession* node = nodeSessionOf(current);
+    return node ? node->clientSocket() : nullptr;
+}
+
 void Morvane::closeTab(int i)
 {
     if (i < 0 || i >= sessionCount())
         return;
-    NodeSession& s = session(i);
+    Session& s = session(i);
     if (s.isActive()) {
         QString text = tr("Close this tab? Its session is connected.");
         if (s.transferRunning())
@@ -595,14 +708,13 @@ void Morvane::closeTab(int i)
     tab.view->changed = nullptr;
     tab.view->portChanged = nullptr;
     // Its own Disconnect first: a transfer ends and says so in the log.
-    tab.session->SocketFlush();
-    tab.session->Disconnect();
-    tab.session->clientSocket()->abort();
+    endSession(tab.session);
     delete tab.view;
     delete tab.session;
     tabBar->blockSignals(true);
     tabBar->removeTab(i);
     tabBar->blockSignals(false);
+    updateTabTexts();
     tabBar->setVisible(sessionCount() > 1);
     current = -1;
     setCurrentIndex(qMin(i, sessionCount() - 1));
@@ -643,7 +755,9 @@ void Morvane::restoreTabs()
         settings.CurrentHost = tab.host; // a new session takes its host from it
         const int i = newTab();
         tabs[size_t(i)].name = tab.name;
-        updateTabText(i);
+        // It stood for its host in the last run.
+        tabs[size_t(i)].used = !settings.HostTable[size_t(tab.host)].isFree();
+        updateTabTexts();
     }
     settings.CurrentHost = currentHost;
     if (tabs.empty())
@@ -652,8 +766,11 @@ void Morvane::restoreTabs()
     if (settings.ConnectRestoredTabs != 0) {
         for (int i = 0; i < saved.size() && i < sessionCount(); ++i) {
             const int host = saved.at(i).host;
-            if (saved.at(i).connected && !settings.HostTable[size_t(host)].isFree())
-                session(i).Connect(host);
+            // A station over AGWPE is not called again by itself.
+            NodeSession* node = nodeSessionOf(i);
+            if (node && saved.at(i).connected && !settings.HostTable[size_t(host)].isFree() &&
+                !settings.isAgw(host))
+                node->Connect(host);
         }
         settings.CurrentHost = currentHost;
     }
@@ -693,14 +810,44 @@ QString Morvane::tabText(int i) const
     return tabBar->tabText(i);
 }
 
+QString Morvane::tabLabel(int i) const
+{
+    const Tab& tab = tabs[size_t(i)];
+    if (!tab.name.isEmpty())
+        return tab.name;
+    const QString host = tab.session->hostName();
+    // A station reached through a TNC server is named by its call.
+    const auto* ax25 = qobject_cast<const Ax25Session*>(tab.session);
+    if (ax25 && ax25->isUnproto())
+        return tr("Unproto %1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
+    if (ax25 && !ax25->station().call.isEmpty())
+        return tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
+    // A tab that has never connected stands for no host yet.
+    if (!tab.used || host.isEmpty())
+        return tr("New Tab");
+    for (size_t n = 0; n < tabs.size(); ++n) {
+        if (int(n) != i && tabs[n].used && tabs[n].session->hostName() == host)
+            return QStringLiteral("%1:%2").arg(host).arg(tab.session->hostPort());
+    }
+    return host;
+}
+
+void Morvane::updateTabTexts()
+{
+    for (int n = 0; n < sessionCount(); ++n)
+        updateTabText(n);
+}
+
 void Morvane::updateTabText(int i)
 {
-    NodeSession& s = session(i);
-    QString name = tabs[size_t(i)].name;
-    if (name.isEmpty())
-        name = s.hostName();
-    if (name.isEmpty())
-        name = tr("New session");
+    Session& s = session(i);
+    if (s.isActive() && !tabs[size_t(i)].used) {
+        // Its first connection: the tabs of the same host now tell their ports.
+        tabs[size_t(i)].used = true;
+        updateTabTexts();
+        return;
+    }
+    QString name = tabLabel(i);
     QString mark;
     if (s.transferRunning())
         mark = QStringLiteral("\u21C5 "); // a transfer runs
@@ -714,7 +861,7 @@ void Morvane::updateTabText(int i)
         name += QStringLiteral(" *");
     tabBar->setTabText(i, mark + name);
     // The marks read as words.
-    QString words = s.hostName().isEmpty() ? tr("New session") : s.hostName();
+    QString words = tabLabel(i);
     if (s.transferRunning())
         words += tr(", transferring");
     else if (s.isConnected())
@@ -729,12 +876,20 @@ void Morvane::updateTabText(int i)
     tabBar->setTabToolTip(i, words);
 }
 
+void Morvane::showTitle(const QString& title)
+{
+    // The profile is named here, in the title's own dash style, rather than
+    // by the desktop's application name, which Qt joins with another dash.
+    const QString profile = SettingsProfile::name();
+    setWindowTitle(profile.isEmpty() ? title : tr("%1 - profile %2").arg(title, profile));
+}
+
 void Morvane::followCurrent()
 {
     if (current < 0 || current >= sessionCount())
         return;
-    NodeSession& s = session(current);
-    setWindowTitle(view(current).title());
+    Session& s = session(current);
+    showTitle(view(current).title());
     const bool connected = s.isConnected();
     connectMenu->setEnabled(!connected);
     discAction->setEnabled(s.isActive());
@@ -751,20 +906,54 @@ void Morvane::followCurrent()
     monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
     monitorUIOnlyAction->setChecked(flags.MonitorUIOnly != 0);
     monitorNodesAction->setChecked(flags.MonitorNodes != 0);
+    // NODES broadcasts are a node's own; over AGWPE the flag means nothing.
+    monitorNodesAction->setEnabled(nodeSessionOf(current) != nullptr);
     enableColourAction->setChecked(flags.EnableColour != 0);
     for (int n = 0; n < MonitorLimits::PortCount; ++n) {
-        const NodeSession::PortItem& item = s.portItem(n);
+        const Session::PortItem& item = s.portItem(n);
         SetPortAction(n, item.label, item.visible, item.checked);
     }
     if (heardWindow && heardWindow->isVisible())
         refreshHeardWindow();
 }
 
+void Morvane::setupBeacon()
+{
+    const int host = session(current).host();
+    const QString name = QString::fromUtf8(settings.HostTable[host].HostName);
+    if (settings.HostKinds[size_t(host)] != SettingsStore::HostKind::Agw) {
+        QMessageBox::information(
+            this, tr("Beacon"),
+            tr("A beacon goes out through an AGWPE host (Direwolf and the "
+               "like); the current tab's host%1 is a node, which sends its "
+               "own.")
+                .arg(name.isEmpty() ? QString() : QStringLiteral(", ") + name));
+        return;
+    }
+    const SettingsStore::Beacon& stored = settings.HostBeacons[size_t(host)];
+    QString next = tr("none: the beacon is off");
+    if (stored.minutes > 0) {
+        const HostBeacon* beacon = agw.beacon(host);
+        const qint64 at = beacon ? beacon->nextAtMs() : -1;
+        next = at < 0
+                   ? tr("none while the AGWPE server is not connected")
+                   : QDateTime::fromMSecsSinceEpoch(qMax(at, QDateTime::currentMSecsSinceEpoch()))
+                         .toString(QStringLiteral("HH:mm"));
+    }
+    BeaconDialog dialog(stored, name, next, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings.HostBeacons[size_t(host)] = dialog.beacon();
+    settings.SaveSettings();
+    if (HostBeacon* beacon = agw.beacon(host))
+        beacon->settingsChanged();
+}
+
 HeardList* Morvane::heardList(int i)
 {
     if (i < 0 || i >= sessionCount())
         return nullptr;
-    const NodeSession& s = session(i);
+    const Session& s = session(i);
     return heard.list(HeardStations::hostKey(s.hostName(), s.hostPort()));
 }
 
@@ -774,13 +963,21 @@ void Morvane::refreshHeardWindow()
     const QString title = list ? session(current).hostName() + QLatin1Char(':') +
                                      QString::number(session(current).hostPort())
                                : QString();
-    heardWindow->showList(list, title, false);
+    const bool agwHost =
+        list && settings.HostKinds[size_t(session(current).host())] == SettingsStore::HostKind::Agw;
+    heardWindow->showList(list, title, agwHost);
 }
 
 void Morvane::showHeardStations()
 {
-    if (!heardWindow)
+    if (!heardWindow) {
         heardWindow = new HeardWindow(this);
+        // A station of an AGWPE host: the call dialog, on the port it was heard on.
+        connect(heardWindow, &HeardWindow::stationChosen, this,
+                [this](const QString& call, int port) {
+                    connectAgw(session(current).host(), call, qMax(0, port - 1));
+                });
+    }
     refreshHeardWindow();
     heardWindow->show();
     heardWindow->raise();
@@ -797,18 +994,157 @@ void Morvane::showLocalLine(const QString& text)
 
 void Morvane::Connect(int i)
 {
-    nodeSession().Connect(i);
+    if (i < 0 || i >= HostLimits::HostCount)
+        return;
+    if (settings.isAgw(i)) {
+        connectAgw(i);
+        return;
+    }
+    if (!nodeSessionOf(current)) {
+        auto* node = new NodeSession(settings, idleBell);
+        if (pauseFunction)
+            node->setPause(pauseFunction);
+        if (currentSession().isActive())
+            addTab(node);
+        else
+            replaceSession(current, node);
+    }
+    nodeSessionOf(current)->Connect(i);
+}
+
+void Morvane::connectAgw(int host, const QString& call, int radioPort)
+{
+    const QString wrong = Ax25Call::problem(Ax25Call::normalised(settings.HostTable[host].User));
+    if (!wrong.isEmpty()) {
+        QMessageBox::information(
+            this, tr("Morvane"),
+            tr("%1 is an AGWPE host: its user name is your call.\n\n%2\n\n"
+               "Set it in Setup Hosts.")
+                .arg(QString::fromUtf8(settings.HostTable[host].HostName), wrong));
+        return;
+    }
+    AgwLink& link = agw.link(host);
+    link.open(); // its radio ports may be known by the time the dialog closes
+    CallDialog dialog(recentCalls(host), link.ports(), this);
+    dialog.setLastUnproto(settings.HostUnproto[size_t(host)]);
+    if (!call.isEmpty())
+        dialog.offerCall(call, radioPort);
+    // The server names its ports a moment after the link comes up.
+    const QMetaObject::Connection ports =
+        connect(&link, &AgwLink::portsChanged, &dialog,
+                [&dialog, &link] { dialog.setRadioPorts(link.ports()); });
+    const int answer = dialog.exec();
+    disconnect(ports);
+    if (answer != QDialog::Accepted)
+        return;
+    if (dialog.unproto())
+        startUnproto(host, dialog.station());
+    else
+        connectStation(host, dialog.station());
+}
+
+Ax25Session* Morvane::freeAgwSession(int host)
+{
+    auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
+    if (!ax25 || ax25->host() != host || ax25->isActive()) {
+        ax25 = new Ax25Session(agw.link(host), settings, idleBell, host);
+        ax25->showMonitor(true);
+        if (currentSession().isActive())
+            addTab(ax25);
+        else
+            replaceSession(current, ax25);
+    }
+    return ax25;
+}
+
+int Morvane::startUnproto(int host, const Ax25Session::Station& destination)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    settings.HostUnproto[size_t(host)] = CallDialog::recentText(destination);
+    settings.SaveSettings();
+    Ax25Session* ax25 = freeAgwSession(host);
+    ax25->startUnproto(destination);
+    return current;
+}
+
+int Morvane::connectStation(int host, const Ax25Session::Station& station)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    noteRecentCall(host, station);
+    Ax25Session* ax25 = freeAgwSession(host);
+    ax25->callStation(station);
+    return current;
+}
+
+QStringList Morvane::recentCalls(int host) const
+{
+    return settings.HostRecentCalls[size_t(host)];
+}
+
+void Morvane::noteRecentCall(int host, const Ax25Session::Station& station)
+{
+    QStringList& recent = settings.HostRecentCalls[size_t(host)];
+    const QString line = CallDialog::recentText(station);
+    recent.removeAll(line);
+    recent.prepend(line);
+    while (recent.size() > SettingsStore::MaxRecentCalls)
+        recent.removeLast();
+    settings.SaveSettings();
+}
+
+void Morvane::callerArrived(Ax25Session* session)
+{
+    auto* window = new CallerWindow(session, settings);
+    window->view().setPaneFont(PaneFont::stored());
+    window->view().beep = [this] {
+        if (beepFunction)
+            beepFunction();
+        else
+            QApplication::beep();
+    };
+    callers.append(window);
+    window->changed = [this] { showSessionStatus(); };
+    window->show();
+    QApplication::alert(window);
+    showSessionStatus();
+    if (settings.NotifyCalls == 0 || isActiveWindow())
+        return;
+    const QString text = tr("%1 has connected").arg(QString::fromUtf8(session->remoteCall()));
+    if (notify)
+        notify(tr("Morvane"), text);
+    else
+        DesktopNotifier::show(tr("Morvane"), text);
+}
+
+QList<CallerWindow*> Morvane::callerWindows() const
+{
+    QList<CallerWindow*> open;
+    for (const QPointer<CallerWindow>& caller : callers)
+        if (caller)
+            open << caller.data();
+    return open;
+}
+
+int Morvane::liveCallers() const
+{
+    int live = 0;
+    for (const QPointer<CallerWindow>& caller : callers)
+        live += caller && caller->live() ? 1 : 0;
+    return live;
 }
 
 void Morvane::Disconnect()
 {
-    nodeSession().Disconnect();
+    currentSession().Disconnect();
 }
 
 void Morvane::keepaliveTick()
 {
     for (Tab& tab : tabs)
-        tab.session->keepaliveTick();
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -831,14 +1167,18 @@ void Morvane::showSessionStatus()
 
 void Morvane::WriteToTerminalPane(const char* data, int length)
 {
-    nodeSession().WriteToTerminalPane(data, length);
+    if (NodeSession* node = nodeSessionOf(current))
+        node->WriteToTerminalPane(data, length);
+    else
+        currentSession().showLocalLine(QString::fromUtf8(data, length), 0xFF000000);
 }
 
 void Morvane::setPause(std::function<void(int)> pause)
 {
     pauseFunction = std::move(pause);
     for (Tab& tab : tabs)
-        tab.session->setPause(pauseFunction);
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->setPause(pauseFunction);
 }
 
 void Morvane::setBeep(PaneWriter::Beep beep)
@@ -881,8 +1221,11 @@ void Morvane::SetPortAction(int index, const QString& text, bool visible, bool c
         return;
     QAction* port = portActions[index];
     port->setText(text);
-    port->setVisible(visible);
     port->setChecked(checked);
+    if (port->isVisible() != visible) {
+        port->setVisible(visible);
+        keepHiddenOut(monitorMenu, {portActions.begin(), portActions.end()}, portsEnd);
+    }
 }
 
 void Morvane::OnMenuToggle(QAction* action)
@@ -894,7 +1237,7 @@ void Morvane::OnMenuToggle(QAction* action)
         settings.SaveSettings();
         return;
     }
-    MonitorFlags& flags = nodeSession().monitorFlags();
+    MonitorFlags& flags = currentSession().monitorFlags();
     if (action == monitorTXAction)
         flags.MonitorTX = state;
     else if (action == monitorSupervisoryAction)
@@ -916,20 +1259,28 @@ void Morvane::OnMenuToggle(QAction* action)
             break;
         }
     }
-    nodeSession().SendMonitorCommand();
+    currentSession().monitorFlagsChanged();
 }
 
 // ---- YAPP ----
 
 void Morvane::doYAPPSend()
 {
-    NodeSession& s = nodeSession();
-    QFileDialog dialog(this, QString(), QString(), QString());
+    Session& s = currentSession();
+    // Where the last file sent came from; the home folder the first time,
+    // not whatever folder Morvane was started in.
+    QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
+    const QString last = stored.value(QStringLiteral("SendFolder")).toString();
+    const QString folder = !last.isEmpty() && QDir(last).exists() ? last : QDir::homePath();
+    QFileDialog dialog(this, QString(), folder, QString());
     dialog.setFileMode(QFileDialog::AnyFile);
     s.beginFileChoice();
     QByteArray path;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        path = dialog.selectedFiles().first().toUtf8();
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString chosen = dialog.selectedFiles().first();
+        path = chosen.toUtf8();
+        stored.setValue(QStringLiteral("SendFolder"), QFileInfo(chosen).absolutePath());
+    }
     s.fileChosen(path);
 }
 
@@ -958,6 +1309,9 @@ void Morvane::SetupHosts(int i)
                      [this](int index, const QString& name) { setHostMenuTexts(index, name); });
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // An AGWPE link made for the entry uses it from its next connection.
+    if (agw.existing(i))
+        agw.link(i);
     // A session on that entry reads with its new character set at once.
     for (int n = 0; n < sessionCount(); ++n)
         if (session(n).host() == i)
@@ -967,9 +1321,8 @@ void Morvane::SetupHosts(int i)
 void Morvane::setHostMenuTexts(int i, const QString& name)
 {
     updateConnectEntries();
-    hostSetupEntries[i]->setText(name);
-    for (int n = 0; n < sessionCount(); ++n)
-        updateTabText(n);
+    hostSetupEntries[i]->setText(hostSetupText(i, name));
+    updateTabTexts();
 }
 
 // ---- Layout and fonts ----
@@ -1068,7 +1421,7 @@ bool Morvane::speaking() const
 
 void Morvane::cancelTransfer()
 {
-    nodeSession().cancelTransfer();
+    currentSession().cancelTransfer();
 }
 
 void Morvane::setScrollback()
@@ -1112,7 +1465,7 @@ QString Morvane::reconnectStatusText() const
 void Morvane::showReconnectStatus()
 {
     // The session reports each second of its countdown as a change of state.
-    const NodeSession& s = session(current);
+    const Session& s = session(current);
     const bool shown = s.reconnectPending();
     if (shown)
         reconnectLabel->setText(tr("Reconnecting in %1 s").arg(s.reconnectSecondsLeft()));
@@ -1124,7 +1477,7 @@ void Morvane::showReconnectStatus()
 
 void Morvane::showTransferStatus()
 {
-    NodeSession& s = nodeSession();
+    Session& s = currentSession();
     const QString text = s.transferStatus();
     if (text.isEmpty()) {
         statusTimer->stop();
@@ -1182,16 +1535,27 @@ void Morvane::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program: the session windows are
     // closed with it rather than left running, connected and listening.
-    int connected = listen.liveSessionCount();
+    // Callers over TCP and over the air alike.
+    const int callers = listen.liveSessionCount() + liveCallers();
+    int nodes = 0;
     bool transfer = false;
     for (Tab& tab : tabs) {
-        connected += tab.session->isConnected() ? 1 : 0;
+        nodes += tab.session->isConnected() ? 1 : 0;
         transfer = transfer || (tab.session->isConnected() && tab.session->transferRunning());
     }
-    if (connected > 0) {
-        QString text = connected == 1
-                           ? tr("Close Morvane? 1 session is connected.")
-                           : tr("Close Morvane? %1 sessions are connected.").arg(connected);
+    if (nodes + callers > 0) {
+        // Node tabs and callers are told apart: the operator may mind one
+        // kind more than the other.
+        const QString nodeText =
+            nodes == 1 ? tr("1 node session") : tr("%1 node sessions").arg(nodes);
+        const QString callerText = callers == 1 ? tr("1 caller") : tr("%1 callers").arg(callers);
+        QString text;
+        if (nodes > 0 && callers > 0)
+            text = tr("Close Morvane? %1 and %2 are connected.").arg(nodeText, callerText);
+        else if (nodes + callers == 1)
+            text = tr("Close Morvane? %1 is connected.").arg(nodes > 0 ? nodeText : callerText);
+        else
+            text = tr("Close Morvane? %1 are connected.").arg(nodes > 0 ? nodeText : callerText);
         if (transfer)
             text += tr(" A YAPP transfer is running.");
         QMessageBox box(QMessageBox::Question, tr("Morvane"), text,
@@ -1209,8 +1573,11 @@ void Morvane::closeEvent(QCloseEvent* event)
     listen.endAll();
     for (Tab& tab : tabs) {
         // The session's own Disconnect: no reconnect follows the program's end.
-        tab.session->SocketFlush();
+        if (auto* node = qobject_cast<NodeSession*>(tab.session))
+            node->SocketFlush();
         tab.session->Disconnect();
     }
+    for (CallerWindow* caller : callerWindows())
+        caller->close();
     QMainWindow::closeEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "agw/AgwStations.h"
+#include "agw/Ax25Session.h"
 #include "heard/HeardStations.h"
 #include "listen/ListenSessions.h"
 #include "monitor/MonitorFlags.h"
@@ -11,10 +13,12 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <vector>
 
+class CallerWindow;
 class AnnouncementRegion;
 class Announcer;
 class HeardList;
@@ -31,6 +35,7 @@ class QStatusBar;
 class QTabBar;
 class QPlainTextEdit;
 class QTimer;
+class QUrl;
 class SessionView;
 
 // The main window: the menus, the title, the status bar and the tabs, one
@@ -53,6 +58,10 @@ public:
     void WriteToTerminalPane(const char* data, int length);
     // The port item of "&Monitor", as the current session's port list sets it.
     void SetPortAction(int index, const QString& text, bool visible, bool checked);
+    // The port item and the host entry of "&Connect"; the menus hold only
+    // those that are shown.
+    QAction* portAction(int index) const { return portActions[size_t(index)]; }
+    QAction* connectEntry(int index) const { return connectEntries[size_t(index)]; }
     void LayoutPanes(const QRect& rect);
 
     // Told of every protocol pause of every session, which then lasts no
@@ -66,6 +75,9 @@ public:
     {
         notify = std::move(notifier);
     }
+    // How Open Log Folder hands the folder to the desktop; tests replace
+    // it. Unset: QDesktopServices::openUrl.
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
     // Whether new text and events are given to the screen reader ("Speak New
     // Text": as set, or while a screen reader runs when never set).
     bool speaking() const;
@@ -80,7 +92,12 @@ public:
     // Tabs.
     int sessionCount() const { return int(tabs.size()); }
     int currentIndex() const { return current; }
-    NodeSession& session(int i) { return *tabs[size_t(i)].session; }
+    Session& session(int i) { return *tabs[size_t(i)].session; }
+    // Tab i's session when it is a node session; null otherwise.
+    NodeSession* nodeSessionOf(int i)
+    {
+        return qobject_cast<NodeSession*>(tabs[size_t(i)].session);
+    }
     SessionView& view(int i) { return *tabs[size_t(i)].view; }
     void setCurrentIndex(int i);
     // "New Tab": an idle session, made current. Returns its index.
@@ -98,11 +115,35 @@ public:
     void editMacros();
 
     // The current tab's session and panes, and the program-wide parts.
-    NodeSession& nodeSession() { return session(current); }
-    YappEngine& yappEngine() { return nodeSession().yappEngine(); }
-    MonitorFlags& monitorFlags() { return nodeSession().monitorFlags(); }
-    CommandHistory& history() { return nodeSession().history(); }
-    QTcpSocket* clientSocket() { return nodeSession().clientSocket(); }
+    Session& currentSession() { return session(current); }
+    // The current tab's session where it must be a node session (tests and
+    // benchmarks of node sessions).
+    NodeSession& nodeSession()
+    {
+        Q_ASSERT(nodeSessionOf(current));
+        return *nodeSessionOf(current);
+    }
+    YappEngine& yappEngine() { return currentSession().yappEngine(); }
+    MonitorFlags& monitorFlags() { return currentSession().monitorFlags(); }
+    CommandHistory& history() { return currentSession().history(); }
+    // The current tab's node socket; null for other kinds of session.
+    QTcpSocket* clientSocket();
+    // The AGWPE links of the host table and their callers.
+    AgwStations& agwStations() { return agw; }
+    // Calls `station` through AGWPE host entry `host`: in the current tab
+    // when it is free, else in a new one. Returns the tab.
+    int connectStation(int host, const Ax25Session::Station& station);
+    // Unproto through AGWPE host `host` to `destination`, in the current tab
+    // when it is free, else in a new one. Returns the tab.
+    int startUnproto(int host, const Ax25Session::Station& destination);
+    // The current tab's AX.25 session when it is of `host` and idle; else a
+    // new one, in the current tab when that is idle, else in a new tab.
+    Ax25Session* freeAgwSession(int host);
+    // The windows of stations that called over AGWPE, the gone ones too
+    // until closed.
+    QList<CallerWindow*> callerWindows() const;
+    // Callers connected over AGWPE now.
+    int liveCallers() const;
     SettingsStore& settingsStore() { return settings; }
     ListenSessions& listenSessions() { return listen; }
     QPlainTextEdit* monitorPaneWidget();
@@ -134,10 +175,24 @@ private slots:
 
 private:
     struct Tab {
-        NodeSession* session;
+        Session* session;
         SessionView* view;
-        QString name; // the operator's own name for it; empty: none
+        QString name;      // the operator's own name for it; empty: none
+        bool used = false; // it has connected (or tried to) at least once
     };
+    // A tab for `session` (owned from now on), made current. Returns its index.
+    int addTab(Session* session);
+    // Tab i shows `session` from now on; the old one is ended and deleted.
+    void replaceSession(int i, Session* session);
+    void wireView(SessionView* view, Session* session);
+    // "&Connect" on an AGWPE host: asks for the station.
+    // "&Connect" on an AGWPE host: asks for the station (`call` on
+    // `radioPort` offered, as from the heard list), or an unproto destination.
+    void connectAgw(int host, const QString& call = QString(), int radioPort = 0);
+    void callerArrived(Ax25Session* session);
+    // Earlier calls on AGWPE host i, newest first.
+    QStringList recentCalls(int host) const;
+    void noteRecentCall(int host, const Ax25Session::Station& station);
 
     // The last run's tabs again, connecting those that were connected
     // (ConnectRestoredTabs); one idle tab when there were none.
@@ -159,12 +214,24 @@ private:
     QAction* addSetting(QMenu* menu, const QString& text, int& value,
                         std::function<void()> after = nullptr);
     void OnMenuToggle(QAction* action);
+    // Puts the shown ones of `items` into `menu` before `before` (null: at
+    // its end), in their order, and takes the hidden ones out.
+    void keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before);
     void setHostMenuTexts(int i, const QString& name);
     // "&Connect": each host entry's text, free ones hidden.
     void updateConnectEntries();
+    // "Setup Hosts" item i: the entry's name, or which free entry it is.
+    static QString hostSetupText(int i, const QString& name);
     // Menus, title and tab marks from the current session.
     void followCurrent();
+    // The window title, with the profile when it is not the default one.
+    void showTitle(const QString& title);
     void updateTabText(int i);
+    void updateTabTexts();
+    // Tab i's text without its marks: the operator's name for it, else its
+    // host (with the port when another tab has the same host), "New Tab"
+    // before it has connected.
+    QString tabLabel(int i) const;
     int indexOf(const SessionView* view) const;
     void showLocalLine(const QString& text);
     // The status bar's transfer line, from the current session.
@@ -174,6 +241,8 @@ private:
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
     // "Heard Stations": opens the window on the current tab's host.
     void showHeardStations();
+    // Setup's "Beacon...": the current tab's AGWPE host's beacon.
+    void setupBeacon();
     // The open window follows the current tab.
     void refreshHeardWindow();
     // The heard list of tab i's host; null when it has none.
@@ -190,12 +259,15 @@ private:
     TerminalOutput terminal;  // inbound windows' panes
     ListenSessions listen;
     HeardStations heard;
+    AgwStations agw;
+    QList<QPointer<CallerWindow>> callers;
     HeardWindow* heardWindow = nullptr;
     std::vector<Tab> tabs;
     int current = 0;
     std::function<void(int)> pauseFunction;
     PaneWriter::Beep beepFunction;
     std::function<void(const QString&, const QString&)> notify;
+    std::function<bool(const QUrl&)> urlOpener;
 
     QWidget* centralWidget = nullptr;
     QMenuBar* menuBar = nullptr;
@@ -213,6 +285,7 @@ private:
     QAction* connectRestoredAction = nullptr;
     bool tabsRecorded = false; // at close, before its sessions ended
     QMenu* listenMenu = nullptr;
+    QAction* noHostsHint = nullptr; // in "&Connect" while every entry is free
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;
@@ -227,6 +300,7 @@ private:
     QAction* enableColourAction = nullptr;
     QAction* heardAction = nullptr;
     std::array<QAction*, MonitorLimits::PortCount> portActions{};
+    QAction* portsEnd = nullptr; // the separator after the port items
     QAction* sendFileAction = nullptr;
     QAction* setReceiveDirAction = nullptr;
     QAction* cancelTransferAction = nullptr;

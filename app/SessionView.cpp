@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBlock>
 
 namespace {
@@ -32,6 +33,7 @@ constexpr const char* Version = MORVANE_VERSION;
 constexpr int PaneGap = 7;     // between the monitor and the terminal pane: the splitter's handle
 constexpr int FindBarGap = 3;  // above and below the find bar
 constexpr int MacroBarGap = 2; // between the input line and the macro buttons
+constexpr int InputLineHeight = 25; // the least; a larger font makes it taller
 } // namespace
 
 SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* parent)
@@ -149,6 +151,9 @@ void SessionView::setPaneFont(const QFont& font)
     monitor->setFont(font);
     terminal->setFont(font);
     input->setFont(font);
+    // A larger font needs a taller input line.
+    if (layoutRect.isValid())
+        LayoutPanes(layoutRect, paneTop);
 }
 
 void SessionView::LayoutPanes(const QRect& rect, int top)
@@ -173,6 +178,14 @@ void SessionView::LayoutPanes(const QRect& rect, int top)
     if (barRoom > 0)
         terminalHeight = qMax(1, terminalHeight - barRoom);
     // The macro buttons go under the input line, which moves up for them.
+    // The input line is 25 pixels high unless its font needs more (a 20 pt
+    // font would lose its descenders); it then grows upwards.
+    const int inputHeight = qMax(
+        InputLineHeight,
+        input->fontMetrics().height() +
+            2 * (input->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, input) + 1));
+    const int inputGrowth = inputHeight - InputLineHeight;
+    terminalHeight = qMax(1, terminalHeight - inputGrowth);
     const int macroHeight = macros->isHidden() ? 0 : macros->sizeHint().height();
     const int macroRoom = macroHeight > 0 ? macroHeight + MacroBarGap : 0;
     if (macroRoom > 0)
@@ -182,9 +195,10 @@ void SessionView::LayoutPanes(const QRect& rect, int top)
     splitter->setSizes({monitorHeight, terminalHeight});
     if (barHeight > 0)
         finder->setGeometry(5, top - origin + splitterHeight + FindBarGap, W, barHeight);
-    input->setGeometry(5, H - 9 - origin - macroRoom, W, 25);
+    input->setGeometry(5, H - 9 - origin - macroRoom - inputGrowth, W, inputHeight);
     if (macroHeight > 0)
-        macros->setGeometry(5, H - 9 - origin - macroRoom + 25 + MacroBarGap, W, macroHeight);
+        macros->setGeometry(5, H - 9 - origin - macroRoom + InputLineHeight + MacroBarGap, W,
+                            macroHeight);
 }
 
 void SessionView::refreshMacros()
@@ -499,7 +513,7 @@ void SessionView::terminalRuns(const TextRuns& runs)
 
 void SessionView::echoRuns(const TextRuns& runs)
 {
-    PaneWriter::write(terminal, runs, beep);
+    writeRuns(terminal, runs);
     noteText();
     if (announcer)
         announcer->text(terminal, runs, false);
@@ -507,8 +521,8 @@ void SessionView::echoRuns(const TextRuns& runs)
 
 void SessionView::monitorRuns(const TextRuns& runs)
 {
+    // Monitor traffic runs all the time: only session text is news.
     writeRuns(monitor, runs);
-    noteText();
     if (announcer)
         announcer->text(monitor, runs, readAloud(monitor, speakMonitor));
     if (monitorShown)
@@ -526,7 +540,7 @@ void SessionView::stateChanged()
     const bool connected = viewed.isConnected();
     if (connected && !wasConnected) {
         windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
-                          .arg(QLatin1String(Version), viewed.hostName());
+                          .arg(QLatin1String(Version), viewed.peerName());
     } else if (!connected && wasConnected) {
         windowTitle =
             QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
@@ -571,8 +585,11 @@ void SessionView::sayState()
     }
     if (kind == stateKind)
         return;
+    // After a transfer the link is as it was: its end is said by transferFinished.
+    const bool afterTransfer =
+        stateKind == QLatin1String("transfer") && kind == QLatin1String("connected");
     stateKind = kind;
-    if (announcer && isVisible() && speakText && speakText())
+    if (!afterTransfer && announcer && isVisible() && speakText && speakText())
         announcer->state(said);
 }
 

@@ -53,8 +53,13 @@ ShortcutsDialog::ShortcutsDialog(QWidget* parent) : QDialog(parent)
         table->setItem(i, 0, new QTableWidgetItem(rows.at(i).first));
         table->setItem(i, 1, new QTableWidgetItem(rows.at(i).second));
     }
-    table->resizeColumnsToContents();
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The keys keep their width; what they do wraps in the rest, so the
+    // table never needs scrolling sideways.
+    table->setWordWrap(true);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

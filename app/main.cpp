@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 #include "app/Morvane.h"
 #include "settings/KeychainCredentialStore.h"
+#include "settings/ProfileLock.h"
 #include "settings/SettingsProfile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QStringList>
 #include <cstdio>
 
@@ -62,10 +65,24 @@ int main(int argc, char* argv[])
     }
     // Before anything opens the settings or the keychain.
     SettingsProfile::select(commandLine.profile());
-    if (!commandLine.profile().isEmpty()) {
-        // The window manager's title then tells two profiles' windows apart.
-        QGuiApplication::setApplicationDisplayName(
-            QStringLiteral("profile %1").arg(commandLine.profile()));
+    // A second run on the same profile would write over the first one's
+    // settings; the operator may still want it (a lock left on a shared
+    // folder, say), so it is a question, not a refusal.
+    ProfileLock lock;
+    if (!lock.tryLock()) {
+        const qint64 pid = lock.holderPid();
+        const QString who = pid > 0 ? QObject::tr(" (process %1)").arg(pid) : QString();
+        QMessageBox box(QMessageBox::Warning, QObject::tr("Morvane"),
+                        QObject::tr("Morvane is already running with this profile%1. Two at once "
+                                    "write over each other's settings and tabs.")
+                            .arg(who));
+        box.setInformativeText(QObject::tr("Quit, or start anyway?"));
+        QPushButton* quit = box.addButton(QObject::tr("Quit"), QMessageBox::RejectRole);
+        box.addButton(QObject::tr("Start Anyway"), QMessageBox::AcceptRole);
+        box.setDefaultButton(quit);
+        box.exec();
+        if (box.clickedButton() == quit || !box.clickedButton())
+            return 0;
     }
     // Ties the window to its desktop entry and icon on Wayland.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vantorel.Morvane"));

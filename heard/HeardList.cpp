@@ -68,45 +68,29 @@ QVariant HeardList::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rows.size())
         return QVariant();
     const Station& s = rows[index.row()];
-    if (role == SortRole) {
-        switch (index.column()) {
-        case Call:
-            return s.call;
-        case Port:
-            return s.port;
-        case FirstHeard:
-            return s.first;
-        case LastHeard:
-            return s.last;
-        case Frames:
-            return s.frames;
-        case Via:
-            return s.via.join(QLatin1Char(','));
-        case Direct:
-            return s.direct;
-        }
+    if (role != SortRole && role != Qt::DisplayRole)
+        return role == Qt::TextAlignmentRole && (index.column() == Port || index.column() == Frames)
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant();
+    // Sorting takes the values; the table shows times and the direct mark as text.
+    const bool shown = role == Qt::DisplayRole;
+    const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    switch (index.column()) {
+    case Call:
+        return s.call;
+    case Port:
+        return s.port;
+    case FirstHeard:
+        return shown ? QVariant(s.first.toString(timeFormat)) : QVariant(s.first);
+    case LastHeard:
+        return shown ? QVariant(s.last.toString(timeFormat)) : QVariant(s.last);
+    case Frames:
+        return s.frames;
+    case Via:
+        return s.via.join(QLatin1Char(','));
+    case Direct:
+        return shown ? QVariant(s.direct ? tr("yes") : tr("no")) : QVariant(s.direct);
     }
-    if (role == Qt::DisplayRole) {
-        const QString timeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-        switch (index.column()) {
-        case Call:
-            return s.call;
-        case Port:
-            return s.port;
-        case FirstHeard:
-            return s.first.toString(timeFormat);
-        case LastHeard:
-            return s.last.toString(timeFormat);
-        case Frames:
-            return s.frames;
-        case Via:
-            return s.via.join(QLatin1Char(','));
-        case Direct:
-            return s.direct ? tr("yes") : tr("no");
-        }
-    }
-    if (role == Qt::TextAlignmentRole && (index.column() == Port || index.column() == Frames))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
     return QVariant();
 }
 

@@ -165,6 +165,7 @@ Ui_ListenSession* ListenSessions::makeSession()
     const QFont font = PaneFont::stored();
     LUI->lineEdit->setFont(font);
     LUI->textEdit->setFont(font);
+    LUI->layOut(LUI->sessionWindow->rect().size()); // the font sets the input line's height
     PaneWriter::setScheme(LUI->textEdit, PaneWriter::schemeNamed(SettingsStore::readPaneColours()));
 
     LUI->lineEdit->installEventFilter(filterOwner);
@@ -231,7 +232,8 @@ void ListenSessions::onNewConnection()
     QTcpSocket* socket = tcpServer.nextPendingConnection();
     if (!socket)
         return;
-    if (inboundSockets.size() >= settings.listenMaxSessions) {
+    const int others = otherCallers ? otherCallers() : 0;
+    if (inboundSockets.size() + others >= settings.listenMaxSessions) {
         turnAway(socket);
         return;
     }

@@ -75,6 +75,9 @@ public:
     void endAll();
     // Inbound connections live now, the ones still sending their call included.
     int liveSessionCount() const { return inboundSockets.size(); }
+    // Callers that came in another way (over the air) and count against the
+    // same limit; unset: none.
+    std::function<int()> otherCallers;
 
     // The call in a caller's first data: without the line end (up to
     // CallLineEndBytes CR or LF bytes, in any order) and up to its first NUL.

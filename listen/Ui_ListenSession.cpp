@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -56,7 +57,15 @@ void Ui_ListenSession::layOut(const QSize& size)
 {
     const int w = size.width();
     const int h = size.height();
-    const int paneHeight = h - PaneHeightLoss;
+    // A larger font than the form's needs a taller input line, which grows
+    // upwards into the pane's room.
+    const int lineHeight = qMax(
+        LineHeight,
+        lineEdit->fontMetrics().height() +
+            2 * (lineEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, lineEdit) +
+                 1));
+    const int growth = lineHeight - LineHeight;
+    const int paneHeight = h - PaneHeightLoss - growth;
     if (findBar->isHidden()) {
         textEdit->setGeometry(PaneLeft, PaneTop, w - SideMargins, paneHeight);
     } else {
@@ -66,5 +75,5 @@ void Ui_ListenSession::layOut(const QSize& size)
         findBar->setGeometry(PaneLeft, PaneTop + shortened + FindBarGap, w - SideMargins,
                              barHeight);
     }
-    lineEdit->setGeometry(PaneLeft, h - LineFromBottom, w - SideMargins, LineHeight);
+    lineEdit->setGeometry(PaneLeft, h - LineFromBottom - growth, w - SideMargins, lineHeight);
 }

@@ -36,18 +36,40 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
       hostIndex(qBound(0, settings.CurrentHost, HostLimits::HostCount - 1)),
       terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
       monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &flags.EnableColour), yapp(*this),
-      demux(*this), msClock([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      transferTimer(new QTimer(this))
+      demux(*this), msClock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     ownTextTimer = new QTimer(this);
     ownTextTimer->setSingleShot(true);
     connect(ownTextTimer, &QTimer::timeout, this, &NodeSession::ownTextTick);
+    TransferWatch::Ends ends;
+    ends.clock = [this] { return msClock(); };
+    ends.timeout = [this] { return this->settings.YAPPTimeout; };
+    ends.unsent = [this] { return unsentBytes(); };
+    ends.line = [this](const QString& text, quint32 colour, bool ownLine) {
+        if (ownLine) {
+            showLocalLine(text, colour);
+            return;
+        }
+        showOwn([this, text, colour](TextRuns& runs) {
+            terminalDecoder.localText(text, colour, false, runs);
+        });
+    };
+    ends.echo = [this](const QString& text, quint32 colour) {
+        showOwn([this, text,
+                 colour](TextRuns& runs) { terminalDecoder.localText(text, colour, false, runs); },
+                true);
+    };
+    ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
+    ends.connected = [this] { return isConnected(); };
+    ends.finished = [this](const QString& name, bool ended) {
+        view->transferFinished(name, ended);
+    };
+    ends.stateChanged = [this] { view->stateChanged(); };
+    watch = new TransferWatch(yapp, std::move(ends), this);
     reconnectTimer = new QTimer(this);
     reconnectTimer->setSingleShot(true);
     reconnectTimer->setTimerType(Qt::PreciseTimer);
     connect(reconnectTimer, &QTimer::timeout, this, &NodeSession::reconnectTick);
-    transferTimer->setInterval(TransferTickMs);
-    connect(transferTimer, &QTimer::timeout, this, &NodeSession::transferTick);
     // The node took bytes: the next data frames of a file being sent go out.
     connect(socket, &QIODevice::bytesWritten, this, [this] { yapp.resumeSend(); });
     // The socket slots are also invoked through the meta-object (queued).
@@ -347,7 +369,7 @@ void NodeSession::connected()
     SocketWrite(LoginBlock(host.User, host.Password));
     SendMonitorCommand();
     yapp.reset();
-    noteTransfer();
+    watch->note();
     quietTickCount = 0;
     demux.reset();
     terminalDecoder.dropPending();
@@ -418,17 +440,31 @@ void NodeSession::keepaliveTick()
 void NodeSession::returnPressed(const QByteArray& text)
 {
     if (transferRunning() && isConnected()) {
-        holdTypedLine(text);
+        inputHistory.file(text);
+        idleBell.touch();
+        watch->hold(TypedLines(text));
         return;
     }
     // The lines go out at once; their echo may wait for the node's line.
-    const TypedLineEnds ends{
-        [this] { idleBell.touch(); }, [this](const QByteArray& line) { SocketWrite(line); },
-        [this](const QString& echo, quint32 colour) {
-            showOwn([this, echo, colour](
-                        TextRuns& runs) { terminalDecoder.localText(echo, colour, false, runs); },
-                    true);
-        }};
+    const auto echoEnd = [this](bool echo) {
+        return [this, echo](const QString& shown, quint32 colour) {
+            showOwn([this, shown, colour](
+                        TextRuns& runs) { terminalDecoder.localText(shown, colour, false, runs); },
+                    echo);
+        };
+    };
+    const TypedLineEnds ends{[this] { idleBell.touch(); },
+                             [this](const QByteArray& line) { SocketWrite(line); }, echoEnd(true)};
+    // With no host behind this tab there is nothing to connect to: say
+    // where one is chosen or made, rather than try a host without a name.
+    if (!isConnected() && settings.HostTable[size_t(hostIndex)].isFree()) {
+        const TypedLineEnds message{ends.activity, ends.write, echoEnd(false)};
+        EnterTypedLine(text, inputHistory, false,
+                       QStringLiteral("No host to connect to: choose one under Connect, or add "
+                                      "one with Setup \u2192 Setup Hosts\r"),
+                       message);
+        return;
+    }
     // Return while not connected connects again to the host used last; what
     // was typed goes out once that connection is up. An empty line only
     // asks for the connection.
@@ -469,14 +505,8 @@ void NodeSession::reportMonitor(const TextRuns& runs)
 
 void NodeSession::logRuns(SessionLog& log, const QString& name, const TextRuns& runs)
 {
-    const bool keep = settings.KeepLogs != 0;
-    // The folder is worked out only while logs are kept: this runs for every
-    // piece of text the node sends.
-    if (keep)
-        log.setPlace(SessionLog::logsRoot() + QLatin1Char('/') +
-                         SessionLog::hostFolder(hostName(), hostPort()),
-                     name);
-    const QString failed = log.add(runs, keep);
+    const QString failed = log.addUnder(SessionLog::hostFolder(hostName(), hostPort()), name,
+                                        runs, settings.KeepLogs != 0);
     // The message is logged too, which is dropped for the rest of the day
     // rather than reported again.
     if (!failed.isEmpty())
@@ -559,7 +589,7 @@ void NodeSession::readyRead()
     // Answers to what was read (YAPP frames above all) leave now rather than
     // after the panes have been painted.
     SocketFlush();
-    noteTransfer();
+    watch->note();
     // Qt signals readyRead only for new data: what is still waiting is read
     // on the next turn of the event loop, after the panes have been painted
     // and the operator's input handled, instead of when the node next sends.
@@ -652,16 +682,10 @@ int NodeSession::yappBytes(const char* data, int length)
 {
     // A cancelled transfer's frames come back to back or not at all: after
     // a quiet spell what comes is not the transfer's.
-    if (yapp.draining() && msClock() - lastYappData >= DrainQuietMs) {
-        yapp.endDrain();
+    if (!watch->dataArrived())
         return 0;
-    }
-    lastYappData = msClock();
     quietTickCount = 0;
-    const int taken = yapp.FeedYAPP(data, length);
-    if (arrivedAtMs < 0 && yapp.progress().arrived)
-        arrivedAtMs = msClock();
-    return taken;
+    return yapp.FeedYAPP(data, length);
 }
 
 bool NodeSession::yappFrameBoundary() const
@@ -789,168 +813,28 @@ void NodeSession::fileChosen(const QByteArray& path)
     // which must not get monitor sections in its data.
     if (!started && !yapp.transferActive())
         SendMonitorCommand();
-    noteTransfer();
-}
-
-void NodeSession::noteTransfer()
-{
-    if (wasTransferring == yapp.transferActive())
-        return;
-    wasTransferring = yapp.transferActive();
-    if (wasTransferring)
-        transferStarted();
-    else
-        transferEnded();
-    view->stateChanged();
-}
-
-void NodeSession::transferStarted()
-{
-    cancelledHere = false;
-    sentToNode = 0;
-    arrivedAtMs = -1;
-    lastYappData = msClock();
-    lastProgress = yapp.progress();
-    meter.start(lastYappData, 0);
-    transferTimer->start();
-}
-
-void NodeSession::transferEnded()
-{
-    // The frames of a cancelled transfer still on their way are waited for
-    // on the timer too.
-    if (!yapp.draining())
-        transferTimer->stop();
-    const qint64 now = msClock();
-    lastProgress = yapp.lastProgress();
-    meter.sample(now, lastProgress.done);
-    if (lastProgress.total > 0 || lastProgress.done > 0) {
-        // A send tells what arrived, as the far station confirmed it, or
-        // only what the node took.
-        const bool arrived = lastProgress.sending && lastProgress.arrived;
-        const qint64 until = arrived && arrivedAtMs >= 0 ? arrivedAtMs : now;
-        const QString summary =
-            (lastProgress.sending
-                 ? TransferMeter::sendSummary(arrived ? lastProgress.total : sentToNode,
-                                              meter.elapsedMs(until), arrived)
-                 : TransferMeter::summary(lastProgress.done, meter.elapsedMs(now))) +
-            QLatin1Char('\r');
-        showOwn([this, summary](TextRuns& runs) {
-            terminalDecoder.localText(summary, Grey, false, runs);
-        });
-    }
-    view->transferFinished(QString::fromUtf8(lastProgress.fileName), !cancelledHere);
-    // Lines held for this link never go out on another one.
-    if (!heldLines.isEmpty() && (cancelledHere || !isConnected())) {
-        const QString why = heldLinesDropped.isEmpty()
-                                ? QStringLiteral("the transfer was cancelled")
-                                : heldLinesDropped;
-        const QString dropped =
-            heldLines.size() == 1
-                ? QStringLiteral("1 held line not sent: %1\r").arg(why)
-                : QStringLiteral("%1 held lines not sent: %2\r").arg(heldLines.size()).arg(why);
-        heldLines.clear();
-        showLocalLine(dropped, Red);
-    } else {
-        sendLines(heldLines);
-    }
-    heldLinesDropped.clear();
-    lastProgress = YappEngine::Progress();
+    watch->note();
 }
 
 void NodeSession::transferEndsWithLink(const QByteArray& reason)
 {
     dropWireHold();
-    if (yapp.transferActive()) {
-        cancelledHere = true;
-        heldLinesDropped = QStringLiteral("the connection ended");
-        lastProgress = transferProgress();
-    }
-    yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
-    noteTransfer();
-    // Nor is there anything left to wait for from a transfer cancelled before.
-    transferTimer->stop();
-}
-
-void NodeSession::noteSentToNode()
-{
-    const YappEngine::Progress p = transferProgress();
-    if (p.sending)
-        sentToNode = p.done;
-}
-
-void NodeSession::transferTick()
-{
-    if (!yapp.transferActive()) {
-        if (yapp.draining() && msClock() - lastYappData >= DrainQuietMs)
-            yapp.endDrain();
-        if (!yapp.draining())
-            transferTimer->stop();
-        return;
-    }
-    yapp.resumeSend();
-    const qint64 now = msClock();
-    lastProgress = transferProgress();
-    if (lastProgress.sending)
-        sentToNode = lastProgress.done;
-    meter.sample(now, lastProgress.done);
-    const int timeout = settings.YAPPTimeout;
-    if (timeout > 0 && now - lastYappData >= qint64(timeout) * 1000) {
-        cancelledHere = true;
-        noteSentToNode();
-        lastYappData = now; // the wait for frames still on their way starts now
-        const QByteArray reason = "No data for " + QByteArray::number(timeout) + " seconds";
-        yapp.cancelTransfer(reason, "YAPP Transfer cancelled - " + reason + "\r");
-        noteTransfer();
-    }
+    watch->endWithLink(reason);
 }
 
 YappEngine::Progress NodeSession::transferProgress() const
 {
-    YappEngine::Progress p = yapp.progress();
-    if (p.sending)
-        p.done = qMax<qint64>(0, p.done - unsentBytes());
-    return p;
+    return watch->progress();
 }
 
 QString NodeSession::transferStatus() const
 {
-    if (!yapp.transferActive())
-        return QString();
-    const YappEngine::Progress p = transferProgress();
-    return TransferMeter::statusText(p.sending, QString::fromUtf8(p.fileName), p.done, p.total,
-                                     meter.rate(), meter.secondsLeft(p.done, p.total),
-                                     meter.quietMs(msClock()));
+    return watch->statusText();
 }
 
 void NodeSession::cancelTransfer()
 {
-    if (!yapp.transferActive())
-        return;
-    cancelledHere = true;
-    lastProgress = yapp.progress();
-    noteSentToNode();
-    lastYappData = msClock(); // the wait for frames still on their way starts now
-    yapp.cancelTransfer(YappEngine::OperatorCancelReason, "YAPP Transfer cancelled by operator\r");
-    noteTransfer();
-}
-
-void NodeSession::holdTypedLine(const QByteArray& text)
-{
-    inputHistory.file(text);
-    idleBell.touch();
-    for (const QByteArray& line : TypedLines(text)) {
-        heldLines.append(line);
-        QString shown = QString::fromUtf8(line);
-        shown.chop(1); // its CR
-        showOwn(
-            [this, shown](TextRuns& runs) {
-                terminalDecoder.localText(shown +
-                                              QStringLiteral("  (held until the transfer ends)\r"),
-                                          Grey, false, runs);
-            },
-            true);
-    }
+    watch->cancel();
 }
 
 void NodeSession::sendLines(QList<QByteArray>& lines)

@@ -6,7 +6,7 @@
 #include "session/Session.h"
 #include "session/SessionLog.h"
 #include "session/SessionObserver.h"
-#include "session/TransferMeter.h"
+#include "session/TransferWatch.h"
 #include "stream/LineDecoder.h"
 #include "stream/ReceiveDemux.h"
 #include "stream/ReceiveSink.h"
@@ -71,7 +71,7 @@ public:
     void Connect(int i);
     // The operator changed this session's host entry: its character set
     // applies from the next byte on, the line waiting to be completed too.
-    void hostEdited();
+    void hostEdited() override;
     // The operator's Disconnect: ends the link or the attempt, stops a
     // pending reconnect, and none follows until the operator connects again.
     void Disconnect() override;
@@ -128,6 +128,9 @@ public:
     CommandHistory& history() override { return inputHistory; }
     QTcpSocket* clientSocket() const { return socket; }
     YappEngine& yappEngine() override { return yapp; }
+    // Bytes of the node's line that has not ended yet (a prompt, a line
+    // still arriving).
+    int pendingLineBytes() const { return terminalDecoder.PendingLength(); }
 
     // The protocol's pauses hold the wire: what is sent meanwhile waits, and
     // received data is read after it. With an observer set (tests), it is
@@ -144,8 +147,8 @@ public:
     void setLogClock(std::function<QDateTime()> clock);
     // One turn of the transfer's timer: the next data frames, the stall
     // check, the rate.
-    void transferTick();
-    static constexpr int TransferTickMs = 250;
+    void transferTick() { watch->tick(); }
+    static constexpr int TransferTickMs = TransferWatch::TickMs;
     // The program's own text (an echo, a message) waits while the node's
     // line is still growing, so as never to cut it: it follows the line once
     // that ends, or once no bytes came for this long.
@@ -155,7 +158,7 @@ public:
     void ownTextTick();
     // After a cancel, this long without frames ends the wait for the far
     // station's frames still on their way.
-    static constexpr int DrainQuietMs = 3000;
+    static constexpr int DrainQuietMs = TransferWatch::DrainQuietMs;
     // What a sending transfer may leave unsent at the node at once.
     static constexpr int SendWindow = 2048;
 
@@ -179,7 +182,7 @@ private:
     void cancelReconnect();
     bool reconnectWanted() const;
     void dropWaitingLines(const QString& why);
-    void noteTransfer();
+    void sendWaitingLines();
     // The link ends (the node closed it, it broke, Disconnect, the tab or the
     // program closes): a running transfer ends with it, `reason` shown, and
     // a protocol pause that still holds the wire is over.
@@ -219,10 +222,6 @@ private:
     int writeNow(const char* data, int length);
     // Bytes written but not yet taken by the node.
     qint64 unsentBytes() const;
-    void transferStarted();
-    // What the node has taken of a file being sent, for its summary.
-    void noteSentToNode();
-    void transferEnded();
     // Sends and echoes `lines` in order while connected, and empties it.
     void sendLines(QList<QByteArray>& lines);
     // What the panes are given goes to the view and, with KeepLogs, to the
@@ -243,7 +242,6 @@ private:
     void armOwnTimer();
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
-    void holdTypedLine(const QByteArray& text);
 
     SettingsStore& settings;
     IdleBell& idleBell;
@@ -264,18 +262,10 @@ private:
     std::function<void(int)> pauseObserver;
     PauseTimer pauseTimer;
     std::function<qint64()> msClock;
-    QTimer* transferTimer;
-    TransferMeter meter;
-    YappEngine::Progress lastProgress; // as last measured, for the summary at its end
-    qint64 lastYappData = 0;
-    qint64 sentToNode = 0;      // of the file being sent, as last measured
-    qint64 arrivedAtMs = -1;    // when the far station confirmed it; -1: not yet
-    bool cancelledHere = false; // the running transfer was ended by this side
-    QString heldLinesDropped;   // why held lines are not sent when it ends so
+    TransferWatch* watch;
     QList<OwnText> waitingOwn;  // the program's text waiting for the node's line
     QTimer* ownTextTimer = nullptr;
     qint64 lastNodeTextMs = -1;     // when the node's text last arrived
-    QList<QByteArray> heldLines;    // typed during a transfer, sent after it
     QList<QByteArray> waitingLines; // typed while not connected, sent after the login
     ReconnectBackoff backoff;
     QTimer* reconnectTimer = nullptr;
@@ -288,8 +278,7 @@ private:
     bool retryAllowed = false;    // the operator connected and has not disconnected since
     QList<HeldWrite> heldWrites;
     bool wireHeld = false;
-    int wireHolds = 0; // counts holds, so that a dropped hold's release ends no later one
-    bool wasTransferring = false;
+    int wireHolds = 0;        // counts holds, so that a dropped hold's release ends no later one
     bool drainQueued = false; // a read of what the socket still holds is on its way
     bool draining = false;    // readyRead is reading from the socket
 };

@@ -39,12 +39,17 @@ public:
     // The host's name and TCP port, for titles and messages.
     virtual QString hostName() const = 0;
     virtual quint16 hostPort() const = 0;
+    // Who the session is with, for the title: the host, or a station through it.
+    virtual QString peerName() const { return hostName(); }
     // For the status bar: where the session stands.
     virtual QString statusText() const = 0;
     // A reconnect is pending and how many whole seconds are left.
     virtual bool reconnectPending() const { return false; }
     virtual int reconnectSecondsLeft() const { return 0; }
 
+    // The operator changed this session's host entry: what can take effect
+    // at once (the character set) does.
+    virtual void hostEdited() = 0;
     // Return in the input line: the typed text (LF-separated lines).
     virtual void returnPressed(const QByteArray& text) = 0;
     // The operator's Disconnect: ends the link or the attempt.

@@ -30,6 +30,14 @@ QString SessionLog::pathFor(const QDate& date) const
            QLatin1Char('-') + logName + QStringLiteral(".log");
 }
 
+QString SessionLog::addUnder(const QString& folder, const QString& name, const TextRuns& runs,
+                             bool keep)
+{
+    if (keep)
+        setPlace(logsRoot() + QLatin1Char('/') + folder, name);
+    return add(runs, keep);
+}
+
 QString SessionLog::add(const TextRuns& runs, bool keep, const QString& mark)
 {
     if (!keep) {

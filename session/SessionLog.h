@@ -38,6 +38,9 @@ public:
     // with the marks of everyone who wrote part of it, as "[G4XYZ] " or
     // "[G4XYZ+ours] ".
     QString add(const TextRuns& runs, bool keep, const QString& mark = QString());
+    // The same, placed first (only while kept, as this runs for every piece
+    // of text) in logsRoot()/`folder`, a path of safeName() parts.
+    QString addUnder(const QString& folder, const QString& name, const TextRuns& runs, bool keep);
     // Forgets the incomplete line (a new connection in a reused window).
     void dropLine()
     {

@@ -3,6 +3,8 @@
 #include "settings/SettingsStore.h"
 #include "ui_GeneralTab.h"
 
+#include <QComboBox>
+
 GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool reconnect,
                        QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::GeneralTab>())
@@ -28,6 +30,45 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool r
         ui->charsetCombo->findData(SettingsStore::knownCharset(QString::fromLatin1(charset)));
     ui->charsetCombo->setCurrentIndex(qMax(0, index));
     ui->reconnectCheck->setChecked(reconnect);
+
+    ui->kindCombo->addItem(tr("Node (its terminal port over TCP)"));
+    ui->kindCombo->addItem(tr("AGWPE server (Direwolf, a sound-card modem, a TNC)"));
+    ui->paclenSpin->setValue(SettingsStore::DefaultPaclen);
+    connect(ui->kindCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        // A new AGWPE entry most often listens on 8000.
+        if (agw() && (ui->portEdit->text().isEmpty() || ui->portEdit->text() == QLatin1String("0")))
+            ui->portEdit->setText(QStringLiteral("8000"));
+        showKind();
+    });
+    showKind();
+}
+
+void GeneralTab::setAgw(bool agw, int paclen)
+{
+    ui->paclenSpin->setValue(qBound(1, paclen, SettingsStore::MaxPaclen));
+    ui->kindCombo->setCurrentIndex(agw ? 1 : 0);
+    showKind();
+}
+
+bool GeneralTab::agw() const
+{
+    return ui->kindCombo->currentIndex() == 1;
+}
+
+int GeneralTab::paclen() const
+{
+    return ui->paclenSpin->value();
+}
+
+void GeneralTab::showKind()
+{
+    const bool isAgw = agw();
+    ui->userLabel->setText(isAgw ? tr("My call (AX.25, such as G4ABC-7):") : tr("User:"));
+    ui->passwordLabel->setText(isAgw ? tr("Password (only if the server asks for one):")
+                                     : tr("Password:"));
+    ui->portLabel->setText(isAgw ? tr("AGWPE port (usually 8000):") : tr("Port:"));
+    ui->paclenLabel->setVisible(isAgw);
+    ui->paclenSpin->setVisible(isAgw);
 }
 
 GeneralTab::~GeneralTab() = default;

@@ -28,8 +28,17 @@ public:
     // The character set chosen, one of SettingsStore's Charset names.
     QByteArray charset() const;
     bool reconnect() const;
+    // An AGWPE server rather than a node, and its PACLEN. The page shows
+    // what applies to the kind chosen: the user is "My call", PACLEN only
+    // for AGWPE.
+    void setAgw(bool agw, int paclen);
+    bool agw() const;
+    int paclen() const;
 
     // The page's form (GeneralTab.ui): hostNameEdit, portEdit, userEdit,
-    // passwordEdit, charsetCombo, reconnectCheck.
+    // passwordEdit, charsetCombo, reconnectCheck, kindCombo, paclenSpin.
     const std::unique_ptr<Ui::GeneralTab> ui;
+
+private:
+    void showKind();
 };

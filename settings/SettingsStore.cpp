@@ -122,6 +122,32 @@ void restrictToOwner(const QString& path)
 SettingsStore::SettingsStore(CredentialStore* credentials) : credentials(credentials)
 {
     HostCharset.fill(DefaultCharset);
+    HostPaclen.fill(DefaultPaclen);
+}
+
+QString SettingsStore::kindKey(int i)
+{
+    return QStringLiteral("HostKind%1").arg(i);
+}
+
+QString SettingsStore::paclenKey(int i)
+{
+    return QStringLiteral("HostPaclen%1").arg(i);
+}
+
+QString SettingsStore::recentCallsKey(int i)
+{
+    return QStringLiteral("HostRecentCalls%1").arg(i);
+}
+
+QString SettingsStore::unprotoKey(int i)
+{
+    return QStringLiteral("HostUnproto%1").arg(i);
+}
+
+QString SettingsStore::beaconKey(const char* field, int i)
+{
+    return QStringLiteral("HostBeacon%1%2").arg(QLatin1String(field)).arg(i);
 }
 
 QString SettingsStore::hostKey(int i)
@@ -177,6 +203,30 @@ void SettingsStore::GetSettings()
         HostCharset[i] = knownCharset(textValue(settings.value(charsetKey(i))));
     for (int i = 0; i < HostLimits::HostCount; ++i)
         HostReconnect[i] = switchValue(settings.value(reconnectKey(i)));
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        const QString kind = textValue(settings.value(kindKey(i))).trimmed();
+        HostKinds[i] = kind.compare(QLatin1String("agw"), Qt::CaseInsensitive) == 0
+                           ? HostKind::Agw
+                           : HostKind::Node;
+        bool ok = false;
+        const int paclen = textValue(settings.value(paclenKey(i))).trimmed().toInt(&ok);
+        HostPaclen[i] = ok ? qBound(1, paclen, MaxPaclen) : DefaultPaclen;
+        HostRecentCalls[i] = textValue(settings.value(recentCallsKey(i)))
+                                 .split(QLatin1Char('|'), Qt::SkipEmptyParts)
+                                 .mid(0, MaxRecentCalls);
+        HostUnproto[i] = textValue(settings.value(unprotoKey(i))).trimmed();
+        Beacon& beacon = HostBeacons[i];
+        beacon = Beacon();
+        beacon.text = textValue(settings.value(beaconKey("Text", i)));
+        const QString to = textValue(settings.value(beaconKey("To", i))).trimmed();
+        if (!to.isEmpty())
+            beacon.to = to;
+        beacon.via = textValue(settings.value(beaconKey("Via", i))).trimmed();
+        beacon.radioPort =
+            qBound(0, textValue(settings.value(beaconKey("Port", i))).trimmed().toInt(), 31);
+        beacon.minutes = qBound(
+            0, textValue(settings.value(beaconKey("Minutes", i))).trimmed().toInt(), 24 * 60);
+    }
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
     ChatMode = intValue(settings, ChatModeKey, DefaultChatMode);
@@ -471,6 +521,24 @@ bool SettingsStore::saveOnce()
                 QString::fromLatin1(knownCharset(QString::fromLatin1(HostCharset[i]))));
         for (int i = 0; i < HostLimits::HostCount; ++i)
             put(reconnectKey(i), HostReconnect[i]);
+        for (int i = 0; i < HostLimits::HostCount; ++i) {
+            put(kindKey(i),
+                HostKinds[i] == HostKind::Agw ? QStringLiteral("agw") : QStringLiteral("node"));
+            put(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
+            // One text: the calls hold no "|".
+            put(recentCallsKey(i),
+                HostRecentCalls[i].mid(0, MaxRecentCalls).join(QLatin1Char('|')));
+            // Unproto and the beacon belong to AGWPE hosts alone.
+            if (HostKinds[i] != HostKind::Agw)
+                continue;
+            put(unprotoKey(i), HostUnproto[i]);
+            const Beacon& beacon = HostBeacons[i];
+            put(beaconKey("Text", i), beacon.text);
+            put(beaconKey("To", i), beacon.to);
+            put(beaconKey("Via", i), beacon.via);
+            put(beaconKey("Port", i), beacon.radioPort);
+            put(beaconKey("Minutes", i), beacon.minutes);
+        }
         put(SplitKey, Split);
         put(ChatModeKey, ChatMode);
         put(BellsKey, Bells);

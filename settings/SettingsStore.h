@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include <array>
@@ -97,6 +98,36 @@ public:
     // link ends or an attempt fails; stored under "HostReconnect%d", off
     // when missing.
     std::array<bool, HostLimits::HostCount> HostReconnect{};
+    // What host entry i is: a node's terminal port, or an AGWPE server
+    // (Direwolf and the like) whose user name is the operator's AX.25 call.
+    // Stored under "HostKind%d" as "node" (also when missing or unknown) or
+    // "agw".
+    enum class HostKind { Node, Agw };
+    std::array<HostKind, HostLimits::HostCount> HostKinds{};
+    // The most bytes an AGWPE host's connected frames carry, stored under
+    // "HostPaclen%d"; DefaultPaclen when missing, kept within 1..MaxPaclen.
+    static constexpr int DefaultPaclen = 128;
+    static constexpr int MaxPaclen = 256;
+    std::array<int, HostLimits::HostCount> HostPaclen{};
+    // The stations last called through an AGWPE host, newest first, at most
+    // MaxRecentCalls; stored under "HostRecentCalls%d".
+    static constexpr int MaxRecentCalls = 10;
+    std::array<QStringList, HostLimits::HostCount> HostRecentCalls;
+    // The unproto destination last used through an AGWPE host ("CQ via
+    // G4DIG on port 1"); stored under "HostUnproto%d".
+    std::array<QString, HostLimits::HostCount> HostUnproto;
+    // An AGWPE host's beacon: its text, destination, digipeaters (calls
+    // separated by commas), radio port (0 = the first) and interval in
+    // minutes (0: no beacon). Stored under "HostBeaconText%d", "HostBeaconTo%d",
+    // "HostBeaconVia%d", "HostBeaconPort%d" and "HostBeaconMinutes%d".
+    struct Beacon {
+        QString text;
+        QString to = QStringLiteral("ID");
+        QString via;
+        int radioPort = 0;
+        int minutes = 0;
+    };
+    std::array<Beacon, HostLimits::HostCount> HostBeacons;
     int Split = DefaultSplit;
     int ChatMode = DefaultChatMode;
     int Bells = DefaultBells;
@@ -180,6 +211,13 @@ public:
     static QString charsetKey(int i);
     // "HostReconnect%d".
     static QString reconnectKey(int i);
+    // "HostKind%d", "HostPaclen%d".
+    static QString kindKey(int i);
+    static QString paclenKey(int i);
+    static QString recentCallsKey(int i);
+    static QString unprotoKey(int i);
+    static QString beaconKey(const char* field, int i);
+    bool isAgw(int i) const { return HostKinds[size_t(i)] == HostKind::Agw; }
     // The Charset name `stored` stands for (case does not matter); the
     // default when it is none of them.
     static QByteArray knownCharset(const QString& stored);

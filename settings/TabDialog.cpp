@@ -1,5 +1,6 @@
 #include "settings/TabDialog.h"
 
+#include "settings/Ax25Call.h"
 #include "settings/DecimalReader.h"
 #include "settings/GeneralTab.h"
 #include "settings/SettingsStore.h"
@@ -23,6 +24,7 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     ui->setupUi(this);
     page = new GeneralTab(store.HostTable[EditedHost], store.HostCharset[EditedHost],
                           store.HostReconnect[EditedHost]);
+    page->setAgw(store.isAgw(EditedHost), store.HostPaclen[size_t(EditedHost)]);
     ui->tabWidget->addTab(page, tr("General"));
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -55,14 +57,33 @@ void TabDialog::saveEntry()
         return;
     }
 
+    // An AGWPE host registers the user name as the operator's call.
+    const QByteArray call = Ax25Call::normalised(user.toUtf8());
+    if (page->agw()) {
+        const QString wrong = Ax25Call::problem(call);
+        if (!wrong.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), wrong);
+            return;
+        }
+    }
+
     HostParams& host = store.HostTable[EditedHost];
     host.HostName = Utf8Cut(name.toUtf8(), HostLimits::HostName);
     host.Port = DecimalReader::leadingInt(page->ui->portEdit->text().toUtf8(),
                                           DecimalReader::OutOfRange::Clamp);
-    host.User = Utf8Cut(user.toUtf8(), HostLimits::User);
+    host.User = page->agw() ? call : Utf8Cut(user.toUtf8(), HostLimits::User);
     host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
     store.HostCharset[EditedHost] = page->charset();
     store.HostReconnect[EditedHost] = page->reconnect();
+    const bool becameAgw = page->agw() && !store.isAgw(EditedHost);
+    store.HostKinds[size_t(EditedHost)] =
+        page->agw() ? SettingsStore::HostKind::Agw : SettingsStore::HostKind::Node;
+    store.HostPaclen[size_t(EditedHost)] = page->paclen();
+    // A node's monitor ports mean nothing to an AGWPE server; its first radio
+    // port is watched, and the node's colour codes are off on the air until
+    // the operator turns them on.
+    if (becameAgw)
+        host.MonitorField = "1 1 1 0 0 0";
 
     if (renameMenus)
         renameMenus(EditedHost, QString::fromUtf8(host.HostName));

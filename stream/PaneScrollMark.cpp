@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-PaneScrollMark::PaneScrollMark(QPlainTextEdit* pane) : QWidget(pane), pane(pane)
+PaneScrollMark::PaneScrollMark(QPlainTextEdit* pane) : QWidget(pane), pane(pane), watched(pane)
 {
     setObjectName(QStringLiteral("scrollMark"));
     // The follower first: its view of each scroll bar move is settled
@@ -38,7 +38,7 @@ QString PaneScrollMark::text() const
 
 void PaneScrollMark::linesAdded(int lines)
 {
-    if (!pane || lines <= 0 || PaneFollow::of(pane)->following())
+    if (lines <= 0 || PaneFollow::of(pane)->following())
         return;
     newLines += lines;
     update();
@@ -60,16 +60,12 @@ void PaneScrollMark::reset()
 
 void PaneScrollMark::follow()
 {
-    if (!pane)
-        return;
     PaneFollow::of(pane)->follow();
     update();
 }
 
 void PaneScrollMark::update()
 {
-    if (!pane)
-        return;
     if (PaneFollow::of(pane)->following())
         newLines = 0;
     const bool shown = newLines > 0;
@@ -89,18 +85,20 @@ void PaneScrollMark::place()
     raise();
 }
 
-bool PaneScrollMark::eventFilter(QObject* watched, QEvent* event)
+bool PaneScrollMark::eventFilter(QObject* object, QEvent* event)
 {
-    if (watched == pane) {
+    if (object == watched &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::KeyPress)) {
         if (event->type() == QEvent::Resize && isVisible())
             place();
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_End && !(key->modifiers() & Qt::ShiftModifier)) {
+            // While the mark shows; else End is the pane's own (a reader's caret).
+            if (key->key() == Qt::Key_End && key->modifiers() == Qt::NoModifier && isVisible()) {
                 follow();
                 return true;
             }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QWidget::eventFilter(object, event);
 }

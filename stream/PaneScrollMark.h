@@ -2,7 +2,6 @@
 
 #include "stream/TextRun.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -38,7 +37,11 @@ private:
     void update();
     void place();
 
-    QPointer<QPlainTextEdit> pane;
+    // A child of the pane, so never without it; events that reach the
+    // filter while the pane is being destroyed are told apart by address
+    // alone (`watched`), never through this pointer.
+    QPlainTextEdit* pane;
+    const QObject* watched;
     QPushButton* button;
     int newLines = 0;
 };

@@ -224,7 +224,7 @@ def main():
     inserts = TextInserts()
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1")
-    start([MORVANE, "--connect", "0"], env=env, stdout=subprocess.DEVNULL,
+    start([MORVANE], env=env, stdout=subprocess.DEVNULL,
           stderr=open(os.path.join(os.environ.get("MORVANE_TEST_TMP", "/tmp"), "morvane.err"),
                       "w"))
 
@@ -263,8 +263,10 @@ def main():
                     if not has_state(o, pyatspi.STATE_SHOWING)]
     check(not hidden_focus, "no object is focused without being showing %s" % hidden_focus)
 
-    # The login's welcome is said; then a node line: one message, within a
-    # second of its text, without the echo.
+    # Return in the empty input line connects to the host used last, as a
+    # new user would. The login's welcome is said; then a node line: one
+    # message, within a second of its text, without the echo.
+    type_keys(None, "key", "Return")
     check(wait_for(lambda: any("Welcome" in t for t in notes.texts()), 20, "the welcome"),
           "the node's welcome is said")
     wait_for(lambda: any("Connected to" in t for t in notes.texts()), 5, "connected")
@@ -329,6 +331,8 @@ def main():
     check(wait_for(lambda: [t for t in notes.texts(before) if "Transfer finished: notes.txt" in t],
                    20, "the transfer's end"), "a finished transfer is said")
     check([t for t in notes.texts(before) if "Transfer started" in t], "a transfer's start is said")
+    check(not [t for t in notes.texts(before) if "Connected to" in t],
+          "the link, up all along, is not said again after the transfer")
 
     # Every word and sentence query on every line edit answers within a second.
     def query_all(edits):
@@ -379,6 +383,25 @@ def main():
     type_keys(None, "key", "Escape")
     wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line again")
 
+    # The menus are read, each item by name with its shortcut. Menus open with keys.
+    def open_menu_items(keys):
+        # A key can go astray on a busy machine (taken while the window is
+        # still busy with the last one): tried again, up to three times.
+        for _ in range(3):
+            wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line")
+            for key in keys:
+                type_keys(None, "key", key)
+            items = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
+                                      (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
+                                      and has_state(o, pyatspi.STATE_SHOWING)
+                                      and safe(lambda: o.parent.getRole()) in
+                                      (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU)],
+                             10, "the menu's items")
+            if items:
+                return items
+            close_menus()
+        return []
+
     def menu_open():
         return [o for o in walk(app) if safe(lambda: o.getRole()) == pyatspi.ROLE_POPUP_MENU
                 and has_state(o, pyatspi.STATE_SHOWING)]
@@ -406,12 +429,17 @@ def main():
                     unnamed.append(safe(lambda: o.getRoleName(), "?"))
         return unnamed
 
-    type_keys(None, "key", "alt+l")
-    wait_for(menu_open, 5, "the Listen menu")
-    type_keys(None, "key", "Return")  # Listen Settings..., the menu's first item
-    dialog = wait_for(lambda: [o for o in app if safe(lambda: o.getRole()) ==
-                               pyatspi.ROLE_DIALOG and has_state(o, pyatspi.STATE_SHOWING)],
-                      10, "the listen dialog")
+    dialog = []
+    for _ in range(3):
+        if not open_menu_items(["alt+l"]):
+            continue
+        type_keys(None, "key", "Return")  # Listen Settings..., the menu's first item
+        dialog = wait_for(lambda: [o for o in app if safe(lambda: o.getRole()) ==
+                                   pyatspi.ROLE_DIALOG and has_state(o, pyatspi.STATE_SHOWING)],
+                          10, "the listen dialog")
+        if dialog:
+            break
+        close_menus()
     check(bool(dialog), "the listen dialog opens from the keyboard")
     if dialog:
         check(dialog[0].name and dialog[0].name != "Dialog", "the listen dialog has a title of "
@@ -425,24 +453,18 @@ def main():
     check(not [o for o in walk(app) if safe(lambda: o.name) == "Dialog"],
           "no window is titled Dialog")
 
-    # The menus are read, each item by name with its shortcut. Menus open with keys.
-    def open_menu_items(keys):
-        # A key can go astray on a busy machine (taken while the window is
-        # still busy with the last one): tried again, up to three times.
-        for _ in range(3):
-            wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line")
-            for key in keys:
-                type_keys(None, "key", key)
-            items = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
-                                      (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
-                                      and has_state(o, pyatspi.STATE_SHOWING)
-                                      and safe(lambda: o.parent.getRole()) in
-                                      (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU)],
-                             10, "the menu's items")
-            if items:
-                return items
-            close_menus()
-        return []
+
+    # Hidden items are not in the tree: the Monitor menu holds the port items
+    # the node named and no others.
+    shown = open_menu_items(["alt+m"])
+    popups = menu_open()
+    under = [i for m in popups for i in walk(m) if i is not m and
+             safe(lambda: i.getRole()) != pyatspi.ROLE_SEPARATOR]
+    check(shown and any(i.name == "Heard Stations" for i in shown) and len(under) == len(shown),
+          "the Monitor menu holds only the items it shows (%d shown, %d in it)"
+          % (len(shown), len(under)))
+    check(all(i.name for i in shown), "every item of the Monitor menu is named")
+    close_menus()
 
     shown = open_menu_items(["alt+e"])
     keys = {i.name: safe(lambda: i.queryAction().getKeyBinding(0), "") for i in shown}

@@ -2,14 +2,19 @@
 #include "TestSettings.h"
 #include "WindowHelpers.h"
 #include "app/Morvane.h"
+#include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
+#include "session/SessionLog.h"
+#include "settings/SettingsProfile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +24,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -65,6 +73,10 @@ private slots:
     void init() { TestSettings::clear(); }
 
     void menusFromEmptyStore();
+    void returnWithNoHostSaysWhereHostsAreMade();
+    void openLogFolderSaysWhereWhenNothingOpensIt();
+    void sendFileOpensInTheLastFolderUsedElseHome();
+    void theTitleNamesTheProfileInItsOwnDashStyle();
     void menusFromHostsInEntriesZeroAndThree();
     void entriesOfOneNameShowTheirPorts();
     void ticksFromStore_data();
@@ -88,6 +100,8 @@ private slots:
     void controlCCopiesAPaneSelection();
     void controlQClosesTheWindow();
     void shortcutsTableListsTheTabKeys();
+    void theShortcutsTableFitsItsWidth();
+    void aLargeFontGetsAnInputLineTallEnough();
     void draggingTheSplitterMovesAndKeepsTheSplit();
     void theMouseReachesEveryPartOfTheWindow();
 };
@@ -95,8 +109,98 @@ private slots:
 void TestMainWindow::menusFromEmptyStore()
 {
     Morvane window;
-    QCOMPARE(Texts(FindMenu(&window, "&Connect")), Repeat(16, QString()));
-    QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), Repeat(16, QStringLiteral("New Host")));
+    // Free entries are not in the menu (a screen reader would list them);
+    // a hint says where hosts are added.
+    QCOMPARE(Texts(FindMenu(&window, "&Connect")),
+             QStringList{QStringLiteral("No hosts yet: add one with Setup \u2192 Setup Hosts")});
+    for (int i = 0; i < 16; ++i)
+        QVERIFY(!window.connectEntry(i)->isVisible());
+    QVERIFY(!FindMenu(&window, "&Connect")->actions().first()->isEnabled());
+    QStringList free;
+    for (int i = 0; i < 16; ++i)
+        free << QStringLiteral("(free entry %1)").arg(i);
+    QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), free);
+}
+
+void TestMainWindow::returnWithNoHostSaysWhereHostsAreMade()
+{
+    Morvane window;
+    window.show();
+    window.inputLineWidget()->setText(QStringLiteral("info"));
+    QTest::keyClick(window.inputLineWidget(), Qt::Key_Return);
+    QVERIFY(window.terminalPaneWidget()->toPlainText().contains(
+        QStringLiteral("No host to connect to: choose one under Connect, or add one with Setup "
+                       "\u2192 Setup Hosts")));
+    // Nothing is tried: no connection to a host without a name and port 0.
+    QVERIFY(!window.nodeSession().isActive());
+    QVERIFY(!window.terminalPaneWidget()->toPlainText().contains(QStringLiteral("Connecting")));
+    QTest::keyClick(window.inputLineWidget(), Qt::Key_Up);
+    QCOMPARE(window.inputLineWidget()->text(), QStringLiteral("info"));
+}
+
+void TestMainWindow::openLogFolderSaysWhereWhenNothingOpensIt()
+{
+    Morvane window;
+    QList<QUrl> asked;
+    bool opens = false;
+    window.setUrlOpener([&asked, &opens](const QUrl& url) {
+        asked << url;
+        return opens;
+    });
+    MessageBoxCloser closer;
+    // No file manager takes it: the box says where the logs are.
+    FindAction(&window, QStringLiteral("Open Log Folder"))->trigger();
+    QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(SessionLog::logsRoot())});
+    QCOMPARE(
+        closer.texts,
+        QStringList{QStringLiteral("No file manager opened the log folder. The logs are in:\n") +
+                    QDir::toNativeSeparators(SessionLog::logsRoot())});
+
+    // When the desktop opens it, nothing more is said.
+    opens = true;
+    FindAction(&window, QStringLiteral("Open Log Folder"))->trigger();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(closer.texts.size(), 1);
+}
+
+void TestMainWindow::sendFileOpensInTheLastFolderUsedElseHome()
+{
+    Morvane window;
+    QTemporaryDir files;
+    QFile file(files.filePath(QStringLiteral("OUT.TXT")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString opened;
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        opened = dialog->directory().absolutePath();
+        dialog->selectFile(file.fileName());
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QVERIFY(QMetaObject::invokeMethod(&window, "doYAPPSend"));
+    QCOMPARE(opened, QDir::homePath());
+
+    WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QVERIFY(QMetaObject::invokeMethod(&window, "doYAPPSend"));
+    QCOMPARE(opened, QDir(files.path()).absolutePath());
+}
+
+void TestMainWindow::theTitleNamesTheProfileInItsOwnDashStyle()
+{
+    struct DefaultProfileAfter {
+        ~DefaultProfileAfter() { SettingsProfile::select(QString()); }
+    } restore;
+    QVERIFY(SettingsProfile::select(QStringLiteral("club")));
+    Morvane window;
+    window.show();
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("Morvane Version " MORVANE_VERSION " - profile club"));
 }
 
 void TestMainWindow::menusFromHostsInEntriesZeroAndThree()
@@ -104,18 +208,20 @@ void TestMainWindow::menusFromHostsInEntriesZeroAndThree()
     TestSettings::setValue("HostParams0", "gb7abc.example|8011|G0ABC||");
     TestSettings::setValue("HostParams3", QStringLiteral("nöde-three|23|u||"));
     Morvane window;
-    QStringList connectTexts = Repeat(16, QString());
-    connectTexts[0] = "gb7abc.example";
-    connectTexts[3] = QStringLiteral("nöde-three");
-    QCOMPARE(Texts(FindMenu(&window, "&Connect")), connectTexts);
-    QStringList setupTexts = Repeat(16, QStringLiteral("New Host"));
+    // The two hosts alone: no hint while there are hosts.
+    QCOMPARE(Texts(FindMenu(&window, "&Connect")),
+             (QStringList{"gb7abc.example", QStringLiteral("nöde-three")}));
+    QStringList setupTexts;
+    for (int i = 0; i < 16; ++i)
+        setupTexts << QStringLiteral("(free entry %1)").arg(i);
     setupTexts[0] = "gb7abc.example";
     setupTexts[3] = QStringLiteral("nöde-three");
     QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), setupTexts);
-    // Free entries are hidden and keep their places.
-    const QList<QAction*> entries = FindMenu(&window, "&Connect")->actions();
+    // Free entries are hidden; entry i is host i.
     for (int i = 0; i < 16; ++i)
-        QCOMPARE(entries[i]->isVisible(), i == 0 || i == 3);
+        QCOMPARE(window.connectEntry(i)->isVisible(), i == 0 || i == 3);
+    QCOMPARE(FindMenu(&window, "&Connect")->actions(),
+             (QList<QAction*>{window.connectEntry(0), window.connectEntry(3)}));
 }
 
 void TestMainWindow::entriesOfOneNameShowTheirPorts()
@@ -124,10 +230,9 @@ void TestMainWindow::entriesOfOneNameShowTheirPorts()
     TestSettings::setValue("HostParams4", "gb7abc.example|8012|G0ABC||");
     TestSettings::setValue("HostParams5", "other.example|8011|G0ABC||");
     Morvane window;
-    const QList<QAction*> entries = FindMenu(&window, "&Connect")->actions();
-    QCOMPARE(entries[1]->text(), QStringLiteral("gb7abc.example:8011"));
-    QCOMPARE(entries[4]->text(), QStringLiteral("gb7abc.example:8012"));
-    QCOMPARE(entries[5]->text(), QStringLiteral("other.example"));
+    QCOMPARE(window.connectEntry(1)->text(), QStringLiteral("gb7abc.example:8011"));
+    QCOMPARE(window.connectEntry(4)->text(), QStringLiteral("gb7abc.example:8012"));
+    QCOMPARE(window.connectEntry(5)->text(), QStringLiteral("other.example"));
 }
 
 void TestMainWindow::ticksFromStore_data()
@@ -185,21 +290,22 @@ void TestMainWindow::initialStates()
              (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
                           "Pane Colours", "Scrollback...", "Keep Logs",
                           "Notify When My Call Appears", "Macros...", "Show Macro Buttons",
-                          "Speak New Text", "Speak Monitor Text", "Open Log Folder"}));
+                          "Speak New Text", "Speak Monitor Text", "Open Log Folder", "Beacon..."}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
     const QList<bool> monitorTicks{true, true, false, false, true};
-    // The five monitor items, the 32 port items, then the heard list.
-    QCOMPARE(monitor->actions().size(), 5 + 32 + 2);
-    QVERIFY(monitor->actions()[5 + 32]->isSeparator());
-    QCOMPARE(monitor->actions()[5 + 32 + 1]->text(), QStringLiteral("Heard Stations"));
+    // The five monitor items, then the heard list: the 32 port items are
+    // hidden until the node names them, and kept out of the menu till then.
+    QCOMPARE(monitor->actions().size(), 5 + 2);
+    QVERIFY(monitor->actions()[5]->isSeparator());
+    QCOMPARE(monitor->actions()[5 + 1]->text(), QStringLiteral("Heard Stations"));
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(monitor->actions()[i]->text(), monitorItems[i]);
         QCOMPARE(monitor->actions()[i]->isChecked(), monitorTicks[i]);
     }
     for (int n = 0; n < 32; ++n) {
-        QAction* port = monitor->actions()[5 + n];
+        QAction* port = window.portAction(n);
         QCOMPARE(port->text(), QStringLiteral("Port"));
         QVERIFY(port->isCheckable());
         QVERIFY(!port->isChecked());
@@ -334,7 +440,7 @@ void TestMainWindow::fontChosenIsStoredAtOnce()
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Title"));
         dialog->setCurrentFont(chosen);
         chosen = dialog->currentFont(); // what the dialog could actually select
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     QVERIFY(QMetaObject::invokeMethod(&window, "selFont"));
     QCOMPARE(window.monitorPaneWidget()->font().family(), chosen.family());
@@ -413,7 +519,7 @@ void TestMainWindow::hostDialogAcceptRetitlesMenus()
         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 2)));
-    QCOMPARE(FindMenu(&window, "&Connect")->actions()[2]->text(), QStringLiteral("gb7köln"));
+    QCOMPARE(window.connectEntry(2)->text(), QStringLiteral("gb7köln"));
     QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[2]->text(), QStringLiteral("gb7köln"));
     QCOMPARE(TestSettings::value("HostParams2").toString(), QStringLiteral("gb7köln|8011|||"));
 }
@@ -426,7 +532,8 @@ void TestMainWindow::hostDialogCancelChangesNothing()
         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
     QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 1)));
-    QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[1]->text(), QStringLiteral("New Host"));
+    QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[1]->text(),
+             QStringLiteral("(free entry 1)"));
     QVERIFY(window.settingsStore().HostTable[1].HostName.isEmpty());
     QVERIFY(!TestSettings::value("HostParams1").isValid());
 }
@@ -569,6 +676,50 @@ void TestMainWindow::shortcutsTableListsTheTabKeys()
         shortcuts << action->shortcut().toString();
     for (const char* key : {"Ctrl+T", "Ctrl+W", "Ctrl+Q", "Ctrl+PgDown", "Alt+1"})
         QVERIFY2(shortcuts.contains(QLatin1String(key)), key);
+}
+
+void TestMainWindow::aLargeFontGetsAnInputLineTallEnough()
+{
+    Morvane window;
+    window.show();
+    QLineEdit* input = window.inputLineWidget();
+    QCOMPARE(input->height(), 25);
+    const int bottom = input->geometry().bottom();
+    window.view(0).setPaneFont(QFont(QStringLiteral("DejaVu Sans Mono"), 20));
+    // Tall enough for the font's ascent and descent, grown upwards, and the
+    // terminal pane above it gave up the room.
+    const int frame = input->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, input);
+    const int needed = input->fontMetrics().height() + 2 * frame;
+    QVERIFY2(input->height() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(input->height()).arg(needed)));
+    QVERIFY(input->height() > 25);
+    QCOMPARE(input->geometry().bottom(), bottom);
+    const QWidget* terminal = window.terminalPaneWidget();
+    QVERIFY(terminal->mapTo(&window, QPoint(0, terminal->height())).y() <=
+            input->mapTo(&window, QPoint()).y());
+}
+
+void TestMainWindow::theShortcutsTableFitsItsWidth()
+{
+    ShortcutsDialog dialog;
+    dialog.show();
+    auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("shortcutsTable"));
+    QVERIFY(table);
+    QTRY_VERIFY(table->isVisible());
+    QCoreApplication::processEvents();
+    // Every column within the view: nothing to scroll to sideways.
+    const int columns = table->horizontalHeader()->length();
+    QVERIFY2(columns <= table->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(table->viewport()->width())));
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    // The longest text is wrapped onto more lines, not cut off.
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QRect cell = table->visualRect(table->model()->index(row, 1));
+        const QFontMetrics metrics(table->font());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, cell.width() - 8, 10000),
+                                                  Qt::TextWordWrap, table->item(row, 1)->text());
+        QVERIFY2(needed.height() <= cell.height(), qPrintable(table->item(row, 1)->text()));
+    }
 }
 
 void TestMainWindow::draggingTheSplitterMovesAndKeepsTheSplit()

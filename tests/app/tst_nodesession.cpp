@@ -25,10 +25,10 @@ namespace {
 
 const QByteArray InitialCommand("\\\\\\\\4 1 1 0 1 0 1 1\r");
 
-// Port item n of the "&Monitor" menu: after the five monitor items.
+// Port item n of "&Monitor" (in the menu while it is shown).
 QAction* PortItem(QWidget* window, int n)
 {
-    return FindMenu(window, QStringLiteral("&Monitor"))->actions().at(5 + n);
+    return qobject_cast<Morvane*>(window)->portAction(n);
 }
 
 QColor LastParagraphColour(QPlainTextEdit* pane)

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,8 +119,14 @@ void TestPaneTools::timestampsBeginEachLineWithItsArrival()
     showLines(" more\r\r", "more");
     now = now.addSecs(1);
     showLines("last\r", "last");
-    QCOMPARE(linesOf(terminal()), (QStringList{"before", "21:04:05 one", "21:04:05 two and more",
-                                               "21:05:15 ", "21:05:16 last", ""}));
+    // A typed line's echo is a line of the pane too, and the node's answer
+    // after it begins one of its own.
+    window->inputLineWidget()->setText(QStringLiteral("typed"));
+    QTest::keyClick(window->inputLineWidget(), Qt::Key_Return);
+    showLines("reply\r", "reply");
+    QCOMPARE(linesOf(terminal()),
+             (QStringList{"before", "21:04:05 one", "21:04:05 two and more", "21:05:15 ",
+                          "21:05:16 last", "21:05:16 typed", "21:05:16 reply", ""}));
     // The monitor pane has its own setting, still off.
     QCOMPARE(TestSettings::value("MonitorTimestamps").toString(), QStringLiteral("off"));
     QCOMPARE(TestSettings::value("TerminalTimestamps").toString(), QStringLiteral("seconds"));
@@ -129,12 +136,12 @@ void TestPaneTools::timestampsBeginEachLineWithItsArrival()
     emit terminal()->customContextMenuRequested(QPoint(5, 5));
     QTRY_COMPARE(window->settingsStore().TerminalTimestamps, QStringLiteral("minutes"));
     showLines("short\r", "short");
-    QCOMPARE(linesOf(terminal()).at(5), QStringLiteral("21:05 short"));
+    QCOMPARE(linesOf(terminal()).at(7), QStringLiteral("21:05 short"));
     ChooseFromContextMenu(QStringLiteral("Timestamps"), QStringLiteral("Off"));
     emit terminal()->customContextMenuRequested(QPoint(5, 5));
     QTRY_COMPARE(window->settingsStore().TerminalTimestamps, QStringLiteral("off"));
     showLines("bare\r", "bare");
-    QCOMPARE(linesOf(terminal()).at(6), QStringLiteral("bare"));
+    QCOMPARE(linesOf(terminal()).at(8), QStringLiteral("bare"));
 }
 
 void TestPaneTools::clearEmptiesOnlyThatPane()
@@ -150,7 +157,10 @@ void TestPaneTools::clearEmptiesOnlyThatPane()
     // Text goes on arriving into the emptied pane, following its end.
     showLines("after\r", "after");
     QCOMPARE(linesOf(terminal()), (QStringList{"after", ""}));
-    // The Edit menu clears the pane last used.
+    // The Edit menu clears the pane last used. Focus goes only to a
+    // widget of the active window.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     monitor->setFocus();
     QTRY_VERIFY(monitor->hasFocus());
     FindAction(window.get(), "Clear Pane")->trigger();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTcpServer>
+#include <QTextBlock>
 #include <QtTest>
 #include <memory>
 
@@ -24,6 +25,7 @@ private slots:
     void theNodesTextIsSaidAndTheOperatorsLineIsNot();
     void eachStateIsSaidOnceAndTheCountdownNotEachSecond();
     void nothingIsSaidWhileSpeakingIsOff();
+    void aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs();
 
 private:
     void useHost(quint16 port, bool reconnect);
@@ -153,6 +155,44 @@ void TestSpeech::nothingIsSaidWhileSpeakingIsOff()
     QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("Welcome"); }));
     QCOMPARE(said(), QString());
     QVERIFY(messages.isEmpty());
+}
+
+void TestSpeech::aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs()
+{
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    node->send("first line\rsecond line\r");
+    QPlainTextEdit* pane = view->terminalPane();
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("second line"); }));
+
+    // Ctrl+1 into the terminal pane: a caret on a line, no selection.
+    QTest::keyClick(view->inputLine(), Qt::Key_1, Qt::ControlModifier);
+    QVERIFY(pane->hasFocus());
+    QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    // Placed once the focus is in: off the very end, where new text goes.
+    QTRY_VERIFY(!pane->textCursor().atEnd());
+    const int caret = pane->textCursor().position();
+    const QString line = pane->textCursor().block().text();
+
+    // New text, a pending line among it, leaves the caret on its line.
+    node->send("third line\rpending ");
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("pending"); }));
+    node->send("line\r");
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("pending line"); }));
+    QCOMPARE(pane->textCursor().position(), caret);
+    QCOMPARE(pane->textCursor().block().text(), line);
+    QVERIFY(!pane->textCursor().hasSelection());
+
+    // A letter typed there goes to the input line; Escape goes back too.
+    QTest::keyClick(pane, Qt::Key_N);
+    QVERIFY(view->inputLine()->hasFocus());
+    QCOMPARE(view->inputLine()->text(), QStringLiteral("n"));
+    QTest::keyClick(view->inputLine(), Qt::Key_2, Qt::ControlModifier);
+    QVERIFY(view->monitorPane()->hasFocus());
+    QTest::keyClick(view->monitorPane(), Qt::Key_Escape);
+    QVERIFY(view->inputLine()->hasFocus());
 }
 
 QTEST_MAIN(TestSpeech)

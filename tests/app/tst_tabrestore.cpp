@@ -191,12 +191,13 @@ void TestTabRestore::aTabIsNamedByDoubleClickAndByTheMenu()
     QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
     QTRY_COMPARE(window->tabName(0), QStringLiteral("Club BBS"));
     QVERIFY(bar->tabText(0).endsWith(QStringLiteral("Club BBS")));
-    // The menu names the current tab; an empty name gives back the host's.
+    // The menu names the current tab; an empty name gives back its own
+    // text, which is "New Tab" for a tab that has not connected yet.
     window->setCurrentIndex(0);
     AnswerName(QString());
     FindAction(window.get(), "Rename Tab...")->trigger();
     QTRY_COMPARE(window->tabName(0), QString());
-    QVERIFY(bar->tabText(0).endsWith(QStringLiteral("127.0.0.1")));
+    QVERIFY(bar->tabText(0).endsWith(QStringLiteral("New Tab")));
 }
 
 QTEST_MAIN(TestTabRestore)

@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -23,10 +23,13 @@ const QByteArray Login("\r\rKESTRALINK\r");
 QStringList ShownPorts(QWidget* window)
 {
     QStringList shown;
-    const QList<QAction*> items = FindMenu(window, QStringLiteral("&Monitor"))->actions().mid(5, 32);
-    for (const QAction* item : items)
-        if (item->isVisible())
+    // The menu holds the shown ones alone, between the monitor items and the separator.
+    const QList<QAction*> items = FindMenu(window, QStringLiteral("&Monitor"))->actions();
+    for (int n = 0; n < 32; ++n) {
+        const QAction* item = qobject_cast<Morvane*>(window)->portAction(n);
+        if (item->isVisible() && items.contains(const_cast<QAction*>(item)))
             shown << item->text() + (item->isChecked() ? " ticked" : "");
+    }
     return shown;
 }
 } // namespace
@@ -43,6 +46,8 @@ private slots:
     void theCallInATabNotShownMarksItAndTellsTheDesktop();
     void portItemsFollowTheCurrentTab();
     void closingATabEndsItsTransfer();
+    void tabTextsTellHostsAndPortsApart();
+    void onlySessionTextMarksATabUnseen();
 
 private:
     // Tab 0 connected to the first node, tab 1 to the second.
@@ -63,6 +68,8 @@ void TestTabs::init()
     TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(first->port()));
     TestSettings::setValue("HostParams1",
                            QStringLiteral("localhost|%1|||2 1 1 0 1 0").arg(second->port()));
+    // The first node's host again, at the second node's port.
+    TestSettings::setValue("HostParams2", QStringLiteral("127.0.0.1|%1|||").arg(second->port()));
     TestSettings::setValue("YAPPPath", receiveDir.path());
     window = std::make_unique<Morvane>();
     window->setPause([](int) {});
@@ -163,7 +170,7 @@ void TestTabs::twoSessionsSideBySide()
     two.PortMask = 2;
     two.MonitorTX = 0;
     QCOMPARE(take(*second), MonitorCommand(two));
-    window->session(0).SocketWrite("sentinel");
+    window->nodeSessionOf(0)->SocketWrite("sentinel");
     QVERIFY(first->waitForSentinel("sentinel"));
     QVERIFY(!first->received.contains("\\\\\\\\"));
 
@@ -260,6 +267,56 @@ void TestTabs::closingATabEndsItsTransfer()
     QVERIFY(
         WaitUntil([this] { return first->client->state() == QAbstractSocket::UnconnectedState; }));
     QVERIFY(!QFile::exists(receiveDir.filePath("TAB.TXT")));
+}
+
+void TestTabs::tabTextsTellHostsAndPortsApart()
+{
+    auto* bar = window->findChild<QTabBar*>("sessionTabs");
+    window->newTab();
+    // Neither has connected: neither stands for a host yet.
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CB New Tab"));
+    QCOMPARE(bar->tabText(1), QStringLiteral("\u25CB New Tab"));
+
+    window->setCurrentIndex(0);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+    QVERIFY(WaitUntil([this] { return window->session(0).isConnected(); }));
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF 127.0.0.1"));
+    QCOMPARE(bar->tabText(1), QStringLiteral("\u25CB New Tab"));
+
+    // Two tabs on one host: each says its port.
+    window->setCurrentIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 2)));
+    QVERIFY(WaitUntil([this] { return window->session(1).isConnected(); }));
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF 127.0.0.1:%1").arg(first->port()));
+    QCOMPARE(bar->tabText(1), QStringLiteral("\u25CF 127.0.0.1:%1").arg(second->port()));
+
+    // Once one of them goes, the other needs no port.
+    window->session(1).Disconnect();
+    QVERIFY(WaitUntil([this] { return !window->session(1).isActive(); }));
+    window->closeTab(1);
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF 127.0.0.1"));
+}
+
+void TestTabs::onlySessionTextMarksATabUnseen()
+{
+    connectTwo();
+    auto* bar = window->findChild<QTabBar*>("sessionTabs");
+    QCOMPARE(window->currentIndex(), 1);
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF 127.0.0.1"));
+
+    // Frames heard on the radio: shown in the tab's monitor pane, no mark.
+    first->send("\xFF\x1b\x11G8AAA>CQ: frame\r\xFE");
+    QVERIFY(WaitUntil(
+        [this] { return window->view(0).monitorPane()->toPlainText().contains("frame"); }));
+    first->send("\xFF\x1b\x11G8AAA>CQ: sentinel\r\xFE");
+    QVERIFY(WaitUntil(
+        [this] { return window->view(0).monitorPane()->toPlainText().contains("sentinel"); }));
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF 127.0.0.1"));
+
+    first->send("a line from the node\r");
+    QVERIFY(WaitUntil([bar] { return bar->tabText(0).endsWith(" *"); }));
+    window->setCurrentIndex(0);
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF 127.0.0.1"));
 }
 
 QTEST_MAIN(TestTabs)

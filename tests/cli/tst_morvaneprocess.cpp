@@ -2,6 +2,7 @@
 // option answered without any display, and --profile with --connect logging
 // in to the profile's host entry at start, while the default profile's entry
 // of the same number is left alone.
+#include "settings/ProfileLock.h"
 #include "settings/SettingsProfile.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/TestSettings.h"
@@ -62,6 +63,7 @@ private slots:
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
     void profileAndConnectLogInAtStart();
+    void aRunningMorvaneHoldsItsProfile();
 };
 
 void TestMorvaneProcess::answersWithoutADisplay_data()
@@ -75,6 +77,8 @@ void TestMorvaneProcess::answersWithoutADisplay_data()
         << QByteArray();
     QTest::newRow("--help lists the options")
         << QStringList{"--help"} << 0 << QByteArray("--profile <NAME>") << QByteArray();
+    QTest::newRow("--help names the program, not the path it was started from")
+        << QStringList{"--help"} << 0 << QByteArray("Usage: morvane [options]\n") << QByteArray();
     QTest::newRow("a bad profile name is refused with exit code 2")
         << QStringList{"--profile", "my profile"} << 2 << QByteArray()
         << QByteArray("morvane: --profile: the profile name \"my profile\" may hold only");
@@ -96,6 +100,7 @@ void TestMorvaneProcess::answersWithoutADisplay()
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.out.contains(out), result.out.constData());
     QVERIFY2(result.err.contains(err), result.err.constData());
+    QVERIFY(!result.out.contains(MORVANE_PROGRAM));
     QCOMPARE(result.out.isEmpty(), out.isEmpty());
     QCOMPARE(result.err.isEmpty(), err.isEmpty());
 }
@@ -129,6 +134,37 @@ void TestMorvaneProcess::profileAndConnectLogInAtStart()
 
     morvane.kill();
     QVERIFY(morvane.waitForFinished());
+}
+
+void TestMorvaneProcess::aRunningMorvaneHoldsItsProfile()
+{
+    storeHost3(QStringLiteral("locked"), 1, QStringLiteral("G0LCK"));
+    QVERIFY(!QTest::currentTestFailed());
+    const QString path = ProfileLock::pathForSelectedProfile();
+    {
+        ProfileLock first(path);
+        QVERIFY(first.tryLock()); // nothing runs yet: free, and freed again here
+    }
+    ProfileLock probe(path);
+
+    QProcess morvane;
+    morvane.setProcessChannelMode(QProcess::ForwardedChannels);
+    morvane.start(QStringLiteral(MORVANE_PROGRAM),
+                  {QStringLiteral("--profile"), QStringLiteral("locked")});
+    QVERIFY(morvane.waitForStarted());
+    // Taken by the run (looked at without trying, which would race with
+    // it): a second one would be asked before it starts.
+    QTRY_COMPARE_WITH_TIMEOUT(probe.holderPid(), morvane.processId(), 30000);
+    QVERIFY(!probe.tryLock());
+    // Another profile is not held by it.
+    QVERIFY(SettingsProfile::select(QStringLiteral("other")));
+    ProfileLock other(ProfileLock::pathForSelectedProfile());
+    QVERIFY(other.tryLock());
+
+    // A run that died leaves no lock that counts.
+    morvane.kill();
+    QVERIFY(morvane.waitForFinished());
+    QVERIFY(probe.tryLock());
 }
 
 QTEST_GUILESS_MAIN(TestMorvaneProcess)

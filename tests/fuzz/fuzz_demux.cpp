@@ -54,10 +54,12 @@ struct Run {
     // a heap overflow.
     void feed(const uint8_t* data, size_t length)
     {
-        std::unique_ptr<char[]> buffer(new char[length]);
-        std::memcpy(buffer.get(), data, length);
+        std::unique_ptr<char[]> buffer(new char[length ? length : 1]);
+        // An empty stream may come without a buffer.
+        if (length > 0)
+            std::memcpy(buffer.get(), data, length);
         demux.ProcessReceivedData(buffer.get(), int(length));
-        FUZZ_CHECK(std::memcmp(buffer.get(), data, length) == 0,
+        FUZZ_CHECK(length == 0 || std::memcmp(buffer.get(), data, length) == 0,
                    "the demultiplexer changed the bytes of the read");
     }
 };

@@ -40,7 +40,8 @@ struct Run {
     {
         // Exactly the bytes, nothing after them: any look beyond is an overflow.
         std::unique_ptr<char[]> copy(new char[length ? length : 1]);
-        std::memcpy(copy.get(), data, length);
+        if (length > 0) // an empty stream may come without a buffer
+            std::memcpy(copy.get(), data, length);
         TextRuns runs;
         decoder.decode(copy.get(), int(length), runs);
         pane.apply(runs);

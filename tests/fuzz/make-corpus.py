@@ -207,7 +207,36 @@ def linedecoder():
         b"\xc3\xa9\r"))
 
 
+def agw(kind, data=b"", port=0, pid=0xF0, call_from=b"", call_to=b"", length=None):
+    """One AGWPE frame: the 36-byte header, then the data."""
+    size = len(data) if length is None else length
+    pad = lambda c: (c + b"\0" * 10)[:10]
+    return (bytes([port, 0, 0, 0, ord(kind), 0, pid, 0]) + pad(call_from) + pad(call_to) +
+            size.to_bytes(4, "little") + b"\0\0\0\0" + data)
+
+
+def agwframes():
+    t = "fuzz_agwframes"
+    greeting = (agw("R", (2005).to_bytes(4, "little") + (127).to_bytes(4, "little")) +
+                agw("G", b"1;Port1 1200 baud;Port2 INVALID CHANNEL;\0") +
+                agw("X", b"\x01", call_from=b"N0CALL-1"))
+    write(t, "greeting-in-one-read", cuts() + greeting)
+    write(t, "greeting-cut-inside-headers", cuts(5, 31, 1, 40, 3) + greeting)
+    write(t, "session-and-monitor-frames", cuts(36, 7, 100) +
+          agw("C", b"*** CONNECTED With Station N0CALL-2\r\0", call_from=b"N0CALL-2",
+              call_to=b"N0CALL-1") +
+          agw("D", b"hello from B\r", call_from=b"N0CALL-2", call_to=b"N0CALL-1") +
+          agw("I", b" 1:Fm N0CALL-1 To N0CALL-2 <I S0 R0 pid=F0 Len=13 P=0 >[20:57:59]\r"
+              b"hello from A\r\r\0", call_from=b"N0CALL-1", call_to=b"N0CALL-2") +
+          agw("Y", b"\x02\0\0\0") + agw("d", b"*** DISCONNECTED RETRYOUT With X\r\0"))
+    write(t, "calls-without-nul-and-unknown-kind", cuts() +
+          agw("Q", b"???", call_from=b"ABCDEFGHIJ", call_to=b"KLMNOPQRST") + agw("D", b"x"))
+    write(t, "huge-length-ends-the-stream", cuts(20, 20) + agw("D", b"", length=70000) +
+          agw("D", b"after"))
+
+
 if __name__ == "__main__":
-    for make in (demux, yapp_receive, yapp_send, hostparams, monitorfield, portlist, linedecoder):
+    for make in (demux, yapp_receive, yapp_send, hostparams, monitorfield, portlist, linedecoder,
+                 agwframes):
         make()
     sys.exit(0)

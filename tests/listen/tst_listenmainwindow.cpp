@@ -199,22 +199,26 @@ void ListenMainWindowTest::closingWhileConnectedAsksFirst_data()
 
     QTest::newRow("one caller, and Cancel keeps everything")
         << false << 1 << false << int(QMessageBox::Cancel)
-        << QStringLiteral("Close Morvane? 1 session is connected.");
+        << QStringLiteral("Close Morvane? 1 caller is connected.");
     QTest::newRow("one caller, and Close ends it")
         << false << 1 << false << int(QMessageBox::Close)
-        << QStringLiteral("Close Morvane? 1 session is connected.");
+        << QStringLiteral("Close Morvane? 1 caller is connected.");
+    QTest::newRow("two callers")
+        << false << 2 << false << int(QMessageBox::Close)
+        << QStringLiteral("Close Morvane? 2 callers are connected.");
     QTest::newRow("the node alone counts as a session")
         << true << 0 << false << int(QMessageBox::Close)
-        << QStringLiteral("Close Morvane? 1 session is connected.");
+        << QStringLiteral("Close Morvane? 1 node session is connected.");
     QTest::newRow("a YAPP transfer on the node is named, and Cancel keeps it")
         << true << 0 << true << int(QMessageBox::Cancel)
-        << QStringLiteral("Close Morvane? 1 session is connected. A YAPP transfer is running.");
+        << QStringLiteral(
+               "Close Morvane? 1 node session is connected. A YAPP transfer is running.");
     QTest::newRow("the node and two callers, and Cancel keeps all three")
         << true << 2 << false << int(QMessageBox::Cancel)
-        << QStringLiteral("Close Morvane? 3 sessions are connected.");
+        << QStringLiteral("Close Morvane? 1 node session and 2 callers are connected.");
     QTest::newRow("the node and two callers, and Close ends all three")
         << true << 2 << false << int(QMessageBox::Close)
-        << QStringLiteral("Close Morvane? 3 sessions are connected.");
+        << QStringLiteral("Close Morvane? 1 node session and 2 callers are connected.");
 }
 
 void ListenMainWindowTest::closingWhileConnectedAsksFirst()

@@ -1,6 +1,7 @@
 #include "FakeNode.h"
 #include "RecordingSessionView.h"
 #include "SampleTextFile.h"
+#include "SteppedSegmentTimer.h"
 #include "TestSettings.h"
 
 #include "monitor/MonitorFlags.h"
@@ -57,8 +58,17 @@ private slots:
     void aCancelDropsWhatIsStillOnItsWay();
     void aStallCutInAFrameDropsTheRestOfIt();
     void typingAheadKeepsTheNodesLinesWhole();
+    void typingAheadCutAtEveryPlace();
+    void aCancelCutAtEveryPlace();
 
 private:
+    // The link from here on lets the node's bytes through one at a time,
+    // each when the test says; what the session writes passes at once.
+    void useSteppedLink();
+    // Lets `count` of the node's bytes through the stepped link.
+    bool letThrough(int count);
+    // A session of its own through the link, logged in.
+    std::unique_ptr<NodeSession> steppedSession(RecordingSessionView& shown, qint64& clockMs);
     void connectThroughTheLink();
     // The far station's send request and its header for BIG1.TXT of `size`
     // bytes, both answered.
@@ -74,6 +84,7 @@ private:
     IdleBell idleBell;
     std::unique_ptr<NodeSession> session;
     RecordingSessionView view;
+    SteppedSegmentTimer* down = nullptr; // the stepped link's lane from the node
     QTemporaryDir dir;
     QSet<qint64> seen;
     QString status;
@@ -296,6 +307,166 @@ void TestSlowTransfer::typingAheadKeepsTheNodesLinesWhole()
                         ": how to take the next file you send";
     expected << "FF4000C0:SIM} ";
     QCOMPARE(lines, expected);
+}
+
+void TestSlowTransfer::useSteppedLink()
+{
+    SlowLinkOptions options;
+    options.targetHost = QStringLiteral("127.0.0.1");
+    options.targetPort = node->port();
+    options.minSegment = 1;
+    options.maxSegment = 1;
+    link = std::make_unique<SlowLinkServer>(options, [this](SlowLinkDirection direction) {
+        auto timer = std::make_unique<SteppedSegmentTimer>(direction == SlowLinkDirection::Up);
+        if (direction == SlowLinkDirection::Down)
+            down = timer.get();
+        return timer;
+    });
+    QString error;
+    QVERIFY2(link->listen(&error), qPrintable(error));
+    settings->HostTable[0].Port = link->port();
+}
+
+bool TestSlowTransfer::letThrough(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!WaitUntil([this] { return down && down->armed(); }, 10000))
+            return false;
+        down->step();
+    }
+    return true;
+}
+
+std::unique_ptr<NodeSession> TestSlowTransfer::steppedSession(RecordingSessionView& shown,
+                                                              qint64& clockMs)
+{
+    auto typing = std::make_unique<NodeSession>(*settings, idleBell);
+    typing->setView(&shown);
+    typing->setPause([](int) {});
+    typing->setClock([&clockMs] { return clockMs; });
+    down = nullptr;
+    node->received.clear();
+    typing->Connect(0);
+    const QByteArray first = "\r\rKESTRALINK\r" + MonitorCommand(MonitorFlags());
+    if (!node->waitForClient() || !node->waitForBytes(first.size(), 10000))
+        return nullptr;
+    node->received.clear();
+    return typing;
+}
+
+void TestSlowTransfer::typingAheadCutAtEveryPlace()
+{
+    // The node sends a help line in its colour, then its prompt; the link
+    // stops at every byte of it in turn, and there the operator types PORTS.
+    useSteppedLink();
+    const QByteArray text = "\x1b\x22how to take the next file you send\rSIM} ";
+    const int lineEnd = text.indexOf('\r') + 1;
+    const int promptSize = text.size() - lineEnd;
+    const QString help = "FF0000FF:how to take the next file you send";
+    const QString echo = "FF000000:PORTS";
+    const QString prompt = "FF4000C0:SIM} ";
+    for (int cut = 0; cut <= text.size(); ++cut) {
+        RecordingSessionView shown;
+        qint64 clockMs = 1000000;
+        const std::unique_ptr<NodeSession> typing = steppedSession(shown, clockMs);
+        QVERIFY(typing);
+        node->send(text);
+        QVERIFY(letThrough(cut));
+        // What came through is in the session's pending line, or ended it.
+        const int pending = cut < lineEnd ? cut : cut - lineEnd;
+        QVERIFY2(WaitUntil([&] {
+                     return typing->pendingLineBytes() == pending &&
+                            (cut != lineEnd || shown.terminal.lines().size() == 2);
+                 }),
+                 qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        clockMs += 100;
+        typing->returnPressed("PORTS");
+        // The line goes out at once, whatever its echo does.
+        QVERIFY(node->waitForBytes(6, 10000));
+        QCOMPARE(node->received, QByteArray("PORTS\r"));
+        const bool waits = cut > 0 && cut != lineEnd;
+        QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !waits);
+        clockMs += 100;
+        QVERIFY(letThrough(text.size() - cut));
+        QVERIFY(WaitUntil([&] {
+            return typing->pendingLineBytes() == promptSize &&
+                   shown.terminal.lines().constLast() == prompt;
+        }));
+        clockMs += NodeSession::LineQuietMs;
+        typing->ownTextTick();
+
+        QStringList expected;
+        if (cut == 0)
+            expected = QStringList{echo, help, prompt};
+        else if (cut <= lineEnd)
+            expected = QStringList{help, echo, prompt};
+        else
+            expected = QStringList{help, prompt + " | " + echo, ""};
+        QVERIFY2(
+            shown.terminal.lines() == expected,
+            qPrintable(
+                QStringLiteral("cut at %1: %2").arg(cut).arg(shown.terminal.lines().join(" / "))));
+    }
+}
+
+void TestSlowTransfer::aCancelCutAtEveryPlace()
+{
+    // A 300-byte file comes in two data frames and the end-of-file frame;
+    // the link stops at every byte of them in turn, and there the operator
+    // cancels. The far station's answer and the node's prompt come behind.
+    useSteppedLink();
+    const QByteArray request("\x05\x01", 2);
+    const QByteArray header = frame(YappCodes::SOH, QByteArray("BIG1.TXT\0"
+                                                               "300\0",
+                                                               13));
+    const QByteArray frames = dataFrames(SampleTextFile(300)) + "\x03\x01";
+    const QByteArray cancel = frame(YappCodes::CAN, "Cancelled by operator");
+    const QByteArray after = QByteArray("\x06\x05", 2) + "SIM} ";
+    for (int cut = 0; cut < frames.size(); ++cut) {
+        RecordingSessionView shown;
+        qint64 clockMs = 1000000;
+        const std::unique_ptr<NodeSession> receiving = steppedSession(shown, clockMs);
+        QVERIFY(receiving);
+        node->send(request);
+        QVERIFY(letThrough(request.size()));
+        QVERIFY(node->waitForBytes(MonitorOffCommand().size() + 2, 10000));
+        node->received.clear();
+        node->send(header);
+        QVERIFY(letThrough(header.size()));
+        QVERIFY(node->waitForBytes(2, 10000));
+        QCOMPARE(node->received, QByteArray("\x06\x02", 2));
+        node->received.clear();
+
+        node->send(frames);
+        QVERIFY(letThrough(cut));
+        // Whole frames are taken; the one the cut fell in waits for its rest.
+        const int whole = cut < 252 ? 0 : (cut < 252 + 52 ? 252 : 304);
+        const int done = whole == 0 ? 0 : (whole == 252 ? 250 : 300);
+        QVERIFY(WaitUntil([&] {
+            return receiving->transferProgress().done == done &&
+                   receiving->yappEngine().frameBufferLength() == cut - whole;
+        }));
+        receiving->cancelTransfer();
+        QVERIFY(node->waitForBytes(cancel.size(), 10000));
+        QCOMPARE(node->received, cancel);
+        node->send(after);
+        QVERIFY(letThrough(frames.size() - cut + after.size()));
+        QVERIFY(WaitUntil([&] { return receiving->pendingLineBytes() == 5; }));
+
+        const QString lines = shown.terminal.lines().join('\n');
+        const QString dropped =
+            QStringLiteral("FF4000C0:Dropped %1 bytes of the cancelled transfer that were still "
+                           "on their way\n")
+                .arg(frames.size() - whole);
+        QVERIFY2(!lines.contains("Line "), qPrintable(lines));
+        QVERIFY2(lines.contains(QRegularExpression(
+                     "\nFF4000C0:YAPP Transfer cancelled by operator\n(.*\n)?" +
+                     QRegularExpression::escape(dropped) + "FF4000C0:SIM} $")),
+                 qPrintable(QStringLiteral("cut at %1:\n%2").arg(cut).arg(lines)));
+        // Monitoring comes back once the drain ends with the answer.
+        QVERIFY(node->waitForBytes(cancel.size() + MonitorCommand(MonitorFlags()).size(), 10000));
+        QCOMPARE(node->received, cancel + MonitorCommand(MonitorFlags()));
+    }
 }
 
 QTEST_MAIN(TestSlowTransfer)

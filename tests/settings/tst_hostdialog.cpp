@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -84,6 +85,10 @@ private slots:
     void separatorInNameOrUserIsRefused_data();
     void separatorInNameOrUserIsRefused();
     void separatorInPasswordNeedsKeychain();
+    void agwKindComesBackAfterRestart();
+    void agwHostNeedsAnAx25Call_data();
+    void agwHostNeedsAnAx25Call();
+    void missingKindIsANode();
 };
 
 void TestHostDialog::newHostShowsEmptyEditors()
@@ -97,9 +102,12 @@ void TestHostDialog::newHostShowsEmptyEditors()
     QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
 
     QStringList labels;
+    // What a node entry needs; PACLEN is an AGWPE host's.
     for (QLabel* label : f.dialog->findChildren<QLabel*>())
-        labels << label->text();
-    QCOMPARE(labels, QStringList({"Host Name:", "Port:", "User:", "Password:", "Character set:"}));
+        if (!label->isHidden())
+            labels << label->text();
+    QCOMPARE(labels,
+             QStringList({"Kind:", "Host Name:", "Port:", "User:", "Password:", "Character set:"}));
 
     QCOMPARE(f.editor("hostNameEdit")->text(), QString());
     QCOMPARE(f.editor("portEdit")->text(), QStringLiteral("0"));
@@ -407,5 +415,88 @@ void TestHostDialog::separatorInPasswordNeedsKeychain()
     }
 }
 
+void TestHostDialog::agwKindComesBackAfterRestart()
+{
+    FakeCredentialStore credentials;
+    {
+        Fixture f(&credentials, 0);
+        auto* kind = f.dialog->findChild<QComboBox*>(QStringLiteral("kindCombo"));
+        auto* paclen = f.dialog->findChild<QSpinBox*>(QStringLiteral("paclenSpin"));
+        QVERIFY(paclen->isHidden());
+        kind->setCurrentIndex(1);
+        QVERIFY(!paclen->isHidden());
+        QVERIFY(f.dialog->findChild<QLabel*>(QStringLiteral("userLabel"))
+                    ->text()
+                    .contains(QLatin1String("My call")));
+        paclen->setValue(200);
+        f.editor("userEdit")->setText(QStringLiteral(" g4abc-7 "));
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(TestSettings::value(SettingsStore::kindKey(0)).toString(), QStringLiteral("agw"));
+    QCOMPARE(TestSettings::value(SettingsStore::paclenKey(0)).toInt(), 200);
+    // The entry keeps its format; the call is stored as it goes on the air.
+    QCOMPARE(TestSettings::value(SettingsStore::hostKey(0)).toString(),
+             QStringLiteral("first.example|8011|G4ABC-7||1 1 1 0 0 0"));
+    SettingsStore restarted(&credentials);
+    restarted.GetSettings();
+    QVERIFY(restarted.isAgw(0));
+    QCOMPARE(restarted.HostPaclen[0], 200);
+    TabDialog again(restarted, 0, {});
+    QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("kindCombo"))->currentIndex(), 1);
+    QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("paclenSpin"))->value(), 200);
+}
+
+void TestHostDialog::agwHostNeedsAnAx25Call_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an empty call is asked for") << QString() << "An AX.25 call is needed";
+    QTest::newRow("seven letters are too many") << "ABCDEFG"
+                                                << "one to six letters";
+    QTest::newRow("a dot is no letter") << "G4.BC"
+                                        << "one to six letters";
+    QTest::newRow("SSID 16 is beyond 15") << "G4ABC-16"
+                                          << "from 0 to 15";
+    QTest::newRow("a dash without an SSID") << "G4ABC-"
+                                            << "from 0 to 15";
+    QTest::newRow("an SSID of letters") << "G4ABC-X"
+                                        << "from 0 to 15";
+}
+
+void TestHostDialog::agwHostNeedsAnAx25Call()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, message);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    f.dialog->findChild<QComboBox*>(QStringLiteral("kindCombo"))->setCurrentIndex(1);
+    f.editor("userEdit")->setText(call);
+    MessageBoxCloser closer;
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(closer.texts.size(), 1);
+    QVERIFY2(closer.texts[0].contains(message), qPrintable(closer.texts[0]));
+    QCOMPARE(f.dialog->result(), 0);
+    QVERIFY(!f.store.isAgw(0));
+    // A call that is one is taken.
+    f.editor("userEdit")->setText(QStringLiteral("G4ABC-15"));
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    QVERIFY(f.store.isAgw(0));
+}
+
+void TestHostDialog::missingKindIsANode()
+{
+    TestSettings::setValue(SettingsStore::hostKey(3), QStringLiteral("node.example|23|G8ABC||"));
+    TestSettings::setValue(SettingsStore::kindKey(4), QStringLiteral("something else"));
+    TestSettings::setValue(SettingsStore::paclenKey(4), 5000);
+    SettingsStore store;
+    store.GetSettings();
+    QVERIFY(!store.isAgw(3));
+    QVERIFY(!store.isAgw(4));
+    QCOMPARE(store.HostPaclen[3], SettingsStore::DefaultPaclen);
+    QCOMPARE(store.HostPaclen[4], SettingsStore::MaxPaclen);
+    QCOMPARE(store.HostTable[3].HostName, QByteArray("node.example"));
+}
 QTEST_MAIN(TestHostDialog)
 #include "tst_hostdialog.moc"

@@ -1,0 +1,755 @@
+#include "agw/Ax25Session.h"
+
+#include "agw/AgwFrame.h"
+#include "agw/AgwLink.h"
+#include "session/EnterTypedLine.h"
+#include "session/TransferWatch.h"
+#include "session/TypedLines.h"
+#include "settings/Ax25Call.h"
+#include "settings/SettingsStore.h"
+#include "stream/IdleBell.h"
+#include "unproto/UnprotoSplitter.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <QtEndian>
+
+namespace {
+
+constexpr quint32 Red = 0xFFFF0000;
+constexpr quint32 Grey = 0xFF808080;
+constexpr char Esc = 0x1B;
+constexpr char ReceivedCode = 0x11; // blue, as the node's received frames
+constexpr char SentCode = 0x12;     // red: this station's own transmissions
+
+} // namespace
+
+Ax25Session::Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleBell, int host,
+                         QObject* parent)
+    : Session(parent), link(link), settings(settings), idleBell(idleBell),
+      hostIndex(qBound(0, host, HostLimits::HostCount - 1)),
+      terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
+      monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &monitorColour), yapp(*this),
+      localClock([] { return QDateTime::currentDateTime(); }),
+      msClock([] { return QDateTime::currentMSecsSinceEpoch(); }), pollTimer(new QTimer(this))
+{
+    // The node's colour codes mean nothing on the air unless the host says so.
+    flags.EnableColour = 0;
+    flags.PortMask = PortBit(1);
+    LoadMonitorField(settings.HostTable[hostIndex].MonitorField, flags);
+    hostEdited();
+    myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
+
+    TransferWatch::Ends ends;
+    ends.clock = [this] { return msClock(); };
+    ends.timeout = [this] { return this->settings.YAPPTimeout; };
+    ends.unsent = [this] { return unsentBytes(); };
+    ends.line = [this](const QString& text, quint32 colour, bool ownLine) {
+        if (ownLine) {
+            showLocalLine(text, colour);
+            return;
+        }
+        TextRuns runs;
+        terminalDecoder.localText(text, colour, false, runs);
+        reportTerminal(runs);
+    };
+    ends.echo = [this](const QString& text, quint32 colour) {
+        TextRuns runs;
+        terminalDecoder.localText(text, colour, false, runs);
+        reportTerminal(runs, true);
+    };
+    ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
+    ends.connected = [this] { return isConnected(); };
+    ends.finished = [this](const QString& name, bool ended) {
+        view->transferFinished(name, ended);
+    };
+    ends.stateChanged = [this] { view->stateChanged(); };
+    watch = new TransferWatch(yapp, std::move(ends), this);
+
+    pollTimer->setSingleShot(true);
+    pollTimer->setInterval(PollMs);
+    connect(pollTimer, &QTimer::timeout, this, &Ax25Session::askOutstanding);
+    connect(&link, &AgwLink::stateChanged, this, [this] {
+        if (this->link.isRegistered())
+            linkUp();
+        view->stateChanged();
+    });
+    connect(&link, &AgwLink::registration, this, [this](bool ok, const QString& message) {
+        if (!ok && (callWhenUp || state != State::Idle)) {
+            callWhenUp = false;
+            ended(QStringLiteral("*** %1\r").arg(message), message);
+        }
+    });
+    connect(&link, &AgwLink::portsChanged, this, &Ax25Session::refreshPorts);
+    connect(&link, &AgwLink::linkEnded, this, [this](const QString& reason) {
+        // A tab with no station still says why its monitor went quiet.
+        if (state == State::Idle && monitorOn)
+            showLocalLine(QStringLiteral("*** %1\r").arg(reason), Red);
+    });
+}
+
+Ax25Session::~Ax25Session()
+{
+    link.detach(this);
+    if (monitorOn)
+        link.wantMonitor(false);
+}
+
+void Ax25Session::setView(SessionObserver* v)
+{
+    view = v ? v : &nullView;
+    refreshPorts();
+}
+
+int Ax25Session::paclen() const
+{
+    return qBound(1, settings.HostPaclen[size_t(hostIndex)], SettingsStore::MaxPaclen);
+}
+
+QByteArray Ax25Session::ownCall() const
+{
+    return myCall;
+}
+
+QString Ax25Session::hostName() const
+{
+    return QString::fromUtf8(settings.HostTable[hostIndex].HostName);
+}
+
+QString Ax25Session::peerName() const
+{
+    return far.call.isEmpty()
+               ? hostName()
+               : QStringLiteral("%1 via %2").arg(QString::fromUtf8(far.call), hostName());
+}
+
+quint16 Ax25Session::hostPort() const
+{
+    return quint16(settings.HostTable[hostIndex].Port);
+}
+
+QString Ax25Session::stationText() const
+{
+    QString text = QString::fromUtf8(far.call);
+    if (!far.via.isEmpty()) {
+        QStringList via;
+        for (const QByteArray& digi : far.via)
+            via.append(QString::fromUtf8(digi));
+        text += QStringLiteral(" via ") + via.join(QLatin1Char(','));
+    }
+    return text + QStringLiteral(" on port %1").arg(far.radioPort + 1);
+}
+
+QString Ax25Session::statusText() const
+{
+    const QString host = QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
+    if (unproto)
+        return state == State::Connected
+                   ? QStringLiteral("%1  unproto to %2").arg(host, stationText())
+                   : QStringLiteral("%1  connecting for unproto to %2").arg(host, stationText());
+    if (state == State::Connected) {
+        const qint64 minutes = qMax<qint64>(0, (msClock() - connectedAtMs) / 60000);
+        return QStringLiteral("%1  %2 connected for %3:%4")
+            .arg(host, QString::fromUtf8(far.call))
+            .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
+    if (state == State::Connecting)
+        return QStringLiteral("%1  connecting to %2").arg(host, stationText());
+    if (!endReason.isEmpty())
+        return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
+    if (link.isUp())
+        return QStringLiteral("%1  AGWPE server connected, no station").arg(host);
+    return QStringLiteral("Not connected");
+}
+
+void Ax25Session::hostEdited()
+{
+    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+}
+
+bool Ax25Session::reconnectPending() const
+{
+    return false; // the link reconnects by itself; the session does not call again
+}
+
+void Ax25Session::showMonitor(bool on)
+{
+    if (on == monitorOn)
+        return;
+    monitorOn = on;
+    if (on)
+        connect(&link, &AgwLink::monitorFrame, this, &Ax25Session::monitorFrame);
+    else
+        disconnect(&link, &AgwLink::monitorFrame, this, &Ax25Session::monitorFrame);
+    link.wantMonitor(on);
+}
+
+// ---- Calls ----
+
+void Ax25Session::callStation(const Station& station)
+{
+    callStationSetup(station);
+    showLocalLine(QStringLiteral("Connecting to %1\r").arg(stationText()), Grey);
+    startWhenLinkUp();
+    view->stateChanged();
+}
+
+void Ax25Session::startWhenLinkUp()
+{
+    if (link.isUp() && link.isRegistered()) {
+        linkReady();
+    } else {
+        callWhenUp = true;
+        link.open();
+    }
+}
+
+void Ax25Session::linkReady()
+{
+    if (unproto)
+        connectedNow(); // UI frames need no connection
+    else
+        sendConnect();
+}
+
+void Ax25Session::callStationSetup(const Station& station)
+{
+    far = station;
+    far.call = Ax25Call::normalised(far.call);
+    for (QByteArray& digi : far.via)
+        digi = Ax25Call::normalised(digi);
+    while (far.via.size() > MaxDigipeaters)
+        far.via.removeLast();
+    myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
+    inbound = false;
+    disconnectPending = false;
+    endReason.clear();
+    state = State::Connecting;
+    link.attach(this);
+}
+
+void Ax25Session::linkUp()
+{
+    if (!callWhenUp)
+        return;
+    callWhenUp = false;
+    if (state == State::Connecting)
+        linkReady();
+}
+
+void Ax25Session::startUnproto(const Station& destination)
+{
+    callStationSetup(destination);
+    unproto = true;
+    connect(&link, &AgwLink::monitorFrame, this, &Ax25Session::unprotoHeard);
+    // UI frames are heard only while the server monitors.
+    link.wantMonitor(true);
+    showLocalLine(
+        QStringLiteral("Unproto to %1: each line goes out as a UI frame\r").arg(stationText()),
+        Grey);
+    startWhenLinkUp();
+    view->stateChanged();
+}
+
+QString Ax25Session::conversationHead(const QByteArray& call) const
+{
+    return localClock().toString(QStringLiteral("HH:mm ")) + QString::fromUtf8(call) +
+           QStringLiteral(": ");
+}
+
+void Ax25Session::unprotoHeard(const AgwFrame& frame)
+{
+    if (!unproto || frame.kind != 'U' || frame.port != far.radioPort)
+        return;
+    if (Ax25Call::normalised(frame.to) != far.call || Ax25Call::normalised(frame.from) == myCall)
+        return;
+    // The data is the monitor header, CR, the info field, CR, NUL.
+    QByteArray info = frame.data;
+    const int nul = info.indexOf('\0');
+    if (nul >= 0)
+        info.truncate(nul);
+    const int headerEnd = info.indexOf('\r');
+    info = headerEnd < 0 ? QByteArray() : info.mid(headerEnd + 1);
+    while (info.endsWith('\r'))
+        info.chop(1);
+    const QString head = conversationHead(Ax25Call::normalised(frame.from));
+    QByteArray bytes;
+    for (const QByteArray& line : info.split('\r'))
+        bytes += head.toUtf8() + line + '\r';
+    TextRuns runs;
+    terminalDecoder.decode(bytes.constData(), bytes.size(), runs);
+    reportTerminal(runs);
+}
+
+void Ax25Session::sendConnect()
+{
+    link.sendConnect(far.radioPort, myCall, far.call, far.via);
+}
+
+void Ax25Session::setCaller(const AgwFrame& frame)
+{
+    far = Station{Ax25Call::normalised(frame.from), {}, frame.port};
+    myCall = Ax25Call::normalised(frame.to);
+    inbound = true;
+}
+
+void Ax25Session::takeCall(const AgwFrame& frame)
+{
+    setCaller(frame);
+    endReason.clear();
+    link.attach(this);
+    connectedNow();
+}
+
+void Ax25Session::connectedNow()
+{
+    state = State::Connected;
+    connectedAtMs = msClock();
+    yapp.reset();
+    watch->note();
+    sentSizes.clear();
+    outstanding = 0;
+    sentSinceAsked = 0;
+    askPending = false;
+    terminalDecoder.dropPending();
+    if (!unproto)
+        showLocalLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
+                                    .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
+                              : QStringLiteral("*** Connected to %1\r").arg(stationText()),
+                      Red);
+    sendLines(waitingLines);
+    view->stateChanged();
+}
+
+void Ax25Session::Disconnect()
+{
+    if (state == State::Idle) {
+        callWhenUp = false;
+        return;
+    }
+    if (unproto) {
+        ended(QStringLiteral("*** Unproto to %1 ended\r").arg(QString::fromUtf8(far.call)),
+              QStringLiteral("unproto ended"));
+        return;
+    }
+    const AgwFrame frame = linkFrame('d');
+    if (state == State::Connecting) {
+        if (callWhenUp) {
+            // The call never went out.
+            callWhenUp = false;
+            ended(QStringLiteral("*** Call to %1 cancelled\r").arg(stationText()),
+                  QStringLiteral("cancelled"));
+            return;
+        }
+        // The server ignores a disconnect while the call is pending: it goes
+        // again once the call is answered or given up.
+        disconnectPending = true;
+        link.send(frame);
+        showLocalLine(QStringLiteral("Disconnecting when the server answers the call\r"), Grey);
+        return;
+    }
+    if (!link.send(frame))
+        ended(QStringLiteral("*** Disconnected\r"), QStringLiteral("the AGWPE link is down"));
+}
+
+void Ax25Session::ended(const QString& line, const QString& reason)
+{
+    const bool wasActive = state != State::Idle;
+    state = State::Idle;
+    if (unproto) {
+        unproto = false;
+        disconnect(&link, &AgwLink::monitorFrame, this, &Ax25Session::unprotoHeard);
+        link.wantMonitor(false);
+    }
+    watch->endWithLink(reason.toUtf8());
+    callWhenUp = false;
+    disconnectPending = false;
+    endReason = reason;
+    connectedAtMs = -1;
+    link.detach(this);
+    pollTimer->stop();
+    askPending = false;
+    sentSizes.clear();
+    outstanding = 0;
+    if (wasActive || !line.isEmpty())
+        showLocalLine(line, Red);
+    dropWaitingLines(reason);
+    view->stateChanged();
+}
+
+void Ax25Session::agwFrame(const AgwFrame& frame)
+{
+    switch (frame.kind) {
+    case 'C':
+        if (state == State::Connecting) {
+            connectedNow();
+            if (disconnectPending) {
+                disconnectPending = false;
+                Disconnect();
+            }
+        }
+        return;
+    case 'd': {
+        QByteArray text = frame.data;
+        const int nul = text.indexOf('\0');
+        if (nul >= 0)
+            text.truncate(nul);
+        const bool retryOut = text.contains("RETRYOUT");
+        if (state == State::Connecting && retryOut)
+            ended(QStringLiteral("*** No answer from %1: the call was given up (RETRYOUT)\r")
+                      .arg(stationText()),
+                  QStringLiteral("%1 did not answer").arg(QString::fromUtf8(far.call)));
+        else if (state != State::Idle)
+            ended(QStringLiteral("*** Disconnected from %1\r").arg(QString::fromUtf8(far.call)),
+                  retryOut ? QStringLiteral("%1 stopped answering").arg(QString::fromUtf8(far.call))
+                           : QStringLiteral("%1 disconnected").arg(QString::fromUtf8(far.call)));
+        return;
+    }
+    case 'D':
+        if (state == State::Connected)
+            received(frame.data);
+        return;
+    case 'Y':
+        outstandingAnswered(frame);
+        return;
+    default:
+        return;
+    }
+}
+
+void Ax25Session::agwLinkEnded(const QString& reason)
+{
+    if (state != State::Idle)
+        ended(QStringLiteral("*** %1: the session with %2 has ended\r")
+                  .arg(reason, QString::fromUtf8(far.call)),
+              reason);
+}
+
+// ---- Data ----
+
+void Ax25Session::received(const QByteArray& data)
+{
+    const char* bytes = data.constData();
+    int length = data.size();
+    if (yapp.takesBytes()) {
+        watch->dataArrived();
+        const int taken = yapp.FeedYAPP(bytes, length);
+        bytes += taken;
+        length -= taken;
+        watch->note();
+    } else if (data == QByteArray("\x05\x01", 2)) {
+        // A YAPP sender's first frame, alone in its message.
+        yapp.StartYAPPReceive();
+        watch->note();
+        return;
+    }
+    if (length <= 0)
+        return;
+    TextRuns runs;
+    terminalDecoder.decode(bytes, length, runs);
+    reportTerminal(runs);
+}
+
+AgwFrame Ax25Session::linkFrame(char kind) const
+{
+    AgwFrame frame;
+    frame.kind = kind;
+    frame.port = quint8(far.radioPort);
+    frame.from = myCall;
+    frame.to = far.call;
+    return frame;
+}
+
+void Ax25Session::sendTyped(const QByteArray& line)
+{
+    if (!unproto) {
+        sendData(line.constData(), line.size());
+        return;
+    }
+    QByteArray text = line;
+    if (text.endsWith('\r'))
+        text.chop(1);
+    for (const QByteArray& part : UnprotoSplitter::split(text, paclen()))
+        link.sendUnproto(far.radioPort, myCall, far.call, far.via, part, AgwFrame::TextPid);
+}
+
+int Ax25Session::sendData(const char* data, int length)
+{
+    if (state != State::Connected || length <= 0)
+        return 0;
+    const int size = paclen();
+    for (int at = 0; at < length; at += size) {
+        AgwFrame frame = linkFrame('D');
+        frame.pid = AgwFrame::TextPid;
+        frame.data = QByteArray(data + at, qMin(size, length - at));
+        if (!link.send(frame))
+            return at;
+        sentSizes.push_back(frame.data.size());
+        ++outstanding;
+        ++sentSinceAsked;
+    }
+    askOutstanding();
+    return length;
+}
+
+void Ax25Session::askOutstanding()
+{
+    if (askPending || state != State::Connected)
+        return;
+    if (link.send(linkFrame('Y'))) {
+        askPending = true;
+        sentSinceAsked = 0;
+    }
+}
+
+void Ax25Session::outstandingAnswered(const AgwFrame& frame)
+{
+    askPending = false;
+    if (frame.data.size() < 4)
+        return;
+    const quint32 count = qFromLittleEndian<quint32>(frame.data.constData());
+    outstanding = int(qMin<quint32>(count, 1u << 20)) + sentSinceAsked;
+    while (int(sentSizes.size()) > outstanding)
+        sentSizes.pop_front();
+    if (yapp.transferActive())
+        yapp.resumeSend();
+    watch->note();
+    if (outstanding > 0)
+        pollTimer->start();
+    if (sentSinceAsked > 0)
+        askOutstanding();
+}
+
+int Ax25Session::sendRoom() const
+{
+    return outstanding < SendWindow ? paclen() : 0;
+}
+
+qint64 Ax25Session::unsentBytes() const
+{
+    qint64 bytes = 0;
+    for (int size : sentSizes)
+        bytes += size;
+    return bytes;
+}
+
+void Ax25Session::returnPressed(const QByteArray& text)
+{
+    if (transferRunning() && isConnected()) {
+        inputHistory.file(text);
+        idleBell.touch();
+        watch->hold(TypedLines(text));
+        return;
+    }
+    if (state == State::Connecting) {
+        inputHistory.file(text);
+        TextRuns runs;
+        for (const QByteArray& line : TypedLines(text)) {
+            waitingLines.append(line);
+            QString shown = QString::fromUtf8(line);
+            shown.chop(1); // its CR
+            terminalDecoder.localText(shown + QStringLiteral("  (sent once connected)\r"), Grey,
+                                      false, runs);
+        }
+        reportTerminal(runs, true);
+        return;
+    }
+    TextRuns runs;
+    const TypedLineEnds ends{
+        [this] { idleBell.touch(); }, [this](const QByteArray& line) { sendTyped(line); },
+        [this, &runs](const QString& echo, quint32 colour) {
+            // In unproto the own lines stand in the conversation as sent.
+            terminalDecoder.localText(unproto ? conversationHead(myCall) + echo : echo, colour,
+                                      false, runs);
+        }};
+    EnterTypedLine(text, inputHistory, isConnected(),
+                   link.isUp() ? QStringLiteral("Not sent: no station is connected (Connect calls "
+                                                "one)\r")
+                               : QStringLiteral("Not sent: the AGWPE server is not connected\r"),
+                   ends);
+    reportTerminal(runs, true);
+}
+
+void Ax25Session::sendLines(QList<QByteArray>& lines)
+{
+    if (lines.isEmpty() || !isConnected())
+        return;
+    TextRuns runs;
+    for (const QByteArray& line : qAsConst(lines)) {
+        sendTyped(line);
+        const QString shown = QString::fromUtf8(line);
+        terminalDecoder.localText(unproto ? conversationHead(myCall) + shown : shown,
+                                  SentLineColour, false, runs);
+    }
+    lines.clear();
+    reportTerminal(runs, true);
+}
+
+void Ax25Session::dropWaitingLines(const QString& why)
+{
+    if (waitingLines.isEmpty())
+        return;
+    const QString dropped =
+        waitingLines.size() == 1
+            ? QStringLiteral("1 typed line not sent: %1\r").arg(why)
+            : QStringLiteral("%1 typed lines not sent: %2\r").arg(waitingLines.size()).arg(why);
+    waitingLines.clear();
+    showLocalLine(dropped, Red);
+}
+
+void Ax25Session::showLocalLine(const QString& text, quint32 colour)
+{
+    TextRuns runs;
+    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
+    reportTerminal(runs);
+}
+
+void Ax25Session::showMessage(const QByteArray& text)
+{
+    TextRuns runs;
+    terminalDecoder.decode(text.constData(), text.size(), runs);
+    reportTerminal(runs);
+}
+
+QByteArray Ax25Session::yappPath() const
+{
+    return settings.YAPPPath;
+}
+
+// ---- Transfers ----
+
+void Ax25Session::fileChosen(const QByteArray& path)
+{
+    if (unproto && !path.isEmpty()) {
+        showLocalLine(
+            QStringLiteral("A file needs a connected station: unproto sends lines only\r"), Red);
+        return;
+    }
+    if (!path.isEmpty() && isConnected() && !yapp.transferActive())
+        yapp.BeginYAPPSend(path);
+    watch->note();
+}
+
+QString Ax25Session::transferStatus() const
+{
+    return watch->statusText();
+}
+
+YappEngine::Progress Ax25Session::transferProgress() const
+{
+    return watch->progress();
+}
+
+void Ax25Session::cancelTransfer()
+{
+    watch->cancel();
+}
+
+// ---- Monitor ----
+
+void Ax25Session::refreshPorts()
+{
+    const QStringList names = link.ports();
+    for (int i = 0; i < MonitorLimits::PortCount; ++i) {
+        PortItem& item = ports[size_t(i)];
+        // Item n stands for radio port n (bit n-1); item 0 is none.
+        const int radio = i - 1;
+        item.visible = radio >= 0 && radio < names.size();
+        item.label = item.visible ? QStringLiteral("%1: %2").arg(i).arg(names[radio])
+                                  : QStringLiteral("Port");
+        item.checked = item.visible && (flags.PortMask & PortBit(i)) != 0;
+        view->portItem(i, item.label, item.visible, item.checked);
+    }
+}
+
+void Ax25Session::monitorFlagsChanged()
+{
+    settings.HostTable[hostIndex].MonitorField = MonitorFieldFromCommand(MonitorCommand(flags));
+    settings.SaveSettings();
+    refreshPorts();
+}
+
+bool Ax25Session::monitorShows(const AgwFrame& frame) const
+{
+    if ((flags.PortMask & PortBit(frame.port + 1)) == 0)
+        return false;
+    if (frame.kind == 'T') {
+        if (flags.MonitorTX == 0)
+            return false;
+        return flags.MonitorUIOnly == 0 || frame.data.contains("<UI");
+    }
+    if (flags.MonitorUIOnly != 0)
+        return frame.kind == 'U';
+    if (frame.kind == 'S')
+        return flags.MonitorSupervisory != 0;
+    return true;
+}
+
+void Ax25Session::monitorFrame(const AgwFrame& frame)
+{
+    if (!monitorShows(frame))
+        return;
+    QByteArray text = frame.data;
+    while (!text.isEmpty() && text.endsWith('\0'))
+        text.chop(1);
+    // Any NUL left would end what is shown of its line.
+    text.replace('\0', ' ');
+    const int headerEnd = text.indexOf('\r');
+    QByteArray bytes;
+    bytes.reserve(text.size() + 4);
+    bytes.append(Esc);
+    bytes.append(frame.kind == 'T' ? SentCode : ReceivedCode);
+    bytes.append(headerEnd < 0 ? text : text.left(headerEnd + 1));
+    if (headerEnd < 0)
+        bytes.append('\r');
+    else
+        bytes.append(text.mid(headerEnd + 1));
+    if (!bytes.endsWith('\r'))
+        bytes.append('\r');
+    // Direwolf ends the info field with CR and the frame with another.
+    while (bytes.endsWith("\r\r"))
+        bytes.chop(1);
+    TextRuns runs;
+    monitorDecoder.decode(bytes.constData(), bytes.size(), runs);
+    if (!runs.isEmpty())
+        reportMonitor(runs);
+}
+
+// ---- Output ----
+
+void Ax25Session::reportTerminal(const TextRuns& runs, bool echo)
+{
+    if (echo)
+        view->echoRuns(runs);
+    else
+        view->terminalRuns(runs);
+    logRuns(terminalLog, QStringLiteral("session"), runs);
+}
+
+void Ax25Session::reportMonitor(const TextRuns& runs)
+{
+    view->monitorRuns(runs);
+    logRuns(monitorLog, QStringLiteral("monitor"), runs);
+}
+
+void Ax25Session::logRuns(SessionLog& log, const QString& name, const TextRuns& runs)
+{
+    // A caller's log lies with the callers of that host, as TCP callers' do.
+    const QString folder = inbound ? SessionLog::safeName(hostName()) + QStringLiteral("/") +
+                                         SessionLog::safeName(QString::fromUtf8(far.call))
+                                   : SessionLog::safeName(hostName());
+    const QString failed = log.addUnder(folder, name, runs, settings.KeepLogs != 0);
+    if (!failed.isEmpty()) {
+        TextRuns message;
+        terminalDecoder.localText(failed, Red, terminalDecoder.lineOpen(), message);
+        view->terminalRuns(message);
+    }
+}
+
+void Ax25Session::setLogClock(std::function<QDateTime()> clock)
+{
+    terminalLog.setClock(clock);
+    monitorLog.setClock(std::move(clock));
+}

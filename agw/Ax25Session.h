@@ -1,0 +1,189 @@
+#pragma once
+
+#include "agw/AgwPeer.h"
+#include "session/Session.h"
+#include "session/SessionLog.h"
+#include "session/SessionObserver.h"
+#include "stream/LineDecoder.h"
+#include "yapp/YappHost.h"
+
+#include <QList>
+#include <array>
+#include <deque>
+#include <functional>
+
+class AgwLink;
+class IdleBell;
+class QTimer;
+class SettingsStore;
+class TransferWatch;
+
+// A connected-mode AX.25 session with one far station through an AGWPE
+// server: the call (or the far station's call, when it called us), the
+// radio port and digipeaters, the D frames both ways through the line
+// decoder and the YAPP engine, and the monitor frames of the link for a
+// tab's monitor pane. The server does AX.25 itself; this sends whole
+// messages. No widgets.
+class Ax25Session : public Session, public AgwPeer, private YappHost {
+    Q_OBJECT
+
+public:
+    struct Station {
+        QByteArray call;       // the far station
+        QList<QByteArray> via; // up to 7 digipeaters
+        int radioPort = 0;     // 0 = the first
+    };
+    static constexpr int MaxDigipeaters = 7;
+    // Frames the far end may leave unacknowledged while a file is sent.
+    static constexpr int SendWindow = 4;
+    static constexpr int PollMs = 300; // asks again what is in flight
+
+    // `link` carries it; none is owned, all outlive the session.
+    Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleBell, int host,
+                QObject* parent = nullptr);
+    ~Ax25Session() override;
+
+    // Calls `station` (opening the link first when it is down).
+    void callStation(const Station& station);
+    // Unproto: no connection; each typed line goes out as UI frames to
+    // `destination` (its call, digipeaters and radio port), and the UI
+    // frames heard for that destination show as a conversation. Ends with
+    // Disconnect or the link.
+    void startUnproto(const Station& destination);
+    bool isUnproto() const { return unproto; }
+    // The local time the conversation's lines are stamped with.
+    void setLocalClock(std::function<QDateTime()> clock) { localClock = std::move(clock); }
+    // A station called us: `frame` is the server's C notice. setCaller()
+    // names the caller and its port before the session shows anything.
+    void setCaller(const AgwFrame& frame);
+    void takeCall(const AgwFrame& frame);
+    // Monitor frames go to this session's monitor pane.
+    void showMonitor(bool on);
+    const Station& station() const { return far; }
+    AgwLink& agwLink() { return link; }
+    // "G4ABC-7 via G4DIG on port 1".
+    QString stationText() const;
+    bool isConnecting() const { return state == State::Connecting; }
+    // What the link needs: the time source of transfers.
+    void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
+    void setLogClock(std::function<QDateTime()> clock);
+    // The frames a D carries at most.
+    int paclen() const;
+
+    // Session
+    void setView(SessionObserver* view) override;
+    int host() const override { return hostIndex; }
+    bool isConnected() const override { return state == State::Connected; }
+    bool isActive() const override { return state != State::Idle; }
+    QString hostName() const override;
+    QString peerName() const override;
+    quint16 hostPort() const override;
+    QString statusText() const override;
+    bool reconnectPending() const override;
+    void hostEdited() override;
+    void returnPressed(const QByteArray& text) override;
+    void Disconnect() override;
+    CommandHistory& history() override { return inputHistory; }
+    void showLocalLine(const QString& text, quint32 colour) override;
+    bool transferRunning() const override { return yapp.transferActive(); }
+    QString transferStatus() const override;
+    YappEngine::Progress transferProgress() const override;
+    void cancelTransfer() override;
+    void beginFileChoice() override {}
+    void fileChosen(const QByteArray& path) override;
+    YappEngine& yappEngine() override { return yapp; }
+    MonitorFlags& monitorFlags() override { return flags; }
+    void monitorFlagsChanged() override;
+    const PortItem& portItem(int index) const override { return ports[size_t(index & 31)]; }
+
+    // AgwPeer
+    QByteArray ownCall() const override;
+    QByteArray remoteCall() const override { return far.call; }
+    void agwFrame(const AgwFrame& frame) override;
+    void agwLinkEnded(const QString& reason) override;
+
+private:
+    enum class State { Idle, Connecting, Connected };
+
+    // What a call and an unproto start share: the far end and the state.
+    void callStationSetup(const Station& station);
+    // The call or the unproto start goes ahead once the link is up and the
+    // call registered (at once when it is).
+    void startWhenLinkUp();
+    void linkReady();
+    void sendConnect();
+    // A typed line (with its CR) on its way: D frames, or UI frames in unproto.
+    void sendTyped(const QByteArray& line);
+    // A UI frame heard while in unproto: a line of the conversation when it
+    // is for the destination.
+    void unprotoHeard(const AgwFrame& frame);
+    // "HH:MM CALL: " before a line of the conversation.
+    QString conversationHead(const QByteArray& call) const;
+    void linkUp();
+    void connectedNow();
+    void ended(const QString& line, const QString& reason);
+    void received(const QByteArray& data);
+    void monitorFrame(const AgwFrame& frame);
+    bool monitorShows(const AgwFrame& frame) const;
+    void refreshPorts();
+    void askOutstanding();
+    void outstandingAnswered(const AgwFrame& frame);
+    qint64 unsentBytes() const;
+    void sendLines(QList<QByteArray>& lines);
+    void dropWaitingLines(const QString& why);
+    int sendData(const char* data, int length);
+    // A frame of `kind` for this session's link, from the operator's call.
+    AgwFrame linkFrame(char kind) const;
+    // `echo`: the runs show what the operator typed.
+    void reportTerminal(const TextRuns& runs, bool echo = false);
+    void reportMonitor(const TextRuns& runs);
+    void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
+
+    // YappHost
+    int write(const char* data, int length) override { return sendData(data, length); }
+    bool flush() override { return true; }
+    void showMessage(const QByteArray& text) override;
+    // Monitor frames come apart from the session's data: nothing to stop.
+    void sendMonitorCommand() override {}
+    void sendMonitorOff() override {}
+    // Frames arrive whole: nothing on the wire needs time to settle.
+    void pause(int) override {}
+    QByteArray yappPath() const override;
+    int sendRoom() const override;
+
+    AgwLink& link;
+    SettingsStore& settings;
+    IdleBell& idleBell;
+    int hostIndex;
+    Station far;
+    QByteArray myCall; // as registered when the session began
+    State state = State::Idle;
+    bool inbound = false;
+    bool unproto = false;
+    std::function<QDateTime()> localClock;
+    bool monitorOn = false;
+    bool callWhenUp = false;        // the link is coming up for this session's call
+    bool disconnectPending = false; // the operator disconnected while the call was pending
+    NullSessionObserver nullView;
+    SessionObserver* view = &nullView;
+    MonitorFlags flags;
+    // The monitor lines' colours are this program's own, not the far end's.
+    const qint32 monitorColour = 1;
+    std::array<PortItem, MonitorLimits::PortCount> ports{};
+    CommandHistory inputHistory;
+    LineDecoder terminalDecoder;
+    LineDecoder monitorDecoder;
+    SessionLog terminalLog;
+    SessionLog monitorLog;
+    YappEngine yapp;
+    TransferWatch* watch;
+    std::function<qint64()> msClock;
+    QTimer* pollTimer;
+    std::deque<int> sentSizes; // the D frames sent, newest last, while any may be in flight
+    int outstanding = 0;       // frames the far end has not acknowledged, as last known
+    int sentSinceAsked = 0;    // frames sent since the last Y went out
+    bool askPending = false;
+    QList<QByteArray> waitingLines; // typed while the call is pending
+    qint64 connectedAtMs = -1;
+    QString endReason;
+};

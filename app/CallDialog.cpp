@@ -1,0 +1,190 @@
+#include "app/CallDialog.h"
+
+#include "settings/Ax25Call.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts, QWidget* parent)
+    : QDialog(parent), recentLines(recent)
+{
+    setWindowTitle(tr("Connect to a station"));
+    callCombo = new QComboBox(this);
+    callCombo->setObjectName(QStringLiteral("callCombo"));
+    callCombo->setEditable(true);
+    callCombo->setInsertPolicy(QComboBox::NoInsert);
+    for (const QString& line : recent)
+        callCombo->addItem(line);
+    callCombo->setCurrentIndex(-1);
+    callCombo->setEditText(QString());
+    viaLine = new QLineEdit(this);
+    viaLine->setObjectName(QStringLiteral("viaEdit"));
+    viaLine->setPlaceholderText(tr("none, or up to 7 calls: G4DIG, G4DIG-2"));
+    portCombo = new QComboBox(this);
+    portCombo->setObjectName(QStringLiteral("portCombo"));
+    setRadioPorts(radioPorts);
+    problem = new QLabel(this);
+    problem->setObjectName(QStringLiteral("problemLabel"));
+    problem->setWordWrap(true);
+    problem->setStyleSheet(QStringLiteral("color: #c00000"));
+    problem->hide();
+
+    unprotoCheck = new QCheckBox(tr("&Unproto: no connection, each line a UI frame to this "
+                                    "destination"),
+                                 this);
+    unprotoCheck->setObjectName(QStringLiteral("unprotoCheck"));
+    callLabel = new QLabel(tr("&Station's call:"), this);
+    callLabel->setBuddy(callCombo);
+
+    auto* form = new QFormLayout;
+    form->addRow(unprotoCheck);
+    form->addRow(callLabel, callCombo);
+    form->addRow(tr("&Via digipeaters:"), viaLine);
+    form->addRow(tr("Radio &port:"), portCombo);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CallDialog::tryAccept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(problem);
+    layout->addWidget(buttons);
+    connect(callCombo, QOverload<int>::of(&QComboBox::activated), this, &CallDialog::recentChosen);
+    connect(unprotoCheck, &QCheckBox::toggled, this, &CallDialog::unprotoToggled);
+    callCombo->setFocus(Qt::OtherFocusReason);
+    setMinimumWidth(420);
+}
+
+void CallDialog::setRadioPorts(const QStringList& radioPorts)
+{
+    const int chosenPort = qMax(0, portCombo->currentIndex());
+    portCombo->clear();
+    const QStringList ports = radioPorts.isEmpty() ? QStringList{tr("Port 1")} : radioPorts;
+    for (int i = 0; i < ports.size(); ++i)
+        portCombo->addItem(QStringLiteral("%1: %2").arg(i + 1).arg(ports[i]));
+    portCombo->setCurrentIndex(qMin(chosenPort, portCombo->count() - 1));
+}
+
+QString CallDialog::recentText(const Ax25Session::Station& station)
+{
+    QString text = QString::fromUtf8(station.call);
+    if (!station.via.isEmpty()) {
+        QStringList via;
+        for (const QByteArray& digi : station.via)
+            via << QString::fromUtf8(digi);
+        text += QStringLiteral(" via ") + via.join(QLatin1Char(','));
+    }
+    return text + QStringLiteral(" on port %1").arg(station.radioPort + 1);
+}
+
+Ax25Session::Station CallDialog::fromRecent(const QString& text)
+{
+    static const QRegularExpression line(QStringLiteral("^(\\S+)(?: via (\\S+))? on port (\\d+)$"));
+    const QRegularExpressionMatch m = line.match(text.trimmed());
+    Ax25Session::Station station;
+    if (!m.hasMatch())
+        return station;
+    QString problem;
+    const QList<QByteArray> via = parseVia(m.captured(2), &problem);
+    const QByteArray call = Ax25Call::normalised(m.captured(1).toUtf8());
+    const int port = m.captured(3).toInt();
+    if (!Ax25Call::valid(call) || !problem.isEmpty() || port < 1 || port > 32)
+        return station;
+    station.call = call;
+    station.via = via;
+    station.radioPort = port - 1;
+    return station;
+}
+
+QList<QByteArray> CallDialog::parseVia(const QString& text, QString* problem)
+{
+    QList<QByteArray> via;
+    const QStringList parts =
+        text.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const QByteArray call = Ax25Call::normalised(part.toUtf8());
+        const QString wrong = Ax25Call::problem(call);
+        if (!wrong.isEmpty()) {
+            *problem = tr("Digipeater: %1").arg(wrong);
+            return {};
+        }
+        via << call;
+    }
+    if (via.size() > Ax25Session::MaxDigipeaters) {
+        *problem = tr("At most %1 digipeaters can be named.").arg(Ax25Session::MaxDigipeaters);
+        return {};
+    }
+    problem->clear();
+    return via;
+}
+
+bool CallDialog::unproto() const
+{
+    return unprotoCheck->isChecked();
+}
+
+void CallDialog::offerCall(const QString& call, int radioPort)
+{
+    unprotoCheck->setChecked(false);
+    fill({call.toUtf8(), {}, radioPort});
+}
+
+void CallDialog::unprotoToggled(bool on)
+{
+    setWindowTitle(on ? tr("Unproto: UI frames to a destination") : tr("Connect to a station"));
+    callLabel->setText(on ? tr("&Destination:") : tr("&Station's call:"));
+    if (on) {
+        Ax25Session::Station station = fromRecent(unprotoLine);
+        if (station.call.isEmpty())
+            station = {"CQ", {}, qMax(0, portCombo->currentIndex())};
+        fill(station);
+    }
+}
+
+void CallDialog::recentChosen(int index)
+{
+    if (index < 0 || index >= recentLines.size())
+        return;
+    const Ax25Session::Station station = fromRecent(recentLines[index]);
+    if (station.call.isEmpty())
+        return;
+    fill(station);
+}
+
+void CallDialog::fill(const Ax25Session::Station& station)
+{
+    callCombo->setEditText(QString::fromUtf8(station.call));
+    QStringList via;
+    for (const QByteArray& digi : station.via)
+        via << QString::fromUtf8(digi);
+    viaLine->setText(via.join(QStringLiteral(", ")));
+    if (station.radioPort < portCombo->count())
+        portCombo->setCurrentIndex(station.radioPort);
+}
+
+void CallDialog::tryAccept()
+{
+    // A recent line typed or left whole is taken as it stands.
+    const QString typed = callCombo->currentText().trimmed();
+    Ax25Session::Station station = fromRecent(typed);
+    QString wrong;
+    if (station.call.isEmpty()) {
+        station.call = Ax25Call::normalised(typed.toUtf8());
+        wrong = Ax25Call::problem(station.call);
+        if (wrong.isEmpty())
+            station.via = parseVia(viaLine->text(), &wrong);
+        station.radioPort = qMax(0, portCombo->currentIndex());
+    }
+    if (!wrong.isEmpty()) {
+        problem->setText(wrong);
+        problem->show();
+        return;
+    }
+    chosen = station;
+    accept();
+}

@@ -1,0 +1,56 @@
+#include "app/CallerWindow.h"
+
+#include "agw/Ax25Session.h"
+#include "app/SessionView.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+
+CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), caller(session)
+{
+    setObjectName(QStringLiteral("callerWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    caller->setParent(this);
+    sessionView = new SessionView(*caller, settings, this);
+    baseTitle = tr("%1 on port %2 via %3")
+                    .arg(QString::fromUtf8(caller->remoteCall()))
+                    .arg(caller->station().radioPort + 1)
+                    .arg(caller->hostName());
+    sessionView->changed = [this] { retitle(); };
+    retitle();
+    resize(640, 420);
+}
+
+CallerWindow::~CallerWindow()
+{
+    // The view goes first: the session must outlive it.
+    delete sessionView;
+    sessionView = nullptr;
+}
+
+bool CallerWindow::live() const
+{
+    return caller->isConnected();
+}
+
+void CallerWindow::retitle()
+{
+    setWindowTitle(live() ? baseTitle : tr("%1 (left)").arg(baseTitle));
+    if (changed)
+        changed();
+}
+
+void CallerWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    sessionView->setGeometry(rect());
+    sessionView->LayoutPanes(QRect(QPoint(0, 0), event->size()), 5);
+}
+
+void CallerWindow::closeEvent(QCloseEvent* event)
+{
+    if (caller->isActive())
+        caller->Disconnect();
+    QWidget::closeEvent(event);
+}

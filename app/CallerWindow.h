@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class Ax25Session;
+class SessionView;
+class SettingsStore;
+
+// A window of its own for a station that called the operator over the air:
+// the session's view (panes, input line, find, logs) titled with the caller's
+// call, its radio port and the AGWPE host; " (left)" once the caller has
+// gone. Closing the window ends the session. It owns the session.
+class CallerWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    CallerWindow(Ax25Session* session, SettingsStore& settings, QWidget* parent = nullptr);
+    ~CallerWindow() override;
+
+    Ax25Session& session() { return *caller; }
+    SessionView& view() { return *sessionView; }
+    // Still connected.
+    bool live() const;
+    // Tells the owner that the window's state changed or that it closes.
+    std::function<void()> changed;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void retitle();
+
+    Ax25Session* caller;
+    SessionView* sessionView;
+    QString baseTitle;
+};

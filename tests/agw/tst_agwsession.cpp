@@ -1,0 +1,477 @@
+// AX.25 sessions over an AGWPE link, against the simulator: registration,
+// ports, monitoring kept on while anyone wants it, calls with digipeaters,
+// lines both ways in frames of at most PACLEN, disconnects, a call nobody
+// answers, the link's end, YAPP both ways and incoming calls.
+
+#include "../session/RecordingSessionView.h"
+#include "AgwSimServer.h"
+#include "TestSettings.h"
+
+#include "agw/AgwLink.h"
+#include "agw/Ax25Session.h"
+#include "settings/SettingsStore.h"
+#include "stream/IdleBell.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TestAgwSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void registersAndListsThePorts();
+    void refusedCallIsReported();
+    void monitoringStaysOnWhileAnyoneWantsIt();
+    void callsThroughDigipeatersAndChats();
+    void linesGoInFramesOfAtMostPaclen();
+    void callNobodyAnswersIsReported();
+    void disconnectWhileCallingGoesAgainWhenAnswered();
+    void linkEndEndsTheSession();
+    void typedLinesWhileNotConnectedAreReported();
+    void monitorFramesFollowTheFlags();
+    void sendsAndReceivesFilesByYapp();
+    void incomingCallIsOffered();
+    void hugeFrameClosesTheLink();
+    void linkReconnectsWhenTheHostSaysSo();
+    void portListTrustsItsCount_data();
+    void portListTrustsItsCount();
+    void unprotoLinesGoAsUiFramesAndTheChannelAnswers();
+
+private:
+    std::unique_ptr<AgwSimServer> sim;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<AgwLink> link;
+    IdleBell idleBell;
+    QTemporaryDir farDir;
+    QTemporaryDir hereDir;
+
+    std::unique_ptr<Ax25Session> session(RecordingSessionView& view);
+    QList<AgwFrame> sent(char kind) const;
+    void useServer(quint16 port);
+};
+
+namespace {
+bool shows(const RenderedPane& pane, const QString& text)
+{
+    return pane.lines().join(QLatin1Char('\n')).contains(text);
+}
+} // namespace
+
+void TestAgwSession::init()
+{
+    TestSettings::clear();
+    sim = std::make_unique<AgwSimServer>();
+    sim->yappDir = farDir.path();
+    sim->addStation("ECHO", AgwSimServer::Behaviour::Echo);
+    sim->addStation("SILENT", AgwSimServer::Behaviour::Silent);
+    QVERIFY(sim->listen() != 0);
+    settings = std::make_unique<SettingsStore>();
+    settings->HostTable[0].HostName = "127.0.0.1";
+    settings->HostTable[0].User = "g4xyz-3";
+    settings->HostKinds[0] = SettingsStore::HostKind::Agw;
+    settings->YAPPPath = hereDir.path().toUtf8();
+    link = std::make_unique<AgwLink>();
+    useServer(sim->port());
+}
+
+void TestAgwSession::useServer(quint16 port)
+{
+    settings->HostTable[0].Port = port;
+    AgwLink::Server server;
+    server.address = QStringLiteral("127.0.0.1");
+    server.port = port;
+    server.call = "G4XYZ-3";
+    link->setServer(server);
+}
+
+void TestAgwSession::cleanup()
+{
+    link.reset();
+    sim.reset();
+    settings.reset();
+}
+
+std::unique_ptr<Ax25Session> TestAgwSession::session(RecordingSessionView& view)
+{
+    auto s = std::make_unique<Ax25Session>(*link, *settings, idleBell, 0);
+    s->setView(&view);
+    return s;
+}
+
+QList<AgwFrame> TestAgwSession::sent(char kind) const
+{
+    QList<AgwFrame> frames;
+    for (const AgwFrame& f : sim->received)
+        if (f.kind == kind)
+            frames << f;
+    return frames;
+}
+
+void TestAgwSession::registersAndListsThePorts()
+{
+    sim->radioPorts = QStringList{QStringLiteral("VHF 1200"), QStringLiteral("UHF 9600")};
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    QCOMPARE(sent('X').value(0).from, QByteArray("G4XYZ-3"));
+    QTRY_COMPARE(view.visiblePorts(), QStringList({QStringLiteral("1: VHF 1200 ticked"),
+                                                   QStringLiteral("2: UHF 9600")}));
+    // No password: no login frame.
+    QVERIFY(sent('P').isEmpty());
+    QVERIFY(s->statusText().contains(QLatin1String("AGWPE server connected")));
+}
+
+void TestAgwSession::refusedCallIsReported()
+{
+    sim->refusedCalls = {"G4XYZ-3"};
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("refused the call G4XYZ-3")));
+    QVERIFY(!s->isActive());
+    QVERIFY(sent('C').isEmpty());
+}
+
+void TestAgwSession::monitoringStaysOnWhileAnyoneWantsIt()
+{
+    RecordingSessionView one, two;
+    auto first = session(one);
+    auto second = session(two);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    first->showMonitor(true);
+    second->showMonitor(true);
+    first->showMonitor(false);
+    // A round trip: what was sent before the version question has arrived.
+    AgwFrame version;
+    version.kind = 'R';
+    link->send(version);
+    QTRY_COMPARE(sent('R').size(), 2);
+    QCOMPARE(sent('m').size(), 1);
+    second.reset();
+    QTRY_COMPARE(sent('m').size(), 2);
+}
+
+void TestAgwSession::callsThroughDigipeatersAndChats()
+{
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"echo", {"g4dig", "G4DIG-2"}, 0});
+    QVERIFY(shows(view.terminal, QStringLiteral("Connecting to ECHO via G4DIG,G4DIG-2 on port 1")));
+    QTRY_VERIFY(s->isConnected());
+    const AgwFrame call = sent('v').value(0);
+    QCOMPARE(call.from, QByteArray("G4XYZ-3"));
+    QCOMPARE(call.to, QByteArray("ECHO"));
+    QCOMPARE(call.data, AgwLink::viaField({"G4DIG", "G4DIG-2"}));
+    s->returnPressed("hello there");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("echo: hello there")));
+    const AgwFrame data = sent('D').value(0);
+    QCOMPARE(data.data, QByteArray("hello there\r"));
+    QCOMPARE(data.pid, AgwFrame::TextPid);
+    s->Disconnect();
+    QTRY_VERIFY(!s->isActive());
+    QVERIFY(shows(view.terminal, QStringLiteral("*** Disconnected from ECHO")));
+    QVERIFY(sim->links().isEmpty());
+}
+
+void TestAgwSession::linesGoInFramesOfAtMostPaclen()
+{
+    settings->HostPaclen[0] = 100;
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    const QByteArray line(249, 'a');
+    s->returnPressed(line);
+    QTRY_COMPARE(sent('D').size(), 3);
+    QList<int> sizes;
+    QByteArray joined;
+    for (const AgwFrame& f : sent('D')) {
+        sizes << f.data.size();
+        joined += f.data;
+    }
+    QCOMPARE(sizes, QList<int>({100, 100, 50}));
+    QCOMPARE(joined, line + '\r');
+}
+
+void TestAgwSession::callNobodyAnswersIsReported()
+{
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"SILENT", {}, 0});
+    QTRY_COMPARE(sim->pendingCalls(), 1);
+    s->returnPressed("are you there");
+    QVERIFY(shows(view.terminal, QStringLiteral("are you there  (sent once connected)")));
+    QCOMPARE(sim->giveUpCalls(), 1);
+    QTRY_VERIFY(!s->isActive());
+    QVERIFY(shows(view.terminal, QStringLiteral("No answer from SILENT on port 1")));
+    QVERIFY(shows(view.terminal, QStringLiteral("1 typed line not sent: SILENT did not answer")));
+    QVERIFY(s->statusText().contains(QLatin1String("disconnected: SILENT did not answer")));
+}
+
+void TestAgwSession::disconnectWhileCallingGoesAgainWhenAnswered()
+{
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"SILENT", {}, 0});
+    QTRY_COMPARE(sim->pendingCalls(), 1);
+    s->Disconnect();
+    QTRY_COMPARE(sent('d').size(), 1);
+    QVERIFY(s->isActive());
+    // The far station answers after all: the disconnect goes again.
+    QCOMPARE(sim->answerCalls(), 1);
+    QTRY_COMPARE(sent('d').size(), 2);
+    QTRY_VERIFY(!s->isActive());
+}
+
+void TestAgwSession::linkEndEndsTheSession()
+{
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    sim.reset();
+    QTRY_VERIFY(!s->isActive());
+    QVERIFY(shows(view.terminal, QStringLiteral("the session with ECHO has ended")));
+    QVERIFY(!link->isUp());
+    s->returnPressed("anyone");
+    QVERIFY(shows(view.terminal, QStringLiteral("Not sent: the AGWPE server is not connected")));
+}
+
+void TestAgwSession::typedLinesWhileNotConnectedAreReported()
+{
+    RecordingSessionView view;
+    auto s = session(view);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    s->returnPressed("hello");
+    QVERIFY(shows(view.terminal, QStringLiteral("Not sent: no station is connected")));
+    QCOMPARE(s->history().History[0].value_or(QByteArray()), QByteArray("hello"));
+}
+
+void TestAgwSession::monitorFramesFollowTheFlags()
+{
+    RecordingSessionView watcher, caller;
+    auto watching = session(watcher);
+    watching->showMonitor(true);
+    auto s = session(caller);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    s->returnPressed("first");
+    QTRY_VERIFY(
+        shows(watcher.monitor, QStringLiteral("1:Fm ECHO To G4XYZ-3 <I S0 R0 pid=F0 Len=12")));
+    QVERIFY(shows(watcher.monitor, QStringLiteral("1:Fm G4XYZ-3 To ECHO <I S0 R0 pid=F0 Len=6")));
+    QVERIFY(shows(watcher.monitor, QStringLiteral("echo: first")));
+    // Own transmissions are red, what was heard blue.
+    QVERIFY(shows(watcher.monitor, QStringLiteral("FFC00000:1:Fm G4XYZ-3")));
+    QVERIFY(shows(watcher.monitor, QStringLiteral("FF0000C0:1:Fm ECHO")));
+    QVERIFY(!shows(caller.monitor, QStringLiteral("Fm")));
+    // Without TX, own frames are not shown; without the port, none are.
+    watching->monitorFlags().MonitorTX = 0;
+    watching->monitorFlagsChanged();
+    s->returnPressed("second");
+    QTRY_VERIFY(shows(watcher.monitor, QStringLiteral("echo: second")));
+    QVERIFY(!shows(watcher.monitor, QStringLiteral("Len=7")));
+    watching->monitorFlags().PortMask = 0;
+    watching->monitorFlagsChanged();
+    s->returnPressed("third");
+    QTRY_VERIFY(shows(caller.terminal, QStringLiteral("echo: third")));
+    s->returnPressed("fourth");
+    QTRY_VERIFY(shows(caller.terminal, QStringLiteral("echo: fourth")));
+    QVERIFY(!shows(watcher.monitor, QStringLiteral("third")));
+}
+
+void TestAgwSession::sendsAndReceivesFilesByYapp()
+{
+    QByteArray content;
+    for (int i = 0; i < 900; ++i)
+        content += char('A' + i % 26);
+    const QString outPath = hereDir.filePath(QStringLiteral("out.txt"));
+    QFile out(outPath);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    out.close();
+
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    s->fileChosen(outPath.toUtf8());
+    QVERIFY(s->transferRunning());
+    QTRY_COMPARE(view.finished, QStringList({QStringLiteral("out.txt ended")}));
+    QFile arrived(farDir.filePath(QStringLiteral("out.txt")));
+    QVERIFY(arrived.open(QIODevice::ReadOnly));
+    QCOMPARE(arrived.readAll(), content);
+    // Sending was paced: the server was asked what is in flight.
+    QVERIFY(!sent('Y').isEmpty());
+    for (const AgwFrame& f : sent('D'))
+        QVERIFY(f.data.size() <= SettingsStore::DefaultPaclen);
+
+    // And back: the far station sends a file of its own when asked.
+    QFile far(farDir.filePath(QStringLiteral("back.bin")));
+    QVERIFY(far.open(QIODevice::WriteOnly));
+    far.write(QByteArray(700, '\x7f') + QByteArray("\x05\x01\r\0", 4));
+    far.close();
+    s->returnPressed("SEND back.bin");
+    QTRY_COMPARE(view.finished.size(), 2);
+    QCOMPARE(view.finished.last(), QStringLiteral("back.bin ended"));
+    QFile back(hereDir.filePath(QStringLiteral("back.bin")));
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), QByteArray(700, '\x7f') + QByteArray("\x05\x01\r\0", 4));
+    // Lines go on after the transfers.
+    s->returnPressed("after");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("echo: after")));
+}
+
+void TestAgwSession::incomingCallIsOffered()
+{
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    QSignalSpy calls(link.get(), &AgwLink::incomingCall);
+    QVERIFY(sim->callClient("G9FAR-1", "G4XYZ-3", 0));
+    QTRY_COMPARE(calls.size(), 1);
+    const AgwFrame call = calls.at(0).at(0).value<AgwFrame>();
+    RecordingSessionView view;
+    auto s = session(view);
+    s->takeCall(call);
+    QVERIFY(s->isConnected());
+    QCOMPARE(s->remoteCall(), QByteArray("G9FAR-1"));
+    QVERIFY(shows(view.terminal, QStringLiteral("*** G9FAR-1 connected to G4XYZ-3")));
+    sim->stationSends("G9FAR-1", "G4XYZ-3", "hello from afar\r");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("hello from afar")));
+    s->returnPressed("welcome");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("echo: welcome")));
+    sim->stationDisconnects("G9FAR-1", "G4XYZ-3");
+    QTRY_VERIFY(!s->isActive());
+}
+
+void TestAgwSession::hugeFrameClosesTheLink()
+{
+    QTcpServer broken;
+    QVERIFY(broken.listen(QHostAddress::LocalHost));
+    connect(&broken, &QTcpServer::newConnection, this, [&broken] {
+        QTcpSocket* peer = broken.nextPendingConnection();
+        QByteArray header(AgwFrame::HeaderSize, '\0');
+        header[4] = 'D';
+        qToLittleEndian<quint32>(200000, header.data() + 28);
+        peer->write(header);
+    });
+    useServer(broken.serverPort());
+    QSignalSpy ended(link.get(), &AgwLink::linkEnded);
+    link->open();
+    QTRY_COMPARE(ended.size(), 1);
+    const QString why = ended.at(0).at(0).toString();
+    QVERIFY2(why.contains(QLatin1String("200000 bytes")), qPrintable(why));
+    QVERIFY(!link->isUp());
+}
+
+void TestAgwSession::linkReconnectsWhenTheHostSaysSo()
+{
+    AgwLink::Server server = link->server();
+    server.reconnect = true;
+    link->setServer(server);
+    link->setReconnectScale(1); // a millisecond for each second of the waits
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_VERIFY(!link->isUp());
+    QVERIFY(shows(view.terminal, QStringLiteral("closed the connection")));
+    sim = std::make_unique<AgwSimServer>();
+    QCOMPARE(sim->listen(port), port);
+    QTRY_VERIFY(link->isRegistered());
+    // The new connection asks for monitoring again.
+    QTRY_COMPARE(sent('m').size(), 1);
+    // The operator's close stops it for good.
+    link->close();
+    QVERIFY(!link->isUp());
+    QCOMPARE(link->state(), AgwLink::State::Down);
+}
+
+void TestAgwSession::portListTrustsItsCount_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("ports");
+    QTest::newRow("Direwolf's unused channels after the count are no ports")
+        << QByteArray("1;Port1 1200 baud;Port2 INVALID CHANNEL;Port3 INVALID CHANNEL;")
+        << QStringList{QStringLiteral("Port1 1200 baud")};
+    QTest::newRow("a count above the entries names the missing ones")
+        << QByteArray("3;VHF;") << QStringList{"VHF", "Port 2", "Port 3"};
+    QTest::newRow("a count that is no number gives no ports")
+        << QByteArray("x;VHF;") << QStringList();
+    QTest::newRow("an empty answer gives no ports") << QByteArray() << QStringList();
+    QTest::newRow("a huge count stops at 32 ports")
+        << QByteArray("1000000;") << QStringList(AgwLink::portList("32;"));
+}
+
+void TestAgwSession::portListTrustsItsCount()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, ports);
+    QCOMPARE(AgwLink::portList(text), ports);
+}
+
+void TestAgwSession::unprotoLinesGoAsUiFramesAndTheChannelAnswers()
+{
+    settings->HostPaclen[0] = 10;
+    RecordingSessionView view;
+    auto s = session(view);
+    s->setLocalClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 30)); });
+    // The link is not up yet: the first line waits for it.
+    s->startUnproto({"cq", {"g4dig"}, 0});
+    QVERIFY(s->isUnproto());
+    s->returnPressed("early");
+    QTRY_VERIFY(s->isConnected());
+    s->returnPressed("hello all, 73 from here");
+    QTRY_COMPARE(sent('V').size(), 4);
+    // V frames: the digipeater count and list, then the text, in order.
+    const QByteArray via = AgwLink::viaField({"G4DIG"});
+    QByteArray text;
+    for (const AgwFrame& f : sent('V')) {
+        QCOMPARE(f.to, QByteArray("CQ"));
+        QCOMPARE(f.from, QByteArray("G4XYZ-3"));
+        QCOMPARE(f.pid, AgwFrame::TextPid);
+        QVERIFY(f.data.startsWith(via));
+        QVERIFY(f.data.size() - via.size() <= 10);
+        text += f.data.mid(via.size());
+    }
+    QCOMPARE(text, QByteArray("early\rhello all, 73 from here\r"));
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("09:30 G4XYZ-3: hello all, 73 from here")));
+
+    // What the channel says to the destination is the conversation; what
+    // goes elsewhere, and our own frames, are not.
+    sim->stationUnproto("G8PQR", "CQ", "answer from G8PQR\r");
+    sim->stationUnproto("G0OTH", "ID", "an ID beacon\r");
+    sim->stationUnproto("M0KTE", "CQ", "two\rlines\r");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("09:30 M0KTE: lines")));
+    QVERIFY(shows(view.terminal, QStringLiteral("09:30 G8PQR: answer from G8PQR")));
+    QVERIFY(shows(view.terminal, QStringLiteral("09:30 M0KTE: two")));
+    QVERIFY(!shows(view.terminal, QStringLiteral("an ID beacon")));
+    QCOMPARE(view.terminal.lines().filter(QStringLiteral("G4XYZ-3: hello")).size(), 1);
+
+    // A file needs a connection.
+    s->fileChosen("/nonexistent/file");
+    QVERIFY(shows(view.terminal, QStringLiteral("unproto sends lines only")));
+    QVERIFY(!s->transferRunning());
+
+    s->Disconnect();
+    QVERIFY(!s->isConnected());
+    QVERIFY(!s->isUnproto());
+    QVERIFY(shows(view.terminal, QStringLiteral("*** Unproto to CQ ended")));
+    QCOMPARE(link->monitorWanted(), 0);
+    s->returnPressed("after the end");
+    QVERIFY(shows(view.terminal, QStringLiteral("Not sent: no station is connected")));
+}
+
+QTEST_GUILESS_MAIN(TestAgwSession)
+#include "tst_agwsession.moc"

@@ -1,0 +1,315 @@
+// AGWPE hosts in the main window, against the simulator: Connect asks for
+// the station and remembers it, the tab chats and monitors, the Monitor menu
+// lists the server's radio ports, NODES means nothing there, and a station
+// that calls gets a window of its own, or a busy line past the limit.
+
+#include "AgwSimServer.h"
+#include "TestSettings.h"
+#include "WindowHelpers.h"
+#include "agw/AgwLink.h"
+#include "app/BeaconDialog.h"
+#include "app/CallDialog.h"
+#include "app/CallerWindow.h"
+#include "app/HeardWindow.h"
+#include "app/Morvane.h"
+#include "app/SessionView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+class TestAgwWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void connectAsksForTheStationAndChats();
+    void callDialogChecksEveryCall_data();
+    void callDialogChecksEveryCall();
+    void callersGetWindowsUpToTheLimit();
+    void nodeAndAgwTabsSideBySide();
+    void unprotoTabAndTheStationsItHears();
+    void beaconDialogRefusesWhatCannotGoOut_data();
+    void beaconDialogRefusesWhatCannotGoOut();
+
+private:
+    std::unique_ptr<AgwSimServer> sim;
+    std::unique_ptr<Morvane> window;
+};
+
+void TestAgwWindow::init()
+{
+    TestSettings::clear();
+    sim = std::make_unique<AgwSimServer>();
+    sim->addStation("ECHO", AgwSimServer::Behaviour::Echo);
+    sim->radioPorts = QStringList{QStringLiteral("VHF"), QStringLiteral("HF")};
+    QVERIFY(sim->listen() != 0);
+    TestSettings::setValue(SettingsStore::hostKey(0),
+                           QStringLiteral("127.0.0.1|%1|G4XYZ||1 1 1 0 0 0").arg(sim->port()));
+    TestSettings::setValue(SettingsStore::kindKey(0), QStringLiteral("agw"));
+    window = std::make_unique<Morvane>();
+    window->show();
+}
+
+void TestAgwWindow::cleanup()
+{
+    window.reset();
+    sim.reset();
+}
+
+void TestAgwWindow::connectAsksForTheStationAndChats()
+{
+    WhenModalOpens([](QWidget* dialog) {
+        auto* call = dialog->findChild<QComboBox*>(QStringLiteral("callCombo"));
+        call->setEditText(QStringLiteral("echo"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("viaEdit"))->setText(QStringLiteral("G4DIG"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    SessionView& view = window->view(0);
+    QTRY_VERIFY(window->currentSession().isConnected());
+    QVERIFY(view.terminalPane()->toPlainText().contains(
+        QLatin1String("Connecting to ECHO via G4DIG on port 1")));
+    QCOMPARE(window->settingsStore().HostRecentCalls[0],
+             QStringList({QStringLiteral("ECHO via G4DIG on port 1")}));
+    view.inputLine()->setText(QStringLiteral("hello"));
+    QTest::keyClick(view.inputLine(), Qt::Key_Return);
+    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("echo: hello")));
+    QTRY_VERIFY(view.monitorPane()->toPlainText().contains(QLatin1String("1:Fm ECHO To G4XYZ")));
+    // The radio ports fill the Monitor menu; NODES broadcasts mean nothing here.
+    QMenu* monitor = FindMenu(window.get(), QStringLiteral("&Monitor"));
+    QStringList ports;
+    for (QAction* item : monitor->actions())
+        if (item->isVisible() && item->text().contains(QLatin1String(": ")))
+            ports << item->text() + (item->isChecked() ? " ticked" : "");
+    QCOMPARE(ports, QStringList({QStringLiteral("1: VHF ticked"), QStringLiteral("2: HF")}));
+    QVERIFY(!FindAction(window.get(), QStringLiteral("Monitor NODES Broadcasts"))->isEnabled());
+    QVERIFY(window->sessionStatusText().contains(QLatin1String("ECHO connected for")));
+    QVERIFY(window->windowTitle().endsWith(QLatin1String("Connected to ECHO via 127.0.0.1")));
+
+    FindAction(window.get(), QStringLiteral("&Disconnect"))->trigger();
+    QTRY_VERIFY(!window->currentSession().isActive());
+    QVERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("Disconnected from ECHO")));
+
+    // The next call offers the last one.
+    WhenModalOpens([](QWidget* dialog) {
+        auto* call = dialog->findChild<QComboBox*>(QStringLiteral("callCombo"));
+        QCOMPARE(call->itemText(0), QStringLiteral("ECHO via G4DIG on port 1"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    QVERIFY(!window->currentSession().isActive());
+}
+
+void TestAgwWindow::callDialogChecksEveryCall_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a call too long") << "G4ABCDE"
+                                     << ""
+                                     << "one to six letters";
+    QTest::newRow("a digipeater with a bad SSID") << "G4ABC"
+                                                  << "G4DIG-99"
+                                                  << "Digipeater:";
+    QTest::newRow("eight digipeaters are too many") << "G4ABC"
+                                                    << "A1 A2 A3 A4 A5 A6 A7 A8"
+                                                    << "At most 7";
+}
+
+void TestAgwWindow::callDialogChecksEveryCall()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, via);
+    QFETCH(QString, message);
+    CallDialog dialog({}, {QStringLiteral("VHF")});
+    dialog.callBox()->setEditText(call);
+    dialog.viaEdit()->setText(via);
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY2(dialog.problemLabel()->text().contains(message),
+             qPrintable(dialog.problemLabel()->text()));
+    dialog.callBox()->setEditText(QStringLiteral("g4abc-7"));
+    dialog.viaEdit()->setText(QStringLiteral("g4dig, G4DIG-2"));
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.station().call, QByteArray("G4ABC-7"));
+    QCOMPARE(dialog.station().via, QList<QByteArray>({"G4DIG", "G4DIG-2"}));
+}
+
+void TestAgwWindow::callersGetWindowsUpToTheLimit()
+{
+    window->settingsStore().listenMaxSessions = 1;
+    window->connectStation(0, {"ECHO", {}, 1});
+    QTRY_VERIFY(window->currentSession().isConnected());
+    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 1));
+    QTRY_COMPARE(window->callerWindows().size(), 1);
+    CallerWindow* caller = window->callerWindows().first();
+    QCOMPARE(caller->windowTitle(), QStringLiteral("G9FAR-2 on port 2 via 127.0.0.1"));
+    // The window sees the session from its start.
+    QVERIFY(caller->view().terminalPane()->toPlainText().contains(
+        QLatin1String("*** G9FAR-2 connected to G4XYZ")));
+    sim->stationSends("G9FAR-2", "G4XYZ", "good evening\r");
+    QTRY_VERIFY(
+        caller->view().terminalPane()->toPlainText().contains(QLatin1String("good evening")));
+    caller->view().inputLine()->setText(QStringLiteral("welcome"));
+    QTest::keyClick(caller->view().inputLine(), Qt::Key_Return);
+    QTRY_VERIFY(
+        caller->view().terminalPane()->toPlainText().contains(QLatin1String("echo: welcome")));
+    QCOMPARE(window->liveCallers(), 1);
+
+    // Past the limit: a busy line and a disconnect, no window.
+    QVERIFY(sim->callClient("G9BSY", "G4XYZ", 0));
+    QTRY_VERIFY(!sim->links().contains(QStringLiteral("G4XYZ>G9BSY")));
+    const AgwFrame busy = [&] {
+        for (const AgwFrame& f : sim->received)
+            if (f.kind == 'D' && f.to == "G9BSY")
+                return f;
+        return AgwFrame();
+    }();
+    QCOMPARE(busy.data, QByteArray("Busy - too many connections\r"));
+    QCOMPARE(window->callerWindows().size(), 1);
+
+    // The caller leaves: its window says so and stays until closed.
+    sim->stationDisconnects("G9FAR-2", "G4XYZ");
+    QTRY_COMPARE(caller->windowTitle(), QStringLiteral("G9FAR-2 on port 2 via 127.0.0.1 (left)"));
+    QCOMPARE(window->liveCallers(), 0);
+    caller->close();
+    QTRY_VERIFY(window->callerWindows().isEmpty());
+}
+
+void TestAgwWindow::nodeAndAgwTabsSideBySide()
+{
+    window->connectStation(0, {"ECHO", {}, 0});
+    QTRY_VERIFY(window->currentSession().isConnected());
+    const int second = window->newTab();
+    QVERIFY(window->nodeSessionOf(second) != nullptr);
+    QVERIFY(window->nodeSessionOf(0) == nullptr);
+    window->setCurrentIndex(0);
+    QVERIFY(!FindAction(window.get(), QStringLiteral("Monitor NODES Broadcasts"))->isEnabled());
+    window->setCurrentIndex(second);
+    QVERIFY(FindAction(window.get(), QStringLiteral("Monitor NODES Broadcasts"))->isEnabled());
+    window->closeTab(second);
+    QCOMPARE(window->sessionCount(), 1);
+    QVERIFY(window->session(0).isConnected());
+}
+
+void TestAgwWindow::unprotoTabAndTheStationsItHears()
+{
+    // Unproto, ticked in the call dialog, offers CQ.
+    WhenModalOpens([](QWidget* dialog) {
+        dialog->findChild<QCheckBox*>(QStringLiteral("unprotoCheck"))->setChecked(true);
+        auto* call = dialog->findChild<QComboBox*>(QStringLiteral("callCombo"));
+        QCOMPARE(call->currentText(), QStringLiteral("CQ"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    SessionView& view = window->view(0);
+    QTRY_VERIFY(window->currentSession().isConnected());
+    QCOMPARE(window->settingsStore().HostUnproto[0], QStringLiteral("CQ on port 1"));
+    QVERIFY(window->sessionStatusText().contains(QLatin1String("unproto to CQ on port 1")));
+    view.inputLine()->setText(QStringLiteral("CQ CQ de G4XYZ"));
+    QTest::keyClick(view.inputLine(), Qt::Key_Return);
+    QTRY_VERIFY(sim->received.size() > 0 && sim->received.last().kind == 'M');
+    QCOMPARE(sim->received.last().data, QByteArray("CQ CQ de G4XYZ\r"));
+    QVERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G4XYZ: CQ CQ de G4XYZ")));
+
+    // An answer on the channel: in the conversation, and its station heard.
+    sim->stationUnproto("G8PQR-7", "CQ", "G4XYZ de G8PQR, hello\r");
+    QTRY_VERIFY(
+        view.terminalPane()->toPlainText().contains(QLatin1String("G8PQR-7: G4XYZ de G8PQR")));
+    QTRY_VERIFY(view.monitorPane()->toPlainText().contains(QLatin1String("1:Fm G8PQR-7 To CQ")));
+    FindAction(window.get(), QStringLiteral("Heard Stations"))->trigger();
+    auto* heard = window->findChild<HeardWindow*>(QStringLiteral("heardWindow"));
+    QVERIFY(heard);
+    QTableView* table = heard->table();
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(table->model()->data(table->model()->index(0, 0)).toString(),
+             QStringLiteral("G8PQR-7"));
+
+    // Choosing it offers a call to it, on the port it was heard on.
+    bool offered = false;
+    WhenModalOpens([&offered](QWidget* dialog) {
+        offered = true;
+        QVERIFY(!dialog->findChild<QCheckBox*>(QStringLiteral("unprotoCheck"))->isChecked());
+        QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("callCombo"))->currentText(),
+                 QStringLiteral("G8PQR-7"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(offered);
+
+    FindAction(window.get(), QStringLiteral("&Disconnect"))->trigger();
+    QTRY_VERIFY(!window->currentSession().isActive());
+    QVERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("Unproto to CQ ended")));
+}
+
+void TestAgwWindow::beaconDialogRefusesWhatCannotGoOut_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a destination that is no call") << "ID BEACON"
+                                                   << "" << 10 << "hello"
+                                                   << "Destination:";
+    QTest::newRow("a digipeater with a bad SSID") << "ID"
+                                                  << "G4DIG-16" << 10 << "hello"
+                                                  << "Digipeater:";
+    QTest::newRow("eight digipeaters") << "ID"
+                                       << "A1,A2,A3,A4,A5,A6,A7,A8" << 10 << "hello"
+                                       << "At most 7";
+    QTest::newRow("every nine minutes is too often") << "ID"
+                                                     << "" << 9 << "hello"
+                                                     << "at most every 10 minutes";
+    QTest::newRow("a beacon without text") << "ID"
+                                           << "" << 30 << " "
+                                           << "needs a text";
+    QTest::newRow("off needs nothing") << "ID"
+                                       << "" << 0 << ""
+                                       << "";
+    QTest::newRow("a good one") << "BEACON"
+                                << "G4DIG,G4DIG-2" << 30 << "hello"
+                                << "";
+}
+
+void TestAgwWindow::beaconDialogRefusesWhatCannotGoOut()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, via);
+    QFETCH(int, minutes);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    SettingsStore::Beacon beacon;
+    BeaconDialog dialog(beacon, QStringLiteral("127.0.0.1"), QStringLiteral("none"));
+    dialog.toEdit()->setText(to);
+    dialog.viaEdit()->setText(via);
+    dialog.minutesBox()->setValue(minutes);
+    dialog.textEdit()->setText(text);
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    if (message.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.beacon().to, to);
+        QCOMPARE(dialog.beacon().minutes, minutes);
+        return;
+    }
+    QCOMPARE(dialog.result(), 0);
+    QVERIFY2(dialog.problemLabel()->text().contains(message),
+             qPrintable(dialog.problemLabel()->text()));
+}
+
+QTEST_MAIN(TestAgwWindow)
+#include "tst_agwwindow.moc"
