@@ -78,10 +78,16 @@ QString TransferMeter::statusText(bool sending, const QString& fileName, qint64 
         text += QStringLiteral("  %1 of %2 bytes%3").arg(bytes(done), bytes(total), taken);
     else
         text += QStringLiteral("  %1 bytes%2").arg(bytes(done), taken);
+    // Once the node has taken the whole file nothing moves until the far
+    // station answers, which on a slow link takes long: that is no stall.
+    if (sending && total > 0 && done >= total) {
+        text += QStringLiteral("  waiting for the far station");
+        if (quietMs >= StallMs)
+            text += QStringLiteral(" for %1").arg(duration(quietMs / 1000, true));
+        return text;
+    }
     if (quietMs >= StallMs)
         return text + QStringLiteral("  no data for %1").arg(duration(quietMs / 1000, true));
-    if (sending && total > 0 && done >= total)
-        return text + QStringLiteral("  waiting for the far station");
     if (rate > 0)
         text += QStringLiteral("  %1 B/s%2").arg(qRound64(rate)).arg(sending ? " to the node" : "");
     if (secondsLeft >= 0 && !sending)

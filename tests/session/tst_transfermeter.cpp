@@ -48,6 +48,13 @@ void TestTransferMeter::statusText_data()
     QTest::newRow("a send the node took whole waits for the far station")
         << true << "B" << qint64(1000) << qint64(1000) << 896.0 << qint64(0) << qint64(0)
         << "Sending B  1,000 of 1,000 bytes sent to the node  waiting for the far station";
+    QTest::newRow("a long wait for the far station is no stall")
+        << true << "B" << qint64(1000) << qint64(1000) << 0.0 << qint64(0) << qint64(42000)
+        << "Sending B  1,000 of 1,000 bytes sent to the node  waiting for the far station for "
+           "42 s";
+    QTest::newRow("a send the node stopped taking is quiet")
+        << true << "B" << qint64(100) << qint64(1000) << 30.0 << qint64(30) << qint64(12000)
+        << "Sending B  100 of 1,000 bytes sent to the node  no data for 12 s";
 }
 
 void TestTransferMeter::statusText()
