@@ -5,6 +5,7 @@
 #include "stream/ReadableColour.h"
 #include "stream/TextRun.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QHash>
 #include <QPalette>
@@ -86,6 +87,7 @@ PaneBatch* PaneBatch::open(QPlainTextEdit* pane)
         batch = new PaneBatch(pane);
     if (!batch->isOpen) {
         batch->editCursor.beginEditBlock();
+        batch->openEnd = pane->document()->characterCount() - 1;
         batch->isOpen = true;
         openBatches().append(batch);
         QTimer* timer = settleTimer();
@@ -162,10 +164,31 @@ void PaneBatch::settleNow()
             layout->endLayout();
         }
     }
+    reportFromTheCharacterBefore();
     follow->ownChange([this] {
         editCursor.endEditBlock();
         trim();
     });
+}
+
+void PaneBatch::reportFromTheCharacterBefore()
+{
+    // The pane's layout repaints only the paragraphs of a change that adds
+    // one paragraph and reaches the last one; lines that end in a CR leave
+    // the last paragraph empty and outside the change, and then it repaints
+    // everything in view, which the steady trickle of a quiet link pays for
+    // at every frame. Touching the character before the batch (a format
+    // merged with nothing) makes the change reach from there to the end,
+    // so the pane repaints the new line and its neighbours and scrolls the
+    // rest. Screen readers hear the change as it is reported: with
+    // accessibility on it is left exact, and the pane repaints all.
+    if (openEnd <= 0 || openEnd >= pane->document()->characterCount() - 1 ||
+        QAccessible::isActive())
+        return;
+    QTextCursor before(pane->document());
+    before.setPosition(openEnd - 1);
+    before.setPosition(openEnd, QTextCursor::KeepAnchor);
+    before.mergeCharFormat(QTextCharFormat());
 }
 
 void PaneBatch::trim()

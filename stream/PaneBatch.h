@@ -51,6 +51,8 @@ private:
     explicit PaneBatch(QPlainTextEdit* pane);
     ~PaneBatch() override;
     void trim();
+    // Lets the pane repaint only what a batch of new lines changed.
+    void reportFromTheCharacterBefore();
 
     static constexpr int MaxFormats = 512;
     // Paragraphs at the end that keep their glyphs from layout to paint:
@@ -61,6 +63,7 @@ private:
     PaneFollow* follow;
     QTextCursor editCursor;
     bool isOpen = false;
+    int openEnd = 0; // where the document ended when the batch opened
     QHash<quint32, QTextCharFormat> formats;
     quint32 formatsBackground = 0; // the background the formats were made for
 };
