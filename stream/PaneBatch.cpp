@@ -88,6 +88,7 @@ PaneBatch* PaneBatch::open(QPlainTextEdit* pane)
     if (!batch->isOpen) {
         batch->editCursor.beginEditBlock();
         batch->openEnd = pane->document()->characterCount() - 1;
+        batch->openBlocks = pane->document()->blockCount();
         batch->isOpen = true;
         openBatches().append(batch);
         QTimer* timer = settleTimer();
@@ -173,19 +174,19 @@ void PaneBatch::settleNow()
 
 void PaneBatch::reportFromTheCharacterBefore()
 {
-    // The pane's layout repaints only the paragraphs of a change that adds
-    // one paragraph and reaches the last one; lines that end in a CR leave
-    // the last paragraph empty and outside the change, and then it repaints
-    // everything in view, which the steady trickle of a quiet link pays for
-    // at every frame. Touching the character before the batch (a format
-    // merged with nothing) makes the change reach from there to the end,
-    // so the pane repaints the new line and its neighbours and scrolls the
-    // rest. Screen readers hear the change as it is reported: with
-    // accessibility on it is left exact, and the pane repaints all.
-    if (openEnd <= 0 || openEnd >= pane->document()->characterCount() - 1 ||
-        QAccessible::isActive())
+    // The pane's layout repaints only the paragraphs of a change that stays
+    // within one paragraph, or that adds one and reaches the last. A line
+    // ending in a CR leaves the last paragraph empty and outside the change,
+    // and then everything in view is repainted: the steady trickle of a
+    // quiet link paid for that at every frame. Touching the character
+    // before the batch (a format merged with nothing) makes the change reach
+    // from there to the end, so the pane repaints the new line and its
+    // neighbours and scrolls the rest. Screen readers hear the change as it
+    // is reported: with accessibility on it is left exact.
+    QTextDocument* document = pane->document();
+    if (openEnd <= 0 || document->blockCount() != openBlocks + 1 || QAccessible::isActive())
         return;
-    QTextCursor before(pane->document());
+    QTextCursor before(document);
     before.setPosition(openEnd - 1);
     before.setPosition(openEnd, QTextCursor::KeepAnchor);
     before.mergeCharFormat(QTextCharFormat());

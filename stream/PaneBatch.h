@@ -63,7 +63,9 @@ private:
     PaneFollow* follow;
     QTextCursor editCursor;
     bool isOpen = false;
-    int openEnd = 0; // where the document ended when the batch opened
+    // Where the document ended, and its paragraphs, when the batch opened.
+    int openEnd = 0;
+    int openBlocks = 0;
     QHash<quint32, QTextCharFormat> formats;
     quint32 formatsBackground = 0; // the background the formats were made for
 };

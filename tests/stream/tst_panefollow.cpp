@@ -4,6 +4,7 @@
 #include "stream/PaneFollow.h"
 #include "stream/TerminalOutput.h"
 
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QPlainTextEdit>
@@ -65,6 +66,8 @@ private slots:
     void operatorScrolling_data();
     void operatorScrolling();
     void batchSettlesByItselfSoon();
+    void aNewLineRepaintsOnlyTheEndOfTheView_data();
+    void aNewLineRepaintsOnlyTheEndOfTheView();
 
 private:
     void write(const QByteArray& text);
@@ -247,6 +250,56 @@ void TestPaneFollow::batchSettlesByItselfSoon()
     QCOMPARE(bar->maximum(), maximum);
     QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > maximum, 20 * PaneBatch::SettleInterval);
     QVERIFY(atEnd());
+}
+
+namespace {
+
+// The region the pane's viewport paints, from the moment it is made.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* viewport) { viewport->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+void TestPaneFollow::aNewLineRepaintsOnlyTheEndOfTheView_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("a line") << QByteArray("\x1b\x22line 300 in its colour\r")
+                            << "line 300 in its colour";
+    QTest::newRow("a prompt without its line end") << QByteArray("SIM} ") << "SIM} ";
+}
+
+void TestPaneFollow::aNewLineRepaintsOnlyTheEndOfTheView()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, lastLine);
+    QWidget* viewport = pane->viewport();
+    viewport->repaint(); // nothing left to paint from before
+    PaintRecorder recorder(viewport);
+    write(text);
+    settle();
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QVERIFY(atEnd());
+    QVERIFY(pane->toPlainText().endsWith(lastLine + (text.endsWith('\r') ? "\n" : "")));
+    // The view scrolled its old lines and painted the new one and its
+    // neighbours: a strip at the bottom, not all it shows.
+    const QRect strip = recorder.painted.boundingRect();
+    QVERIFY2(strip.height() <= viewport->height() / 2,
+             qPrintable(QStringLiteral("painted %1 of %2 pixels in height")
+                            .arg(strip.height())
+                            .arg(viewport->height())));
+    QVERIFY(strip.bottom() >= viewport->height() - pane->fontMetrics().lineSpacing() * 3);
 }
 
 QTEST_MAIN(TestPaneFollow)
