@@ -4,6 +4,8 @@
 #include "stream/PaneFollow.h"
 #include "stream/TerminalOutput.h"
 
+#include <QBackingStore>
+#include <QImage>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -300,6 +302,12 @@ void TestPaneFollow::aNewLineRepaintsOnlyTheEndOfTheView()
                             .arg(strip.height())
                             .arg(viewport->height())));
     QVERIFY(strip.bottom() >= viewport->height() - pane->fontMetrics().lineSpacing() * 3);
+    // What the window holds now is what painting the view afresh gives.
+    auto* held = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
+    QVERIFY(held);
+    const QRect place(viewport->mapTo(window.get(), QPoint(0, 0)), viewport->size());
+    const QImage shown = held->copy(place).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(TestPaneFollow)
