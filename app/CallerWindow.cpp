@@ -7,7 +7,7 @@
 #include <QResizeEvent>
 
 CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), caller(session)
+    : QWidget(parent, Qt::Window), caller(session), arrived(QDateTime::currentDateTime())
 {
     setObjectName(QStringLiteral("callerWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -32,6 +32,11 @@ CallerWindow::~CallerWindow()
 bool CallerWindow::live() const
 {
     return caller->isConnected();
+}
+
+QString CallerWindow::call() const
+{
+    return QString::fromUtf8(caller->remoteCall());
 }
 
 void CallerWindow::retitle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 
@@ -22,6 +23,9 @@ public:
     SessionView& view() { return *sessionView; }
     // Still connected.
     bool live() const;
+    // The caller's call, and when it called.
+    QString call() const;
+    QDateTime since() const { return arrived; }
     // Tells the owner that the window's state changed or that it closes.
     std::function<void()> changed;
 
@@ -35,4 +39,5 @@ private:
     Ax25Session* caller;
     SessionView* sessionView;
     QString baseTitle;
+    QDateTime arrived;
 };

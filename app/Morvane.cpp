@@ -111,6 +111,17 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     };
     agw.busyLine = ListenSessions::BusyReply;
     listen.otherCallers = [this] { return liveCallers(); };
+    listen.otherCallerList = [this] {
+        QList<CallersDialog::Caller> list;
+        for (CallerWindow* caller : callerWindows())
+            list.append({caller->call(), caller->since(), caller->live(), caller});
+        return list;
+    };
+    listen.closeOtherCallersWhoLeft = [this] {
+        for (CallerWindow* caller : callerWindows())
+            if (!caller->live())
+                caller->close();
+    };
     connect(&agw, &AgwStations::callerArrived, this,
             [this](Ax25Session* session, int) { callerArrived(session); });
     connect(&agw, &AgwStations::callerTurnedAway, this, [this](const QByteArray& call, int host) {
@@ -1105,7 +1116,13 @@ void Morvane::callerArrived(Ax25Session* session)
             QApplication::beep();
     };
     callers.append(window);
-    window->changed = [this] { showSessionStatus(); };
+    window->changed = [this] {
+        showSessionStatus();
+        listen.otherCallersChanged();
+    };
+    // A closed window goes from the list.
+    connect(window, &QObject::destroyed, &listen, &ListenSessions::otherCallersChanged,
+            Qt::QueuedConnection);
     window->show();
     QApplication::alert(window);
     showSessionStatus();

@@ -1,4 +1,6 @@
 #include "listen/ListenSessions.h"
+
+#include <algorithm>
 #include "listen/TurnAway.h"
 #include "listen/WindowCascade.h"
 
@@ -445,8 +447,8 @@ void ListenSessions::endSession(QTcpSocket* socket)
 int ListenSessions::leftCount() const
 {
     int count = 0;
-    for (const Ui_ListenSession* LUI : listenSessions)
-        count += LUI->left ? 1 : 0;
+    for (const CallersDialog::Caller& caller : callers())
+        count += caller.live ? 0 : 1;
     return count;
 }
 
@@ -465,6 +467,8 @@ void ListenSessions::closeWindowsOfCallersWhoLeft()
         if (LUI->left)
             forget(LUI);
     }
+    if (closeOtherCallersWhoLeft)
+        closeOtherCallersWhoLeft();
     emit callersChanged();
 }
 
@@ -473,6 +477,13 @@ QList<CallersDialog::Caller> ListenSessions::callers() const
     QList<CallersDialog::Caller> list;
     for (Ui_ListenSession* LUI : listenSessions)
         list.append({LUI->callerName(), LUI->since, !LUI->left, LUI->sessionWindow});
+    if (otherCallerList) {
+        list += otherCallerList();
+        std::stable_sort(list.begin(), list.end(),
+                         [](const CallersDialog::Caller& a, const CallersDialog::Caller& b) {
+                             return a.since < b.since;
+                         });
+    }
     return list;
 }
 

@@ -78,6 +78,13 @@ public:
     // Callers that came in another way (over the air) and count against the
     // same limit; unset: none.
     std::function<int()> otherCallers;
+    // Those callers as the list shows them, and how their windows close once
+    // they have left: the list and "Close Windows of Callers Who Left" serve
+    // every caller. Unset: none.
+    CallersDialog::Source otherCallerList;
+    std::function<void()> closeOtherCallersWhoLeft;
+    // The other callers came, went or closed their windows.
+    void otherCallersChanged() { emit callersChanged(); }
 
     // The call in a caller's first data: without the line end (up to
     // CallLineEndBytes CR or LF bytes, in any order) and up to its first NUL.
@@ -104,11 +111,11 @@ public:
 
     // "Close Windows of Callers Who Left": closes them and forgets them.
     void closeWindowsOfCallersWhoLeft();
-    // Records whose callers have left.
+    // Callers who left whose windows are still open.
     int leftCount() const;
     // The list of callers, made on first use and raised; tests read it.
     CallersDialog* showCallers();
-    // What the list shows: every record, oldest first.
+    // What the list shows: every record and every other caller, oldest first.
     QList<CallersDialog::Caller> callers() const;
 
     QTcpServer tcpServer;

@@ -22,8 +22,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTreeWidget>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -38,6 +40,7 @@ private slots:
     void callDialogChecksEveryCall_data();
     void callDialogChecksEveryCall();
     void callersGetWindowsUpToTheLimit();
+    void callersOverTheAirAreListedWithTheOthers();
     void nodeAndAgwTabsSideBySide();
     void unprotoTabAndTheStationsItHears();
     void beaconDialogRefusesWhatCannotGoOut_data();
@@ -187,6 +190,36 @@ void TestAgwWindow::callersGetWindowsUpToTheLimit()
     QCOMPARE(window->liveCallers(), 0);
     caller->close();
     QTRY_VERIFY(window->callerWindows().isEmpty());
+}
+
+void TestAgwWindow::callersOverTheAirAreListedWithTheOthers()
+{
+    window->connectStation(0, {"ECHO", {}, 1});
+    QTRY_VERIFY(window->currentSession().isConnected());
+    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 1));
+    QTRY_COMPARE(window->callerWindows().size(), 1);
+    QPointer<CallerWindow> caller = window->callerWindows().first();
+    auto* closeLeft = window->findChild<QAction*>(QStringLiteral("closeLeftCallersAction"));
+    QVERIFY(!closeLeft->isEnabled());
+
+    window->findChild<QAction*>(QStringLiteral("callersAction"))->trigger();
+    QTreeWidget* list = nullptr; // the list is a window of its own
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!list)
+            list = top->findChild<QTreeWidget*>(QStringLiteral("callersList"));
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("G9FAR-2"));
+    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("connected"));
+
+    // It leaves: the list and the menu follow.
+    sim->stationDisconnects("G9FAR-2", "G4XYZ");
+    QTRY_COMPARE(list->topLevelItem(0)->text(2), QStringLiteral("left"));
+    QVERIFY(closeLeft->isEnabled());
+    closeLeft->trigger();
+    QTRY_VERIFY(caller.isNull());
+    QTRY_COMPARE(list->topLevelItemCount(), 0);
+    QVERIFY(!closeLeft->isEnabled());
 }
 
 void TestAgwWindow::nodeAndAgwTabsSideBySide()
