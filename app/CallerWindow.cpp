@@ -4,6 +4,7 @@
 #include "app/SessionView.h"
 
 #include <QCloseEvent>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 
 CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidget* parent)
@@ -17,6 +18,8 @@ CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidge
                     .arg(QString::fromUtf8(caller->remoteCall()))
                     .arg(caller->station().radioPort + 1)
                     .arg(caller->hostName());
+    // A caller's session monitors nothing: its text has the window.
+    sessionView->monitorPane()->hide();
     sessionView->changed = [this] { retitle(); };
     retitle();
     resize(640, 420);

@@ -160,6 +160,11 @@ void TestAgwWindow::callersGetWindowsUpToTheLimit()
     QTRY_COMPARE(window->callerWindows().size(), 1);
     CallerWindow* caller = window->callerWindows().first();
     QCOMPARE(caller->windowTitle(), QStringLiteral("G9FAR-2 on port 2 via 127.0.0.1"));
+    // The caller's text has the window: there is no monitor of its own.
+    caller->show();
+    QVERIFY(QTest::qWaitForWindowExposed(caller));
+    QVERIFY(!caller->view().monitorPane()->isVisible());
+    QVERIFY(caller->view().terminalPane()->height() > caller->height() * 2 / 3);
     // The window sees the session from its start.
     QVERIFY(caller->view().terminalPane()->toPlainText().contains(
         QLatin1String("*** G9FAR-2 connected to G4XYZ")));
