@@ -148,11 +148,8 @@ QString Ax25Session::statusText() const
                    ? QStringLiteral("%1  unproto to %2").arg(host, stationText())
                    : QStringLiteral("%1  connecting for unproto to %2").arg(host, stationText());
     if (state == State::Connected) {
-        const qint64 minutes = qMax<qint64>(0, (msClock() - connectedAtMs) / 60000);
-        return QStringLiteral("%1  %2 connected for %3:%4")
-            .arg(host, QString::fromUtf8(far.call))
-            .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1  %2 connected for %3")
+            .arg(host, QString::fromUtf8(far.call), connectedFor(msClock() - connectedAtMs));
     }
     if (state == State::Connecting)
         return QStringLiteral("%1  connecting to %2").arg(host, stationText());

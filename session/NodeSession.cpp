@@ -124,13 +124,8 @@ QString NodeSession::statusText() const
 {
     const QString host = QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
     if (isConnected()) {
-        // Whole minutes, with their unit: "00:01" was read as a second.
-        const qint64 minutes = qMax<qint64>(0, (msClock() - connectedAtMs) / 60000);
-        const QString time = minutes < 60 ? QStringLiteral("%1 min").arg(minutes)
-                                          : QStringLiteral("%1 h %2 min")
-                                                .arg(minutes / 60)
-                                                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-        return QStringLiteral("%1  connected for %2").arg(host, time);
+        return QStringLiteral("%1  connected for %2")
+            .arg(host, connectedFor(msClock() - connectedAtMs));
     }
     if (socket->state() != QAbstractSocket::UnconnectedState)
         return QStringLiteral("%1  connecting").arg(host);

@@ -43,6 +43,17 @@ public:
     virtual QString peerName() const { return hostName(); }
     // For the status bar: where the session stands.
     virtual QString statusText() const = 0;
+    // How long a session has been connected, for the status bar: whole
+    // minutes with their unit ("00:01" was read as a second), then hours.
+    static QString connectedFor(qint64 elapsedMs)
+    {
+        const qint64 minutes = qMax<qint64>(0, elapsedMs / 60000);
+        if (minutes < 60)
+            return QStringLiteral("%1 min").arg(minutes);
+        return QStringLiteral("%1 h %2 min")
+            .arg(minutes / 60)
+            .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    }
     // A reconnect is pending and how many whole seconds are left.
     virtual bool reconnectPending() const { return false; }
     virtual int reconnectSecondsLeft() const { return 0; }

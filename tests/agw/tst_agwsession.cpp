@@ -163,6 +163,8 @@ void TestAgwSession::callsThroughDigipeatersAndChats()
 {
     RecordingSessionView view;
     auto s = session(view);
+    qint64 clockMs = 1000000;
+    s->setClock([&clockMs] { return clockMs; });
     s->callStation({"echo", {"g4dig", "G4DIG-2"}, 0});
     QVERIFY(shows(view.terminal, QStringLiteral("Connecting to ECHO via G4DIG,G4DIG-2 on port 1")));
     QTRY_VERIFY(s->isConnected());
@@ -175,6 +177,11 @@ void TestAgwSession::callsThroughDigipeatersAndChats()
     const AgwFrame data = sent('D').value(0);
     QCOMPARE(data.data, QByteArray("hello there\r"));
     QCOMPARE(data.pid, AgwFrame::TextPid);
+    // The status bar counts minutes with their unit, as for a node.
+    const QString host = QStringLiteral("%1:%2").arg(s->hostName()).arg(s->hostPort());
+    QCOMPARE(s->statusText(), host + "  ECHO connected for 0 min");
+    clockMs += (2 * 60 + 5) * 60 * 1000;
+    QCOMPARE(s->statusText(), host + "  ECHO connected for 2 h 05 min");
     s->Disconnect();
     QTRY_VERIFY(!s->isActive());
     QVERIFY(shows(view.terminal, QStringLiteral("*** Disconnected from ECHO")));
