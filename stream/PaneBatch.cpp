@@ -2,10 +2,10 @@
 
 #include "stream/PaneAppender.h"
 #include "stream/PaneFollow.h"
+#include "stream/PaneRepaint.h"
 #include "stream/ReadableColour.h"
 #include "stream/TextRun.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QHash>
 #include <QPalette>
@@ -72,6 +72,7 @@ PaneBatch::PaneBatch(QPlainTextEdit* pane)
     QTextOption option = document->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
     document->setDefaultTextOption(option);
+    PaneRepaint::attach(pane);
 }
 
 PaneBatch::~PaneBatch()
@@ -87,8 +88,6 @@ PaneBatch* PaneBatch::open(QPlainTextEdit* pane)
         batch = new PaneBatch(pane);
     if (!batch->isOpen) {
         batch->editCursor.beginEditBlock();
-        batch->openEnd = pane->document()->characterCount() - 1;
-        batch->openBlocks = pane->document()->blockCount();
         batch->isOpen = true;
         openBatches().append(batch);
         QTimer* timer = settleTimer();
@@ -165,31 +164,10 @@ void PaneBatch::settleNow()
             layout->endLayout();
         }
     }
-    reportFromTheCharacterBefore();
     follow->ownChange([this] {
         editCursor.endEditBlock();
         trim();
     });
-}
-
-void PaneBatch::reportFromTheCharacterBefore()
-{
-    // The pane's layout repaints only the paragraphs of a change that stays
-    // within one paragraph, or that adds one and reaches the last. A line
-    // ending in a CR leaves the last paragraph empty and outside the change,
-    // and then everything in view is repainted: the steady trickle of a
-    // quiet link paid for that at every frame. Touching the character
-    // before the batch (a format merged with nothing) makes the change reach
-    // from there to the end, so the pane repaints the new line and its
-    // neighbours and scrolls the rest. Screen readers hear the change as it
-    // is reported: with accessibility on it is left exact.
-    QTextDocument* document = pane->document();
-    if (openEnd <= 0 || document->blockCount() != openBlocks + 1 || QAccessible::isActive())
-        return;
-    QTextCursor before(document);
-    before.setPosition(openEnd - 1);
-    before.setPosition(openEnd, QTextCursor::KeepAnchor);
-    before.mergeCharFormat(QTextCharFormat());
 }
 
 void PaneBatch::trim()

@@ -51,8 +51,6 @@ private:
     explicit PaneBatch(QPlainTextEdit* pane);
     ~PaneBatch() override;
     void trim();
-    // Lets the pane repaint only what a batch of new lines changed.
-    void reportFromTheCharacterBefore();
 
     static constexpr int MaxFormats = 512;
     // Paragraphs at the end that keep their glyphs from layout to paint:
@@ -63,9 +61,6 @@ private:
     PaneFollow* follow;
     QTextCursor editCursor;
     bool isOpen = false;
-    // Where the document ended, and its paragraphs, when the batch opened.
-    int openEnd = 0;
-    int openBlocks = 0;
     QHash<quint32, QTextCharFormat> formats;
     quint32 formatsBackground = 0; // the background the formats were made for
 };

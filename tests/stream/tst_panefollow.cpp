@@ -280,6 +280,8 @@ void TestPaneFollow::aNewLineRepaintsOnlyTheEndOfTheView_data()
     QTest::newRow("a line") << QByteArray("\x1b\x22line 300 in its colour\r")
                             << "line 300 in its colour";
     QTest::newRow("a prompt without its line end") << QByteArray("SIM} ") << "SIM} ";
+    QTest::newRow("three lines settled at once")
+        << QByteArray("line 300\rline 301\r\x1b\x22line 302\r") << "line 302";
 }
 
 void TestPaneFollow::aNewLineRepaintsOnlyTheEndOfTheView()
