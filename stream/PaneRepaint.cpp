@@ -44,8 +44,9 @@ PaneRepaint::PaneRepaint(QPlainTextEdit* pane, QObject* control)
 void PaneRepaint::asked(const QRectF& rect)
 {
     if (insertedAt < 0) {
-        QMetaObject::invokeMethod(control, "updateRequest", Qt::DirectConnection,
-                                  Q_ARG(QRectF, rect));
+        if (control)
+            QMetaObject::invokeMethod(control, "updateRequest", Qt::DirectConnection,
+                                      Q_ARG(QRectF, rect));
         return;
     }
     const QTextBlock block = pane->document()->findBlock(insertedAt);

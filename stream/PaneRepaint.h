@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QPlainTextEdit;
 class QRectF;
@@ -25,7 +26,7 @@ private:
     void asked(const QRectF& rect);
 
     QPlainTextEdit* pane;
-    QObject* control;
+    QPointer<QObject> control; // goes before this object when the pane does
     // Where the edit being laid out inserted text, when it only inserted.
     int insertedAt = -1;
 };
