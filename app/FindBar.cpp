@@ -136,14 +136,17 @@ void FindBar::dismiss()
         target->setExtraSelections({});
     current = QTextCursor();
     currentMatch = -1;
+    // The focus goes back before the bar hides: hiding it with the focus
+    // inside would pass it to the next widget, a pane, which then counts as
+    // the pane used last.
+    if (returnFocus)
+        returnFocus->setFocus(Qt::OtherFocusReason);
     hide();
     // A pane that followed its end before the search follows it again.
     if (target && followedBefore)
         PaneFollow::of(target)->follow();
     followedBefore = false;
     emit shownChanged(false);
-    if (returnFocus)
-        returnFocus->setFocus(Qt::OtherFocusReason);
 }
 
 int FindBar::firstVisiblePosition() const

@@ -75,6 +75,7 @@ private slots:
     void escapeLeavesThePaneFollowingAsBefore_data();
     void escapeLeavesThePaneFollowingAsBefore();
     void theBarSearchesThePaneLastUsed();
+    void aSearchClosedWithEscapeOpensAgainOnItsPane();
     void newTextMovesNeitherViewNorMatch_data();
     void newTextMovesNeitherViewNorMatch();
 
@@ -281,6 +282,25 @@ void TestFindBar::theBarSearchesThePaneLastUsed()
     QTRY_VERIFY(view.inputLine()->hasFocus());
     QTest::keyClick(window.inputLineWidget(), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(view.findBar()->pane(), view.monitorPane());
+}
+
+void TestFindBar::aSearchClosedWithEscapeOpensAgainOnItsPane()
+{
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    view.terminalPane()->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(view.terminalPane()->hasFocus());
+    QTest::keyClick(view.terminalPane(), Qt::Key_F, Qt::ControlModifier);
+    FindBar* bar = view.findBar();
+    QCOMPARE(bar->pane(), view.terminalPane());
+    QTRY_VERIFY(FindText(bar)->hasFocus());
+    // Closing the bar hands the focus back without passing it to another
+    // pane on the way: the next search is in the same pane.
+    QTest::keyClick(FindText(bar), Qt::Key_Escape);
+    QTRY_VERIFY(view.inputLine()->hasFocus());
+    QTest::keyClick(window.inputLineWidget(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(bar->pane(), view.terminalPane());
 }
 
 void TestFindBar::newTextMovesNeitherViewNorMatch_data()
