@@ -733,10 +733,12 @@ void Ax25Session::reportMonitor(const TextRuns& runs)
 
 void Ax25Session::logRuns(SessionLog& log, const QString& name, const TextRuns& runs)
 {
-    // A caller's log lies with the callers of that host, as TCP callers' do.
-    const QString folder = inbound ? SessionLog::safeName(hostName()) + QStringLiteral("/") +
-                                         SessionLog::safeName(QString::fromUtf8(far.call))
-                                   : SessionLog::safeName(hostName());
+    // One folder per host entry and port, as a node's; a caller's log lies
+    // in a folder of its call under it, as TCP callers' do.
+    const QString host = SessionLog::hostFolder(hostName(), hostPort());
+    const QString folder =
+        inbound ? host + QStringLiteral("/") + SessionLog::safeName(QString::fromUtf8(far.call))
+                : host;
     const QString failed = log.addUnder(folder, name, runs, settings.KeepLogs != 0);
     if (!failed.isEmpty()) {
         TextRuns message;

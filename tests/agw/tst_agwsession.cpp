@@ -9,9 +9,13 @@
 
 #include "agw/AgwLink.h"
 #include "agw/Ax25Session.h"
+#include "session/SessionLog.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -22,6 +26,7 @@ class TestAgwSession : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init();
     void cleanup();
     void registersAndListsThePorts();
@@ -53,6 +58,9 @@ private:
     std::unique_ptr<Ax25Session> session(RecordingSessionView& view);
     QList<AgwFrame> sent(char kind) const;
     void useServer(quint16 port);
+    // The session log of a day, as a session with Keep Logs writes it under
+    // `folder` of the logs.
+    QString loggedUnder(const QString& folder) const;
 };
 
 namespace {
@@ -65,6 +73,7 @@ bool shows(const RenderedPane& pane, const QString& text)
 void TestAgwSession::init()
 {
     TestSettings::clear();
+    QDir(SessionLog::logsRoot()).removeRecursively();
     sim = std::make_unique<AgwSimServer>();
     sim->yappDir = farDir.path();
     sim->addStation("ECHO", AgwSimServer::Behaviour::Echo);
@@ -100,7 +109,14 @@ std::unique_ptr<Ax25Session> TestAgwSession::session(RecordingSessionView& view)
 {
     auto s = std::make_unique<Ax25Session>(*link, *settings, idleBell, 0);
     s->setView(&view);
+    s->setLogClock([] { return QDateTime(QDate(2026, 5, 1), QTime(9, 8, 7)); });
     return s;
+}
+
+QString TestAgwSession::loggedUnder(const QString& folder) const
+{
+    QFile file(SessionLog::logsRoot() + "/" + folder + "/2026-05-01-session.log");
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QList<AgwFrame> TestAgwSession::sent(char kind) const
@@ -161,6 +177,7 @@ void TestAgwSession::monitoringStaysOnWhileAnyoneWantsIt()
 
 void TestAgwSession::callsThroughDigipeatersAndChats()
 {
+    settings->KeepLogs = 1;
     RecordingSessionView view;
     auto s = session(view);
     qint64 clockMs = 1000000;
@@ -182,6 +199,10 @@ void TestAgwSession::callsThroughDigipeatersAndChats()
     QCOMPARE(s->statusText(), host + "  ECHO connected for 0 min");
     clockMs += (2 * 60 + 5) * 60 * 1000;
     QCOMPARE(s->statusText(), host + "  ECHO connected for 2 h 05 min");
+    // Its log lies with the host entry and its port, as a node's does: two
+    // AGWPE servers on one machine keep apart.
+    const QString hostFolder = QStringLiteral("127.0.0.1-%1").arg(sim->port());
+    QTRY_VERIFY(loggedUnder(hostFolder).contains(QLatin1String("echo: hello there")));
     s->Disconnect();
     QTRY_VERIFY(!s->isActive());
     QVERIFY(shows(view.terminal, QStringLiteral("*** Disconnected from ECHO")));
@@ -345,6 +366,7 @@ void TestAgwSession::incomingCallIsOffered()
     QVERIFY(sim->callClient("G9FAR-1", "G4XYZ-3", 0));
     QTRY_COMPARE(calls.size(), 1);
     const AgwFrame call = calls.at(0).at(0).value<AgwFrame>();
+    settings->KeepLogs = 1;
     RecordingSessionView view;
     auto s = session(view);
     s->takeCall(call);
@@ -355,6 +377,9 @@ void TestAgwSession::incomingCallIsOffered()
     QTRY_VERIFY(shows(view.terminal, QStringLiteral("hello from afar")));
     s->returnPressed("welcome");
     QTRY_VERIFY(shows(view.terminal, QStringLiteral("echo: welcome")));
+    // A caller's log: a folder of its call under the host entry's.
+    QVERIFY(loggedUnder(QStringLiteral("127.0.0.1-%1/G9FAR-1").arg(sim->port()))
+                .contains(QLatin1String("hello from afar")));
     sim->stationDisconnects("G9FAR-1", "G4XYZ-3");
     QTRY_VERIFY(!s->isActive());
 }
