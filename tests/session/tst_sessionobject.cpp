@@ -1,5 +1,6 @@
 #include "FakeNode.h"
 #include "RecordingSessionView.h"
+#include "TypingAcrossALine.h"
 #include "TestSettings.h"
 
 #include "monitor/MonitorFlags.h"
@@ -219,13 +220,8 @@ void TestSessionObject::typedLinesGoOutAndAreEchoed()
 
 void TestSessionObject::theEchoNeverCutsTheNodesLine()
 {
-    // The node is still sending a help line in its colour, then its prompt,
-    // when the operator types PORTS: the text is cut at every byte there.
-    const QByteArray text = "\x1b\x22how to take the next file you send\rSIM} ";
-    const int lineEnd = text.indexOf('\r') + 1;
-    const QString help = "FF0000FF:how to take the next file you send";
-    const QString echo = "FF000000:PORTS";
-    const QString prompt = "FF4000C0:SIM} ";
+    // The node's text is cut at every byte where the operator types PORTS.
+    using namespace TypingAcrossALine;
     for (int cut = 0; cut <= text.size(); ++cut) {
         RecordingSessionView shown;
         NodeSession typing(*settings, idleBell);
@@ -243,22 +239,14 @@ void TestSessionObject::theEchoNeverCutsTheNodesLine()
         // The line goes out at once, whatever its echo does.
         QVERIFY(node->waitForBytes(6));
         QCOMPARE(node->received, QByteArray("PORTS\r"));
-        const bool waits = cut > 0 && cut != lineEnd;
-        QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !waits);
+        QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !echoWaits(cut));
         clockMs += 100;
         typing.WriteToTerminalPane(text.constData() + cut, text.size() - cut);
         clockMs += NodeSession::LineQuietMs;
         typing.ownTextTick();
 
-        QStringList expected;
-        if (cut == 0)
-            expected = QStringList{echo, help, prompt};
-        else if (cut <= lineEnd)
-            expected = QStringList{help, echo, prompt};
-        else
-            expected = QStringList{help, prompt + " | " + echo, ""};
         QVERIFY2(
-            shown.terminal.lines() == expected,
+            shown.terminal.lines() == shownAfter(cut),
             qPrintable(
                 QStringLiteral("cut at %1: %2").arg(cut).arg(shown.terminal.lines().join(" / "))));
     }

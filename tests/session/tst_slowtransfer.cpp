@@ -2,6 +2,7 @@
 #include "RecordingSessionView.h"
 #include "SampleTextFile.h"
 #include "SteppedSegmentTimer.h"
+#include "TypingAcrossALine.h"
 #include "TestSettings.h"
 
 #include "monitor/MonitorFlags.h"
@@ -359,12 +360,8 @@ void TestSlowTransfer::typingAheadCutAtEveryPlace()
     // The node sends a help line in its colour, then its prompt; the link
     // stops at every byte of it in turn, and there the operator types PORTS.
     useSteppedLink();
-    const QByteArray text = "\x1b\x22how to take the next file you send\rSIM} ";
-    const int lineEnd = text.indexOf('\r') + 1;
-    const int promptSize = text.size() - lineEnd;
-    const QString help = "FF0000FF:how to take the next file you send";
-    const QString echo = "FF000000:PORTS";
-    const QString prompt = "FF4000C0:SIM} ";
+    using namespace TypingAcrossALine;
+    const int promptSize = text.size() - lineEnd();
     for (int cut = 0; cut <= text.size(); ++cut) {
         RecordingSessionView shown;
         qint64 clockMs = 1000000;
@@ -373,10 +370,10 @@ void TestSlowTransfer::typingAheadCutAtEveryPlace()
         node->send(text);
         QVERIFY(letThrough(cut));
         // What came through is in the session's pending line, or ended it.
-        const int pending = cut < lineEnd ? cut : cut - lineEnd;
+        const int pending = cut < lineEnd() ? cut : cut - lineEnd();
         QVERIFY2(WaitUntil([&] {
                      return typing->pendingLineBytes() == pending &&
-                            (cut != lineEnd || shown.terminal.lines().size() == 2);
+                            (cut != lineEnd() || shown.terminal.lines().size() == 2);
                  }),
                  qPrintable(QStringLiteral("cut at %1").arg(cut)));
         clockMs += 100;
@@ -384,8 +381,7 @@ void TestSlowTransfer::typingAheadCutAtEveryPlace()
         // The line goes out at once, whatever its echo does.
         QVERIFY(node->waitForBytes(6, 10000));
         QCOMPARE(node->received, QByteArray("PORTS\r"));
-        const bool waits = cut > 0 && cut != lineEnd;
-        QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !waits);
+        QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !echoWaits(cut));
         clockMs += 100;
         QVERIFY(letThrough(text.size() - cut));
         QVERIFY(WaitUntil([&] {
@@ -395,15 +391,8 @@ void TestSlowTransfer::typingAheadCutAtEveryPlace()
         clockMs += NodeSession::LineQuietMs;
         typing->ownTextTick();
 
-        QStringList expected;
-        if (cut == 0)
-            expected = QStringList{echo, help, prompt};
-        else if (cut <= lineEnd)
-            expected = QStringList{help, echo, prompt};
-        else
-            expected = QStringList{help, prompt + " | " + echo, ""};
         QVERIFY2(
-            shown.terminal.lines() == expected,
+            shown.terminal.lines() == shownAfter(cut),
             qPrintable(
                 QStringLiteral("cut at %1: %2").arg(cut).arg(shown.terminal.lines().join(" / "))));
     }
