@@ -447,8 +447,11 @@ void ListenSessions::endSession(QTcpSocket* socket)
 int ListenSessions::leftCount() const
 {
     int count = 0;
-    for (const CallersDialog::Caller& caller : callers())
-        count += caller.live ? 0 : 1;
+    for (const Ui_ListenSession* LUI : listenSessions)
+        count += LUI->left ? 1 : 0;
+    if (otherCallerList)
+        for (const CallersDialog::Caller& caller : otherCallerList())
+            count += caller.live ? 0 : 1;
     return count;
 }
 
