@@ -26,7 +26,7 @@ void PastedLinesBadge::refresh()
     if (count < 2) {
         hide();
         line->setTextMargins(0, 0, 0, 0);
-        line->setAccessibleDescription(QString());
+        describe(QString());
         return;
     }
     setText(tr("%1 lines").arg(count));
@@ -35,7 +35,19 @@ void PastedLinesBadge::refresh()
     show();
     // The text stops short of the badge.
     line->setTextMargins(0, 0, width() + Gap, 0);
-    line->setAccessibleDescription(text());
+    describe(text());
+}
+
+void PastedLinesBadge::describe(const QString& count)
+{
+    // The line's own description stays; the count follows it.
+    QString own = line->accessibleDescription();
+    if (!added.isEmpty() && own.endsWith(added))
+        own.chop(added.size());
+    added = count.isEmpty() ? QString()
+                            : own.isEmpty() ? count : QStringLiteral(" (%1)").arg(count);
+    if (line->accessibleDescription() != own + added)
+        line->setAccessibleDescription(own + added);
 }
 
 void PastedLinesBadge::place()

@@ -18,6 +18,9 @@ protected:
 private:
     void refresh();
     void place();
+    // Adds `count` to the line's accessible description, or takes it away.
+    void describe(const QString& count);
 
     QLineEdit* line;
+    QString added; // what describe() put after the line's own description
 };

@@ -623,10 +623,17 @@ void TestNodeSession::aPastedBlockShowsItsLinesAndSendsNoEmptyOne()
     auto* badge = line->findChild<QLabel*>(QStringLiteral("pastedLines"));
     QVERIFY(badge);
     QVERIFY(!badge->isVisible());
+    // A screen reader hears the count with the line's own description.
+    const QString described = line->accessibleDescription();
+    QVERIFY(!described.isEmpty());
+    QTest::keyClicks(line, QStringLiteral("P"));
+    QCOMPARE(line->accessibleDescription(), described);
+    line->clear();
     QApplication::clipboard()->setText(QStringLiteral("PORTS\nINFO\nUSERS\n"));
     QTest::mouseClick(line, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     QVERIFY(badge->isVisible());
     QCOMPARE(badge->text(), QStringLiteral("3 lines"));
+    QCOMPARE(line->accessibleDescription(), described + QStringLiteral(" (3 lines)"));
     // Inside the line, at its right end, clear of the text.
     QVERIFY(line->rect().contains(badge->geometry()));
     QVERIFY(line->textMargins().right() >= badge->width());
@@ -641,6 +648,7 @@ void TestNodeSession::aPastedBlockShowsItsLinesAndSendsNoEmptyOne()
     QVERIFY2(ink > 20, qPrintable(QString::number(ink)));
     QTest::keyClick(line, Qt::Key_Return);
     QVERIFY(!badge->isVisible());
+    QCOMPARE(line->accessibleDescription(), described);
     QTest::keyClicks(line, QStringLiteral("END"));
     QTest::keyClick(line, Qt::Key_Return);
     QVERIFY(node->waitForBytes(21));
