@@ -2,24 +2,14 @@
 
 #include "tools/slowlink/SegmentTimer.h"
 
-#include <QObject>
-#include <QTimer>
 #include <functional>
 
 // A segment timer a test turns by hand: the lane's next segment goes
 // through only when the test calls step(), so a test decides exactly where
-// the stream is cut and what happens in the cut. With `passAtOnce` it lets
-// each segment through on the next turn of the event loop instead.
+// the stream is cut and what happens in the cut.
 class SteppedSegmentTimer : public SegmentTimer {
 public:
-    explicit SteppedSegmentTimer(bool passAtOnce = false) : m_passAtOnce(passAtOnce) {}
-
-    void start(int, std::function<void()> due) override
-    {
-        m_due = std::move(due);
-        if (m_passAtOnce)
-            QTimer::singleShot(0, &m_context, [this] { step(); });
-    }
+    void start(int, std::function<void()> due) override { m_due = std::move(due); }
     void stop() override { m_due = nullptr; }
 
     // A segment is waiting to go through.
@@ -34,7 +24,5 @@ public:
     }
 
 private:
-    bool m_passAtOnce;
     std::function<void()> m_due;
-    QObject m_context; // dies with the timer, so a gone lane is never called
 };

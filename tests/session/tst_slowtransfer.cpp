@@ -1,6 +1,7 @@
 #include "FakeNode.h"
 #include "RecordingSessionView.h"
 #include "SampleTextFile.h"
+#include "../slowlink/InstantSegmentTimer.h"
 #include "SteppedSegmentTimer.h"
 #include "TypingAcrossALine.h"
 #include "TestSettings.h"
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<NodeSession> session;
     RecordingSessionView view;
     SteppedSegmentTimer* down = nullptr; // the stepped link's lane from the node
+    QList<int> upDelays;                 // its lane to the node passes at once
     QTemporaryDir dir;
     QSet<qint64> seen;
     QString status;
@@ -317,12 +319,14 @@ void TestSlowTransfer::useSteppedLink()
     options.targetPort = node->port();
     options.minSegment = 1;
     options.maxSegment = 1;
-    link = std::make_unique<SlowLinkServer>(options, [this](SlowLinkDirection direction) {
-        auto timer = std::make_unique<SteppedSegmentTimer>(direction == SlowLinkDirection::Up);
-        if (direction == SlowLinkDirection::Down)
+    link = std::make_unique<SlowLinkServer>(
+        options, [this](SlowLinkDirection direction) -> std::unique_ptr<SegmentTimer> {
+            if (direction == SlowLinkDirection::Up)
+                return std::make_unique<InstantSegmentTimer>(&upDelays);
+            auto timer = std::make_unique<SteppedSegmentTimer>();
             down = timer.get();
-        return timer;
-    });
+            return timer;
+        });
     QString error;
     QVERIFY2(link->listen(&error), qPrintable(error));
     settings->HostTable[0].Port = link->port();
