@@ -11,7 +11,11 @@ class QWidget;
 // answering the next modal dialog or popup menu that opens.
 QAction* FindAction(QWidget* window, const QString& text);
 QMenu* FindMenu(QWidget* window, const QString& title);
-// Runs `step` on the next popup menu or modal dialog that opens.
+// Runs `step` on the next popup menu or modal dialog that opens in the
+// running test function; the test fails when the menu or dialog is still open
+// after the step. A helper the test never needed expires with its test.
 void WhenModalOpens(std::function<void(QWidget*)> step);
 // Answers the next message box with Close; its text goes to `text`.
 void CloseNextBox(QString* text);
+// In a step: chooses `path` in a file dialog and accepts it.
+void ChooseInFileDialog(QWidget* modal, const QString& path);

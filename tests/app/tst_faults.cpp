@@ -216,6 +216,8 @@ void TestFaults::unwritableSettingsFile()
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
+    // Removed however the test ends: the next test writes its settings there.
+    const auto unblock = qScopeGuard([&folder] { QFile::remove(folder); });
     Morvane window;
     QAction* bells = nullptr;
     for (QAction* action : window.findChildren<QAction*>())
@@ -227,7 +229,6 @@ void TestFaults::unwritableSettingsFile()
     QCOMPARE(shown.count(QStringLiteral("Settings could not be saved to")), 1);
     QVERIFY(shown.contains(TestSettings::path()));
     QCOMPARE(window.settingsStore().Bells, 1); // the value in memory is kept
-    QFile::remove(folder);
 }
 
 void TestFaults::receiveDirectoryThatTakesNoFile_data()

@@ -192,10 +192,7 @@ void TestMacros::aFileFieldSendsTheFileByYapp()
     TestSettings::setValue("Macros/Default/F5/Text", "Sending\n%file\nthen this");
     start();
     WhenModalOpens([path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        QVERIFY(dialog);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(modal, path);
     });
     QTest::keyClick(window->inputLineWidget(), Qt::Key_F5);
     const QByteArray before = QByteArray("Sending\r") + MonitorOff + "\x05\x01";

@@ -175,8 +175,7 @@ void TestMainWindow::sendFileOpensInTheLastFolderUsedElseHome()
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         opened = dialog->directory().absolutePath();
-        dialog->selectFile(file.fileName());
-        QMetaObject::invokeMethod(dialog, "accept");
+        ChooseInFileDialog(dialog, file.fileName());
     });
     QVERIFY(QMetaObject::invokeMethod(&window, "doYAPPSend"));
     QCOMPARE(opened, QDir::homePath());

@@ -198,8 +198,7 @@ void TestPaneTools::saveAsFromTheEditMenu()
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, path);
     });
     QAction* save = FindAction(window.get(), "Save Pane As...");
     QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));

@@ -216,8 +216,7 @@ void TestYappWindow::sendThreeHundredBytes()
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, path);
     });
     FindAction(window.get(), "Send File")->trigger();
     // Monitoring off before the dialog, the send request after it.
@@ -259,9 +258,7 @@ void TestYappWindow::fileNotFoundSwitchesMonitoringBackOn()
     connectWindow();
     const QString missing = receiveDir->filePath("no-such-file.txt");
     WhenModalOpens([missing](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        dialog->selectFile(missing);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(modal, missing);
     });
     FindAction(window.get(), "Send File")->trigger();
     QVERIFY(node->waitForBytes(MonitorOff.size() + MonitorOn.size()));
@@ -286,9 +283,7 @@ void TestYappWindow::pathTooLongSwitchesMonitoringBackOn()
         file.write("x");
     }
     WhenModalOpens([tooLong](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        dialog->selectFile(tooLong);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(modal, tooLong);
     });
     FindAction(window.get(), "Send File")->trigger();
     QVERIFY(node->waitForBytes(MonitorOff.size() + MonitorOn.size()));

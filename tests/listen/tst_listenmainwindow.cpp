@@ -2,6 +2,7 @@
 // shows in the terminal pane, closing the main window ends the inbound
 // sessions with it (asking first while anything is connected), and the node
 // connection probes for a vanished node as inbound ones do.
+#include "DialogExpectation.h"
 #include "MessageBoxCloser.h"
 #include "SocketOption.h"
 #include "TestSettings.h"
@@ -55,7 +56,9 @@ struct Answer {
 // Answers the message box the next close() opens with `button`.
 void answerCloseQuestion(Answer* answer, QMessageBox::StandardButton button)
 {
-    QTimer::singleShot(0, [answer, button] {
+    const DialogExpectation::Id expecting = DialogExpectation::begin();
+    QTimer::singleShot(0, [answer, button, expecting] {
+        DialogExpectation::end(expecting);
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;

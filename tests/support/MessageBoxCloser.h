@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialogExpectation.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,8 @@
 class QTimer;
 
 // Watches for modal dialogs while a test runs and closes each one, keeping the
-// text of every message box it closed. A test never hangs on a box.
+// text of every message box it closed. A test never hangs on a box. While it
+// lives, boxes are expected: the guard against unexpected ones stands aside.
 class MessageBoxCloser : public QObject {
 public:
     explicit MessageBoxCloser(QObject* parent = nullptr);
@@ -16,5 +19,6 @@ public:
 
 private:
     void poll();
+    ExpectingDialog expecting;
     QTimer* timer;
 };
