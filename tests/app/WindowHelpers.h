@@ -17,5 +17,5 @@ QMenu* FindMenu(QWidget* window, const QString& title);
 void WhenModalOpens(std::function<void(QWidget*)> step);
 // Answers the next message box with Close; its text goes to `text`.
 void CloseNextBox(QString* text);
-// In a step: chooses `path` in a file dialog and accepts it.
+// In a step: chooses the file or folder `path` in a file dialog and accepts it.
 void ChooseInFileDialog(QWidget* modal, const QString& path);

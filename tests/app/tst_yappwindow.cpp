@@ -314,8 +314,7 @@ void TestYappWindow::setReceiveDirectory()
     WhenModalOpens([&chosen](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
-        dialog->selectFile(chosen.path());
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, chosen.path());
     });
     FindAction(window.get(), "Set Receive Directory")->trigger();
     QCOMPARE(window->settingsStore().YAPPPath, chosen.path().toUtf8());
@@ -324,9 +323,7 @@ void TestYappWindow::setReceiveDirectory()
     // Accepting the same directory again still saves.
     TestSettings::clear();
     WhenModalOpens([&chosen](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        dialog->selectFile(chosen.path());
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(modal, chosen.path());
     });
     FindAction(window.get(), "Set Receive Directory")->trigger();
     QCOMPARE(TestSettings::value("YAPPPath").toString(), chosen.path());
