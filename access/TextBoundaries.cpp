@@ -47,6 +47,12 @@ TextBoundaries::Piece TextBoundaries::piece(const QString& text, int offset, int
         offset = caret;
     if (offset < 0 || offset > length || length == 0)
         return {};
+    // An offset between the two halves of a surrogate pair (an emoji, a rare
+    // CJK character) stands for the character they make: even where there is
+    // no piece, the empty answer is not left inside it.
+    if (offset > 0 && offset < length && text.at(offset).isLowSurrogate() &&
+        text.at(offset - 1).isHighSurrogate())
+        --offset;
     const QVector<int> starts = startsOf(text, type);
     // The piece holding `offset`; at the end of the text, the last one.
     int at = 0;
