@@ -88,6 +88,11 @@ void AgwLink::close()
     socket->abort();
 }
 
+bool AgwLink::reconnectPending() const
+{
+    return reconnectTimer->isActive();
+}
+
 void AgwLink::connected()
 {
     linkState = State::Up;

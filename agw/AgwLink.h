@@ -85,6 +85,9 @@ public:
     // The wait before reconnecting, in ms, from ReconnectBackoff's seconds;
     // tests shorten it.
     void setReconnectScale(int msPerSecond) { reconnectMsPerSecond = msPerSecond; }
+    // Whether a reconnect waits for its time: after the server went away
+    // unasked, never after close().
+    bool reconnectPending() const;
 
 signals:
     void stateChanged();

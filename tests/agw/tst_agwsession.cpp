@@ -1,13 +1,15 @@
 // AX.25 sessions over an AGWPE link, against the simulator: registration,
 // ports, monitoring kept on while anyone wants it, calls with digipeaters,
 // lines both ways in frames of at most PACLEN, disconnects, a call nobody
-// answers, the link's end, YAPP both ways and incoming calls.
+// answers, the link's end, YAPP both ways and incoming calls, reconnects
+// that follow who ended the link, and the "Only Monitor UI Frames" switch.
 
 #include "../session/RecordingSessionView.h"
 #include "AgwSimServer.h"
 #include "TestSettings.h"
 
 #include "agw/AgwLink.h"
+#include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
 #include "session/SessionLog.h"
 #include "settings/SettingsStore.h"
@@ -43,6 +45,10 @@ private slots:
     void incomingCallIsOffered();
     void hugeFrameClosesTheLink();
     void linkReconnectsWhenTheHostSaysSo();
+    void reconnectFollowsWhoEndedTheLink_data();
+    void reconnectFollowsWhoEndedTheLink();
+    void onlyUiFramesShowsUiFramesAlone_data();
+    void onlyUiFramesShowsUiFramesAlone();
     void portListTrustsItsCount_data();
     void portListTrustsItsCount();
     void unprotoLinesGoAsUiFramesAndTheChannelAnswers();
@@ -428,6 +434,107 @@ void TestAgwSession::linkReconnectsWhenTheHostSaysSo()
     link->close();
     QVERIFY(!link->isUp());
     QCOMPARE(link->state(), AgwLink::State::Down);
+}
+
+void TestAgwSession::reconnectFollowsWhoEndedTheLink_data()
+{
+    QTest::addColumn<bool>("reconnectSet"); // the host entry's "Reconnect automatically"
+    QTest::addColumn<bool>("serverGoes");   // the server closes the connection unasked
+    QTest::addColumn<bool>("operatorCloses");
+    QTest::addColumn<bool>("reconnects");
+    QTest::newRow("the server went away unasked: the link is made again")
+        << true << true << false << true;
+    QTest::newRow("the operator left the server: the link stays closed")
+        << true << false << true << false;
+    QTest::newRow("the operator closed it while the next attempt waited: it stays closed")
+        << true << true << true << false;
+    QTest::newRow("without Reconnect automatically the server's going is final")
+        << false << true << false << false;
+}
+
+void TestAgwSession::reconnectFollowsWhoEndedTheLink()
+{
+    QFETCH(bool, reconnectSet);
+    QFETCH(bool, serverGoes);
+    QFETCH(bool, operatorCloses);
+    QFETCH(bool, reconnects);
+    // The link as the host table makes it, with the entry's switch.
+    settings->HostReconnect[0] = reconnectSet;
+    AgwStations stations(*settings, idleBell);
+    AgwLink& carrier = stations.link(0);
+    QCOMPARE(carrier.server().reconnect, reconnectSet);
+    // The first attempt waits FirstSeconds (2 s): 100 ms here.
+    carrier.setReconnectScale(50);
+    carrier.open();
+    QTRY_VERIFY(carrier.isRegistered());
+    QCOMPARE(sent('R').size(), 1);
+
+    const quint16 port = sim->port();
+    if (serverGoes) {
+        sim.reset();
+        QTRY_COMPARE(carrier.state(), AgwLink::State::Down);
+        QVERIFY(carrier.endReason().contains(QLatin1String("closed the connection")));
+    }
+    if (operatorCloses) {
+        carrier.close();
+        QCOMPARE(carrier.state(), AgwLink::State::Down);
+    }
+    // The server is there to be reached again either way.
+    if (!sim) {
+        sim = std::make_unique<AgwSimServer>();
+        QCOMPARE(sim->listen(port), port);
+    }
+    if (reconnects) {
+        QTRY_VERIFY(carrier.isRegistered());
+        QCOMPARE(sent('R').size(), 1);
+        QCOMPARE(sent('X').value(0).from, QByteArray("G4XYZ-3"));
+        return;
+    }
+    // Nothing waits to connect again, and nothing was tried.
+    QVERIFY(!carrier.reconnectPending());
+    QCOMPARE(carrier.state(), AgwLink::State::Down);
+    QVERIFY(!carrier.isRegistered());
+    QCOMPARE(sent('R').size(), serverGoes ? 0 : 1);
+    QTRY_COMPARE(sim->clientCount(), 0);
+}
+
+void TestAgwSession::onlyUiFramesShowsUiFramesAlone_data()
+{
+    QTest::addColumn<bool>("uiOnly");
+    QTest::addColumn<bool>("othersShown"); // the I and S frames, heard and own
+    QTest::newRow("switch off: every frame heard shows") << false << true;
+    QTest::newRow("Only Monitor UI Frames: the UI frames alone") << true << false;
+}
+
+void TestAgwSession::onlyUiFramesShowsUiFramesAlone()
+{
+    QFETCH(bool, uiOnly);
+    QFETCH(bool, othersShown);
+    RecordingSessionView watcher, caller;
+    auto watching = session(watcher);
+    watching->monitorFlags().MonitorUIOnly = uiOnly ? 1 : 0;
+    watching->monitorFlagsChanged();
+    watching->showMonitor(true);
+    auto s = session(caller);
+    // The call brings an S frame (the UA), the line an own I frame and the
+    // echo's I frame.
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    s->returnPressed("hello");
+    QTRY_VERIFY(shows(caller.terminal, QStringLiteral("echo: hello")));
+    sim->stationUnproto("G8PQR", "CQ", "a UI frame\r");
+    // It comes after the others on the same stream: they have arrived too.
+    QTRY_VERIFY(shows(watcher.monitor, QStringLiteral("1:Fm G8PQR To CQ <UI pid=F0 Len=11")));
+    QVERIFY(shows(watcher.monitor, QStringLiteral("a UI frame")));
+    const QString shown = watcher.monitor.lines().join(QLatin1Char('\n'));
+    QVERIFY2(shows(watcher.monitor, QStringLiteral("1:Fm ECHO To G4XYZ-3 <UA")) == othersShown,
+             qPrintable(shown));
+    QVERIFY2(shows(watcher.monitor, QStringLiteral("1:Fm ECHO To G4XYZ-3 <I")) == othersShown,
+             qPrintable(shown));
+    QVERIFY2(shows(watcher.monitor, QStringLiteral("echo: hello")) == othersShown,
+             qPrintable(shown));
+    QVERIFY2(shows(watcher.monitor, QStringLiteral("1:Fm G4XYZ-3 To ECHO <I")) == othersShown,
+             qPrintable(shown));
 }
 
 void TestAgwSession::portListTrustsItsCount_data()
