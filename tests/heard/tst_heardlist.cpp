@@ -62,6 +62,14 @@ void TestHeardList::aStationIsCountedAndUpdated()
     QCOMPARE(list.data(list.index(0, HeardList::LastHeard)).toString(),
              QStringLiteral("2026-12-21 09:01:30"));
     QCOMPARE(list.data(list.index(0, HeardList::Direct)).toString(), QStringLiteral("yes"));
+    // Heard direct first, then through a digipeater: still heard direct, and
+    // the path is the one it came through.
+    const HeardList::Station& other = list.stations().at(1);
+    QVERIFY(other.direct);
+    list.record(frame("G4ABC", 2, {"G8DIG"}, false));
+    QCOMPARE(list.stations().at(1).frames, 2);
+    QVERIFY(list.stations().at(1).direct);
+    QCOMPARE(list.stations().at(1).via, QStringList{"G8DIG"});
 }
 
 void TestHeardList::ownFramesAreNotHeard()
