@@ -26,7 +26,7 @@ QByteArray loginField(const QByteArray& text)
 } // namespace
 
 AgwLink::AgwLink(QObject* parent)
-    : QObject(parent), socket(new QTcpSocket(this)), answerTimer(new QTimer(this)),
+    : Ax25Carrier(parent), socket(new QTcpSocket(this)), answerTimer(new QTimer(this)),
       reconnectTimer(new QTimer(this))
 {
     answerTimer->setSingleShot(true);

@@ -2,6 +2,7 @@
 
 #include "agw/AgwFrame.h"
 #include "agw/AgwFrameReader.h"
+#include "agw/Ax25Carrier.h"
 #include "session/ReconnectBackoff.h"
 
 #include <QAbstractSocket>
@@ -20,7 +21,7 @@ class QTimer;
 // anyone wants it, and hands each connected-mode frame to the AgwPeer of its
 // two calls. Monitor frames and incoming calls go out as signals; so does
 // every frame, for whoever watches the channel. No widgets.
-class AgwLink : public QObject {
+class AgwLink : public Ax25Carrier {
     Q_OBJECT
 
 public:
@@ -32,52 +33,41 @@ public:
         QByteArray password;    // empty: no login
         bool reconnect = false; // connect again by itself after the link ends
     };
-    enum class State { Down, Connecting, Up };
-
     explicit AgwLink(QObject* parent = nullptr);
     ~AgwLink() override;
 
     // Where to connect; takes effect at the next open().
     void setServer(const Server& server);
     const Server& server() const { return where; }
-    // Connects unless connected or connecting.
-    void open();
-    // Ends the connection (and a pending reconnect); every peer is told.
-    void close();
-    State state() const { return linkState; }
-    bool isUp() const { return linkState == State::Up; }
-    // X answered 1 for the operator's call.
-    bool isRegistered() const { return registered; }
-    // The radio ports as G named them, in order.
-    QStringList ports() const { return portNames; }
-    // Why the last connection ended, or failed; empty while none did.
-    QString endReason() const { return lastReason; }
-
-    // Monitoring is on while at least one wants it: each true is matched by
-    // one false.
-    void wantMonitor(bool on);
-    int monitorWanted() const { return monitorCount; }
-
-    // Frames to the server; nothing while the link is down. Returns whether
-    // it was written.
-    bool send(const AgwFrame& frame);
-    // A UI frame from `from` to `to` on radio `port`, through up to 7
-    // digipeaters (M without them, V with them).
+    // Ax25Carrier. open() connects to the server; the call is registered
+    // when X answers 1; the ports are those G named.
+    void open() override;
+    void close() override;
+    State state() const override { return linkState; }
+    bool isRegistered() const override { return registered; }
+    QStringList ports() const override { return portNames; }
+    QString endReason() const override { return lastReason; }
+    bool reconnectPending() const override;
+    void wantMonitor(bool on) override;
+    int monitorWanted() const override { return monitorCount; }
+    // Any frame to the server; nothing while the link is down. Returns
+    // whether it was written.
+    bool send(const AgwFrame& frame) override;
+    // M without digipeaters, V with them.
     bool sendUnproto(int port, const QByteArray& from, const QByteArray& to,
-                     const QList<QByteArray>& via, const QByteArray& text, quint8 pid);
-    // Connect (C, or v through digipeaters) and disconnect (d) requests.
+                     const QList<QByteArray>& via, const QByteArray& text, quint8 pid) override;
+    // C, or v through digipeaters.
     bool sendConnect(int port, const QByteArray& from, const QByteArray& to,
-                     const QList<QByteArray>& via);
+                     const QList<QByteArray>& via) override;
     // The radio ports of a G answer's text "N;first;second;": the count is
     // trusted, entries past it are not ports, missing ones are named "Port n".
     static QStringList portList(const QByteArray& text);
     // The digipeater list as V and v frames carry it.
     static QByteArray viaField(const QList<QByteArray>& via);
 
-    // Connected-mode links carried here. Not owned; detach before deleting.
-    void attach(AgwPeer* peer);
-    void detach(AgwPeer* peer);
-    bool hasPeer(const QByteArray& ownCall, const QByteArray& remoteCall) const;
+    void attach(AgwPeer* peer) override;
+    void detach(AgwPeer* peer) override;
+    bool hasPeer(const QByteArray& ownCall, const QByteArray& remoteCall) const override;
 
     // Time before an open connection that answers nothing is given up.
     void setAnswerTimeout(int milliseconds);
@@ -85,24 +75,10 @@ public:
     // The wait before reconnecting, in ms, from ReconnectBackoff's seconds;
     // tests shorten it.
     void setReconnectScale(int msPerSecond) { reconnectMsPerSecond = msPerSecond; }
-    // Whether a reconnect waits for its time: after the server went away
-    // unasked, never after close().
-    bool reconnectPending() const;
 
 signals:
-    void stateChanged();
-    void portsChanged();
-    // X answered: registered or not, with the message to show when not.
-    void registration(bool ok, const QString& message);
-    // A U, I, S or T frame while monitoring.
-    void monitorFrame(const AgwFrame& frame);
-    // A station connected to the operator's call: the C frame, CallFrom
-    // being the caller. No peer has the pair yet.
-    void incomingCall(const AgwFrame& frame);
     // Every frame received, before it is handled.
     void frameReceived(const AgwFrame& frame);
-    // The connection ended or failed, with a message for the operator.
-    void linkEnded(const QString& reason);
 
 private:
     void connected();

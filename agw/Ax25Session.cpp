@@ -1,7 +1,7 @@
 #include "agw/Ax25Session.h"
 
 #include "agw/AgwFrame.h"
-#include "agw/AgwLink.h"
+#include "agw/Ax25Carrier.h"
 #include "session/EnterTypedLine.h"
 #include "session/TransferWatch.h"
 #include "session/TypedLines.h"
@@ -24,7 +24,7 @@ constexpr char SentCode = 0x12;     // red: this station's own transmissions
 
 } // namespace
 
-Ax25Session::Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleBell, int host,
+Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& idleBell, int host,
                          QObject* parent)
     : Session(parent), link(link), settings(settings), idleBell(idleBell),
       hostIndex(qBound(0, host, HostLimits::HostCount - 1)),
@@ -69,19 +69,19 @@ Ax25Session::Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleB
     pollTimer->setSingleShot(true);
     pollTimer->setInterval(PollMs);
     connect(pollTimer, &QTimer::timeout, this, &Ax25Session::askOutstanding);
-    connect(&link, &AgwLink::stateChanged, this, [this] {
+    connect(&link, &Ax25Carrier::stateChanged, this, [this] {
         if (this->link.isRegistered())
             linkUp();
         view->stateChanged();
     });
-    connect(&link, &AgwLink::registration, this, [this](bool ok, const QString& message) {
+    connect(&link, &Ax25Carrier::registration, this, [this](bool ok, const QString& message) {
         if (!ok && (callWhenUp || state != State::Idle)) {
             callWhenUp = false;
             ended(QStringLiteral("*** %1\r").arg(message), message);
         }
     });
-    connect(&link, &AgwLink::portsChanged, this, &Ax25Session::refreshPorts);
-    connect(&link, &AgwLink::linkEnded, this, [this](const QString& reason) {
+    connect(&link, &Ax25Carrier::portsChanged, this, &Ax25Session::refreshPorts);
+    connect(&link, &Ax25Carrier::linkEnded, this, [this](const QString& reason) {
         // A tab with no station still says why its monitor went quiet.
         if (state == State::Idle && monitorOn)
             showLocalLine(QStringLiteral("*** %1\r").arg(reason), Red);
@@ -177,9 +177,9 @@ void Ax25Session::showMonitor(bool on)
         return;
     monitorOn = on;
     if (on)
-        connect(&link, &AgwLink::monitorFrame, this, &Ax25Session::monitorFrame);
+        connect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::monitorFrame);
     else
-        disconnect(&link, &AgwLink::monitorFrame, this, &Ax25Session::monitorFrame);
+        disconnect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::monitorFrame);
     link.wantMonitor(on);
 }
 
@@ -240,7 +240,7 @@ void Ax25Session::startUnproto(const Station& destination)
 {
     callStationSetup(destination);
     unproto = true;
-    connect(&link, &AgwLink::monitorFrame, this, &Ax25Session::unprotoHeard);
+    connect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::unprotoHeard);
     // UI frames are heard only while the server monitors.
     link.wantMonitor(true);
     showLocalLine(
@@ -357,7 +357,7 @@ void Ax25Session::ended(const QString& line, const QString& reason)
     state = State::Idle;
     if (unproto) {
         unproto = false;
-        disconnect(&link, &AgwLink::monitorFrame, this, &Ax25Session::unprotoHeard);
+        disconnect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::unprotoHeard);
         link.wantMonitor(false);
     }
     watch->endWithLink(reason.toUtf8());

@@ -12,7 +12,7 @@
 #include <deque>
 #include <functional>
 
-class AgwLink;
+class Ax25Carrier;
 class IdleBell;
 class QTimer;
 class SettingsStore;
@@ -39,7 +39,7 @@ public:
     static constexpr int PollMs = 300; // asks again what is in flight
 
     // `link` carries it; none is owned, all outlive the session.
-    Ax25Session(AgwLink& link, SettingsStore& settings, IdleBell& idleBell, int host,
+    Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& idleBell, int host,
                 QObject* parent = nullptr);
     ~Ax25Session() override;
 
@@ -60,7 +60,7 @@ public:
     // Monitor frames go to this session's monitor pane.
     void showMonitor(bool on);
     const Station& station() const { return far; }
-    AgwLink& agwLink() { return link; }
+    Ax25Carrier& carrier() { return link; }
     // "G4ABC-7 via G4DIG on port 1".
     QString stationText() const;
     bool isConnecting() const { return state == State::Connecting; }
@@ -151,7 +151,7 @@ private:
     QByteArray yappPath() const override;
     int sendRoom() const override;
 
-    AgwLink& link;
+    Ax25Carrier& link;
     SettingsStore& settings;
     IdleBell& idleBell;
     int hostIndex;

@@ -1,7 +1,7 @@
 #include "agw/HostBeacon.h"
 
 #include "agw/AgwFrame.h"
-#include "agw/AgwLink.h"
+#include "agw/Ax25Carrier.h"
 #include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 
@@ -9,14 +9,14 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-HostBeacon::HostBeacon(AgwLink& link, SettingsStore& settings, int host, QObject* parent)
+HostBeacon::HostBeacon(Ax25Carrier& link, SettingsStore& settings, int host, QObject* parent)
     : QObject(parent), link(link), settings(settings), hostIndex(host),
       msClock([] { return QDateTime::currentMSecsSinceEpoch(); }), timer(new QTimer(this))
 {
     timer->setInterval(CheckMs);
     connect(timer, &QTimer::timeout, this, &HostBeacon::check);
-    connect(&link, &AgwLink::stateChanged, this, &HostBeacon::linkChanged);
-    connect(&link, &AgwLink::registration, this, [this](bool, const QString&) { linkChanged(); });
+    connect(&link, &Ax25Carrier::stateChanged, this, &HostBeacon::linkChanged);
+    connect(&link, &Ax25Carrier::registration, this, [this](bool, const QString&) { linkChanged(); });
     settingsChanged();
 }
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <functional>
 
-class AgwLink;
+class Ax25Carrier;
 class QTimer;
 class SettingsStore;
 
@@ -18,7 +18,7 @@ class HostBeacon : public QObject {
 
 public:
     // None is owned; all outlive the beacon.
-    HostBeacon(AgwLink& link, SettingsStore& settings, int host, QObject* parent = nullptr);
+    HostBeacon(Ax25Carrier& link, SettingsStore& settings, int host, QObject* parent = nullptr);
 
     // Milliseconds of a steady clock; tests move it and call check().
     void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
@@ -34,7 +34,7 @@ public:
 private:
     void linkChanged();
 
-    AgwLink& link;
+    Ax25Carrier& link;
     SettingsStore& settings;
     int hostIndex;
     BeaconSchedule schedule;
