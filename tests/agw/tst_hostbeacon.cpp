@@ -1,7 +1,7 @@
 // A host's beacon against the AGWPE simulator, on a clock the test moves:
 // out when the link comes up, then every interval, never while the link is
-// down nor more often than the interval, and never with a call the dialog
-// would refuse.
+// down nor more often than the interval, never with a call the dialog
+// would refuse, nor before the server took the operator's call.
 
 #include "AgwSimServer.h"
 #include "TestSettings.h"
@@ -23,7 +23,8 @@ private slots:
     void cleanup();
     void goesOutAtLinkUpThenEveryInterval();
     void neverWhileDownNorTooOften();
-    void aBadDestinationNeverGoesOnTheAir();
+    void aBeaconThatMayNotGoOutNeverGoesOnTheAir_data();
+    void aBeaconThatMayNotGoOutNeverGoesOnTheAir();
 
 private:
     QList<AgwFrame> beacons() const;
@@ -128,15 +129,38 @@ void TestHostBeacon::neverWhileDownNorTooOften()
     QCOMPARE(beacon.sentCount(), 2);
 }
 
-void TestHostBeacon::aBadDestinationNeverGoesOnTheAir()
+void TestHostBeacon::aBeaconThatMayNotGoOutNeverGoesOnTheAir_data()
 {
-    settings->HostBeacons[0].to = QStringLiteral("NOT A CALL");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<bool>("callRefused");
+    QTest::newRow("a destination that is no call") << "NOT A CALL" << "G4DIG" << false;
+    QTest::newRow("eight digipeaters, one more than a frame takes")
+        << "ID" << "D1,D2,D3,D4,D5,D6,D7,D8" << false;
+    QTest::newRow("a digipeater that is no call") << "ID" << "G4DIG,TOO-LONG-CALL" << false;
+    QTest::newRow("the server refused the operator's call") << "ID" << "G4DIG" << true;
+}
+
+void TestHostBeacon::aBeaconThatMayNotGoOutNeverGoesOnTheAir()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, via);
+    QFETCH(bool, callRefused);
+    settings->HostBeacons[0].to = to;
+    settings->HostBeacons[0].via = via;
+    if (callRefused)
+        sim->refusedCalls << "G4XYZ-3";
+    QSignalSpy answered(&stations->link(0), &AgwLink::registration);
     HostBeacon& beacon = beaconUp();
-    QTRY_VERIFY(stations->link(0).isRegistered());
+    QVERIFY(answered.wait());
+    QCOMPARE(answered.first().first().toBool(), !callRefused);
     beacon.check();
     QCOMPARE(beacon.sentCount(), 0);
-    // The time counted all the same: the next try waits the interval.
-    QCOMPARE(beacon.nextAtMs(), now + 10 * 60000);
+    QVERIFY(beacons().isEmpty());
+    if (!callRefused) {
+        // The time counted all the same: the next try waits the interval.
+        QCOMPARE(beacon.nextAtMs(), now + 10 * 60000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHostBeacon)
