@@ -13,7 +13,7 @@ if [ $# -lt 1 ]; then
 fi
 dir=$1
 seconds=${2:-30}
-targets="fuzz_agwframes fuzz_demux fuzz_linedecoder fuzz_portlist fuzz_yapp_receive fuzz_yapp_send fuzz_hostparams fuzz_monitorfield"
+targets="fuzz_agwframes fuzz_kissframes fuzz_demux fuzz_linedecoder fuzz_portlist fuzz_yapp_receive fuzz_yapp_send fuzz_hostparams fuzz_monitorfield"
 
 "$top/scripts/install-deps.sh"
 if [ ! -f "$dir/build.ninja" ]; then
@@ -38,7 +38,7 @@ fuzz_one() {
   work="$run/$t"
   # Streams long enough for several full reads; single values stay short.
   case $t in
-    fuzz_agwframes | fuzz_demux | fuzz_linedecoder | fuzz_yapp_*) maxlen=12288 ;;
+    fuzz_agwframes | fuzz_kissframes | fuzz_demux | fuzz_linedecoder | fuzz_yapp_*) maxlen=12288 ;;
     *) maxlen=4096 ;;
   esac
   mkdir -p "$work/corpus"

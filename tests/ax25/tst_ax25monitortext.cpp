@@ -1,0 +1,255 @@
+#include "ax25/Ax25MonitorText.h"
+#include "heard/MonitorHeaderParser.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Ax25Frame)
+
+namespace {
+
+using Kind = Ax25Frame::Kind;
+using Role = Ax25Frame::Role;
+
+Ax25Address address(const char* text, bool bit = false)
+{
+    Ax25Address a = *Ax25Address::fromText(text);
+    a.commandOrRepeated = bit;
+    return a;
+}
+
+// N0CALL-1 to N0CALL-2, the calls of the Direwolf frames these forms were
+// taken from.
+Ax25Frame frame(Kind kind, Role role, bool pf, int ns = 0, int nr = 0,
+                const QByteArray& info = QByteArray(), quint8 pid = Ax25Frame::PidNoLayer3)
+{
+    Ax25Frame f;
+    f.destination = address("N0CALL-2");
+    f.source = address("N0CALL-1");
+    f.setRole(role);
+    f.kind = kind;
+    f.pollFinal = pf;
+    f.ns = ns;
+    f.nr = nr;
+    f.info = info;
+    f.pid = pid;
+    return f;
+}
+
+Ax25Frame viaPath(const QVector<bool>& repeated)
+{
+    Ax25Frame f = frame(Kind::UI, Role::Command, false, 0, 0, "hello");
+    f.destination = address("CQ");
+    f.source = address("G4ABC");
+    f.setRole(Role::Command);
+    const char* const calls[] = {"G8DIG", "G0RLY-3", "G1AAA"};
+    for (int i = 0; i < repeated.size(); ++i)
+        f.digipeaters.append(address(calls[i], repeated[i]));
+    return f;
+}
+
+const QTime At(8, 0, 0);
+
+} // namespace
+
+// The monitor's text of a frame: Direwolf's AGWPE monitor form for every kind
+// of frame, and the heard list reading the header as it reads Direwolf's.
+class TestAx25MonitorText : public QObject {
+    Q_OBJECT
+private slots:
+    void header_data();
+    void header();
+    void text_data();
+    void text();
+    void heardListReadsTheHeader_data();
+    void heardListReadsTheHeader();
+    void agwKind_data();
+    void agwKind();
+};
+
+void TestAx25MonitorText::header_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<Ax25Frame>("frame");
+    QTest::addColumn<QString>("line");
+    const QString from = QStringLiteral(" 1:Fm N0CALL-1 To N0CALL-2 ");
+    const QString at = QStringLiteral("[08:00:00]");
+
+    // The forms Direwolf 1.6 gave these frames, sent to its KISS port and
+    // read back from its AGWPE monitor.
+    QTest::newRow("an I frame shows N(S), N(R), the PID in hex with 0x, its length and P")
+        << 0 << frame(Kind::I, Role::Command, true, 2, 3, "hello")
+        << from + "<I S2 R3 pid=0xF0 Len=5 P=1 >" + at;
+    QTest::newRow("an I frame sent as a response shows F")
+        << 0 << frame(Kind::I, Role::Response, true, 0, 0, "r")
+        << from + "<I S0 R0 pid=0xF0 Len=1 F=1 >" + at;
+    QTest::newRow("an RR command shows N(R) and P")
+        << 0 << frame(Kind::RR, Role::Command, true, 0, 4) << from + "<RR R4 P=1 >" + at;
+    QTest::newRow("an RR response shows F")
+        << 0 << frame(Kind::RR, Role::Response, false, 0, 4) << from + "<RR R4 F=0 >" + at;
+    QTest::newRow("an RNR response")
+        << 0 << frame(Kind::RNR, Role::Response, false, 0, 5) << from + "<RNR R5 F=0 >" + at;
+    QTest::newRow("a REJ command")
+        << 0 << frame(Kind::REJ, Role::Command, true, 0, 6) << from + "<REJ R6 P=1 >" + at;
+    QTest::newRow("an SREJ shows the length of its info field")
+        << 0 << frame(Kind::SREJ, Role::Response, true, 0, 7) << from + "<SREJ R7 F=1 Len=0 >" + at;
+    QTest::newRow("a SABM") << 0 << frame(Kind::SABM, Role::Command, true)
+                            << from + "<SABM P=1 >" + at;
+    QTest::newRow("a SABM without P")
+        << 0 << frame(Kind::SABM, Role::Command, false) << from + "<SABM P=0 >" + at;
+    QTest::newRow("a SABME") << 0 << frame(Kind::SABME, Role::Command, true)
+                             << from + "<SABME P=1 >" + at;
+    QTest::newRow("a DISC") << 0 << frame(Kind::DISC, Role::Command, true)
+                            << from + "<DISC P=1 >" + at;
+    QTest::newRow("a DM") << 0 << frame(Kind::DM, Role::Response, true) << from + "<DM F=1 >" + at;
+    QTest::newRow("a DM sent as a command shows P")
+        << 0 << frame(Kind::DM, Role::Command, true) << from + "<DM P=1 >" + at;
+    QTest::newRow("a UA") << 0 << frame(Kind::UA, Role::Response, true) << from + "<UA F=1 >" + at;
+    QTest::newRow("an FRMR") << 0 << frame(Kind::FRMR, Role::Response, true, 0, 0, "\x01\x02\x03")
+                             << from + "<FRMR F=1 >" + at;
+    QTest::newRow("an XID shows P and then its length")
+        << 0 << frame(Kind::XID, Role::Command, true, 0, 0, QByteArray("\x82\x80\x00\x00", 4))
+        << from + "<XID P=1 Len=4 >" + at;
+    QTest::newRow("a TEST response") << 0 << frame(Kind::TEST, Role::Response, false, 0, 0, "ab")
+                                     << from + "<TEST F=0 Len=2 >" + at;
+    QTest::newRow("a UI frame shows its PID in hex without 0x, its length, then P")
+        << 0 << frame(Kind::UI, Role::Command, false, 0, 0, "hi")
+        << from + "<UI pid=F0 Len=2 P=0 >" + at;
+    QTest::newRow("a UI response with another PID")
+        << 0 << frame(Kind::UI, Role::Response, false, 0, 0, "hi", 0xCF)
+        << from + "<UI pid=CF Len=2 F=0 >" + at;
+    QTest::newRow("a PID below 0x10 keeps two digits")
+        << 0 << frame(Kind::UI, Role::Command, false, 0, 0, "", 0x08)
+        << from + "<UI pid=08 Len=0 P=0 >" + at;
+    QTest::newRow("a v1 frame, with no command or response, shows as a command")
+        << 0 << frame(Kind::SABM, Role::Unmarked, true) << from + "<SABM P=1 >" + at;
+    QTest::newRow("modulo 128 numbers show as they are")
+        << 0 << frame(Kind::I, Role::Command, false, 100, 127, "x")
+        << from + "<I S100 R127 pid=0xF0 Len=1 P=0 >" + at;
+
+    // The line around the brackets.
+    QTest::newRow("KISS port 15 shows as port 16, without the leading space")
+        << 15 << frame(Kind::UA, Role::Response, true)
+        << "16:Fm N0CALL-1 To N0CALL-2 <UA F=1 >" + at;
+    QTest::newRow("a path nobody repeated yet has no star")
+        << 0 << viaPath({false, false})
+        << " 1:Fm G4ABC To CQ Via G8DIG,G0RLY-3 <UI pid=F0 Len=5 P=0 >" + at;
+    QTest::newRow("the star follows the digipeater that repeated the frame")
+        << 0 << viaPath({true, false})
+        << " 1:Fm G4ABC To CQ Via G8DIG*,G0RLY-3 <UI pid=F0 Len=5 P=0 >" + at;
+    QTest::newRow("only the last of the digipeaters that repeated it has the star")
+        << 0 << viaPath({true, true, false})
+        << " 1:Fm G4ABC To CQ Via G8DIG,G0RLY-3*,G1AAA <UI pid=F0 Len=5 P=0 >" + at;
+}
+
+void TestAx25MonitorText::header()
+{
+    QFETCH(int, port);
+    QFETCH(Ax25Frame, frame);
+    QFETCH(QString, line);
+    QCOMPARE(Ax25MonitorText::header(port, frame, At), line);
+}
+
+void TestAx25MonitorText::text_data()
+{
+    QTest::addColumn<Ax25Frame>("frame");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a frame with text: the header, CR, the text, CR")
+        << frame(Kind::I, Role::Command, false, 0, 0, "hello from A") << At
+        << QByteArray(" 1:Fm N0CALL-1 To N0CALL-2 <I S0 R0 pid=0xF0 Len=12 P=0 >[08:00:00]\r"
+                      "hello from A\r");
+    QTest::newRow("a frame without an info field is its header and CR")
+        << frame(Kind::RR, Role::Response, true, 0, 1) << At
+        << QByteArray(" 1:Fm N0CALL-1 To N0CALL-2 <RR R1 F=1 >[08:00:00]\r");
+    QTest::newRow("the time shown is the one given")
+        << frame(Kind::DISC, Role::Command, true) << QTime(23, 59, 7)
+        << QByteArray(" 1:Fm N0CALL-1 To N0CALL-2 <DISC P=1 >[23:59:07]\r");
+    QTest::newRow("the info field's bytes go unchanged, a NUL and 8-bit bytes too")
+        << frame(Kind::UI, Role::Command, false, 0, 0, QByteArray("a\0b\xe9\r", 5)) << At
+        << QByteArray(" 1:Fm N0CALL-1 To N0CALL-2 <UI pid=F0 Len=5 P=0 >[08:00:00]\r"
+                      "a\0b\xe9\r\r",
+                      66);
+}
+
+void TestAx25MonitorText::text()
+{
+    QFETCH(Ax25Frame, frame);
+    QFETCH(QTime, time);
+    QFETCH(QByteArray, text);
+    QCOMPARE(Ax25MonitorText::text(0, frame, time).toHex(' '), text.toHex(' '));
+}
+
+void TestAx25MonitorText::heardListReadsTheHeader_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<Ax25Frame>("frame");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("shownPort");
+    QTest::addColumn<QStringList>("via");
+    QTest::addColumn<bool>("direct");
+
+    QTest::newRow("an I frame heard direct") << 0 << frame(Kind::I, Role::Command, true, 1, 2, "x")
+                                             << "N0CALL-1" << 1 << QStringList() << true;
+    QTest::newRow("a UA on KISS port 15")
+        << 15 << frame(Kind::UA, Role::Response, true) << "N0CALL-1" << 16 << QStringList() << true;
+    QTest::newRow("a UI frame through a path nobody repeated yet was heard direct")
+        << 0 << viaPath({false, false}) << "G4ABC" << 1 << QStringList{"G8DIG", "G0RLY-3"} << true;
+    QTest::newRow("a UI frame repeated by its first digipeater was heard through the path")
+        << 1 << viaPath({true, false}) << "G4ABC" << 2 << QStringList{"G8DIG", "G0RLY-3"} << false;
+    QTest::newRow("a frame repeated by all three")
+        << 0 << viaPath({true, true, true}) << "G4ABC" << 1
+        << QStringList{"G8DIG", "G0RLY-3", "G1AAA"} << false;
+    Ax25Frame eight = frame(Kind::RR, Role::Response, false, 0, 3);
+    QStringList eightCalls;
+    for (int i = 1; i <= 8; ++i) {
+        eightCalls << QStringLiteral("DIGI%1").arg(i);
+        eight.digipeaters.append(address(qPrintable(eightCalls.last()), i <= 4));
+    }
+    QTest::newRow("an RR through eight digipeaters, half of them passed")
+        << 0 << eight << "N0CALL-1" << 1 << eightCalls << false;
+}
+
+void TestAx25MonitorText::heardListReadsTheHeader()
+{
+    QFETCH(int, port);
+    QFETCH(Ax25Frame, frame);
+    QFETCH(QString, call);
+    QFETCH(int, shownPort);
+    QFETCH(QStringList, via);
+    QFETCH(bool, direct);
+    const QString line = Ax25MonitorText::header(port, frame, At);
+    const std::optional<HeardFrame> heard = MonitorHeaderParser::parse(line);
+    QVERIFY2(heard.has_value(), qPrintable(line));
+    QCOMPARE(heard->call, call);
+    QCOMPARE(heard->port, shownPort);
+    QCOMPARE(heard->via, via);
+    QCOMPARE(heard->direct, direct);
+    // And the info field on the next line is no header.
+    const QList<QByteArray> lines = Ax25MonitorText::text(port, frame, At).split('\r');
+    QCOMPARE(QString::fromLatin1(lines.first()), line);
+    for (int i = 1; i < lines.size(); ++i)
+        QVERIFY(!MonitorHeaderParser::parse(QString::fromLatin1(lines[i])));
+}
+
+void TestAx25MonitorText::agwKind_data()
+{
+    QTest::addColumn<Ax25Frame>("frame");
+    QTest::addColumn<char>("kind");
+    QTest::newRow("an I frame is an I monitor frame")
+        << frame(Kind::I, Role::Command, false) << 'I';
+    QTest::newRow("a UI frame is a U monitor frame")
+        << frame(Kind::UI, Role::Command, false) << 'U';
+    QTest::newRow("an RR is an S monitor frame") << frame(Kind::RR, Role::Response, false) << 'S';
+    QTest::newRow("a SABM, a U frame other than UI, is an S monitor frame too")
+        << frame(Kind::SABM, Role::Command, true) << 'S';
+}
+
+void TestAx25MonitorText::agwKind()
+{
+    QFETCH(Ax25Frame, frame);
+    QFETCH(char, kind);
+    QCOMPARE(Ax25MonitorText::agwKind(frame), kind);
+}
+
+QTEST_APPLESS_MAIN(TestAx25MonitorText)
+#include "tst_ax25monitortext.moc"
