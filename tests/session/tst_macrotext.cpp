@@ -38,6 +38,7 @@ private slots:
     void expansion_data();
     void expansion();
     void localAndUtcDiffer();
+    void aLineOfAnEmptyFieldIsStillSent();
     void previewShowsTheFile();
 };
 
@@ -119,6 +120,16 @@ void TestMacroText::localAndUtcDiffer()
     const QList<Step> steps =
         MacroText::expand(QStringLiteral("%time %date|%utctime %utcdate"), {QString(), moment()});
     QCOMPARE(shown(steps), QStringLiteral("[00:41 2026-12-22|23:41 2026-12-21]"));
+}
+
+void TestMacroText::aLineOfAnEmptyFieldIsStillSent()
+{
+    // A host with no user name: the line of its call goes out empty, as
+    // the operator's text has a line there.
+    QCOMPARE(shown(MacroText::expand(QStringLiteral("%call"), {QString(), moment()})),
+             QStringLiteral("[]"));
+    QCOMPARE(shown(MacroText::expand(QStringLiteral("de\n%call"), {QString(), moment()})),
+             QStringLiteral("[de] []"));
 }
 
 void TestMacroText::previewShowsTheFile()

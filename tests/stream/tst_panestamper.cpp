@@ -6,6 +6,7 @@
 #include "stream/PaneStamper.h"
 
 #include <QtTest>
+#include <ctime>
 
 namespace {
 
@@ -19,7 +20,9 @@ QDateTime at(int second)
     return QDateTime(QDate(2026, 12, 21), QTime(10, 0).addSecs(second), Qt::LocalTime);
 }
 
-QStringList shown(PaneStamper& stamper, const QList<Piece>& pieces)
+// `switchOn`: the format the stamper takes, mid-line, after the first piece.
+QStringList shown(PaneStamper& stamper, const QList<Piece>& pieces,
+                  PaneStamper::Format switchOn = PaneStamper::Format::Off)
 {
     const int bells = 1;
     const qint32 colour = 1;
@@ -29,6 +32,10 @@ QStringList shown(PaneStamper& stamper, const QList<Piece>& pieces)
     // The pane's plain text: its colours are not what is tested here.
     QString pane;
     for (const Piece& piece : pieces) {
+        if (&piece != &pieces.first() && switchOn != PaneStamper::Format::Off) {
+            stamper.setFormat(switchOn, false);
+            switchOn = PaneStamper::Format::Off;
+        }
         TextRuns runs;
         decoder.decode(piece.bytes.constData(), piece.bytes.size(), runs);
         for (const TextRun& run : stamper.stamp(runs, at(piece.second))) {
@@ -55,6 +62,8 @@ private slots:
     void stamps_data();
     void stamps();
     void aLineBegunBeforeStampsWereOnGetsNone();
+    void aLineShownAgainFromItsStartGetsTheStampItLacked();
+    void theStampIsTheLocalTime();
     void aClearedPaneStartsALine();
     void theStampIsInThePanesOwnColour();
     void storedNames();
@@ -101,6 +110,33 @@ void TestPaneStamper::aLineBegunBeforeStampsWereOnGetsNone()
     PaneStamper stamper;
     stamper.setFormat(PaneStamper::Format::Minutes, false);
     QCOMPARE(shown(stamper, {{"rest\rnext\r", 0}}), (QStringList{"rest", "10:00 next", ""}));
+}
+
+void TestPaneStamper::aLineShownAgainFromItsStartGetsTheStampItLacked()
+{
+    // A prompt shown before stamps were on; then a colour code: the decoder
+    // takes the prompt back and shows the whole line again from its start.
+    PaneStamper stamper;
+    QCOMPARE(shown(stamper, {{"BBS>", 0}, {"\x1b\x15 more\r", 60}}, PaneStamper::Format::Minutes),
+             (QStringList{"10:01 BBS> more", ""}));
+}
+
+void TestPaneStamper::theStampIsTheLocalTime()
+{
+    // Paris is an hour ahead of UTC in December.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Paris");
+    tzset();
+    PaneStamper stamper;
+    stamper.setFormat(PaneStamper::Format::Minutes, true);
+    const TextRuns runs = stamper.stamp({TextRun::textRun("x", TextRun::NoColour)},
+                                        QDateTime(QDate(2026, 12, 21), QTime(9, 0), Qt::UTC));
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+    QCOMPARE(runs.first().text, QStringLiteral("10:00 "));
 }
 
 void TestPaneStamper::aClearedPaneStartsALine()
