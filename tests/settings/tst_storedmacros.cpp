@@ -93,6 +93,18 @@ void TestStoredMacros::damagedMacros_data()
     QTest::newRow("a text beyond its limit is cut")
         << "[Macros]\nDefault\\F1\\Text=" + QByteArray(9000, 't') + "\n"
         << "" << QString(MacroTable::TextLimit, QLatin1Char('t'));
+    // U+1F600 as the file writes it: two UTF-16 halves.
+    const QByteArray emoji("\\xd83d\\xde00");
+    QTest::newRow("a name cut at its limit leaves out an emoji it would split; a text keeps one that fits")
+        << "[Macros]\nDefault\\F1\\Name=" + QByteArray(MacroTable::NameLimit - 1, 'n') + emoji +
+               "\nDefault\\F1\\Text=" + QByteArray(MacroTable::TextLimit - 2, 't') + emoji +
+               "tt\n"
+        << QString(MacroTable::NameLimit - 1, QLatin1Char('n'))
+        << QString(MacroTable::TextLimit - 2, QLatin1Char('t')) + QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("a text cut at its limit leaves out an emoji it would split")
+        << "[Macros]\nDefault\\F1\\Text=" + QByteArray(MacroTable::TextLimit - 1, 't') + emoji +
+               "\n"
+        << "" << QString(MacroTable::TextLimit - 1, QLatin1Char('t'));
     QTest::newRow("a list is taken as the text it plainly is")
         << QByteArray("[Macros]\nDefault\\F1\\Text=a,b\n") << ""
         << "a,b";
