@@ -81,6 +81,12 @@ private slots:
         QCOMPARE(lines.size(), Announcer::MaxLines + 1);
         QCOMPARE(lines.first(), flood.first());
         QCOMPARE(lines.last(), QStringLiteral("… and 180 more lines"));
+
+        // One line past the limit is one line, said so.
+        announcer->text(&terminal, Lines(flood.mid(0, Announcer::MaxLines + 1)), true);
+        advance(Announcer::QuietMs);
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said.last().split(QLatin1Char('\n')).last(), QStringLiteral("… and 1 more line"));
     }
 
     void theOperatorsEchoIsNotSaid()
