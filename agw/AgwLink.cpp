@@ -1,6 +1,8 @@
 #include "agw/AgwLink.h"
 
 #include "agw/AgwPeer.h"
+#include "settings/Ax25Call.h"
+#include "settings/SettingsStore.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -64,6 +66,19 @@ void AgwLink::setServer(const Server& server)
 void AgwLink::setAnswerTimeout(int milliseconds)
 {
     answerTimer->setInterval(milliseconds);
+}
+
+void AgwLink::configure(const SettingsStore& settings, int host)
+{
+    const HostParams& entry = settings.HostTable[host];
+    Server server;
+    server.address = QString::fromUtf8(entry.HostName);
+    server.port = quint16(entry.Port);
+    server.call = Ax25Call::normalised(entry.User);
+    server.user = server.call;
+    server.password = entry.Password;
+    server.reconnect = settings.HostReconnect[size_t(host)];
+    setServer(server);
 }
 
 void AgwLink::open()

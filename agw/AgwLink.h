@@ -39,8 +39,10 @@ public:
     // Where to connect; takes effect at the next open().
     void setServer(const Server& server);
     const Server& server() const { return where; }
-    // Ax25Carrier. open() connects to the server; the call is registered
-    // when X answers 1; the ports are those G named.
+    // Ax25Carrier. configure() takes the entry's address, AGWPE port, call,
+    // password and reconnect switch; open() connects to the server; the call
+    // is registered when X answers 1; the ports are those G named.
+    void configure(const SettingsStore& settings, int host) override;
     void open() override;
     void close() override;
     State state() const override { return linkState; }

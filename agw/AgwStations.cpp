@@ -4,10 +4,14 @@
 #include "agw/AgwLink.h"
 #include "agw/Ax25Session.h"
 #include "agw/HostBeacon.h"
-#include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 
 #include <QPointer>
+
+namespace {
+constexpr int AgwKind = 0;
+constexpr int KissKind = 1;
+} // namespace
 
 AgwStations::AgwStations(SettingsStore& settings, IdleBell& idleBell, QObject* parent)
     : QObject(parent), settings(settings), idleBell(idleBell)
@@ -16,34 +20,85 @@ AgwStations::AgwStations(SettingsStore& settings, IdleBell& idleBell, QObject* p
 
 AgwStations::~AgwStations() = default;
 
-AgwLink& AgwStations::link(int host)
+int AgwStations::kindOf(int host) const
 {
-    host = qBound(0, host, HostLimits::HostCount - 1);
-    std::unique_ptr<AgwLink>& made = links[size_t(host)];
-    if (!made) {
-        made = std::make_unique<AgwLink>();
-        connect(made.get(), &AgwLink::incomingCall, this,
-                [this, host](const AgwFrame& frame) { incoming(host, frame); });
-    }
-    const HostParams& entry = settings.HostTable[host];
-    AgwLink::Server server;
-    server.address = QString::fromUtf8(entry.HostName);
-    server.port = quint16(entry.Port);
-    server.call = Ax25Call::normalised(entry.User);
-    server.user = server.call;
-    server.password = entry.Password;
-    server.reconnect = settings.HostReconnect[size_t(host)];
-    made->setServer(server);
-    if (!beacons[size_t(host)])
-        beacons[size_t(host)] = std::make_unique<HostBeacon>(*made, settings, host);
-    else
-        beacons[size_t(host)]->settingsChanged();
-    return *made;
+    return settings.HostKinds[size_t(host)] == SettingsStore::HostKind::Kiss ? KissKind : AgwKind;
 }
 
-void AgwStations::incoming(int host, const AgwFrame& frame)
+AgwStations::Carried& AgwStations::made(int host, int kind)
 {
-    AgwLink& carrier = *links[size_t(host)];
+    host = qBound(0, host, int(hosts[0].size()) - 1);
+    Carried& entry = hosts[size_t(kind)][size_t(host)];
+    if (!entry.carrier) {
+        Q_ASSERT(kind == AgwKind || makeKissCarrier);
+        if (kind == KissKind && makeKissCarrier)
+            entry.carrier = makeKissCarrier();
+        else
+            entry.carrier = std::make_unique<AgwLink>();
+        Ax25Carrier* carrier = entry.carrier.get();
+        connect(carrier, &Ax25Carrier::incomingCall, this,
+                [this, carrier, host](const AgwFrame& frame) { incoming(*carrier, host, frame); });
+    }
+    entry.carrier->configure(settings, host);
+    if (!entry.beacon)
+        entry.beacon = std::make_unique<HostBeacon>(*entry.carrier, settings, host);
+    else
+        entry.beacon->settingsChanged();
+    closeOtherKind(host, kind);
+    return entry;
+}
+
+void AgwStations::closeOtherKind(int host, int kind)
+{
+    // Kept: sessions of the entry's old kind still hold it.
+    Carried& other = hosts[size_t(1 - kind)][size_t(host)];
+    if (other.carrier)
+        other.carrier->close();
+}
+
+void AgwStations::hostEdited(int host)
+{
+    if (host < 0 || host >= int(hosts[0].size()))
+        return;
+    const int kind = kindOf(host);
+    const bool ax25 = settings.HostKinds[size_t(host)] != SettingsStore::HostKind::Node;
+    if (ax25 && hosts[size_t(kind)][size_t(host)].carrier) {
+        made(host, kind);
+        return;
+    }
+    // None of its kind yet, or no AX.25 host any more: any made before goes
+    // off the air.
+    for (int other : {AgwKind, KissKind})
+        if (!(ax25 && other == kind) && hosts[size_t(other)][size_t(host)].carrier)
+            hosts[size_t(other)][size_t(host)].carrier->close();
+}
+
+Ax25Carrier& AgwStations::carrier(int host)
+{
+    return *made(host, kindOf(host)).carrier;
+}
+
+Ax25Carrier* AgwStations::existing(int host) const
+{
+    if (host < 0 || host >= int(hosts[0].size()))
+        return nullptr;
+    return hosts[size_t(kindOf(host))][size_t(host)].carrier.get();
+}
+
+AgwLink& AgwStations::link(int host)
+{
+    return static_cast<AgwLink&>(*made(host, AgwKind).carrier);
+}
+
+HostBeacon* AgwStations::beacon(int host) const
+{
+    if (host < 0 || host >= int(hosts[0].size()))
+        return nullptr;
+    return hosts[size_t(kindOf(host))][size_t(host)].beacon.get();
+}
+
+void AgwStations::incoming(Ax25Carrier& carrier, int host, const AgwFrame& frame)
+{
     if (roomForCaller && !roomForCaller()) {
         AgwFrame busy;
         busy.kind = 'D';

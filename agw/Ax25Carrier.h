@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class AgwPeer;
+class SettingsStore;
 
 // Whatever carries AX.25 for Morvane's sessions on one host: an AGWPE
 // server (AgwLink), where the server does AX.25, or a KISS TNC, where
@@ -26,6 +27,9 @@ public:
     using QObject::QObject;
     ~Ax25Carrier() override = default;
 
+    // Takes host entry `host` as it is now (where, the operator's call,
+    // reconnecting); the next open() uses it.
+    virtual void configure(const SettingsStore& settings, int host) = 0;
     // Opens the link to the server or the TNC unless it is open or opening.
     virtual void open() = 0;
     // Ends it (and a pending reconnect); every peer is told.
@@ -76,4 +80,7 @@ signals:
     void incomingCall(const AgwFrame& frame);
     // The link ended or failed, with a message for the operator.
     void linkEnded(const QString& reason);
+    // Something the operator should know of the link while it stays up
+    // (a TNC that answers text instead of frames), said once.
+    void notice(const QString& message);
 };

@@ -1034,7 +1034,7 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
                 .arg(QString::fromUtf8(settings.HostTable[host].HostName), wrong));
         return;
     }
-    AgwLink& link = agw.link(host);
+    Ax25Carrier& link = agw.carrier(host);
     link.open(); // its radio ports may be known by the time the dialog closes
     CallDialog dialog(recentCalls(host), link.ports(), this);
     dialog.setLastUnproto(settings.HostUnproto[size_t(host)]);
@@ -1042,7 +1042,7 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
         dialog.offerCall(call, radioPort);
     // The server names its ports a moment after the link comes up.
     const QMetaObject::Connection ports =
-        connect(&link, &AgwLink::portsChanged, &dialog,
+        connect(&link, &Ax25Carrier::portsChanged, &dialog,
                 [&dialog, &link] { dialog.setRadioPorts(link.ports()); });
     const int answer = dialog.exec();
     disconnect(ports);
@@ -1057,8 +1057,9 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
 Ax25Session* Morvane::freeAgwSession(int host)
 {
     auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
-    if (!ax25 || ax25->host() != host || ax25->isActive()) {
-        ax25 = new Ax25Session(agw.link(host), settings, idleBell, host);
+    if (!ax25 || ax25->host() != host || ax25->isActive() ||
+        &ax25->carrier() != &agw.carrier(host)) {
+        ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
         ax25->showMonitor(true);
         if (currentSession().isActive())
             addTab(ax25);
@@ -1326,9 +1327,8 @@ void Morvane::SetupHosts(int i)
                      [this](int index, const QString& name) { setHostMenuTexts(index, name); });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // An AGWPE link made for the entry uses it from its next connection.
-    if (agw.existing(i))
-        agw.link(i);
+    // A carrier made for the entry uses it from its next connection.
+    agw.hostEdited(i);
     // A session on that entry reads with its new character set at once.
     for (int n = 0; n < sessionCount(); ++n)
         if (session(n).host() == i)

@@ -4,6 +4,45 @@
 #include "ui_GeneralTab.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSerialPortInfo>
+
+namespace {
+// The TCP ports AGWPE and KISS servers listen on unless told otherwise
+// (Direwolf's defaults).
+const QString AgwDefaultPort = QStringLiteral("8000");
+const QString KissDefaultPort = QStringLiteral("8001");
+
+// The connectionCombo items.
+constexpr int ConnectionTcp = 0;
+constexpr int ConnectionSerial = 1;
+
+// A TNC parameter as typed: empty (not sent) or a number from 0 to 255,
+// without leading zeros. Every prefix of such a number is one too, so the
+// field never holds anything else.
+QValidator* tncParameterValidator(QObject* parent)
+{
+    return new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("|[0-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5]")),
+        parent);
+}
+
+QString tncParameterText(const std::optional<int>& value)
+{
+    return value ? QString::number(*value) : QString();
+}
+
+std::optional<int> tncParameter(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0 || value > SettingsStore::MaxTncParameter)
+        return std::nullopt;
+    return value;
+}
+} // namespace
 
 GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool reconnect,
                        QWidget* parent)
@@ -31,28 +70,54 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool r
     ui->charsetCombo->setCurrentIndex(qMax(0, index));
     ui->reconnectCheck->setChecked(reconnect);
 
-    ui->kindCombo->addItem(tr("Node (its terminal port over TCP)"));
-    ui->kindCombo->addItem(tr("AGWPE server (Direwolf, a sound-card modem, a TNC)"));
+    // Each item carries its SettingsStore::HostKind.
+    ui->kindCombo->addItem(tr("Node (its terminal port over TCP)"),
+                           int(SettingsStore::HostKind::Node));
+    ui->kindCombo->addItem(tr("AGWPE server (Direwolf, a sound-card modem, a TNC)"),
+                           int(SettingsStore::HostKind::Agw));
+    ui->kindCombo->addItem(
+        tr("KISS TNC (Direwolf's KISS port, a TNC on a serial or Bluetooth port)"),
+        int(SettingsStore::HostKind::Kiss));
     ui->paclenSpin->setValue(SettingsStore::DefaultPaclen);
+
+    ui->connectionCombo->addItem(tr("TCP (such as Direwolf's KISS port)"));
+    ui->connectionCombo->addItem(tr("Serial or Bluetooth port"));
+    // The devices present now; another one can be typed.
+    ui->deviceCombo->setInsertPolicy(QComboBox::NoInsert);
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
+        addSerialDevice(port.systemLocation(), port.description());
+    for (int baud : SettingsStore::StandardBauds)
+        ui->baudCombo->addItem(QString::number(baud), baud);
+    ui->baudCombo->setCurrentIndex(ui->baudCombo->findData(SettingsStore::DefaultBaud));
+    for (QLineEdit* edit : {ui->txDelayEdit, ui->persistenceEdit, ui->slotTimeEdit})
+        edit->setValidator(tncParameterValidator(edit));
+
     connect(ui->kindCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
-        // A new AGWPE entry most often listens on 8000.
-        if (agw() && (ui->portEdit->text().isEmpty() || ui->portEdit->text() == QLatin1String("0")))
-            ui->portEdit->setText(QStringLiteral("8000"));
+        // A new AGWPE entry most often listens on 8000, a KISS one on 8001;
+        // a port still at the other kind's default follows the kind.
+        const QString port = ui->portEdit->text();
+        const bool unset = port.isEmpty() || port == QLatin1String("0");
+        if (agw() && (unset || port == KissDefaultPort))
+            ui->portEdit->setText(AgwDefaultPort);
+        else if (kiss() && (unset || port == AgwDefaultPort))
+            ui->portEdit->setText(KissDefaultPort);
         showKind();
     });
+    connect(ui->connectionCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &GeneralTab::showKind);
     showKind();
 }
 
-void GeneralTab::setAgw(bool agw, int paclen)
+void GeneralTab::setKind(SettingsStore::HostKind kind, int paclen)
 {
     ui->paclenSpin->setValue(qBound(1, paclen, SettingsStore::MaxPaclen));
-    ui->kindCombo->setCurrentIndex(agw ? 1 : 0);
+    ui->kindCombo->setCurrentIndex(qMax(0, ui->kindCombo->findData(int(kind))));
     showKind();
 }
 
-bool GeneralTab::agw() const
+SettingsStore::HostKind GeneralTab::kind() const
 {
-    return ui->kindCombo->currentIndex() == 1;
+    return SettingsStore::HostKind(ui->kindCombo->currentData().toInt());
 }
 
 int GeneralTab::paclen() const
@@ -60,15 +125,89 @@ int GeneralTab::paclen() const
     return ui->paclenSpin->value();
 }
 
+void GeneralTab::addSerialDevice(const QString& path, const QString& description)
+{
+    const QString text =
+        description.trimmed().isEmpty() ? path : tr("%1 (%2)").arg(path, description.trimmed());
+    ui->deviceCombo->addItem(text, path);
+}
+
+void GeneralTab::setKissTnc(const SettingsStore::KissTnc& tnc)
+{
+    ui->connectionCombo->setCurrentIndex(tnc.serial() ? ConnectionSerial : ConnectionTcp);
+    if (tnc.serial()) {
+        const int listed = ui->deviceCombo->findData(tnc.device);
+        if (listed >= 0)
+            ui->deviceCombo->setCurrentIndex(listed);
+        else
+            ui->deviceCombo->setEditText(tnc.device);
+    }
+    const int baud = ui->baudCombo->findData(tnc.baud);
+    ui->baudCombo->setCurrentIndex(baud >= 0 ? baud
+                                             : ui->baudCombo->findData(SettingsStore::DefaultBaud));
+    ui->kissPortSpin->setValue(qBound(0, tnc.port, SettingsStore::MaxKissPort));
+    ui->txDelayEdit->setText(tncParameterText(tnc.txDelay));
+    ui->persistenceEdit->setText(tncParameterText(tnc.persistence));
+    ui->slotTimeEdit->setText(tncParameterText(tnc.slotTime));
+    showKind();
+}
+
+bool GeneralTab::serialChosen() const
+{
+    return ui->connectionCombo->currentIndex() == ConnectionSerial;
+}
+
+SettingsStore::KissTnc GeneralTab::kissTnc() const
+{
+    SettingsStore::KissTnc tnc;
+    if (serialChosen()) {
+        // A listed device shows its description too; the path is what counts.
+        const QString text = ui->deviceCombo->currentText();
+        const int listed = ui->deviceCombo->findText(text, Qt::MatchExactly);
+        tnc.device = listed >= 0 ? ui->deviceCombo->itemData(listed).toString() : text.trimmed();
+    }
+    tnc.baud = ui->baudCombo->currentData().toInt();
+    tnc.port = ui->kissPortSpin->value();
+    tnc.txDelay = tncParameter(ui->txDelayEdit->text());
+    tnc.persistence = tncParameter(ui->persistenceEdit->text());
+    tnc.slotTime = tncParameter(ui->slotTimeEdit->text());
+    return tnc;
+}
+
 void GeneralTab::showKind()
 {
     const bool isAgw = agw();
-    ui->userLabel->setText(isAgw ? tr("My call (AX.25, such as G4ABC-7):") : tr("User:"));
+    const bool isKiss = kiss();
+    const bool ax25 = isAgw || isKiss;
+    const bool serial = isKiss && serialChosen();
+    ui->userLabel->setText(ax25 ? tr("My call (AX.25, such as G4ABC-7):") : tr("User:"));
     ui->passwordLabel->setText(isAgw ? tr("Password (only if the server asks for one):")
                                      : tr("Password:"));
-    ui->portLabel->setText(isAgw ? tr("AGWPE port (usually 8000):") : tr("Port:"));
-    ui->paclenLabel->setVisible(isAgw);
-    ui->paclenSpin->setVisible(isAgw);
+    ui->portLabel->setText(isAgw    ? tr("AGWPE port (usually 8000):")
+                           : isKiss ? tr("KISS TCP port (usually 8001):")
+                                    : tr("Port:"));
+    auto show = [](bool visible, std::initializer_list<QWidget*> widgets) {
+        for (QWidget* widget : widgets)
+            widget->setVisible(visible);
+    };
+    show(isKiss, {ui->connectionLabel, ui->connectionCombo, ui->kissPortLabel, ui->kissPortSpin,
+                  ui->txDelayLabel, ui->txDelayEdit, ui->persistenceLabel, ui->persistenceEdit,
+                  ui->slotTimeLabel, ui->slotTimeEdit});
+    // A serial TNC has no address; a KISS TNC asks for no password.
+    show(!serial, {ui->hostNameLabel, ui->hostNameEdit, ui->portLabel, ui->portEdit});
+    show(serial, {ui->deviceLabel, ui->deviceCombo, ui->baudLabel, ui->baudCombo});
+    show(!isKiss, {ui->passwordLabel, ui->passwordEdit});
+    show(ax25, {ui->paclenLabel, ui->paclenSpin});
+
+    // Each field is named as its label reads now, for screen readers.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (QWidget* field = label->buddy()) {
+            QString name = label->text().remove(QLatin1Char('&')).trimmed();
+            if (name.endsWith(QLatin1Char(':')))
+                name.chop(1);
+            field->setAccessibleName(name);
+        }
+    }
 }
 
 GeneralTab::~GeneralTab() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/HostParams.h"
+#include "settings/SettingsStore.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -10,11 +11,13 @@ namespace Ui {
 class GeneralTab;
 }
 
-// The one page of the host configuration dialog: the host name, port, user
-// and password of one host entry, each under its label, and the character
-// set its text is read in when it is not UTF-8, and whether a session on it
-// connects again by itself. The editors are filled from
-// the entry when the page is built; reading them back is the dialog's work.
+// The one page of the host configuration dialog: the kind of one host entry,
+// its host name, port, user and password, each under its label, the fields
+// of its kind (PACLEN for an AX.25 host; for a KISS TNC the TCP address or
+// the serial device and speed, the KISS port and the TNC parameters), the
+// character set its text is read in when it is not UTF-8, and whether a
+// session on it connects again by itself. The editors are filled from the
+// entry when the page is built; reading them back is the dialog's work.
 class GeneralTab : public QWidget {
     Q_OBJECT
 
@@ -28,15 +31,33 @@ public:
     // The character set chosen, one of SettingsStore's Charset names.
     QByteArray charset() const;
     bool reconnect() const;
-    // An AGWPE server rather than a node, and its PACLEN. The page shows
-    // what applies to the kind chosen: the user is "My call", PACLEN only
-    // for AGWPE.
-    void setAgw(bool agw, int paclen);
-    bool agw() const;
+    // What the entry is, and the PACLEN of an AX.25 host. The page shows
+    // what applies to the kind chosen: for an AX.25 host (AGWPE or KISS)
+    // the user is "My call" and PACLEN is shown; for a KISS TNC, how it is
+    // reached and its TNC parameters, and no password.
+    void setKind(SettingsStore::HostKind kind, int paclen);
+    SettingsStore::HostKind kind() const;
+    bool agw() const { return kind() == SettingsStore::HostKind::Agw; }
+    bool kiss() const { return kind() == SettingsStore::HostKind::Kiss; }
     int paclen() const;
+    // The KISS fields, filled from and read back as the store holds them.
+    // The device read back is empty while TCP is chosen; a TNC parameter
+    // left empty is unset (not sent).
+    void setKissTnc(const SettingsStore::KissTnc& tnc);
+    SettingsStore::KissTnc kissTnc() const;
+    // The KISS TNC is on a serial port rather than at a TCP address.
+    bool serialChosen() const;
+    // Offers a serial device in the device list. The page lists the ports
+    // present when it is built (QSerialPortInfo); the description, when
+    // there is one, is shown beside the path, and the path is what is read
+    // back when the item is chosen.
+    void addSerialDevice(const QString& path, const QString& description);
 
-    // The page's form (GeneralTab.ui): hostNameEdit, portEdit, userEdit,
-    // passwordEdit, charsetCombo, reconnectCheck, kindCombo, paclenSpin.
+    // The page's form (GeneralTab.ui): kindCombo, connectionCombo,
+    // hostNameEdit, portEdit, deviceCombo, baudCombo, kissPortSpin,
+    // userEdit, passwordEdit, paclenSpin, txDelayEdit, persistenceEdit,
+    // slotTimeEdit, charsetCombo, reconnectCheck; each editor has a label
+    // (its buddy) named after it.
     const std::unique_ptr<Ui::GeneralTab> ui;
 
 private:

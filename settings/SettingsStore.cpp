@@ -105,6 +105,17 @@ QByteArray hostValueBytes(const QVariant& value)
     return bytes;
 }
 
+// A stored number within first..last, or nothing when the value is missing,
+// not a number, or outside that range.
+std::optional<int> numberWithin(const QVariant& value, int first, int last)
+{
+    bool ok = false;
+    const int number = textValue(value).trimmed().toInt(&ok);
+    if (!ok || number < first || number > last)
+        return std::nullopt;
+    return number;
+}
+
 // Makes the settings file readable and writable by its owner only, creating
 // it first if need be, so that a password written into it is never readable
 // by others, not even between the write and a later change of permissions.
@@ -148,6 +159,11 @@ QString SettingsStore::unprotoKey(int i)
 QString SettingsStore::beaconKey(const char* field, int i)
 {
     return QStringLiteral("HostBeacon%1%2").arg(QLatin1String(field)).arg(i);
+}
+
+QString SettingsStore::kissKey(const char* field, int i)
+{
+    return QStringLiteral("Host%1%2").arg(QLatin1String(field)).arg(i);
 }
 
 QString SettingsStore::hostKey(int i)
@@ -205,9 +221,23 @@ void SettingsStore::GetSettings()
         HostReconnect[i] = switchValue(settings.value(reconnectKey(i)));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         const QString kind = textValue(settings.value(kindKey(i))).trimmed();
-        HostKinds[i] = kind.compare(QLatin1String("agw"), Qt::CaseInsensitive) == 0
-                           ? HostKind::Agw
-                           : HostKind::Node;
+        if (kind.compare(QLatin1String("agw"), Qt::CaseInsensitive) == 0)
+            HostKinds[i] = HostKind::Agw;
+        else if (kind.compare(QLatin1String("kiss"), Qt::CaseInsensitive) == 0)
+            HostKinds[i] = HostKind::Kiss;
+        else
+            HostKinds[i] = HostKind::Node;
+        KissTnc& tnc = HostKiss[i];
+        tnc = KissTnc();
+        tnc.device = textValue(settings.value(kissKey("Device", i))).trimmed().left(MaxDevicePath);
+        const std::optional<int> baud = numberWithin(settings.value(kissKey("Baud", i)), 1, 115200);
+        if (baud && standardBaud(*baud))
+            tnc.baud = *baud;
+        tnc.port = numberWithin(settings.value(kissKey("KissPort", i)), 0, MaxKissPort).value_or(0);
+        tnc.txDelay = numberWithin(settings.value(kissKey("TxDelay", i)), 0, MaxTncParameter);
+        tnc.persistence =
+            numberWithin(settings.value(kissKey("Persistence", i)), 0, MaxTncParameter);
+        tnc.slotTime = numberWithin(settings.value(kissKey("SlotTime", i)), 0, MaxTncParameter);
         bool ok = false;
         const int paclen = textValue(settings.value(paclenKey(i))).trimmed().toInt(&ok);
         HostPaclen[i] = ok ? qBound(1, paclen, MaxPaclen) : DefaultPaclen;
@@ -521,15 +551,50 @@ bool SettingsStore::saveOnce()
                 QString::fromLatin1(knownCharset(QString::fromLatin1(HostCharset[i]))));
         for (int i = 0; i < HostLimits::HostCount; ++i)
             put(reconnectKey(i), HostReconnect[i]);
+        // A key that has no value to hold is taken out.
+        auto drop = [&settings, &changes](const QString& key) {
+            if (!settings.contains(key))
+                return;
+            settings.remove(key);
+            ++changes;
+        };
+        auto putOrDrop = [&put, &drop](const QString& key, const std::optional<int>& value) {
+            if (value)
+                put(key, *value);
+            else
+                drop(key);
+        };
         for (int i = 0; i < HostLimits::HostCount; ++i) {
-            put(kindKey(i),
-                HostKinds[i] == HostKind::Agw ? QStringLiteral("agw") : QStringLiteral("node"));
+            put(kindKey(i), HostKinds[i] == HostKind::Agw    ? QStringLiteral("agw")
+                            : HostKinds[i] == HostKind::Kiss ? QStringLiteral("kiss")
+                                                             : QStringLiteral("node"));
             put(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
             // One text: the calls hold no "|".
             put(recentCallsKey(i),
                 HostRecentCalls[i].mid(0, MaxRecentCalls).join(QLatin1Char('|')));
-            // Unproto and the beacon belong to AGWPE hosts alone.
-            if (HostKinds[i] != HostKind::Agw)
+            // How a KISS TNC is reached, for a KISS entry in use alone.
+            const KissTnc& tnc = HostKiss[i];
+            const bool kiss = isKiss(i) && !HostTable[i].isFree();
+            const auto within = [](const std::optional<int>& value, int last) {
+                return value && *value >= 0 && *value <= last ? value : std::nullopt;
+            };
+            if (kiss && !tnc.device.trimmed().isEmpty())
+                put(kissKey("Device", i), tnc.device.trimmed());
+            else
+                drop(kissKey("Device", i));
+            putOrDrop(kissKey("Baud", i),
+                      kiss ? std::optional<int>(standardBaud(tnc.baud) ? tnc.baud : DefaultBaud)
+                           : std::nullopt);
+            putOrDrop(kissKey("KissPort", i),
+                      kiss ? std::optional<int>(qBound(0, tnc.port, MaxKissPort)) : std::nullopt);
+            putOrDrop(kissKey("TxDelay", i),
+                      kiss ? within(tnc.txDelay, MaxTncParameter) : std::nullopt);
+            putOrDrop(kissKey("Persistence", i),
+                      kiss ? within(tnc.persistence, MaxTncParameter) : std::nullopt);
+            putOrDrop(kissKey("SlotTime", i),
+                      kiss ? within(tnc.slotTime, MaxTncParameter) : std::nullopt);
+            // Unproto and the beacon belong to AX.25 hosts alone.
+            if (!isAx25(i))
                 continue;
             put(unprotoKey(i), HostUnproto[i]);
             const Beacon& beacon = HostBeacons[i];

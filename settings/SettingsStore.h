@@ -10,7 +10,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <array>
 
@@ -98,25 +100,69 @@ public:
     // link ends or an attempt fails; stored under "HostReconnect%d", off
     // when missing.
     std::array<bool, HostLimits::HostCount> HostReconnect{};
-    // What host entry i is: a node's terminal port, or an AGWPE server
-    // (Direwolf and the like) whose user name is the operator's AX.25 call.
-    // Stored under "HostKind%d" as "node" (also when missing or unknown) or
-    // "agw".
-    enum class HostKind { Node, Agw };
+    // What host entry i is: a node's terminal port, an AGWPE server
+    // (Direwolf and the like) whose user name is the operator's AX.25 call,
+    // or a KISS TNC (Direwolf's KISS port over TCP, or a TNC on a serial or
+    // Bluetooth port), with which the program does AX.25 itself and whose
+    // user name is the operator's call too. Stored under "HostKind%d" as
+    // "node" (also when missing or unknown), "agw" or "kiss".
+    enum class HostKind { Node, Agw, Kiss };
     std::array<HostKind, HostLimits::HostCount> HostKinds{};
-    // The most bytes an AGWPE host's connected frames carry, stored under
+    // The most bytes an AX.25 host's connected frames carry, stored under
     // "HostPaclen%d"; DefaultPaclen when missing, kept within 1..MaxPaclen.
     static constexpr int DefaultPaclen = 128;
     static constexpr int MaxPaclen = 256;
     std::array<int, HostLimits::HostCount> HostPaclen{};
-    // The stations last called through an AGWPE host, newest first, at most
+    // How a KISS host is reached, beside its "HostParams%d" value (whose
+    // host name and port are the TCP address, and whose password field
+    // stays empty):
+    // - device: the serial device ("HostDevice%d", such as /dev/ttyUSB0 or
+    //   /dev/rfcomm0); empty for TCP, and then not stored. Set, the host
+    //   name and port are not used to connect.
+    // - baud: the serial speed ("HostBaud%d"), one of StandardBauds; a
+    //   missing or other value gives DefaultBaud.
+    // - port: the KISS port the frames go to and come from ("HostKissPort%d"),
+    //   0..MaxKissPort; missing or out of range gives 0.
+    // - txDelay, persistence, slotTime: the TNC parameters sent when the
+    //   link opens ("HostTxDelay%d" and "HostSlotTime%d" in 10 ms units,
+    //   "HostPersistence%d"), each 0..MaxTncParameter. Unset: not sent, and
+    //   no key stored; a missing or damaged value reads as unset.
+    // Entries of the other kinds store none of these keys.
+    static constexpr int DefaultBaud = 9600;
+    static constexpr std::array<int, 8> StandardBauds{1200,  2400,  4800,  9600,
+                                                      19200, 38400, 57600, 115200};
+    static bool standardBaud(int baud)
+    {
+        return std::find(StandardBauds.begin(), StandardBauds.end(), baud) != StandardBauds.end();
+    }
+    static constexpr int MaxKissPort = 15;
+    static constexpr int MaxTncParameter = 255;
+    // Longer device paths are cut to this many characters when read.
+    static constexpr int MaxDevicePath = 255;
+    struct KissTnc {
+        QString device;
+        int baud = DefaultBaud;
+        int port = 0;
+        std::optional<int> txDelay;
+        std::optional<int> persistence;
+        std::optional<int> slotTime;
+        bool serial() const { return !device.isEmpty(); }
+        bool operator==(const KissTnc& other) const
+        {
+            return device == other.device && baud == other.baud && port == other.port &&
+                   txDelay == other.txDelay && persistence == other.persistence &&
+                   slotTime == other.slotTime;
+        }
+    };
+    std::array<KissTnc, HostLimits::HostCount> HostKiss;
+    // The stations last called through an AX.25 host, newest first, at most
     // MaxRecentCalls; stored under "HostRecentCalls%d".
     static constexpr int MaxRecentCalls = 10;
     std::array<QStringList, HostLimits::HostCount> HostRecentCalls;
-    // The unproto destination last used through an AGWPE host ("CQ via
+    // The unproto destination last used through an AX.25 host ("CQ via
     // G4DIG on port 1"); stored under "HostUnproto%d".
     std::array<QString, HostLimits::HostCount> HostUnproto;
-    // An AGWPE host's beacon: its text, destination, digipeaters (calls
+    // An AX.25 host's beacon: its text, destination, digipeaters (calls
     // separated by commas), radio port (0 = the first) and interval in
     // minutes (0: no beacon). Stored under "HostBeaconText%d", "HostBeaconTo%d",
     // "HostBeaconVia%d", "HostBeaconPort%d" and "HostBeaconMinutes%d".
@@ -217,7 +263,13 @@ public:
     static QString recentCallsKey(int i);
     static QString unprotoKey(int i);
     static QString beaconKey(const char* field, int i);
+    // "HostDevice%d", "HostBaud%d", "HostKissPort%d", "HostTxDelay%d",
+    // "HostPersistence%d", "HostSlotTime%d".
+    static QString kissKey(const char* field, int i);
     bool isAgw(int i) const { return HostKinds[size_t(i)] == HostKind::Agw; }
+    bool isKiss(int i) const { return HostKinds[size_t(i)] == HostKind::Kiss; }
+    // An AX.25 host: the program calls stations through it (AGWPE or KISS).
+    bool isAx25(int i) const { return isAgw(i) || isKiss(i); }
     // The Charset name `stored` stands for (case does not matter); the
     // default when it is none of them.
     static QByteArray knownCharset(const QString& stored);

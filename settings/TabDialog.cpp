@@ -24,28 +24,47 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     ui->setupUi(this);
     page = new GeneralTab(store.HostTable[EditedHost], store.HostCharset[EditedHost],
                           store.HostReconnect[EditedHost]);
-    page->setAgw(store.isAgw(EditedHost), store.HostPaclen[size_t(EditedHost)]);
+    page->setKind(store.HostKinds[size_t(EditedHost)], store.HostPaclen[size_t(EditedHost)]);
+    page->setKissTnc(store.HostKiss[size_t(EditedHost)]);
     ui->tabWidget->addTab(page, tr("General"));
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Typing starts in the first field, not on the tab bar.
-    page->ui->hostNameEdit->setFocus(Qt::OtherFocusReason);
+    if (page->kiss() && page->serialChosen())
+        page->ui->deviceCombo->setFocus(Qt::OtherFocusReason);
+    else
+        page->ui->hostNameEdit->setFocus(Qt::OtherFocusReason);
 }
 
 TabDialog::~TabDialog() = default;
 
 void TabDialog::saveEntry()
 {
-    const QString name = page->ui->hostNameEdit->text();
+    const SettingsStore::HostKind kind = page->kind();
+    const bool kiss = kind == SettingsStore::HostKind::Kiss;
+    const bool ax25 = kiss || kind == SettingsStore::HostKind::Agw;
+    const SettingsStore::KissTnc tnc = page->kissTnc();
+    // A TNC on a serial port has no address: the entry is named by its device.
+    const bool serial = kiss && page->serialChosen();
+    const QString name = serial ? tnc.device : page->ui->hostNameEdit->text();
     const QString user = page->ui->userEdit->text();
-    const QString password = page->ui->passwordEdit->text();
+    // A KISS TNC asks for no password.
+    const QString password = kiss ? QString() : page->ui->passwordEdit->text();
 
+    if (serial && tnc.device.isEmpty()) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("Please choose or type the serial device the TNC is on, "
+                                "such as /dev/ttyUSB0 or /dev/rfcomm0."));
+        return;
+    }
     // A "|" would end the field when the entry is read back and shift every
     // later field, so it is refused before anything is written.
     if (name.contains(Separator) || user.contains(Separator)) {
         QMessageBox::warning(this, windowTitle(),
-                             tr("The host name and the user cannot contain \"|\". "
-                                "Please remove it."));
+                             serial ? tr("The serial device and the call cannot contain \"|\". "
+                                         "Please remove it.")
+                                    : tr("The host name and the user cannot contain \"|\". "
+                                         "Please remove it."));
         return;
     }
     // Never quote the password in a message.
@@ -57,9 +76,9 @@ void TabDialog::saveEntry()
         return;
     }
 
-    // An AGWPE host registers the user name as the operator's call.
+    // An AX.25 host (AGWPE or KISS) takes the user name as the operator's call.
     const QByteArray call = Ax25Call::normalised(user.toUtf8());
-    if (page->agw()) {
+    if (ax25) {
         const QString wrong = Ax25Call::problem(call);
         if (!wrong.isEmpty()) {
             QMessageBox::warning(this, windowTitle(), wrong);
@@ -71,18 +90,19 @@ void TabDialog::saveEntry()
     host.HostName = Utf8Cut(name.toUtf8(), HostLimits::HostName);
     host.Port = DecimalReader::leadingInt(page->ui->portEdit->text().toUtf8(),
                                           DecimalReader::OutOfRange::Clamp);
-    host.User = page->agw() ? call : Utf8Cut(user.toUtf8(), HostLimits::User);
+    host.User = ax25 ? call : Utf8Cut(user.toUtf8(), HostLimits::User);
     host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
     store.HostCharset[EditedHost] = page->charset();
     store.HostReconnect[EditedHost] = page->reconnect();
-    const bool becameAgw = page->agw() && !store.isAgw(EditedHost);
-    store.HostKinds[size_t(EditedHost)] =
-        page->agw() ? SettingsStore::HostKind::Agw : SettingsStore::HostKind::Node;
+    const bool becameAx25 = ax25 && !store.isAx25(EditedHost);
+    store.HostKinds[size_t(EditedHost)] = kind;
     store.HostPaclen[size_t(EditedHost)] = page->paclen();
-    // A node's monitor ports mean nothing to an AGWPE server; its first radio
+    if (kiss)
+        store.HostKiss[size_t(EditedHost)] = tnc;
+    // A node's monitor ports mean nothing to an AX.25 host; its first radio
     // port is watched, and the node's colour codes are off on the air until
     // the operator turns them on.
-    if (becameAgw)
+    if (becameAx25)
         host.MonitorField = "1 1 1 0 0 0";
 
     if (renameMenus)

@@ -1,6 +1,7 @@
 // The host configuration dialog on the offscreen platform: what it shows,
 // what accepting and cancelling write, and the input it refuses.
 #include "FakeCredentialStore.h"
+#include "settings/GeneralTab.h"
 #include "settings/SettingsStore.h"
 #include "settings/TabDialog.h"
 #include "tests/support/MessageBoxCloser.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <limits>
@@ -89,7 +91,61 @@ private slots:
     void agwHostNeedsAnAx25Call_data();
     void agwHostNeedsAnAx25Call();
     void missingKindIsANode();
+
+    void eachKindShowsItsFieldsLabelledInOrder_data();
+    void eachKindShowsItsFieldsLabelledInOrder();
+    void kissEntryTcpPortDefault_data();
+    void kissEntryTcpPortDefault();
+    void serialDeviceIsKept_data();
+    void serialDeviceIsKept();
+    void serialWithoutDeviceIsRefused();
+    void kissHostNeedsAnAx25Call_data();
+    void kissHostNeedsAnAx25Call();
+    void acceptStoresTheKissEntry_data();
+    void acceptStoresTheKissEntry();
+    void tncParameterTakesOnlyAByte_data();
+    void tncParameterTakesOnlyAByte();
 };
+
+namespace {
+constexpr int NodeItem = 0;
+constexpr int AgwItem = 1;
+constexpr int KissItem = 2;
+constexpr int TcpItem = 0;
+constexpr int SerialItem = 1;
+
+GeneralTab* pageOf(const TabDialog& dialog)
+{
+    return dialog.findChild<GeneralTab*>();
+}
+
+template <class Widget> Widget* child(QWidget* page, const char* name)
+{
+    auto* widget = page->findChild<Widget*>(QLatin1String(name));
+    Q_ASSERT(widget);
+    return widget;
+}
+
+// The labels shown, in the order the page lays them out.
+QList<QLabel*> shownLabels(GeneralTab* page)
+{
+    QList<QLabel*> labels;
+    QLayout* layout = page->layout();
+    for (int n = 0; n < layout->count(); ++n)
+        if (auto* label = qobject_cast<QLabel*>(layout->itemAt(n)->widget()))
+            if (!label->isHidden())
+                labels << label;
+    return labels;
+}
+
+QStringList names(const QList<QLabel*>& labels)
+{
+    QStringList result;
+    for (QLabel* label : labels)
+        result << label->objectName();
+    return result;
+}
+} // namespace
 
 void TestHostDialog::newHostShowsEmptyEditors()
 {
@@ -498,5 +554,355 @@ void TestHostDialog::missingKindIsANode()
     QCOMPARE(store.HostPaclen[4], SettingsStore::MaxPaclen);
     QCOMPARE(store.HostTable[3].HostName, QByteArray("node.example"));
 }
+void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("a node shows its address, user and password")
+        << NodeItem << TcpItem
+        << QStringList{"kindLabel", "hostNameLabel", "portLabel", "userLabel", "passwordLabel",
+                       "charsetLabel"};
+    QTest::newRow("an AGWPE server adds PACLEN")
+        << AgwItem << TcpItem
+        << QStringList{"kindLabel",     "hostNameLabel", "portLabel",   "userLabel",
+                       "passwordLabel", "paclenLabel",   "charsetLabel"};
+    QTest::newRow("a KISS TNC over TCP shows its address, KISS port and TNC parameters")
+        << KissItem << TcpItem
+        << QStringList{"kindLabel",     "connectionLabel", "hostNameLabel",    "portLabel",
+                       "kissPortLabel", "userLabel",       "paclenLabel",      "txDelayLabel",
+                       "persistenceLabel", "slotTimeLabel", "charsetLabel"};
+    QTest::newRow("a KISS TNC on a serial port shows the device and speed, no address")
+        << KissItem << SerialItem
+        << QStringList{"kindLabel",     "connectionLabel", "deviceLabel",      "baudLabel",
+                       "kissPortLabel", "userLabel",       "paclenLabel",      "txDelayLabel",
+                       "persistenceLabel", "slotTimeLabel", "charsetLabel"};
+}
+
+void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder()
+{
+    QFETCH(int, kind);
+    QFETCH(int, connection);
+    QFETCH(QStringList, labels);
+
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    GeneralTab* page = pageOf(*f.dialog);
+    QVERIFY(page);
+    QCOMPARE(child<QComboBox>(page, "kindCombo")->count(), 3);
+    QCOMPARE(
+        child<QComboBox>(page, "kindCombo")->itemText(KissItem),
+        QStringLiteral("KISS TNC (Direwolf's KISS port, a TNC on a serial or Bluetooth port)"));
+    child<QComboBox>(page, "kindCombo")->setCurrentIndex(kind);
+    child<QComboBox>(page, "connectionCombo")->setCurrentIndex(connection);
+    const QList<QLabel*> shown = shownLabels(page);
+    QCOMPARE(names(shown), labels);
+
+    // Every field shown has its label as buddy and is named as the label reads;
+    // every field hidden goes with its label.
+    QList<QWidget*> fields;
+    for (QLabel* label : shown) {
+        QWidget* field = label->buddy();
+        QVERIFY2(field, qPrintable(label->objectName()));
+        QVERIFY2(!field->isHidden(), qPrintable(field->objectName()));
+        QString name = label->text();
+        name.chop(1);
+        QCOMPARE(field->accessibleName(), name);
+        fields << field;
+    }
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->isHidden())
+            QVERIFY2(label->buddy()->isHidden(), qPrintable(label->objectName()));
+    fields << child<QCheckBox>(page, "reconnectCheck");
+
+    // Tab goes through the fields in the order they are shown.
+    QList<QWidget*> chain;
+    QWidget* widget = child<QComboBox>(page, "kindCombo");
+    do {
+        if (fields.contains(widget) && widget->isVisibleTo(page) &&
+            (widget->focusPolicy() & Qt::TabFocus))
+            chain << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget != child<QComboBox>(page, "kindCombo"));
+    QStringList chainNames, fieldNames;
+    for (QWidget* w : chain)
+        chainNames << w->objectName();
+    for (QWidget* w : fields)
+        fieldNames << w->objectName();
+    QCOMPARE(chainNames, fieldNames);
+}
+
+void TestHostDialog::kissEntryTcpPortDefault_data()
+{
+    QTest::addColumn<int>("host");
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QString>("port");
+    QTest::newRow("a new KISS entry listens on 8001, as Direwolf's KISS port")
+        << 4 << QList<int>{KissItem} << "8001";
+    QTest::newRow("a new entry first made AGWPE then KISS listens on 8001")
+        << 4 << QList<int>{AgwItem, KissItem} << "8001";
+    QTest::newRow("a new entry first made KISS then AGWPE listens on 8000")
+        << 4 << QList<int>{KissItem, AgwItem} << "8000";
+    QTest::newRow("an entry with its own port keeps it") << 0 << QList<int>{KissItem} << "8011";
+}
+
+void TestHostDialog::kissEntryTcpPortDefault()
+{
+    QFETCH(int, host);
+    QFETCH(QList<int>, kinds);
+    QFETCH(QString, port);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, host);
+    for (int kind : kinds)
+        f.dialog->findChild<QComboBox*>(QStringLiteral("kindCombo"))->setCurrentIndex(kind);
+    QCOMPARE(f.editor("portEdit")->text(), port);
+    QVERIFY(!f.editor("portEdit")->isHidden());
+    QCOMPARE(f.dialog->findChild<QLabel*>(QStringLiteral("portLabel"))->text(),
+             kinds.last() == KissItem ? QStringLiteral("KISS TCP port (usually 8001):")
+                                      : QStringLiteral("AGWPE port (usually 8000):"));
+}
+
+void TestHostDialog::serialDeviceIsKept_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("a typed path is kept as typed") << true << "/dev/rfcomm7";
+    QTest::newRow("a listed device shown with its description is kept as its path")
+        << false << "/dev/ttyTEST3";
+}
+
+void TestHostDialog::serialDeviceIsKept()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, device);
+    FakeCredentialStore credentials;
+    {
+        Fixture f(&credentials, 6);
+        GeneralTab* page = pageOf(*f.dialog);
+        page->addSerialDevice(QStringLiteral("/dev/ttyTEST3"), QStringLiteral("Test UART"));
+        child<QComboBox>(page, "kindCombo")->setCurrentIndex(KissItem);
+        child<QComboBox>(page, "connectionCombo")->setCurrentIndex(SerialItem);
+        QComboBox* devices = child<QComboBox>(page, "deviceCombo");
+        QVERIFY(devices->isEditable());
+        const int listed = devices->findData(QStringLiteral("/dev/ttyTEST3"));
+        QVERIFY(listed >= 0);
+        QCOMPARE(devices->itemText(listed), QStringLiteral("/dev/ttyTEST3 (Test UART)"));
+        if (typed) {
+            devices->lineEdit()->clear();
+            QTest::keyClicks(devices->lineEdit(), device);
+            // Enter in the field adds nothing to the list.
+            const int count = devices->count();
+            QTest::keyClick(devices->lineEdit(), Qt::Key_Return);
+            QCOMPARE(devices->count(), count);
+        } else {
+            devices->setCurrentIndex(listed);
+        }
+        f.editor("userEdit")->setText(QStringLiteral("G4ABC"));
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(f.store.HostKiss[6].device, device);
+        // The entry is named by its device: it is in use, and its menus say where.
+        QCOMPARE(f.store.HostTable[6].HostName, device.toUtf8());
+        QCOMPARE(f.renames.value(0).name, device);
+    }
+    QCOMPARE(TestSettings::value(SettingsStore::kissKey("Device", 6)).toString(), device);
+    SettingsStore restarted(&credentials);
+    restarted.GetSettings();
+    TabDialog again(restarted, 6, {});
+    GeneralTab* page = pageOf(again);
+    QCOMPARE(child<QComboBox>(page, "connectionCombo")->currentIndex(), SerialItem);
+    QCOMPARE(page->kissTnc().device, device);
+    if (typed)
+        QCOMPARE(child<QComboBox>(page, "deviceCombo")->currentText(), device);
+    // Typing starts in the device, the first field such an entry shows.
+    again.show();
+    QComboBox* devices = child<QComboBox>(page, "deviceCombo");
+    QVERIFY(again.focusWidget() == devices || again.focusWidget() == devices->lineEdit());
+}
+
+void TestHostDialog::serialWithoutDeviceIsRefused()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 6);
+    GeneralTab* page = pageOf(*f.dialog);
+    child<QComboBox>(page, "kindCombo")->setCurrentIndex(KissItem);
+    child<QComboBox>(page, "connectionCombo")->setCurrentIndex(SerialItem);
+    child<QComboBox>(page, "deviceCombo")->setEditText(QStringLiteral("  "));
+    f.editor("userEdit")->setText(QStringLiteral("G4ABC"));
+    MessageBoxCloser closer;
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(closer.texts.size(), 1);
+    QVERIFY2(closer.texts[0].contains(QLatin1String("serial device")), qPrintable(closer.texts[0]));
+    QCOMPARE(f.dialog->result(), 0);
+    QVERIFY(f.store.HostTable[6].isFree());
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
+}
+
+void TestHostDialog::kissHostNeedsAnAx25Call_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an empty call is asked for") << QString() << "An AX.25 call is needed";
+    QTest::newRow("seven letters are too many") << "ABCDEFG"
+                                                << "one to six letters";
+    QTest::newRow("SSID 16 is beyond 15") << "G4ABC-16"
+                                          << "from 0 to 15";
+}
+
+void TestHostDialog::kissHostNeedsAnAx25Call()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, message);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    f.dialog->findChild<QComboBox*>(QStringLiteral("kindCombo"))->setCurrentIndex(KissItem);
+    QCOMPARE(f.dialog->findChild<QLabel*>(QStringLiteral("userLabel"))->text(),
+             QStringLiteral("My call (AX.25, such as G4ABC-7):"));
+    f.editor("userEdit")->setText(call);
+    MessageBoxCloser closer;
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(closer.texts.size(), 1);
+    QVERIFY2(closer.texts[0].contains(message), qPrintable(closer.texts[0]));
+    QCOMPARE(f.dialog->result(), 0);
+    QVERIFY(!f.store.isKiss(0));
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
+    // A call that is one is taken, as it goes on the air.
+    f.editor("userEdit")->setText(QStringLiteral(" g4abc-15 "));
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    QVERIFY(f.store.isKiss(0));
+    QCOMPARE(f.store.HostTable[0].User, QByteArray("G4ABC-15"));
+}
+
+void TestHostDialog::acceptStoresTheKissEntry_data()
+{
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("baudIndex");
+    QTest::addColumn<int>("kissPort");
+    QTest::addColumn<QStringList>("tncTexts");
+    QTest::addColumn<QString>("hostValue");
+    QTest::addColumn<QStringList>("keys");
+
+    QTest::newRow("over TCP with every TNC parameter")
+        << TcpItem << QString() << 3 << 0 << QStringList{"30", "63", "10"}
+        << "first.example|8011|G4ABC-7||1 1 1 0 0 0"
+        << QStringList{"HostBaud0", "HostKissPort0", "HostTxDelay0", "HostPersistence0",
+                       "HostSlotTime0"};
+    QTest::newRow("on a serial port at 1200 baud, KISS port 2, no TNC parameter sent")
+        << SerialItem << "/dev/ttyUSB0" << 0 << 2 << QStringList{"", "", ""}
+        << "/dev/ttyUSB0|8011|G4ABC-7||1 1 1 0 0 0"
+        << QStringList{"HostDevice0", "HostBaud0", "HostKissPort0"};
+    QTest::newRow("on a serial port at 115200 baud with persistence alone")
+        << SerialItem << "/dev/rfcomm0" << 7 << 15 << QStringList{"", "255", ""}
+        << "/dev/rfcomm0|8011|G4ABC-7||1 1 1 0 0 0"
+        << QStringList{"HostDevice0", "HostBaud0", "HostKissPort0", "HostPersistence0"};
+}
+
+void TestHostDialog::acceptStoresTheKissEntry()
+{
+    QFETCH(int, connection);
+    QFETCH(QString, device);
+    QFETCH(int, baudIndex);
+    QFETCH(int, kissPort);
+    QFETCH(QStringList, tncTexts);
+    QFETCH(QString, hostValue);
+    QFETCH(QStringList, keys);
+
+    FakeCredentialStore credentials;
+    SettingsStore::KissTnc chosen;
+    {
+        // Entry 0 is a node with a password; it becomes a KISS TNC.
+        Fixture f(&credentials, 0);
+        GeneralTab* page = pageOf(*f.dialog);
+        child<QComboBox>(page, "kindCombo")->setCurrentIndex(KissItem);
+        child<QComboBox>(page, "connectionCombo")->setCurrentIndex(connection);
+        child<QComboBox>(page, "deviceCombo")->setEditText(device);
+        child<QComboBox>(page, "baudCombo")->setCurrentIndex(baudIndex);
+        child<QSpinBox>(page, "kissPortSpin")->setValue(kissPort);
+        QLineEdit* tnc[] = {child<QLineEdit>(page, "txDelayEdit"),
+                            child<QLineEdit>(page, "persistenceEdit"),
+                            child<QLineEdit>(page, "slotTimeEdit")};
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(tnc[n]->placeholderText(), QStringLiteral("not sent"));
+            tnc[n]->clear();
+            QTest::keyClicks(tnc[n], tncTexts[n]);
+            QCOMPARE(tnc[n]->text(), tncTexts[n]);
+        }
+        child<QSpinBox>(page, "paclenSpin")->setValue(64);
+        f.editor("userEdit")->setText(QStringLiteral("g4abc-7"));
+        chosen = page->kissTnc();
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QVERIFY(f.store.isKiss(0));
+        QVERIFY(f.store.HostKiss[0] == chosen);
+        QCOMPARE(chosen.device, device);
+        QCOMPARE(chosen.baud, SettingsStore::StandardBauds[size_t(baudIndex)]);
+        QCOMPARE(chosen.port, kissPort);
+        QCOMPARE(chosen.persistence.has_value(), !tncTexts[1].isEmpty());
+        // A KISS TNC asks for no password: the old one goes.
+        QVERIFY(f.store.HostTable[0].Password.isEmpty());
+    }
+    QCOMPARE(TestSettings::value(SettingsStore::kindKey(0)).toString(), QStringLiteral("kiss"));
+    QCOMPARE(TestSettings::value(SettingsStore::paclenKey(0)).toInt(), 64);
+    QVERIFY(TestSettings::value(SettingsStore::hostKey(0)).toString() == hostValue);
+    QVERIFY(!credentials.entries.contains(SettingsStore::hostKey(0)));
+    QStringList stored;
+    for (const char* field : {"Device", "Baud", "KissPort", "TxDelay", "Persistence", "SlotTime"})
+        if (TestSettings::value(SettingsStore::kissKey(field, 0)).isValid())
+            stored << SettingsStore::kissKey(field, 0);
+    QCOMPARE(stored, keys);
+
+    // Opened again, the dialog shows what was chosen.
+    SettingsStore restarted(&credentials);
+    restarted.GetSettings();
+    TabDialog again(restarted, 0, {});
+    GeneralTab* page = pageOf(again);
+    QCOMPARE(child<QComboBox>(page, "kindCombo")->currentIndex(), KissItem);
+    QCOMPARE(child<QComboBox>(page, "connectionCombo")->currentIndex(), connection);
+    QCOMPARE(child<QComboBox>(page, "baudCombo")->currentIndex(), baudIndex);
+    QCOMPARE(child<QSpinBox>(page, "kissPortSpin")->value(), kissPort);
+    QCOMPARE(child<QLineEdit>(page, "txDelayEdit")->text(), tncTexts[0]);
+    QCOMPARE(child<QLineEdit>(page, "persistenceEdit")->text(), tncTexts[1]);
+    QCOMPARE(child<QLineEdit>(page, "slotTimeEdit")->text(), tncTexts[2]);
+    QCOMPARE(child<QSpinBox>(page, "paclenSpin")->value(), 64);
+    QVERIFY(page->kissTnc() == chosen);
+}
+
+void TestHostDialog::tncParameterTakesOnlyAByte_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("value"); // -1: not sent
+    QTest::newRow("255 is taken") << "255" << "255" << 255;
+    QTest::newRow("0 is taken") << "0" << "0" << 0;
+    QTest::newRow("the digit that would make 256 is refused") << "256" << "25" << 25;
+    QTest::newRow("the digit that would make 300 is refused") << "300" << "30" << 30;
+    QTest::newRow("a leading zero takes no more digits") << "007" << "0" << 0;
+    QTest::newRow("a minus sign is refused") << "-5" << "5" << 5;
+    QTest::newRow("letters are refused") << "ab" << "" << -1;
+}
+
+void TestHostDialog::tncParameterTakesOnlyAByte()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, value);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    GeneralTab* page = pageOf(*f.dialog);
+    child<QComboBox>(page, "kindCombo")->setCurrentIndex(KissItem);
+    for (const char* name : {"txDelayEdit", "persistenceEdit", "slotTimeEdit"}) {
+        QLineEdit* edit = child<QLineEdit>(page, name);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), shown);
+    }
+    const SettingsStore::KissTnc tnc = page->kissTnc();
+    QCOMPARE(tnc.txDelay.value_or(-1), value);
+    QCOMPARE(tnc.persistence.value_or(-1), value);
+    QCOMPARE(tnc.slotTime.value_or(-1), value);
+}
+
 QTEST_MAIN(TestHostDialog)
 #include "tst_hostdialog.moc"

@@ -96,7 +96,66 @@ private slots:
     void saveAskedForDuringASaveWinsWithTheNewerValues();
 
     void paneFontDefaultsAndRoundTrip();
+
+    void kissHostSurvivesSaveAndReload_data();
+    void kissHostSurvivesSaveAndReload();
+    void kissHostDefaults();
+    void damagedKissValueGivesItsDefault_data();
+    void damagedKissValueGivesItsDefault();
+    void unsetTncParameterIsTakenOut();
+    void otherEntriesStoreNoKissKeys_data();
+    void otherEntriesStoreNoKissKeys();
+    void unprotoAndBeaconBelongToAx25Hosts_data();
+    void unprotoAndBeaconBelongToAx25Hosts();
 };
+
+namespace {
+// Every KISS setting of an entry, as one line to compare and print.
+QString describe(const SettingsStore::KissTnc& tnc)
+{
+    auto parameter = [](const std::optional<int>& value) {
+        return value ? QString::number(*value) : QStringLiteral("unset");
+    };
+    return QStringLiteral("device \"%1\", %2 baud, KISS port %3, TXDELAY %4, "
+                          "persistence %5, slot time %6")
+        .arg(tnc.device)
+        .arg(tnc.baud)
+        .arg(tnc.port)
+        .arg(parameter(tnc.txDelay), parameter(tnc.persistence), parameter(tnc.slotTime));
+}
+
+SettingsStore::KissTnc makeTnc(const QString& device, int baud, int port, int txDelay,
+                               int persistence, int slotTime)
+{
+    auto parameter = [](int value) {
+        return value < 0 ? std::nullopt : std::optional<int>(value);
+    };
+    SettingsStore::KissTnc tnc;
+    tnc.device = device;
+    tnc.baud = baud;
+    tnc.port = port;
+    tnc.txDelay = parameter(txDelay);
+    tnc.persistence = parameter(persistence);
+    tnc.slotTime = parameter(slotTime);
+    return tnc;
+}
+
+const char* const KissFields[] = {"Device",  "Baud",        "KissPort",
+                                  "TxDelay", "Persistence", "SlotTime"};
+
+// The KISS keys entry i has in the file.
+QStringList storedKissKeys(int i)
+{
+    QStringList keys;
+    for (const char* field : KissFields)
+        if (TestSettings::value(SettingsStore::kissKey(field, i)).isValid())
+            keys << SettingsStore::kissKey(field, i);
+    return keys;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(SettingsStore::KissTnc)
+Q_DECLARE_METATYPE(SettingsStore::HostKind)
 
 void TestSettingsStore::emptyStoreGivesDefaults()
 {
@@ -855,6 +914,241 @@ void TestSettingsStore::saveAskedForDuringASaveWinsWithTheNewerValues()
     QCOMPARE(TestSettings::value("Split").toInt(), 70);
     QCOMPARE(TestSettings::value("HostParams0").toString(),
              QStringLiteral("gb7abc|0|||14 1 1 0 1 0 1 1\r"));
+}
+
+void TestSettingsStore::kissHostSurvivesSaveAndReload_data()
+{
+    QTest::addColumn<SettingsStore::KissTnc>("tnc");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("a TNC over TCP with every TNC parameter keeps no device")
+        << makeTnc(QString(), 9600, 0, 30, 63, 10)
+        << QStringList{"HostBaud2", "HostKissPort2", "HostTxDelay2", "HostPersistence2",
+                       "HostSlotTime2"}
+        << QStringList{"9600", "0", "30", "63", "10"};
+    QTest::newRow("a TNC on a serial port at 1200 baud on KISS port 3")
+        << makeTnc(QStringLiteral("/dev/ttyUSB0"), 1200, 3, -1, -1, -1)
+        << QStringList{"HostDevice2", "HostBaud2", "HostKissPort2"}
+        << QStringList{"/dev/ttyUSB0", "1200", "3"};
+    QTest::newRow("a Bluetooth TNC at 115200 baud on KISS port 15 with TXDELAY 0 and slot time 255")
+        << makeTnc(QStringLiteral("/dev/rfcomm0"), 115200, 15, 0, -1, 255)
+        << QStringList{"HostDevice2", "HostBaud2", "HostKissPort2", "HostTxDelay2",
+                       "HostSlotTime2"}
+        << QStringList{"/dev/rfcomm0", "115200", "15", "0", "255"};
+}
+
+void TestSettingsStore::kissHostSurvivesSaveAndReload()
+{
+    QFETCH(SettingsStore::KissTnc, tnc);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, values);
+
+    SettingsStore store;
+    store.GetSettings();
+    store.HostTable[2] = makeHost("direwolf.example", 8001, "G4ABC-7", "", "1 1 1 0 0 0");
+    store.HostKinds[2] = SettingsStore::HostKind::Kiss;
+    store.HostPaclen[2] = 200;
+    store.HostKiss[2] = tnc;
+    QVERIFY(store.SaveSettings());
+
+    // The entry is stored as an AGWPE one is, the password field empty.
+    QVERIFY(storedHost(2) == "direwolf.example|8001|G4ABC-7||1 1 1 0 0 0");
+    QCOMPARE(TestSettings::value(SettingsStore::kindKey(2)).toString(), QStringLiteral("kiss"));
+    QCOMPARE(TestSettings::value(SettingsStore::paclenKey(2)).toInt(), 200);
+    QCOMPARE(storedKissKeys(2), keys);
+    for (int n = 0; n < keys.size(); ++n)
+        QCOMPARE(TestSettings::value(keys[n]).toString(), values[n]);
+
+    SettingsStore again;
+    again.GetSettings();
+    QVERIFY(again.isKiss(2));
+    QVERIFY(again.isAx25(2));
+    QVERIFY(!again.isAgw(2));
+    QCOMPARE(again.HostPaclen[2], 200);
+    QCOMPARE(describe(again.HostKiss[2]), describe(tnc));
+    QCOMPARE(again.HostKiss[2].serial(), !tnc.device.isEmpty());
+    QCOMPARE(again.HostTable[2].HostName, QByteArray("direwolf.example"));
+    QCOMPARE(again.HostTable[2].User, QByteArray("G4ABC-7"));
+}
+
+void TestSettingsStore::kissHostDefaults()
+{
+    // Nothing but the kind (in any case) and the entry.
+    TestSettings::writeRawFile("[General]\nHostKind5=KISS\nHostParams5=localhost|8001|G4ABC||\n");
+    SettingsStore store;
+    store.GetSettings();
+    QVERIFY(store.isKiss(5));
+    QVERIFY(store.isAx25(5));
+    QCOMPARE(store.HostPaclen[5], SettingsStore::DefaultPaclen);
+    QCOMPARE(describe(store.HostKiss[5]), describe(makeTnc(QString(), 9600, 0, -1, -1, -1)));
+    QVERIFY(!store.HostKiss[5].serial());
+    // The other entries are nodes, with the same defaults in memory.
+    QVERIFY(!store.isAx25(4));
+    QCOMPARE(describe(store.HostKiss[4]), describe(SettingsStore::KissTnc()));
+
+    store.SaveSettings();
+    QCOMPARE(storedKissKeys(5), QStringList({"HostBaud5", "HostKissPort5"}));
+    QCOMPARE(TestSettings::value("HostBaud5").toInt(), 9600);
+    QCOMPARE(TestSettings::value("HostKissPort5").toInt(), 0);
+}
+
+void TestSettingsStore::damagedKissValueGivesItsDefault_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<SettingsStore::KissTnc>("tnc");
+
+    const SettingsStore::KissTnc defaults;
+    auto with = [](std::function<void(SettingsStore::KissTnc&)> change) {
+        SettingsStore::KissTnc tnc;
+        change(tnc);
+        return tnc;
+    };
+    QTest::newRow("a baud that is not a number is 9600") << "Baud" << "fast" << defaults;
+    QTest::newRow("a baud that is no standard rate is 9600") << "Baud" << "9601" << defaults;
+    QTest::newRow("a baud below 1200 is 9600") << "Baud" << "300" << defaults;
+    QTest::newRow("a baud above 115200 is 9600") << "Baud" << "230400" << defaults;
+    QTest::newRow("a negative baud is 9600") << "Baud" << "-9600" << defaults;
+    QTest::newRow("an empty baud is 9600") << "Baud" << "" << defaults;
+    QTest::newRow("a standard baud is kept")
+        << "Baud" << "38400" << with([](SettingsStore::KissTnc& t) { t.baud = 38400; });
+    QTest::newRow("KISS port 16 is beyond 15 and gives 0") << "KissPort" << "16" << defaults;
+    QTest::newRow("a negative KISS port gives 0") << "KissPort" << "-1" << defaults;
+    QTest::newRow("a KISS port of letters gives 0") << "KissPort" << "two" << defaults;
+    QTest::newRow("KISS port 15 is kept")
+        << "KissPort" << "15" << with([](SettingsStore::KissTnc& t) { t.port = 15; });
+    QTest::newRow("TXDELAY 256 is beyond a byte and unset") << "TxDelay" << "256" << defaults;
+    QTest::newRow("a negative TXDELAY is unset") << "TxDelay" << "-1" << defaults;
+    QTest::newRow("a TXDELAY with a fraction is unset") << "TxDelay" << "3.5" << defaults;
+    QTest::newRow("an empty TXDELAY is unset") << "TxDelay" << "" << defaults;
+    QTest::newRow("TXDELAY 255 is kept")
+        << "TxDelay" << "255" << with([](SettingsStore::KissTnc& t) { t.txDelay = 255; });
+    QTest::newRow("a persistence of letters is unset") << "Persistence" << "high" << defaults;
+    QTest::newRow("persistence 1000 is unset") << "Persistence" << "1000" << defaults;
+    QTest::newRow("persistence 0 is kept")
+        << "Persistence" << "0" << with([](SettingsStore::KissTnc& t) { t.persistence = 0; });
+    QTest::newRow("a slot time beyond a byte is unset") << "SlotTime" << "99999999999" << defaults;
+    QTest::newRow("a slot time of other text is unset") << "SlotTime" << "10ms" << defaults;
+    QTest::newRow("a slot time with blanks around is read")
+        << "SlotTime" << " 12 " << with([](SettingsStore::KissTnc& t) { t.slotTime = 12; });
+    QTest::newRow("a device with blanks around is trimmed")
+        << "Device" << "  /dev/ttyACM0 "
+        << with([](SettingsStore::KissTnc& t) { t.device = QStringLiteral("/dev/ttyACM0"); });
+    QTest::newRow("a blank device is TCP") << "Device" << "   " << defaults;
+}
+
+void TestSettingsStore::damagedKissValueGivesItsDefault()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    QFETCH(SettingsStore::KissTnc, tnc);
+
+    const QString key = SettingsStore::kissKey(field.toLatin1().constData(), 7);
+    TestSettings::writeRawFile("[General]\nHostKind7=kiss\nHostParams7=localhost|8001|G4ABC||\n");
+    TestSettings::setValue(key, stored);
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(describe(store.HostKiss[7]), describe(tnc));
+
+    // Saved, what was read replaces the damaged value; an unset one leaves no key.
+    store.SaveSettings();
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(describe(again.HostKiss[7]), describe(tnc));
+    const bool kept = field == QLatin1String("Baud") || field == QLatin1String("KissPort") ||
+                      (field == QLatin1String("Device") && !tnc.device.isEmpty()) ||
+                      (field == QLatin1String("TxDelay") && tnc.txDelay) ||
+                      (field == QLatin1String("Persistence") && tnc.persistence) ||
+                      (field == QLatin1String("SlotTime") && tnc.slotTime);
+    QCOMPARE(TestSettings::value(key).isValid(), kept);
+}
+
+void TestSettingsStore::unsetTncParameterIsTakenOut()
+{
+    SettingsStore store;
+    store.GetSettings();
+    store.HostTable[1] = makeHost("localhost", 8001, "G4ABC", "", "1 1 1 0 0 0");
+    store.HostKinds[1] = SettingsStore::HostKind::Kiss;
+    store.HostKiss[1] = makeTnc(QStringLiteral("/dev/ttyUSB1"), 4800, 1, 25, 100, 5);
+    store.SaveSettings();
+    QCOMPARE(storedKissKeys(1).size(), 6);
+
+    // Back to the TNC's own values, and over TCP: those keys go.
+    store.HostKiss[1] = makeTnc(QString(), 4800, 1, -1, 100, -1);
+    const int writes = store.fileWrites();
+    store.SaveSettings();
+    QCOMPARE(store.fileWrites(), writes + 1);
+    QCOMPARE(storedKissKeys(1), QStringList({"HostBaud1", "HostKissPort1", "HostPersistence1"}));
+    // Nothing left to change: the file is not written again.
+    store.SaveSettings();
+    QCOMPARE(store.fileWrites(), writes + 1);
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(describe(again.HostKiss[1]), describe(makeTnc(QString(), 4800, 1, -1, 100, -1)));
+}
+
+void TestSettingsStore::otherEntriesStoreNoKissKeys_data()
+{
+    QTest::addColumn<SettingsStore::HostKind>("kind");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("a node entry") << SettingsStore::HostKind::Node << QByteArray("node.example");
+    QTest::newRow("an AGWPE entry") << SettingsStore::HostKind::Agw << QByteArray("localhost");
+    QTest::newRow("a free KISS entry") << SettingsStore::HostKind::Kiss << QByteArray();
+}
+
+void TestSettingsStore::otherEntriesStoreNoKissKeys()
+{
+    QFETCH(SettingsStore::HostKind, kind);
+    QFETCH(QByteArray, name);
+
+    // What a KISS entry left in the file before it became this.
+    TestSettings::writeRawFile("[General]\nHostKind9=kiss\nHostParams9=localhost|8001|G4ABC||\n"
+                               "HostDevice9=/dev/ttyUSB0\nHostBaud9=1200\nHostKissPort9=2\n"
+                               "HostTxDelay9=30\nHostPersistence9=63\nHostSlotTime9=10\n");
+    SettingsStore store;
+    store.GetSettings();
+    QVERIFY(store.HostKiss[9].serial());
+    store.HostTable[9] = makeHost(name, 8000, "G4ABC", "", "");
+    store.HostKinds[9] = kind;
+    store.SaveSettings();
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        QVERIFY2(storedKissKeys(i).isEmpty(), qPrintable(storedKissKeys(i).join(", ")));
+}
+
+void TestSettingsStore::unprotoAndBeaconBelongToAx25Hosts_data()
+{
+    QTest::addColumn<SettingsStore::HostKind>("kind");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("a node keeps no unproto destination or beacon")
+        << SettingsStore::HostKind::Node << false;
+    QTest::newRow("an AGWPE host keeps them") << SettingsStore::HostKind::Agw << true;
+    QTest::newRow("a KISS host keeps them") << SettingsStore::HostKind::Kiss << true;
+}
+
+void TestSettingsStore::unprotoAndBeaconBelongToAx25Hosts()
+{
+    QFETCH(SettingsStore::HostKind, kind);
+    QFETCH(bool, stored);
+
+    SettingsStore store;
+    store.GetSettings();
+    store.HostTable[3] = makeHost("localhost", 8001, "G4ABC", "", "");
+    store.HostKinds[3] = kind;
+    store.HostUnproto[3] = QStringLiteral("CQ via G4DIG on port 1");
+    store.HostBeacons[3].text = QStringLiteral("G4ABC in IO91");
+    store.HostBeacons[3].minutes = 30;
+    store.SaveSettings();
+    QCOMPARE(TestSettings::value(SettingsStore::unprotoKey(3)).isValid(), stored);
+    QCOMPARE(TestSettings::value(SettingsStore::beaconKey("Text", 3)).isValid(), stored);
+    QCOMPARE(TestSettings::value(SettingsStore::beaconKey("Minutes", 3)).isValid(), stored);
+    if (!stored)
+        return;
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(again.HostUnproto[3], QStringLiteral("CQ via G4DIG on port 1"));
+    QCOMPARE(again.HostBeacons[3].text, QStringLiteral("G4ABC in IO91"));
+    QCOMPARE(again.HostBeacons[3].minutes, 30);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
