@@ -1,6 +1,7 @@
 // Tabs that come back: the main window is closed and made again, as at a
 // restart, against loopback nodes; the tabs reopen on their host entries
-// in their order, the current one current, the connected ones connecting.
+// in their order, the current one current, the connected ones and those
+// still connecting at the close connecting.
 // Tabs of their own names, by double-click and by the Tabs menu.
 #include "FakeNode.h"
 #include "TestSettings.h"
@@ -13,8 +14,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
+#include <QTcpSocket>
 #include <QtTest>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray MonitorOn("\\\\\\\\4 1 1 0 1 0 1 1\r");
@@ -30,6 +35,41 @@ void AnswerName(const QString& text)
         dialog->accept();
     });
 }
+
+// A loopback port that answers no one: a listening socket with room for one
+// connection in its queue, taken by a connection of its own and never
+// accepted. The kernel drops the SYN of every other caller, so a client's
+// connect stays pending (a tab stays connecting) until it gives up.
+class SilentPort {
+public:
+    explicit SilentPort(quint16 port) : fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        listening = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    ::listen(fd, 0) == 0;
+        filler.connectToHost(QHostAddress::LocalHost, port);
+        listening = listening && filler.waitForConnected(5000);
+    }
+    ~SilentPort()
+    {
+        filler.abort();
+        ::close(fd);
+    }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    // Listening, its queue full.
+    bool listening = false;
+
+private:
+    int fd;
+    QTcpSocket filler;
+};
 } // namespace
 
 class TestTabRestore : public QObject {
@@ -38,6 +78,8 @@ private slots:
     void init();
     void cleanup();
     void tabsComeBackInOrderAndConnect();
+    void aTabConnectingAtTheCloseConnectsAgain_data();
+    void aTabConnectingAtTheCloseConnectsAgain();
     void withoutTheSettingTheyComeBackIdle();
     void aFreedHostEntryComesBackIdle();
     void aTabIsNamedByDoubleClickAndByTheMenu();
@@ -146,6 +188,54 @@ void TestTabRestore::tabsComeBackInOrderAndConnect()
     QVERIFY(!window->session(1).isActive());
     // The current tab's session is the one the menus serve.
     QCOMPARE(&window->nodeSession(), &window->session(1));
+}
+
+void TestTabRestore::aTabConnectingAtTheCloseConnectsAgain_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("connected at the close") << true;
+    QTest::newRow("still connecting at the close: the node did not answer") << false;
+}
+
+void TestTabRestore::aTabConnectingAtTheCloseConnectsAgain()
+{
+    QFETCH(bool, answered);
+    const quint16 port = first->port();
+    std::unique_ptr<SilentPort> silent;
+    if (!answered) {
+        first->server.close();
+        silent = std::make_unique<SilentPort>(port);
+        QVERIFY(silent->listening);
+    }
+    startWindow();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+    if (answered) {
+        QVERIFY(first->waitForBytes(Login.size() + MonitorOn.size()));
+        QVERIFY(window->session(0).isConnected());
+    } else {
+        // The port's queue is full: the kernel drops the call, which stays
+        // unanswered however long the test looks.
+        QVERIFY(window->session(0).isActive());
+        QVERIFY2(!window->session(0).isConnected(),
+                 "the kernel took a second connection into a listening queue of one");
+        QCOMPARE(window->session(0).statusText(),
+                 QStringLiteral("127.0.0.1:%1  connecting").arg(port));
+    }
+    closeWindow();
+
+    // The node answers at the next start.
+    silent.reset();
+    if (!first->server.isListening())
+        QVERIFY(first->server.listen(QHostAddress::LocalHost, port));
+    first->received.clear();
+    first->client = nullptr;
+    startWindow();
+    QCOMPARE(window->sessionCount(), 1);
+    QCOMPARE(window->session(0).host(), 0);
+    QVERIFY(window->session(0).isActive());
+    QVERIFY(first->waitForBytes(Login.size() + MonitorOn.size()));
+    QCOMPARE(first->received, Login + MonitorOn);
+    QVERIFY(WaitUntil([this] { return window->session(0).isConnected(); }));
 }
 
 void TestTabRestore::withoutTheSettingTheyComeBackIdle()

@@ -2,11 +2,13 @@
 #include "stream/PaneAppender.h"
 #include "stream/PaneBatch.h"
 #include "stream/PaneFollow.h"
+#include "stream/PaneScrollMark.h"
 #include "stream/TerminalOutput.h"
 
 #include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QPlainTextEdit>
@@ -50,6 +52,52 @@ void drag(QPlainTextEdit* pane, int to)
     bar->setSliderDown(false);
 }
 
+QFont fontLargerBy(const QWidget* widget, int points)
+{
+    QFont font = widget->font();
+    font.setPointSize(qMax(4, font.pointSize() + points));
+    return font;
+}
+
+// The same change made a step at a time, the events of each step handled
+// before the next, as when a window's edge or a split is dragged.
+Change inSteps(const QRect& to, int steps)
+{
+    return [to, steps](QWidget*, QPlainTextEdit* p) {
+        const QRect from = p->geometry();
+        for (int i = 1; i <= steps; ++i) {
+            p->setGeometry(from.x(), from.y(), from.width() + (to.width() - from.width()) * i / steps,
+                           from.height() + (to.height() - from.height()) * i / steps);
+            QCoreApplication::processEvents();
+        }
+    };
+}
+
+// The change made while the pane is hidden, as the panes of a tab that is
+// not the current one are, and the pane shown again after it.
+Change whileHidden(const Change& change)
+{
+    return [change](QWidget* w, QPlainTextEdit* p) {
+        p->hide();
+        QCoreApplication::processEvents();
+        change(w, p);
+        QCoreApplication::processEvents();
+        p->show();
+    };
+}
+
+// The paragraph the pane's caret is in, placed at its start: a short one in
+// the middle of the view, where a reader's caret is.
+QTextBlock placeCaretInView(QPlainTextEdit* pane)
+{
+    QTextCursor caret = pane->cursorForPosition(QPoint(0, pane->viewport()->height() / 2));
+    if (caret.block().text().size() > 10) // a long line, one that can wrap
+        caret = QTextCursor(caret.block().next());
+    caret.movePosition(QTextCursor::StartOfBlock);
+    pane->setTextCursor(caret);
+    return caret.block();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
@@ -63,18 +111,25 @@ private slots:
 
     void followingPaneShowsItsNewestLineAfter_data();
     void followingPaneShowsItsNewestLineAfter();
-    void scrolledBackPaneKeepsItsPlaceAfter_data() { followingPaneShowsItsNewestLineAfter_data(); }
+    void scrolledBackPaneKeepsItsPlaceAfter_data() { addChanges(); }
     void scrolledBackPaneKeepsItsPlaceAfter();
     void operatorScrolling_data();
     void operatorScrolling();
     void batchSettlesByItselfSoon();
     void aNewLineRepaintsOnlyTheEndOfTheView_data();
     void aNewLineRepaintsOnlyTheEndOfTheView();
+    void endIsThePanesOwnWhileTheMarkIsHidden_data();
+    void endIsThePanesOwnWhileTheMarkIsHidden();
+    void endFollowsAgainWhileTheMarkShows();
 
 private:
+    // The changes of a shown pane's size and font that a following pane
+    // and a scrolled-back one are both held through.
+    static void addChanges();
     void write(const QByteArray& text);
     void settle();
     bool atEnd() const;
+    bool atFoot() const;
 
     std::unique_ptr<QWidget> window;
     QPlainTextEdit* pane = nullptr;
@@ -126,7 +181,19 @@ bool TestPaneFollow::atEnd() const
     return bar->value() == bar->maximum();
 }
 
-void TestPaneFollow::followingPaneShowsItsNewestLineAfter_data()
+bool TestPaneFollow::atFoot() const
+{
+    // The newest paragraph is on the view's bottom row of pixels, and the
+    // lines before it above it: a view that shows the newest paragraph alone
+    // at its top, the rest blank, has it on its bottom row too.
+    const QTextBlock last = pane->document()->lastBlock();
+    return atEnd() &&
+           pane->cursorForPosition(QPoint(0, pane->viewport()->height() - 2)).block() == last &&
+           (pane->verticalScrollBar()->maximum() == 0 ||
+            pane->cursorForPosition(QPoint(0, 0)).block() != last);
+}
+
+void TestPaneFollow::addChanges()
 {
     QTest::addColumn<Change>("change");
     QTest::newRow("the window made narrower, so that lines wrap")
@@ -151,21 +218,56 @@ void TestPaneFollow::followingPaneShowsItsNewestLineAfter_data()
     });
 }
 
+void TestPaneFollow::followingPaneShowsItsNewestLineAfter_data()
+{
+    addChanges();
+    QTest::newRow("the window's edge dragged in, so that lines wrap")
+        << inSteps(QRect(5, 5, 230, 300), 18);
+    QTest::newRow("the split dragged down") << inSteps(QRect(5, 5, 590, 470), 20);
+    QTest::newRow("the split dragged up until a few lines show")
+        << inSteps(QRect(5, 5, 590, 60), 20);
+    QTest::newRow("a larger font, then larger again")
+        << Change([](QWidget*, QPlainTextEdit* p) {
+               for (int i = 0; i < 4; ++i) {
+                   p->setFont(fontLargerBy(p, 2));
+                   QCoreApplication::processEvents();
+               }
+           });
+    QTest::newRow("a larger font for the whole window")
+        << Change([](QWidget* w, QPlainTextEdit*) { w->setFont(fontLargerBy(w, 5)); });
+    QTest::newRow("lines no longer wrap: the horizontal scroll bar takes a line of the view")
+        << Change([](QWidget*, QPlainTextEdit* p) {
+               p->setGeometry(5, 5, 250, 300);
+               QCoreApplication::processEvents();
+               p->setLineWrapMode(QPlainTextEdit::NoWrap);
+           });
+    QTest::newRow("the window made narrower while the pane's tab is not shown")
+        << whileHidden([](QWidget*, QPlainTextEdit* p) { p->setGeometry(5, 5, 250, 300); });
+    QTest::newRow("the split moved down while the pane's tab is not shown")
+        << whileHidden([](QWidget*, QPlainTextEdit* p) { p->setGeometry(5, 5, 590, 450); });
+}
+
 void TestPaneFollow::followingPaneShowsItsNewestLineAfter()
 {
     QFETCH(Change, change);
     change(window.get(), pane);
     // The layout after a width or font change goes on in steps from the
     // event loop; every step moves the scroll bar's range.
-    QTRY_VERIFY(atEnd());
-    QTRY_COMPARE(pane->cursorForPosition(QPoint(0, pane->viewport()->height() - 2)).block(),
-                 pane->document()->lastBlock());
+    QTRY_VERIFY(atFoot());
+    // The steps that lay out more of the document, and the pane's own batch,
+    // leave it there: everything queued is done before it is looked at again.
+    for (int turn = 0; turn < 10; ++turn) {
+        settle();
+        QCoreApplication::sendPostedEvents();
+    }
+    QVERIFY(atFoot());
+    QVERIFY(PaneFollow::of(pane)->following());
 
     // And it goes on following what comes next.
     write(lines(300, 5));
     write("prompt");
     settle();
-    QVERIFY(atEnd());
+    QVERIFY(atFoot());
     QCOMPARE(pane->document()->lastBlock().text(), QString("prompt"));
 }
 
@@ -310,6 +412,111 @@ void TestPaneFollow::aNewLineRepaintsOnlyTheEndOfTheView()
     const QRect place(viewport->mapTo(window.get(), QPoint(0, 0)), viewport->size());
     const QImage shown = held->copy(place).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void TestPaneFollow::endIsThePanesOwnWhileTheMarkIsHidden_data()
+{
+    QTest::addColumn<bool>("readersCaret");
+    QTest::addColumn<bool>("scrolledBack");
+    QTest::newRow("a reader's caret, the pane following") << true << false;
+    QTest::newRow("a reader's caret, the pane scrolled back with nothing new below")
+        << true << true;
+    QTest::newRow("no caret, the pane scrolled back with nothing new below") << false << true;
+}
+
+void TestPaneFollow::endIsThePanesOwnWhileTheMarkIsHidden()
+{
+    QFETCH(bool, readersCaret);
+    QFETCH(bool, scrolledBack);
+    // As the program's panes are (ReviewPane): a caret that keys move.
+    if (readersCaret)
+        pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* mark = new PaneScrollMark(pane);
+    QScrollBar* bar = pane->verticalScrollBar();
+    if (scrolledBack) {
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QVERIFY(!PaneFollow::of(pane)->following());
+    }
+    const QTextBlock line = placeCaretInView(pane);
+    QVERIFY(line != pane->document()->lastBlock());
+    const int value = bar->value();
+    QVERIFY(mark->isHidden());
+
+    QTest::keyClick(pane, Qt::Key_End);
+    if (readersCaret) {
+        // The caret goes to the end of its line; the view stays where it is.
+        QCOMPARE(pane->textCursor().position(), line.position() + line.length() - 1);
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(PaneFollow::of(pane)->following(), !scrolledBack);
+    } else {
+        // A read-only view without a caret goes to its end, the operator's
+        // own move there: it follows again.
+        QVERIFY(atFoot());
+        QVERIFY(PaneFollow::of(pane)->following());
+    }
+    QVERIFY(mark->isHidden());
+
+    // What comes next shows only in a pane that followed.
+    write(lines(300, 10));
+    settle();
+    mark->linesAdded(10);
+    if (PaneFollow::of(pane)->following()) {
+        QVERIFY(atFoot());
+        QVERIFY(mark->isHidden());
+    } else {
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(mark->count(), 10);
+        QVERIFY(mark->isVisible());
+    }
+}
+
+void TestPaneFollow::endFollowsAgainWhileTheMarkShows()
+{
+    pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* mark = new PaneScrollMark(pane);
+    QScrollBar* bar = pane->verticalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const QTextBlock line = placeCaretInView(pane);
+    const int caret = pane->textCursor().position();
+    const int value = bar->value();
+    write(lines(300, 3));
+    settle();
+    mark->linesAdded(3);
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->findChild<QPushButton*>()->text(),
+             QStringLiteral("3 new lines below \u2014 End to follow"));
+
+    // Shift+End is still the pane's: it selects to the end of the line.
+    QTest::keyClick(pane, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(pane->textCursor().selectedText(), line.text());
+    QCOMPARE(bar->value(), value);
+    QVERIFY(!PaneFollow::of(pane)->following());
+    QVERIFY(mark->isVisible());
+    pane->setTextCursor(QTextCursor(line));
+    QCOMPARE(pane->textCursor().position(), caret);
+
+    // End goes back to the end and to following; the caret stays.
+    QTest::keyClick(pane, Qt::Key_End);
+    QVERIFY(atFoot());
+    QVERIFY(PaneFollow::of(pane)->following());
+    QVERIFY(mark->isHidden());
+    QCOMPARE(mark->count(), 0);
+    QCOMPARE(pane->textCursor().position(), caret);
+    write(lines(303, 20));
+    settle();
+    mark->linesAdded(20);
+    QVERIFY(atFoot());
+    QVERIFY(mark->isHidden());
+
+    // Hidden again, End is the pane's own again: a caret in view goes to
+    // the end of its line, and the pane goes on following.
+    const QTextBlock shown = placeCaretInView(pane);
+    QTest::keyClick(pane, Qt::Key_End);
+    QCOMPARE(pane->textCursor().position(), shown.position() + shown.length() - 1);
+    QVERIFY(atFoot());
+    QVERIFY(PaneFollow::of(pane)->following());
 }
 
 QTEST_MAIN(TestPaneFollow)
