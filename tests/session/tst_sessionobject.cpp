@@ -33,6 +33,7 @@ private slots:
     void ownMessagesWaitForTheLineToo();
     void cancelWhileReceivingTellsTheFarStationAndKeepsNothing();
     void cancelWhileSending();
+    void aSendCancelledMidWayIsNotReportedAsArrived();
     void theWaitAfterACancelEndsAfterThreeQuietSeconds();
     void aFarStationThatGoesQuietIsCancelled();
     void linesTypedDuringATransferGoOutAfterIt();
@@ -334,6 +335,32 @@ void TestSessionObject::cancelWhileSending()
     node->send(QByteArray("\x06\x05", 2));
     QVERIFY(node->waitForBytes(cancel.size() + expectedMonitorCommand().size()));
     QCOMPARE(node->received, cancel + expectedMonitorCommand());
+}
+
+void TestSessionObject::aSendCancelledMidWayIsNotReportedAsArrived()
+{
+    connectSession();
+    QFile file(receiveDir.filePath("OUT.BIN"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(600, 'x'));
+    file.close();
+    session->beginFileChoice();
+    session->fileChosen(file.fileName().toUtf8());
+    node->send(QByteArray("\x06\x01", 2)); // ready: the header goes out
+    QVERIFY(node->waitForBytes(MonitorOffCommand().size() + 2 + 14)); // ENQ, then SOH "OUT.BIN" "600"
+    node->received.clear();
+    node->send(QByteArray("\x06\x02", 2)); // the header is taken: the data goes out
+    QVERIFY(node->waitForBytes(300));
+    session->cancelTransfer();
+    node->send(QByteArray("\x06\x05", 2));
+    QTRY_VERIFY(view.terminal.lines().join(QLatin1Char('\n')).contains(QLatin1String(" in ")));
+    // Nothing of it was confirmed: the summary says what the node took, and
+    // never that the file arrived.
+    const QString shown = view.terminal.lines().join(QLatin1Char('\n'));
+    QVERIFY2(shown.contains(QLatin1String("bytes sent to the node in ")) &&
+                 shown.contains(QLatin1String("not confirmed by the far station")) &&
+                 !shown.contains(QLatin1String("arrived")),
+             qPrintable(shown));
 }
 
 void TestSessionObject::theWaitAfterACancelEndsAfterThreeQuietSeconds()
