@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-PaneScrollMark::PaneScrollMark(QPlainTextEdit* pane) : QWidget(pane), pane(pane), watched(pane)
+PaneScrollMark::PaneScrollMark(QPlainTextEdit* pane)
+    : QWidget(pane), pane(pane), watched(pane), watchedView(pane->viewport())
 {
     setObjectName(QStringLiteral("scrollMark"));
     // The follower first: its view of each scroll bar move is settled
@@ -27,6 +28,7 @@ PaneScrollMark::PaneScrollMark(QPlainTextEdit* pane) : QWidget(pane), pane(pane)
     connect(bar, &QScrollBar::valueChanged, this, &PaneScrollMark::update);
     connect(bar, &QScrollBar::rangeChanged, this, &PaneScrollMark::update);
     pane->installEventFilter(this);
+    pane->viewport()->installEventFilter(this);
     hide();
 }
 
@@ -87,17 +89,16 @@ void PaneScrollMark::place()
 
 bool PaneScrollMark::eventFilter(QObject* object, QEvent* event)
 {
-    if (object == watched &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::KeyPress)) {
-        if (event->type() == QEvent::Resize && isVisible())
-            place();
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            // While the mark shows; else End is the pane's own (a reader's caret).
-            if (key->key() == Qt::Key_End && key->modifiers() == Qt::NoModifier && isVisible()) {
-                follow();
-                return true;
-            }
+    // The pane's own resize comes before it lays out its viewport: the
+    // viewport's resize is the one that tells where the foot now is.
+    if (object == watchedView && event->type() == QEvent::Resize && isVisible())
+        place();
+    if (object == watched && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // While the mark shows; else End is the pane's own (a reader's caret).
+        if (key->key() == Qt::Key_End && key->modifiers() == Qt::NoModifier && isVisible()) {
+            follow();
+            return true;
         }
     }
     return QWidget::eventFilter(object, event);

@@ -42,6 +42,8 @@ private:
     // alone (`watched`), never through this pointer.
     QPlainTextEdit* pane;
     const QObject* watched;
+    // Its viewport, whose resize is the one that tells where the foot now is.
+    const QObject* watchedView;
     QPushButton* button;
     int newLines = 0;
 };

@@ -231,8 +231,14 @@ void TestPaneTools::theMarkCountsNewLinesUntilThePaneFollowsAgain()
     QCOMPARE(mark->findChild<QPushButton*>()->text(),
              QStringLiteral("25 new lines below \u2014 End to follow"));
     QCOMPARE(bar->value(), held);
-    // At the foot of the pane's view.
+    // At the foot of the pane's view, and still there when the window is
+    // made taller or narrower with the mark up.
     QCOMPARE(mark->geometry().bottom(), terminal()->viewport()->geometry().bottom());
+    for (const QSize& size : {QSize(800, 700), QSize(500, 700)}) {
+        window->resize(size);
+        QTRY_COMPARE(mark->geometry().bottom(), terminal()->viewport()->geometry().bottom());
+        QCOMPARE(mark->geometry().width(), terminal()->viewport()->geometry().width());
+    }
     // A click goes back to the end and to following.
     QTest::mouseClick(mark->findChild<QPushButton*>(), Qt::LeftButton);
     QVERIFY(mark->isHidden());
