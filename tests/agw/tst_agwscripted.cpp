@@ -31,6 +31,7 @@ private slots:
     void disconnectNoticeEndsTheSession_data();
     void disconnectNoticeEndsTheSession();
     void yappCountsFramesSentWhileTheAnswerIsOnItsWay();
+    void onlyAConnectNoticeOfAStationCallingIsAnIncomingCall();
 
 private:
     std::unique_ptr<FakeAgwServer> server;
@@ -132,6 +133,20 @@ void TestAgwScripted::disconnectNoticeEndsTheSession()
     QCOMPARE(shown.contains(QLatin1String("No answer")), pending);
     QVERIFY2(s->statusText().endsWith(QStringLiteral("disconnected: ") + reason),
              qPrintable(s->statusText()));
+}
+
+void TestAgwScripted::onlyAConnectNoticeOfAStationCallingIsAnIncomingCall()
+{
+    QSignalSpy calls(link.get(), &AgwLink::incomingCall);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    // The answer to a call of our own whose session is gone names no caller;
+    // then a station really calls. Only the second is a caller, and it comes
+    // after the first on the same stream.
+    server->notice('C', "G8PQR", "G4XYZ-3", "*** CONNECTED With Station G8PQR\r");
+    server->notice('C', "G0ABC", "G4XYZ-3", "*** CONNECTED To Station G0ABC\r");
+    QTRY_COMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().first().value<AgwFrame>().from, QByteArray("G0ABC"));
 }
 
 void TestAgwScripted::yappCountsFramesSentWhileTheAnswerIsOnItsWay()
