@@ -18,6 +18,7 @@ private slots:
     void tabsComeBackAfterASave();
     void damagedTabs_data();
     void damagedTabs();
+    void aTabNameOfSeveralLinesBecomesOne();
     void defaults();
 };
 
@@ -183,6 +184,16 @@ void TestStoredMacros::damagedTabs_data()
         << QByteArray("[Tabs]\nsize=100000\n1\\Host=4\n") << QList<int>{4} << 0;
     QTest::newRow("a size that is no number is no tabs")
         << QByteArray("[Tabs]\nsize=many\n1\\Host=4\n") << QList<int>{} << 0;
+}
+
+void TestStoredMacros::aTabNameOfSeveralLinesBecomesOne()
+{
+    // The tab bar has one line; a hand-edited name keeps its words.
+    TestSettings::writeRawFile("[Tabs]\nsize=1\n1\\Host=2\n1\\Name=\"club\\n  net\\tnight\"\n");
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(store.Tabs.size(), 1);
+    QCOMPARE(store.Tabs.first().name, QStringLiteral("club net night"));
 }
 
 void TestStoredMacros::damagedTabs()
