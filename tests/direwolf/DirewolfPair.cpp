@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTextStream>
 #include <chrono>
@@ -58,8 +59,16 @@ DirewolfPair::~DirewolfPair()
 
 QString DirewolfPair::log(int which) const
 {
-    return instances[which] ? QString::fromLocal8Bit(instances[which]->readAllStandardOutput())
-                            : QString();
+    if (instances[which])
+        logs[which] += instances[which]->readAllStandardOutput();
+    return QString::fromLocal8Bit(logs[which]);
+}
+
+QString DirewolfPair::kissDevice(int which) const
+{
+    static const QRegularExpression line(
+        QStringLiteral("Virtual KISS TNC is available on (/dev/pts/[0-9]+)"));
+    return line.match(log(which)).captured(1);
 }
 
 bool DirewolfPair::writeConfig(int which)
@@ -121,11 +130,16 @@ bool DirewolfPair::start()
             dir.filePath(QStringLiteral("%1.rx").arg(QLatin1String(Names[i]))));
         // Through timeout(1): an instance outlives no test that crashed
         // before it could stop it.
-        instances[i]->start(QStringLiteral("timeout"),
-                            {QStringLiteral("--kill-after=5"), QString::number(LifetimeSeconds),
-                             QStringLiteral("direwolf"), QStringLiteral("-c"),
-                             dir.filePath(QStringLiteral("%1.conf").arg(QLatin1String(Names[i]))),
-                             QStringLiteral("-t"), QStringLiteral("0")});
+        QStringList arguments{QStringLiteral("--kill-after=5"),
+                              QString::number(LifetimeSeconds),
+                              QStringLiteral("direwolf"),
+                              QStringLiteral("-c"),
+                              dir.filePath(QStringLiteral("%1.conf").arg(QLatin1String(Names[i]))),
+                              QStringLiteral("-t"),
+                              QStringLiteral("0")};
+        if (pseudoTerminal[i])
+            arguments << QStringLiteral("-p");
+        instances[i]->start(QStringLiteral("timeout"), arguments);
         if (!instances[i]->waitForStarted(10000)) {
             problem = QStringLiteral("direwolf did not start: %1").arg(instances[i]->errorString());
             return false;
