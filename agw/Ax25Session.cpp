@@ -140,9 +140,19 @@ QString Ax25Session::stationText() const
     return text + QStringLiteral(" on port %1").arg(far.radioPort + 1);
 }
 
+QString Ax25Session::placeText() const
+{
+    const SettingsStore::KissTnc& tnc = settings.HostKiss[size_t(hostIndex)];
+    if (settings.isKiss(hostIndex) && tnc.serial())
+        return tnc.device;
+    return QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
+}
+
 QString Ax25Session::statusText() const
 {
-    const QString host = QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
+    const QString host = placeText();
+    const QString carrier = settings.isKiss(hostIndex) ? QStringLiteral("KISS TNC")
+                                                       : QStringLiteral("AGWPE server");
     if (unproto)
         return state == State::Connected
                    ? QStringLiteral("%1  unproto to %2").arg(host, stationText())
@@ -153,10 +163,20 @@ QString Ax25Session::statusText() const
     }
     if (state == State::Connecting)
         return QStringLiteral("%1  connecting to %2").arg(host, stationText());
+    if (onChannel && !link.isUp()) {
+        const QString why = link.endReason();
+        if (why.isEmpty())
+            return QStringLiteral("%1  opening the %2").arg(host, carrier);
+        return link.reconnectPending()
+                   ? QStringLiteral("%1  %2 not reached, trying again: %3").arg(host, carrier, why)
+                   : QStringLiteral("%1  %2 not reached: %3").arg(host, carrier, why);
+    }
     if (!endReason.isEmpty())
         return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
     if (link.isUp())
-        return QStringLiteral("%1  AGWPE server connected, no station").arg(host);
+        return onChannel ? QStringLiteral("%1  %2 connected, on the channel, no station")
+                               .arg(host, carrier)
+                         : QStringLiteral("%1  %2 connected, no station").arg(host, carrier);
     return QStringLiteral("Not connected");
 }
 
@@ -282,7 +302,15 @@ void Ax25Session::unprotoHeard(const AgwFrame& frame)
 
 void Ax25Session::sendConnect()
 {
-    link.sendConnect(far.radioPort, myCall, far.call, far.via);
+    if (link.sendConnect(far.radioPort, myCall, far.call, far.via))
+        return;
+    // The link went down under the call, or carries no connected mode (a
+    // KISS TNC, for now): the call ends here instead of waiting for ever.
+    ended(QStringLiteral("*** Could not call %1: %2\r")
+              .arg(stationText(), link.isUp() ? QStringLiteral("this host carries no connected "
+                                                               "sessions yet")
+                                              : QStringLiteral("the link is down")),
+          link.isUp() ? QStringLiteral("no connected sessions") : QStringLiteral("link down"));
 }
 
 void Ax25Session::setCaller(const AgwFrame& frame)
@@ -320,10 +348,33 @@ void Ax25Session::connectedNow()
     view->stateChanged();
 }
 
+void Ax25Session::stayOnChannel()
+{
+    if (onChannel)
+        return;
+    onChannel = true;
+    myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
+    showMonitor(true);
+    showLocalLine(QStringLiteral("On the channel through %1: monitoring, calling no one\r")
+                      .arg(placeText()),
+                  Grey);
+    link.open();
+    view->stateChanged();
+}
+
 void Ax25Session::Disconnect()
 {
     if (state == State::Idle) {
         callWhenUp = false;
+        if (onChannel) {
+            onChannel = false;
+            showLocalLine(QStringLiteral("*** Left the channel\r"), Red);
+            // The link goes when nothing else of the host's wants it: this
+            // session's own monitor is the last one.
+            if (link.monitorWanted() <= (monitorOn ? 1 : 0))
+                link.close();
+            view->stateChanged();
+        }
         return;
     }
     if (unproto) {

@@ -51,6 +51,13 @@ public:
     // Disconnect or the link.
     void startUnproto(const Station& destination);
     bool isUnproto() const { return unproto; }
+    // On the channel without a station: the carrier is opened and kept
+    // open, the monitor runs and the heard list fills; a call or an unproto
+    // start from here happens in this session. Disconnect leaves the channel.
+    void stayOnChannel();
+    bool isOnChannel() const { return onChannel; }
+    // No station called, calling or in unproto.
+    bool isIdle() const { return state == State::Idle; }
     // The local time the conversation's lines are stamped with.
     void setLocalClock(std::function<QDateTime()> clock) { localClock = std::move(clock); }
     // A station called us: `frame` is the server's C notice. setCaller()
@@ -63,6 +70,8 @@ public:
     Ax25Carrier& carrier() { return link; }
     // "G4ABC-7 via G4DIG on port 1".
     QString stationText() const;
+    // Where the host is: "127.0.0.1:8000", or a KISS TNC's serial device.
+    QString placeText() const;
     bool isConnecting() const { return state == State::Connecting; }
     // What the link needs: the time source of transfers.
     void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
@@ -74,7 +83,7 @@ public:
     void setView(SessionObserver* view) override;
     int host() const override { return hostIndex; }
     bool isConnected() const override { return state == State::Connected; }
-    bool isActive() const override { return state != State::Idle; }
+    bool isActive() const override { return state != State::Idle || onChannel; }
     QString hostName() const override;
     QString peerName() const override;
     quint16 hostPort() const override;
@@ -160,6 +169,7 @@ private:
     State state = State::Idle;
     bool inbound = false;
     bool unproto = false;
+    bool onChannel = false;
     std::function<QDateTime()> localClock;
     bool monitorOn = false;
     bool callWhenUp = false;        // the link is coming up for this session's call

@@ -39,10 +39,19 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
                                     "destination"),
                                  this);
     unprotoCheck->setObjectName(QStringLiteral("unprotoCheck"));
+    monitorOnlyCheck =
+        new QCheckBox(tr("&Monitor only: be on the channel, call no one"), this);
+    monitorOnlyCheck->setObjectName(QStringLiteral("monitorOnlyCheck"));
+    noCallsNote = new QLabel(this);
+    noCallsNote->setObjectName(QStringLiteral("noCallsNote"));
+    noCallsNote->setWordWrap(true);
+    noCallsNote->hide();
     callLabel = new QLabel(tr("&Station's call:"), this);
     callLabel->setBuddy(callCombo);
 
     auto* form = new QFormLayout;
+    form->addRow(noCallsNote);
+    form->addRow(monitorOnlyCheck);
     form->addRow(unprotoCheck);
     form->addRow(callLabel, callCombo);
     form->addRow(tr("&Via digipeaters:"), viaLine);
@@ -56,6 +65,7 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     layout->addWidget(buttons);
     connect(callCombo, QOverload<int>::of(&QComboBox::activated), this, &CallDialog::recentChosen);
     connect(unprotoCheck, &QCheckBox::toggled, this, &CallDialog::unprotoToggled);
+    connect(monitorOnlyCheck, &QCheckBox::toggled, this, &CallDialog::monitorOnlyToggled);
     callCombo->setFocus(Qt::OtherFocusReason);
     setMinimumWidth(420);
 }
@@ -128,10 +138,39 @@ bool CallDialog::unproto() const
     return unprotoCheck->isChecked();
 }
 
+bool CallDialog::monitorOnly() const
+{
+    return monitorOnlyCheck->isChecked();
+}
+
+void CallDialog::offerNoCalls(const QString& why)
+{
+    callsPossible = false;
+    noCallsNote->setText(why);
+    noCallsNote->show();
+    unprotoCheck->setChecked(true);
+    unprotoCheck->setEnabled(false);
+}
+
 void CallDialog::offerCall(const QString& call, int radioPort)
 {
-    unprotoCheck->setChecked(false);
+    monitorOnlyCheck->setChecked(false);
+    if (callsPossible)
+        unprotoCheck->setChecked(false);
     fill({call.toUtf8(), {}, radioPort});
+}
+
+void CallDialog::monitorOnlyToggled(bool on)
+{
+    // Nothing to call or address: only the port is asked.
+    unprotoCheck->setEnabled(!on && callsPossible);
+    callCombo->setEnabled(!on);
+    viaLine->setEnabled(!on);
+    if (on)
+        setWindowTitle(tr("Monitor only: on the channel"));
+    else
+        setWindowTitle(unprotoCheck->isChecked() ? tr("Unproto: UI frames to a destination")
+                                                 : tr("Connect to a station"));
 }
 
 void CallDialog::unprotoToggled(bool on)
@@ -169,6 +208,12 @@ void CallDialog::fill(const Ax25Session::Station& station)
 
 void CallDialog::tryAccept()
 {
+    if (monitorOnly()) {
+        chosen = {};
+        chosen.radioPort = qMax(0, portCombo->currentIndex());
+        accept();
+        return;
+    }
     // A recent line typed or left whole is taken as it stands.
     const QString typed = callCombo->currentText().trimmed();
     Ax25Session::Station station = fromRecent(typed);

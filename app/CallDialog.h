@@ -10,9 +10,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-// What "&Connect" asks on an AGWPE host: the station to call, up to seven
-// digipeaters and the radio port, with the calls made before offered. It
-// checks every call before it closes.
+// What "&Connect" asks on an AX.25 host (an AGWPE server or a KISS TNC): the
+// station to call, up to seven digipeaters and the radio port, with the calls
+// made before offered; or unproto to a destination; or only being on the
+// channel. It checks every call before it closes.
 class CallDialog : public QDialog {
     Q_OBJECT
 
@@ -24,6 +25,11 @@ public:
     Ax25Session::Station station() const { return chosen; }
     // Unproto was chosen: the station is the destination of UI frames.
     bool unproto() const;
+    // Monitor only was chosen: on the channel, no station.
+    bool monitorOnly() const;
+    // A host that carries no connected sessions: Unproto and Monitor only
+    // are what it offers, and `why` says so.
+    void offerNoCalls(const QString& why);
     // The unproto destination offered when Unproto is ticked (as
     // recentText() wrote it; empty: CQ).
     void setLastUnproto(const QString& destination) { unprotoLine = destination; }
@@ -45,11 +51,13 @@ public:
     QComboBox* portBox() const { return portCombo; }
     QLabel* problemLabel() const { return problem; }
     QCheckBox* unprotoBox() const { return unprotoCheck; }
+    QCheckBox* monitorOnlyBox() const { return monitorOnlyCheck; }
 
 private:
     void tryAccept();
     void recentChosen(int index);
     void unprotoToggled(bool on);
+    void monitorOnlyToggled(bool on);
     void fill(const Ax25Session::Station& station);
 
     QComboBox* callCombo;
@@ -58,6 +66,9 @@ private:
     QLabel* problem;
     QLabel* callLabel;
     QCheckBox* unprotoCheck;
+    QCheckBox* monitorOnlyCheck;
+    QLabel* noCallsNote;
+    bool callsPossible = true;
     QString unprotoLine; // the last unproto destination, offered when ticked
     QStringList recentLines;
     Ax25Session::Station chosen;

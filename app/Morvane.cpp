@@ -7,6 +7,7 @@
 #include "access/ScreenReaderState.h"
 #include "access/TabBarAccessible.h"
 #include "agw/AgwLink.h"
+#include "kiss/KissLink.h"
 #include "agw/HostBeacon.h"
 #include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
@@ -110,6 +111,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         return listen.liveSessionCount() + liveCallers() < settings.listenMaxSessions;
     };
     agw.busyLine = ListenSessions::BusyReply;
+    agw.makeKissCarrier = [] { return std::make_unique<KissLink>(); };
     listen.otherCallers = [this] { return liveCallers(); };
     listen.otherCallerList = [this] {
         QList<CallersDialog::Caller> list;
@@ -777,11 +779,20 @@ void Morvane::restoreTabs()
     if (settings.ConnectRestoredTabs != 0) {
         for (int i = 0; i < saved.size() && i < sessionCount(); ++i) {
             const int host = saved.at(i).host;
-            // A station over AGWPE is not called again by itself.
             NodeSession* node = nodeSessionOf(i);
-            if (node && saved.at(i).connected && !settings.HostTable[size_t(host)].isFree() &&
-                !settings.isAgw(host))
+            if (!node || !saved.at(i).connected || settings.HostTable[size_t(host)].isFree())
+                continue;
+            if (settings.isKiss(host)) {
+                // A KISS TNC's tab comes back on the channel: monitoring,
+                // the heard list filling, calling no one.
+                auto* ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
+                ax25->showMonitor(true);
+                replaceSession(i, ax25);
+                ax25->stayOnChannel();
+            } else if (!settings.isAgw(host)) {
+                // A station over AGWPE is not called again by itself.
                 node->Connect(host);
+            }
         }
         settings.CurrentHost = currentHost;
     }
@@ -932,12 +943,12 @@ void Morvane::setupBeacon()
 {
     const int host = session(current).host();
     const QString name = QString::fromUtf8(settings.HostTable[host].HostName);
-    if (settings.HostKinds[size_t(host)] != SettingsStore::HostKind::Agw) {
+    if (!settings.isAx25(host)) {
         QMessageBox::information(
             this, tr("Beacon"),
-            tr("A beacon goes out through an AGWPE host (Direwolf and the "
-               "like); the current tab's host%1 is a node, which sends its "
-               "own.")
+            tr("A beacon goes out through an AGWPE server or a KISS TNC "
+               "(Direwolf and the like); the current tab's host%1 is a node, "
+               "which sends its own.")
                 .arg(name.isEmpty() ? QString() : QStringLiteral(", ") + name));
         return;
     }
@@ -947,7 +958,8 @@ void Morvane::setupBeacon()
         const HostBeacon* beacon = agw.beacon(host);
         const qint64 at = beacon ? beacon->nextAtMs() : -1;
         next = at < 0
-                   ? tr("none while the AGWPE server is not connected")
+                   ? (settings.isKiss(host) ? tr("none while the KISS TNC is not connected")
+                                            : tr("none while the AGWPE server is not connected"))
                    : QDateTime::fromMSecsSinceEpoch(qMax(at, QDateTime::currentMSecsSinceEpoch()))
                          .toString(QStringLiteral("HH:mm"));
     }
@@ -974,8 +986,7 @@ void Morvane::refreshHeardWindow()
     const QString title = list ? session(current).hostName() + QLatin1Char(':') +
                                      QString::number(session(current).hostPort())
                                : QString();
-    const bool agwHost =
-        list && settings.HostKinds[size_t(session(current).host())] == SettingsStore::HostKind::Agw;
+    const bool agwHost = list && settings.isAx25(session(current).host());
     heardWindow->showList(list, title, agwHost);
 }
 
@@ -1007,7 +1018,7 @@ void Morvane::Connect(int i)
 {
     if (i < 0 || i >= HostLimits::HostCount)
         return;
-    if (settings.isAgw(i)) {
+    if (settings.isAx25(i)) {
         connectAgw(i);
         return;
     }
@@ -1029,8 +1040,10 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
     if (!wrong.isEmpty()) {
         QMessageBox::information(
             this, tr("Morvane"),
-            tr("%1 is an AGWPE host: its user name is your call.\n\n%2\n\n"
-               "Set it in Setup Hosts.")
+            (settings.isKiss(host) ? tr("%1 is a KISS TNC: its user name is your call.\n\n%2\n\n"
+                                        "Set it in Setup Hosts.")
+                                   : tr("%1 is an AGWPE host: its user name is your call.\n\n%2\n\n"
+                                        "Set it in Setup Hosts."))
                 .arg(QString::fromUtf8(settings.HostTable[host].HostName), wrong));
         return;
     }
@@ -1038,6 +1051,11 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
     link.open(); // its radio ports may be known by the time the dialog closes
     CallDialog dialog(recentCalls(host), link.ports(), this);
     dialog.setLastUnproto(settings.HostUnproto[size_t(host)]);
+    // Over KISS, Morvane does AX.25 itself; its connected mode is still to come.
+    if (settings.isKiss(host))
+        dialog.offerNoCalls(tr("A KISS TNC carries no connected sessions in this version: "
+                               "send unproto, or only be on the channel. For calls, use "
+                               "an AGWPE server (Direwolf's AGWPE port)."));
     if (!call.isEmpty())
         dialog.offerCall(call, radioPort);
     // The server names its ports a moment after the link comes up.
@@ -1048,7 +1066,9 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
     disconnect(ports);
     if (answer != QDialog::Accepted)
         return;
-    if (dialog.unproto())
+    if (dialog.monitorOnly())
+        stayOnChannel(host);
+    else if (dialog.unproto())
         startUnproto(host, dialog.station());
     else
         connectStation(host, dialog.station());
@@ -1057,8 +1077,9 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
 Ax25Session* Morvane::freeAgwSession(int host)
 {
     auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
-    if (!ax25 || ax25->host() != host || ax25->isActive() ||
-        &ax25->carrier() != &agw.carrier(host)) {
+    // A tab only on the channel of this host calls from where it is.
+    const bool busy = ax25 && ax25->isActive() && !(ax25->isOnChannel() && ax25->isIdle());
+    if (!ax25 || ax25->host() != host || busy || &ax25->carrier() != &agw.carrier(host)) {
         ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
         ax25->showMonitor(true);
         if (currentSession().isActive())
@@ -1077,6 +1098,15 @@ int Morvane::startUnproto(int host, const Ax25Session::Station& destination)
     settings.SaveSettings();
     Ax25Session* ax25 = freeAgwSession(host);
     ax25->startUnproto(destination);
+    return current;
+}
+
+int Morvane::stayOnChannel(int host)
+{
+    host = qBound(0, host, HostLimits::HostCount - 1);
+    settings.CurrentHost = host;
+    Ax25Session* ax25 = freeAgwSession(host);
+    ax25->stayOnChannel();
     return current;
 }
 

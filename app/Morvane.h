@@ -136,6 +136,9 @@ public:
     // Unproto through AGWPE host `host` to `destination`, in the current tab
     // when it is free, else in a new one. Returns the tab.
     int startUnproto(int host, const Ax25Session::Station& destination);
+    // On host `host`'s channel without calling anyone, in the current tab
+    // when it is free; returns the tab.
+    int stayOnChannel(int host);
     // The current tab's AX.25 session when it is of `host` and idle; else a
     // new one, in the current tab when that is idle, else in a new tab.
     Ax25Session* freeAgwSession(int host);
