@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 
 namespace {
@@ -78,6 +79,29 @@ void PaneFollow::scrollToEnd()
     scrollTo(bar->maximum());
 }
 
+void PaneFollow::settleEnd()
+{
+    // The pane counts a paragraph it has not laid out as one line, and it
+    // holds back the news of a changed count while it works its range out:
+    // the paragraphs that the move to the end lays out then (those between
+    // the old top line and the new one) leave the range, and the top line
+    // found by its number, short of the end. Worked out again from the
+    // lines as they are, the range is right once a pass lays out nothing.
+    QTextDocument* document = pane->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    ++own;
+    for (int pass = 0; pass < MaxSettlePasses; ++pass) {
+        rangeStale = false;
+        const int lines = document->lineCount();
+        emit layout->documentSizeChanged(layout->documentSize());
+        scrollTo(bar->maximum());
+        if (!rangeStale && document->lineCount() == lines)
+            break;
+    }
+    rangeStale = false;
+    --own;
+}
+
 void PaneFollow::rangeChanged(int minimum, int maximum)
 {
     // The pane lays out what an operator's move brings into view before
@@ -87,7 +111,13 @@ void PaneFollow::rangeChanged(int minimum, int maximum)
     if (isFollowing) {
         // Set before the scroll bar re-bounds its value, so that it has
         // nothing left to clamp.
+        const int lines = pane->document()->lineCount();
         scrollTo(maximum);
+        // The move laid out paragraphs that the range counted as one line
+        // each (see settleEnd): worked out again after our own edit, or
+        // once the pane has taken a new font.
+        if (pane->document()->lineCount() != lines)
+            rangeStale = true;
         return;
     }
     const int value = bar->value();
@@ -118,13 +148,26 @@ bool PaneFollow::eventFilter(QObject* watched, QEvent* event)
         QMetaObject::invokeMethod(
             this,
             [this] {
+                if (isFollowing) {
+                    settleEnd();
+                    return;
+                }
                 QAbstractTextDocumentLayout* layout = pane->document()->documentLayout();
                 emit layout->documentSizeChanged(layout->documentSize());
-                if (isFollowing)
-                    scrollToEnd();
             },
             Qt::QueuedConnection);
     }
+    // A hidden pane works its range out as if its view held one line (the
+    // last line at its top), and Qt 5 leaves it so when the pane shows:
+    // once it has shown, a following pane's range is worked out again.
+    if (watched == pane && event->type() == QEvent::Show && isFollowing)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isFollowing)
+                    settleEnd();
+            },
+            Qt::QueuedConnection);
     if (watched == pane && isFollowing &&
         (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
          event->type() == QEvent::Show))

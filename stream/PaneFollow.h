@@ -47,8 +47,11 @@ public:
         ++own;
         change();
         --own;
-        if (isFollowing)
+        if (isFollowing) {
             scrollToEnd();
+            if (rangeStale)
+                settleEnd();
+        }
     }
 
 protected:
@@ -61,6 +64,9 @@ private:
     bool atEnd(int value) const;
     bool endInView() const;
     void viewScrolled();
+    // Works the scroll bar's range out again and puts the pane at its end,
+    // until the lines laid out on the way stay as they are.
+    void settleEnd();
 
     QPlainTextEdit* pane;
     QScrollBar* bar;
@@ -71,4 +77,7 @@ private:
     // is not the operator's move.
     bool clampExpected = false;
     bool clampMoved = false;
+    // The range was worked out from fewer lines than the pane counts now.
+    bool rangeStale = false;
+    static constexpr int MaxSettlePasses = 8;
 };

@@ -121,6 +121,8 @@ private slots:
     void endIsThePanesOwnWhileTheMarkIsHidden_data();
     void endIsThePanesOwnWhileTheMarkIsHidden();
     void endFollowsAgainWhileTheMarkShows();
+    void followingPaneEndsAtItsFootAfter_data();
+    void followingPaneEndsAtItsFootAfter();
 
 private:
     // The changes of a shown pane's size and font that a following pane
@@ -130,6 +132,7 @@ private:
     void settle();
     bool atEnd() const;
     bool atFoot() const;
+    QString whereTheViewIs() const;
 
     std::unique_ptr<QWidget> window;
     QPlainTextEdit* pane = nullptr;
@@ -516,6 +519,81 @@ void TestPaneFollow::endFollowsAgainWhileTheMarkShows()
     QTest::keyClick(pane, Qt::Key_End);
     QCOMPARE(pane->textCursor().position(), shown.position() + shown.length() - 1);
     QVERIFY(atFoot());
+    QVERIFY(PaneFollow::of(pane)->following());
+}
+
+QString TestPaneFollow::whereTheViewIs() const
+{
+    const QScrollBar* bar = pane->verticalScrollBar();
+    const int height = pane->viewport()->height();
+    return QStringLiteral("bar %1 of %2; paragraph %3 at the top, %4 at the foot, %5 the last")
+        .arg(bar->value())
+        .arg(bar->maximum())
+        .arg(pane->cursorForPosition(QPoint(0, 0)).block().blockNumber())
+        .arg(pane->cursorForPosition(QPoint(0, height - 2)).block().blockNumber())
+        .arg(pane->document()->lastBlock().blockNumber());
+}
+
+void TestPaneFollow::followingPaneEndsAtItsFootAfter_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("paragraphs"); // the pane holds these many lines before the change
+    QTest::addColumn<int>("burst");      // lines written at once after it
+    // A font change reaches the panes of every tab. The range a hidden pane
+    // works out ends with its last line at the top of the view: shown, the
+    // view would hold the last, empty paragraph alone, the rest blank.
+    QTest::newRow("a larger font while the pane's tab is not shown")
+        << whileHidden([](QWidget*, QPlainTextEdit* p) { p->setFont(fontLargerBy(p, 5)); }) << 300
+        << 0;
+    // The move to the end lays out the lines that wrap now, which the range
+    // counted as one each; then the scroll bar that shows makes the viewport
+    // narrower, which lays the document out afresh and moves the bar to the
+    // top paragraph's first line, off its end, without a signal.
+    QTest::newRow("a larger font makes a short pane scrollable")
+        << Change([](QWidget*, QPlainTextEdit* p) { p->setFont(fontLargerBy(p, 14)); }) << 12 << 0;
+    // Bringing the end of the burst into view lays out paragraphs that the
+    // range counted as one line each, while the pane holds its range back.
+    QTest::newRow("the split moved down, then a burst of 40 lines")
+        << Change([](QWidget*, QPlainTextEdit* p) { p->setGeometry(5, 5, 590, 450); }) << 300 << 40;
+    QTest::newRow("the window made narrower, then a burst of 40 lines")
+        << Change([](QWidget*, QPlainTextEdit* p) { p->setGeometry(5, 5, 250, 300); }) << 300 << 40;
+}
+
+void TestPaneFollow::followingPaneEndsAtItsFootAfter()
+{
+    QFETCH(Change, change);
+    QFETCH(int, paragraphs);
+    QFETCH(int, burst);
+    if (paragraphs != 300) { // as init() leaves it
+        pane->setGeometry(5, 5, 590, 400);
+        pane->clear();
+        PaneFollow::of(pane)->follow();
+        pending = PendingLine();
+        write(lines(0, paragraphs));
+        settle();
+        QTRY_VERIFY(atFoot());
+    }
+    // Everything the change queued is done, the view painted, before the
+    // next text comes.
+    change(window.get(), pane);
+    for (int turn = 0; turn < 10; ++turn) {
+        settle();
+        QCoreApplication::sendPostedEvents();
+    }
+    if (burst > 0) {
+        // A prompt, answered, and what the answer brings.
+        write("prompt");
+        settle();
+        write("\r");
+        write(lines(paragraphs, burst));
+        settle();
+    }
+    QTRY_VERIFY2(atFoot(), qPrintable(whereTheViewIs()));
+    for (int turn = 0; turn < 10; ++turn) {
+        settle();
+        QCoreApplication::sendPostedEvents();
+    }
+    QVERIFY2(atFoot(), qPrintable(whereTheViewIs()));
     QVERIFY(PaneFollow::of(pane)->following());
 }
 
