@@ -81,6 +81,11 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
         }
     });
     connect(&link, &Ax25Carrier::portsChanged, this, &Ax25Session::refreshPorts);
+    connect(&link, &Ax25Carrier::notice, this, [this](const QString& message) {
+        // Said where the operator looks at this host: a tab on it, busy or not.
+        if (monitorOn || onChannel || state != State::Idle)
+            showLocalLine(QStringLiteral("*** %1\r").arg(message), Red);
+    });
     connect(&link, &Ax25Carrier::linkEnded, this, [this](const QString& reason) {
         // A tab with no station still says why its monitor went quiet.
         if (state == State::Idle && monitorOn)

@@ -57,6 +57,8 @@ public:
         frame.info = text;
         client->write(KissEncoder::dataFrame(0, Ax25Codec::encode(frame)));
     }
+    // What a TNC still in its command mode sends: text, no frames.
+    void answerText(const QByteArray& text) { client->write(text); }
     QList<Ax25Frame> frames; // the data frames the program wrote, decoded
 
 private:
@@ -86,6 +88,7 @@ private slots:
     void monitorOnlyPutsTheTabOnTheChannel();
     void unprotoLinesGoOutAsUiFrames();
     void aTabOnTheChannelComesBackOnItAtARestart();
+    void aTncThatAnswersTextIsSaidOnce();
 
 private:
     // Chooses the KISS host in the Connect menu and answers its dialog with
@@ -202,6 +205,22 @@ void TestKissWindow::aTabOnTheChannelComesBackOnItAtARestart()
     tnc->hear("G8PQR", "ID", "G8PQR beacon\r");
     QTRY_VERIFY(window->view(0).monitorPane()->toPlainText().contains(
         QLatin1String("1:Fm G8PQR To ID <UI")));
+}
+
+void TestKissWindow::aTncThatAnswersTextIsSaidOnce()
+{
+    connectWith(true);
+    QTRY_VERIFY(tnc->connected());
+    QByteArray prompt;
+    while (prompt.size() < 1200)
+        prompt += "cmd:KISS OFF\r\nEH?\r\ncmd:";
+    tnc->answerText(prompt);
+    const QString said = QStringLiteral("answers text, not KISS frames");
+    QTRY_VERIFY(window->view(0).terminalPane()->toPlainText().contains(said));
+    // A frame after it still shows; the text is said once.
+    tnc->hear("G8PQR", "CQ", "after the text\r");
+    QTRY_VERIFY(window->view(0).monitorPane()->toPlainText().contains(QLatin1String("after the text")));
+    QCOMPARE(window->view(0).terminalPane()->toPlainText().count(said), 1);
 }
 
 QTEST_MAIN(TestKissWindow)
