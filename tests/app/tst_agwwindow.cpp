@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <QTableView>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 class TestAgwWindow : public QObject {
@@ -43,6 +44,7 @@ private slots:
     void callersOverTheAirAreListedWithTheOthers();
     void nodeAndAgwTabsSideBySide();
     void unprotoTabAndTheStationsItHears();
+    void monitorOnlyIsOnTheChannelWithoutAStation();
     void beaconDialogRefusesWhatCannotGoOut_data();
     void beaconDialogRefusesWhatCannotGoOut();
 
@@ -347,6 +349,32 @@ void TestAgwWindow::beaconDialogRefusesWhatCannotGoOut()
     QCOMPARE(dialog.result(), 0);
     QVERIFY2(dialog.problemLabel()->text().contains(message),
              qPrintable(dialog.problemLabel()->text()));
+}
+
+void TestAgwWindow::monitorOnlyIsOnTheChannelWithoutAStation()
+{
+    WhenModalOpens([](QWidget* dialog) {
+        dialog->findChild<QCheckBox*>(QStringLiteral("monitorOnlyCheck"))->setChecked(true);
+        // Nothing to call: the station's fields are not asked.
+        QVERIFY(!dialog->findChild<QComboBox*>(QStringLiteral("callCombo"))->isEnabled());
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    QTRY_COMPARE(window->sessionStatusText(),
+                 QStringLiteral("127.0.0.1:%1  AGWPE server connected, on the channel, no station")
+                     .arg(sim->port()));
+    QVERIFY(window->currentSession().isActive());
+    QVERIFY(!window->currentSession().isConnected());
+    // The server monitors for the tab once its m has arrived.
+    QTRY_VERIFY(std::any_of(sim->received.cbegin(), sim->received.cend(),
+                            [](const AgwFrame& frame) { return frame.kind == 'm'; }));
+    sim->stationUnproto("G8PQR", "CQ", "on the channel\r");
+    QTRY_VERIFY(window->view(0).monitorPane()->toPlainText().contains(
+        QLatin1String("1:Fm G8PQR To CQ <UI")));
+    // Disconnect leaves the channel, and the server: nothing else of the host wants it.
+    FindAction(window.get(), QStringLiteral("&Disconnect"))->trigger();
+    QTRY_VERIFY(!window->currentSession().isActive());
+    QTRY_COMPARE(sim->clientCount(), 0);
 }
 
 QTEST_MAIN(TestAgwWindow)
