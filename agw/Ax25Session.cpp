@@ -168,20 +168,28 @@ QString Ax25Session::statusText() const
     }
     if (state == State::Connecting)
         return QStringLiteral("%1  connecting to %2").arg(host, stationText());
+    // Whether a station calling the operator over the air gets through.
+    QString calls = QStringLiteral("calls over the air not taken");
+    if (link.isUp() && settings.isKiss(hostIndex))
+        calls = QStringLiteral("calls over the air answered busy");
+    else if (link.isUp() && link.isRegistered())
+        calls = QStringLiteral("calls to %1 taken")
+                    .arg(QString::fromUtf8(Ax25Call::normalised(settings.HostTable[hostIndex].User)));
     if (onChannel && !link.isUp()) {
         const QString why = link.endReason();
         if (why.isEmpty())
             return QStringLiteral("%1  opening the %2").arg(host, carrier);
         return link.reconnectPending()
-                   ? QStringLiteral("%1  %2 not reached, trying again: %3").arg(host, carrier, why)
-                   : QStringLiteral("%1  %2 not reached: %3").arg(host, carrier, why);
+                   ? QStringLiteral("%1  %2 not reached, trying again: %3; %4")
+                         .arg(host, carrier, why, calls)
+                   : QStringLiteral("%1  %2 not reached: %3; %4").arg(host, carrier, why, calls);
     }
     if (!endReason.isEmpty())
         return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
     if (link.isUp())
-        return onChannel ? QStringLiteral("%1  %2 connected, on the channel, no station")
-                               .arg(host, carrier)
-                         : QStringLiteral("%1  %2 connected, no station").arg(host, carrier);
+        return onChannel ? QStringLiteral("%1  %2 connected, on the channel, no station; %3")
+                               .arg(host, carrier, calls)
+                         : QStringLiteral("%1  %2 connected, no station; %3").arg(host, carrier, calls);
     return QStringLiteral("Not connected");
 }
 

@@ -782,15 +782,15 @@ void Morvane::restoreTabs()
             NodeSession* node = nodeSessionOf(i);
             if (!node || !saved.at(i).connected || settings.HostTable[size_t(host)].isFree())
                 continue;
-            if (settings.isKiss(host)) {
-                // A KISS TNC's tab comes back on the channel: monitoring,
-                // the heard list filling, calling no one.
+            if (settings.isAx25(host)) {
+                // An AX.25 host's tab comes back on the channel: monitoring,
+                // the heard list filling, calls to the operator taken (over
+                // AGWPE), and no station called again by itself.
                 auto* ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
                 ax25->showMonitor(true);
                 replaceSession(i, ax25);
                 ax25->stayOnChannel();
-            } else if (!settings.isAgw(host)) {
-                // A station over AGWPE is not called again by itself.
+            } else {
                 node->Connect(host);
             }
         }

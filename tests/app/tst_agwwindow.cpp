@@ -45,6 +45,7 @@ private slots:
     void nodeAndAgwTabsSideBySide();
     void unprotoTabAndTheStationsItHears();
     void monitorOnlyIsOnTheChannelWithoutAStation();
+    void aRestoredTabIsOnTheChannelAndTakesCalls();
     void beaconDialogRefusesWhatCannotGoOut_data();
     void beaconDialogRefusesWhatCannotGoOut();
 
@@ -361,7 +362,8 @@ void TestAgwWindow::monitorOnlyIsOnTheChannelWithoutAStation()
     });
     FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
     QTRY_COMPARE(window->sessionStatusText(),
-                 QStringLiteral("127.0.0.1:%1  AGWPE server connected, on the channel, no station")
+                 QStringLiteral("127.0.0.1:%1  AGWPE server connected, on the channel, no station; "
+                                "calls to G4XYZ taken")
                      .arg(sim->port()));
     QVERIFY(window->currentSession().isActive());
     QVERIFY(!window->currentSession().isConnected());
@@ -375,6 +377,35 @@ void TestAgwWindow::monitorOnlyIsOnTheChannelWithoutAStation()
     FindAction(window.get(), QStringLiteral("&Disconnect"))->trigger();
     QTRY_VERIFY(!window->currentSession().isActive());
     QTRY_COMPARE(sim->clientCount(), 0);
+}
+
+void TestAgwWindow::aRestoredTabIsOnTheChannelAndTakesCalls()
+{
+    // A tab on the channel when the program closed.
+    WhenModalOpens([](QWidget* dialog) {
+        dialog->findChild<QCheckBox*>(QStringLiteral("monitorOnlyCheck"))->setChecked(true);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
+    window->close();
+    window.reset();
+    QTRY_COMPARE(sim->clientCount(), 0);
+    sim->received.clear();
+
+    // At the next start it opens the server link, registers the call and
+    // monitors, without anyone choosing Connect; a station calling gets in.
+    window = std::make_unique<Morvane>();
+    window->show();
+    QTRY_VERIFY(window->sessionStatusText().contains(
+        QLatin1String("AGWPE server connected, on the channel, no station; calls to G4XYZ taken")));
+    QTRY_VERIFY(std::any_of(sim->received.cbegin(), sim->received.cend(),
+                            [](const AgwFrame& frame) { return frame.kind == 'm'; }));
+    QVERIFY(std::none_of(sim->received.cbegin(), sim->received.cend(), [](const AgwFrame& frame) {
+        return frame.kind == 'C' || frame.kind == 'v';
+    })); // nobody was called
+    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
+    QTRY_COMPARE(window->callerWindows().size(), 1);
 }
 
 QTEST_MAIN(TestAgwWindow)

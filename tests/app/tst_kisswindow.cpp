@@ -144,7 +144,8 @@ void TestKissWindow::monitorOnlyPutsTheTabOnTheChannel()
     SessionView& view = window->view(0);
     QTRY_VERIFY(tnc->connected());
     QTRY_COMPARE(window->sessionStatusText(),
-                 QStringLiteral("127.0.0.1:%1  KISS TNC connected, on the channel, no station")
+                 QStringLiteral("127.0.0.1:%1  KISS TNC connected, on the channel, no station; "
+                                "calls over the air answered busy")
                      .arg(tnc->port()));
     tnc->hear("G8PQR", "CQ", "hello from G8PQR\r");
     QTRY_VERIFY(view.monitorPane()->toPlainText().contains(
