@@ -7,11 +7,16 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDateTime>
 #include <QScrollBar>
+#include <QTimer>
 
 PaneScrollMark::PaneScrollMark(QPlainTextEdit* pane)
-    : QWidget(pane), pane(pane), watched(pane), watchedView(pane->viewport())
+    : QWidget(pane), pane(pane), watched(pane), watchedView(pane->viewport()),
+      textTimer(new QTimer(this)), clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
+    textTimer->setSingleShot(true);
+    connect(textTimer, &QTimer::timeout, this, &PaneScrollMark::showText);
     setObjectName(QStringLiteral("scrollMark"));
     // The follower first: its view of each scroll bar move is settled
     // before this one looks at it.
@@ -66,14 +71,40 @@ void PaneScrollMark::follow()
     update();
 }
 
+QString PaneScrollMark::shownText() const
+{
+    return button->text();
+}
+
+void PaneScrollMark::showText()
+{
+    if (newLines <= 0)
+        return;
+    textShownAt = clock();
+    if (button->text() == text())
+        return;
+    button->setText(text());
+    emit textChanged(button->text());
+}
+
 void PaneScrollMark::update()
 {
     if (PaneFollow::of(pane)->following())
         newLines = 0;
     const bool shown = newLines > 0;
     if (shown) {
-        button->setText(text());
+        // A bar coming up says its count at once; one up says it again once
+        // the interval since it last did has passed.
+        const qint64 since = clock() - textShownAt;
+        if (!isVisible() || since >= TextIntervalMs || since < 0) {
+            textTimer->stop();
+            showText();
+        } else if (!textTimer->isActive()) {
+            textTimer->start(int(TextIntervalMs - since));
+        }
         place();
+    } else {
+        textTimer->stop();
     }
     if (shown != isVisible())
         setVisible(shown);
