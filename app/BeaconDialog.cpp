@@ -11,6 +11,52 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int MaxIntervalMinutes = 24 * 60;
+
+// The beacon's interval: off (0) or from the shortest interval a beacon may
+// have to a day. The arrows step from off straight to the shortest and back;
+// a number typed below the shortest becomes the shortest.
+class IntervalSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+    void stepBy(int steps) override
+    {
+        const int shortest = BeaconSchedule::MinIntervalMinutes;
+        const int from = value();
+        int to = from + steps;
+        if (from == 0 && steps > 0)
+            to = shortest + steps - 1;
+        else if (from >= shortest && to < shortest)
+            to = 0;
+        setValue(qBound(0, to, maximum()));
+        selectAll();
+    }
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(text, pos);
+        if (state == QValidator::Acceptable && below(valueFromText(text)))
+            return QValidator::Intermediate;
+        return state;
+    }
+    void fixup(QString& text) const override
+    {
+        QSpinBox::fixup(text);
+        if (below(valueFromText(text)))
+            text = prefix() + textFromValue(BeaconSchedule::MinIntervalMinutes) + suffix();
+    }
+
+private:
+    static bool below(int minutes)
+    {
+        return minutes > 0 && minutes < BeaconSchedule::MinIntervalMinutes;
+    }
+};
+} // namespace
+
 BeaconDialog::BeaconDialog(const SettingsStore::Beacon& beacon, const QString& hostName,
                            const QString& nextBeacon, QWidget* parent)
     : QDialog(parent), chosen(beacon)
@@ -30,9 +76,9 @@ BeaconDialog::BeaconDialog(const SettingsStore::Beacon& beacon, const QString& h
     port->setObjectName(QStringLiteral("beaconPort"));
     port->setRange(1, 32);
     port->setValue(beacon.radioPort + 1);
-    minutes = new QSpinBox(this);
+    minutes = new IntervalSpinBox(this);
     minutes->setObjectName(QStringLiteral("beaconMinutes"));
-    minutes->setRange(0, 24 * 60);
+    minutes->setRange(0, MaxIntervalMinutes);
     minutes->setSpecialValueText(tr("off"));
     minutes->setSuffix(tr(" min"));
     minutes->setValue(beacon.minutes);
@@ -49,7 +95,10 @@ BeaconDialog::BeaconDialog(const SettingsStore::Beacon& beacon, const QString& h
     form->addRow(tr("&Destination:"), to);
     form->addRow(tr("&Via digipeaters:"), via);
     form->addRow(tr("Radio &port:"), port);
-    form->addRow(tr("&Every (at least %1 min):").arg(BeaconSchedule::MinIntervalMinutes), minutes);
+    form->addRow(tr("&Every (off, or %1 to %2 min):")
+                     .arg(BeaconSchedule::MinIntervalMinutes)
+                     .arg(MaxIntervalMinutes),
+                 minutes);
     form->addRow(tr("Next beacon:"), next);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &BeaconDialog::tryAccept);

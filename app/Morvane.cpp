@@ -41,14 +41,18 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTcpSocket>
 #include <QTimer>
@@ -62,6 +66,47 @@ constexpr int MenuBarHeight = 35;
 constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
 constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
+
+// A status bar text that never widens the window: it asks for no width of
+// its own and shows what does not fit cut with an ellipsis. text() and the
+// accessible name keep the whole text.
+class StatusLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area,
+                              int(QStyle::visualAlignment(layoutDirection(), alignment())),
+                              palette(), isEnabled(), shown, foregroundRole());
+    }
+};
+
+// On a spin box whose out-of-range text becomes the nearest end of its range
+// (CorrectToNearestValue): Return takes the text so corrected. QInputDialog's
+// own spin box would put back the value it opened on instead.
+class NearestOnReturn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* box = qobject_cast<QAbstractSpinBox*>(watched);
+            if (box && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+                !box->hasAcceptableInput())
+                box->interpretText();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -354,14 +399,14 @@ void Morvane::buildMenus()
     timeoutAction =
         yappMenu->addAction(tr("Transfer Timeout..."), this, &Morvane::setTransferTimeout);
 
-    transferLabel = new QLabel(this);
+    transferLabel = new StatusLabel(this);
     transferLabel->setObjectName(QStringLiteral("transferStatus"));
     transferBar = new QProgressBar(this);
     transferBar->setObjectName(QStringLiteral("transferProgress"));
     transferBar->setMaximumWidth(200);
     transferBar->setTextVisible(false);
     // Where the current tab stands, and listening; a transfer takes its place.
-    sessionLabel = new QLabel(this);
+    sessionLabel = new StatusLabel(this);
     sessionLabel->setObjectName(QStringLiteral("sessionStatus"));
     statusBar->addWidget(sessionLabel, 1);
     statusBar->addWidget(transferLabel, 1);
@@ -768,8 +813,9 @@ void Morvane::restoreTabs()
         settings.CurrentHost = tab.host; // a new session takes its host from it
         const int i = newTab();
         tabs[size_t(i)].name = tab.name;
-        // It stood for its host in the last run.
-        tabs[size_t(i)].used = !settings.HostTable[size_t(tab.host)].isFree();
+        // It stood for its host in the last run, unless it was never used
+        // there: a New Tab comes back new.
+        tabs[size_t(i)].used = tab.used && !settings.HostTable[size_t(tab.host)].isFree();
         updateTabTexts();
     }
     settings.CurrentHost = currentHost;
@@ -803,7 +849,8 @@ void Morvane::recordTabs()
 {
     settings.Tabs.clear();
     for (const Tab& tab : tabs)
-        settings.Tabs.append({tab.session->host(), tab.name, tab.session->isActive()});
+        settings.Tabs.append(
+            {tab.session->host(), tab.name, tab.session->isActive(), tab.used});
     settings.CurrentTab = current;
 }
 
@@ -1435,8 +1482,8 @@ void Morvane::selFont()
     const QFont current = monitorPaneWidget()->font();
     bool ok = false;
     const QFont chosen =
-        QFontDialog::getFont(&ok, PaneFont::forDialog(current), this, QStringLiteral("Title"),
-                             QFontDialog::MonospacedFonts);
+        QFontDialog::getFont(&ok, PaneFont::forDialog(current), this,
+                             QStringLiteral("Pane Font"), QFontDialog::MonospacedFonts);
     // OK on the font the dialog opened on keeps the font as it is, stored
     // family and all.
     if (!ok || PaneFont::showsSame(chosen, current))
@@ -1473,12 +1520,27 @@ void Morvane::cancelTransfer()
 
 void Morvane::setScrollback()
 {
-    bool ok = false;
-    const int lines = QInputDialog::getInt(
-        this, tr("Scrollback"),
-        tr("Lines each pane keeps (fewer for a machine with little memory):"),
-        settings.ScrollbackLines, Scrollback::MinLines, Scrollback::MaxLines, 10000, &ok);
-    if (!ok || lines == settings.ScrollbackLines)
+    const QLocale locale;
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(tr("Scrollback"));
+    dialog.setLabelText(tr("Lines each pane keeps, %1 to %2 (fewer for a machine with "
+                           "little memory):")
+                            .arg(locale.toString(Scrollback::MinLines),
+                                 locale.toString(Scrollback::MaxLines)));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(Scrollback::MinLines, Scrollback::MaxLines);
+    dialog.setIntStep(10000);
+    dialog.setIntValue(settings.ScrollbackLines);
+    // A number typed beyond the range becomes its nearest end, not the
+    // value the dialog opened on.
+    if (auto* box = dialog.findChild<QSpinBox*>()) {
+        box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+        box->installEventFilter(new NearestOnReturn(box));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int lines = dialog.intValue();
+    if (lines == settings.ScrollbackLines)
         return;
     settings.ScrollbackLines = lines;
     settings.SaveSettings();

@@ -543,7 +543,7 @@ void SessionView::stateChanged()
                           .arg(QLatin1String(Version), viewed.peerName());
     } else if (!connected && wasConnected) {
         windowTitle =
-            QStringLiteral("Morvane Version %1 - Disonnected").arg(QLatin1String(Version));
+            QStringLiteral("Morvane Version %1 - Disconnected").arg(QLatin1String(Version));
     }
     wasConnected = connected;
     sayState();

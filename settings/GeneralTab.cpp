@@ -55,7 +55,10 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool r
     ui->userEdit->setMaxLength(HostLimits::User);
     ui->passwordEdit->setMaxLength(HostLimits::Password);
     ui->hostNameEdit->setText(QString::fromUtf8(host.HostName));
-    ui->portEdit->setText(QString::number(host.Port));
+    // A new entry's port is the operator's to type; a stored one shows as
+    // stored, so that one out of range is seen and corrected.
+    ui->portEdit->setText(host.Port == 0 ? QString() : QString::number(host.Port));
+    ui->portEdit->setPlaceholderText(tr("1 to 65535"));
     ui->userEdit->setText(QString::fromUtf8(host.User));
     ui->passwordEdit->setText(QString::fromUtf8(host.Password));
 

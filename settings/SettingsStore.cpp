@@ -44,6 +44,7 @@ const QString TabsArray = QStringLiteral("Tabs");
 const QString TabHostKey = QStringLiteral("Host");
 const QString TabNameKey = QStringLiteral("Name");
 const QString TabConnectedKey = QStringLiteral("Connected");
+const QString TabUsedKey = QStringLiteral("Used");
 const QString CurrentTabKey = QStringLiteral("CurrentTab");
 const QString ConnectRestoredTabsKey = QStringLiteral("ConnectRestoredTabs");
 const QString TerminalTimestampsKey = QStringLiteral("TerminalTimestamps");
@@ -360,6 +361,9 @@ void SettingsStore::readTabs(QSettings& settings)
             continue;
         tab.name = textValue(settings.value(TabNameKey)).simplified().left(TabNameLimit);
         tab.connected = switchValue(settings.value(TabConnectedKey));
+        // Written by a run that kept it; without it the tab counts as used.
+        if (settings.contains(TabUsedKey))
+            tab.used = switchValue(settings.value(TabUsedKey));
         if (n == storedCurrent)
             CurrentTab = int(Tabs.size());
         Tabs.append(tab);
@@ -376,6 +380,7 @@ void SettingsStore::writeTabs(QSettings& settings) const
         settings.setValue(TabHostKey, Tabs.at(n).host);
         settings.setValue(TabNameKey, Tabs.at(n).name);
         settings.setValue(TabConnectedKey, Tabs.at(n).connected);
+        settings.setValue(TabUsedKey, Tabs.at(n).used);
     }
     settings.endArray();
     settings.setValue(CurrentTabKey, CurrentTab);

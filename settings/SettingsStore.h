@@ -29,14 +29,19 @@ struct PaneFontSettings {
 };
 
 // A tab as the last run left it: its host entry, the name the operator gave
-// it (empty: none), and whether its session was connected.
+// it (empty: none), whether its session was connected, and whether it had
+// ever connected (or tried to): a tab that never had stands for no host and
+// comes back as a New Tab. Stores without that key (older runs) read it as
+// used, and such a tab is bound to its host as before.
 struct SavedTab {
     int host = 0;
     QString name;
     bool connected = false;
+    bool used = true;
     bool operator==(const SavedTab& other) const
     {
-        return host == other.host && name == other.name && connected == other.connected;
+        return host == other.host && name == other.name && connected == other.connected
+               && used == other.used;
     }
 };
 

@@ -1,7 +1,6 @@
 #include "settings/TabDialog.h"
 
 #include "settings/Ax25Call.h"
-#include "settings/DecimalReader.h"
 #include "settings/GeneralTab.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
@@ -10,10 +9,30 @@
 
 #include <QMessageBox>
 
+#include <optional>
+
 namespace {
 // The stored host entry separates its fields with this character and has
 // no way to escape it.
 const QChar Separator = QLatin1Char('|');
+
+constexpr int MaxPort = 65535;
+
+// The TCP port typed: digits alone (white space around them aside), from 1
+// to 65535. Anything else (a letter for a digit, a sign, a "|") is no port.
+std::optional<int> portNumber(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.size() > 5)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int port = text.toInt();
+    if (port < 1 || port > MaxPort)
+        return std::nullopt;
+    return port;
+}
 } // namespace
 
 TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMenus, QWidget* parent)
@@ -76,6 +95,20 @@ void TabDialog::saveEntry()
         return;
     }
 
+    // A serial TNC has no port; every other entry is reached at one.
+    const std::optional<int> port = portNumber(page->ui->portEdit->text());
+    if (!serial && !port) {
+        const QString typed = page->ui->portEdit->text().trimmed();
+        QMessageBox::warning(this, windowTitle(),
+                             typed.isEmpty()
+                                 ? tr("Please type the port, a number from 1 to %1.").arg(MaxPort)
+                                 : tr("The port \"%1\" is not a number from 1 to %2. "
+                                      "Please correct it.")
+                                       .arg(typed, QString::number(MaxPort)));
+        page->ui->portEdit->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
     // An AX.25 host (AGWPE or KISS) takes the user name as the operator's call.
     const QByteArray call = Ax25Call::normalised(user.toUtf8());
     if (ax25) {
@@ -88,8 +121,9 @@ void TabDialog::saveEntry()
 
     HostParams& host = store.HostTable[EditedHost];
     host.HostName = Utf8Cut(name.toUtf8(), HostLimits::HostName);
-    host.Port = DecimalReader::leadingInt(page->ui->portEdit->text().toUtf8(),
-                                          DecimalReader::OutOfRange::Clamp);
+    // A serial TNC's entry keeps the port it had (none is shown for it).
+    if (port)
+        host.Port = *port;
     host.User = ax25 ? call : Utf8Cut(user.toUtf8(), HostLimits::User);
     host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
     store.HostCharset[EditedHost] = page->charset();

@@ -332,7 +332,7 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
     Receiving = true;
     ReceivePath = path;
     send(twoByteFrame(ACK, YAPPChecksum != 0 ? ReceiveChecksums : ReceiveFile));
-    host.showMessage("YAPP Receving File " + name + " size " + number(announced) + "\r");
+    host.showMessage("YAPP Receiving File " + name + " size " + number(announced) + "\r");
     noteProgress();
     return size;
 }

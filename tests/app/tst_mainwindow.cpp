@@ -15,6 +15,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -104,6 +106,8 @@ private slots:
     void aLargeFontGetsAnInputLineTallEnough();
     void draggingTheSplitterMovesAndKeepsTheSplit();
     void theMouseReachesEveryPartOfTheWindow();
+    void aLongStatusTextLeavesTheWindowWidthAlone_data();
+    void aLongStatusTextLeavesTheWindowWidthAlone();
 };
 
 void TestMainWindow::menusFromEmptyStore()
@@ -436,7 +440,7 @@ void TestMainWindow::fontChosenIsStoredAtOnce()
     WhenModalOpens([&chosen](QWidget* modal) {
         auto* dialog = qobject_cast<QFontDialog*>(modal);
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Title"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Pane Font"));
         dialog->setCurrentFont(chosen);
         chosen = dialog->currentFont(); // what the dialog could actually select
         QMetaObject::invokeMethod(dialog, "accept");
@@ -512,7 +516,7 @@ void TestMainWindow::hostDialogAcceptRetitlesMenus()
         auto* port = modal->findChild<QLineEdit*>("portEdit");
         QVERIFY(name && port);
         QCOMPARE(name->text(), QString());
-        QCOMPARE(port->text(), QStringLiteral("0"));
+        QCOMPARE(port->text(), QString()); // the operator types it
         name->setText(QStringLiteral("gb7köln"));
         port->setText(QStringLiteral("8011"));
         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
@@ -768,6 +772,43 @@ void TestMainWindow::theMouseReachesEveryPartOfTheWindow()
                                 (hit ? hit->metaObject()->className() : "nothing")));
         }
     }
+}
+
+void TestMainWindow::aLongStatusTextLeavesTheWindowWidthAlone_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("a long session status is cut, the window keeps its width")
+        << QStringLiteral("sessionStatus");
+    QTest::newRow("a long transfer status is cut, the window keeps its width")
+        << QStringLiteral("transferStatus");
+}
+
+void TestMainWindow::aLongStatusTextLeavesTheWindowWidthAlone()
+{
+    QFETCH(QString, label);
+    Morvane window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int width = window.width();
+    auto* status = window.findChild<QLabel*>(label);
+    QVERIFY(status);
+    status->show();
+    const QString text =
+        QStringLiteral("kestrel.example.org:8010  disconnected: a reason far too long to fit ")
+            .repeated(8);
+    status->setText(text);
+    QVERIFY(status->fontMetrics().horizontalAdvance(text) > 2 * width);
+    // The status bar and the window take the new text in as the event loop
+    // hands them their layout requests.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    window.layout()->activate();
+    QCOMPARE(window.width(), width);
+    QVERIFY(window.minimumSizeHint().width() <= width);
+    QVERIFY(window.minimumWidth() <= width);
+    // The label holds the whole text; it shows what fits.
+    QCOMPARE(status->text(), text);
+    QVERIFY(status->geometry().right() <= window.width());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -360,9 +360,9 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
     QVERIFY(node->waitForClient());
     node->closeClient();
     QVERIFY(WaitUntil([&] { return connectMenu->menuAction()->isEnabled(); }));
-    QVERIFY(WaitUntil([&] { return window->windowTitle().endsWith(" - Disonnected"); }));
+    QVERIFY(WaitUntil([&] { return window->windowTitle().endsWith(" - Disconnected"); }));
     QCOMPARE(window->windowTitle(),
-             QStringLiteral("Morvane Version " MORVANE_VERSION " - Disonnected"));
+             QStringLiteral("Morvane Version " MORVANE_VERSION " - Disconnected"));
     QVERIFY(!disc->isEnabled()); // nothing left to disconnect
     QVERIFY(!sendFile->isEnabled());
     QPlainTextEdit* pane = window->terminalPaneWidget();

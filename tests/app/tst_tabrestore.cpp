@@ -83,6 +83,8 @@ private slots:
     void withoutTheSettingTheyComeBackIdle();
     void aFreedHostEntryComesBackIdle();
     void aTabIsNamedByDoubleClickAndByTheMenu();
+    void aTabComesBackUsedOrNewAsItWas_data();
+    void aTabComesBackUsedOrNewAsItWas();
 
 private:
     void startWindow();
@@ -288,6 +290,51 @@ void TestTabRestore::aTabIsNamedByDoubleClickAndByTheMenu()
     FindAction(window.get(), "Rename Tab...")->trigger();
     QTRY_COMPARE(window->tabName(0), QString());
     QVERIFY(bar->tabText(0).endsWith(QStringLiteral("New Tab")));
+}
+
+void TestTabRestore::aTabComesBackUsedOrNewAsItWas_data()
+{
+    QTest::addColumn<bool>("connectFirst");
+    QTest::addColumn<bool>("olderStore"); // the tab as an older run stored it
+    QTest::addColumn<QString>("label");
+    QTest::newRow("a tab never connected comes back a New Tab")
+        << false << false << QStringLiteral("New Tab");
+    QTest::newRow("a tab that connected once comes back named by its host")
+        << true << false << QStringLiteral("127.0.0.1");
+    QTest::newRow("a tab stored without the used key by an older run stands for its host")
+        << false << true << QStringLiteral("localhost");
+}
+
+void TestTabRestore::aTabComesBackUsedOrNewAsItWas()
+{
+    QFETCH(bool, connectFirst);
+    QFETCH(bool, olderStore);
+    QFETCH(QString, label);
+    if (olderStore) {
+        TestSettings::setValue("Tabs/1/Host", 1);
+        TestSettings::setValue("Tabs/1/Name", QString());
+        TestSettings::setValue("Tabs/1/Connected", false);
+        TestSettings::setValue("Tabs/size", 1);
+        startWindow();
+    } else {
+        startWindow();
+        // The first tab stands on host entry 0 from the start.
+        QCOMPARE(window->session(0).host(), 0);
+        if (connectFirst) {
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+            QVERIFY(first->waitForBytes(Login.size() + MonitorOn.size()));
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "Disconnect"));
+            QTRY_VERIFY(!window->session(0).isActive());
+        }
+        QVERIFY(window->tabText(0).endsWith(label));
+        restart();
+    }
+    QCOMPARE(window->sessionCount(), 1);
+    QVERIFY2(window->tabText(0).endsWith(label), qPrintable(window->tabText(0)));
+    QVERIFY(!window->session(0).isActive());
+    // And so again at the next start: what it was is kept.
+    restart();
+    QVERIFY2(window->tabText(0).endsWith(label), qPrintable(window->tabText(0)));
 }
 
 QTEST_MAIN(TestTabRestore)

@@ -129,7 +129,7 @@ void TestYappWindow::receiveThreeHundredBytes()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), data);
     const QString shown = window->terminalPaneWidget()->toPlainText();
-    QVERIFY(shown.contains(QStringLiteral("YAPP Receving File A.TXT size 300")));
+    QVERIFY(shown.contains(QStringLiteral("YAPP Receiving File A.TXT size 300")));
     QVERIFY(shown.contains(
         QStringLiteral("Reception of file %1 complete").arg(receiveDir->filePath("A.TXT"))));
     QVERIFY(window->monitorPaneWidget()->toPlainText().isEmpty());
@@ -163,7 +163,7 @@ void TestYappWindow::nodeClosesMidReceive()
         return window->transferStatusText().startsWith("Receiving HALF.TXT  100 of 300 bytes");
     }));
     QVERIFY(tabs->tabText(0).startsWith(QStringLiteral("\u21C5 ")));
-    QVERIFY(window->terminalPaneWidget()->toPlainText().contains("YAPP Receving File HALF.TXT"));
+    QVERIFY(window->terminalPaneWidget()->toPlainText().contains("YAPP Receiving File HALF.TXT"));
 
     if (how == "close") {
         node->closeClient();

@@ -84,6 +84,8 @@ private slots:
     void reconnectChoiceComesBackAfterRestart_data();
     void reconnectChoiceComesBackAfterRestart();
     void cancelKeepsTheReconnectChoice();
+    void aPortThatIsNoneIsRefused_data();
+    void aPortThatIsNoneIsRefused();
     void separatorInNameOrUserIsRefused_data();
     void separatorInNameOrUserIsRefused();
     void separatorInPasswordNeedsKeychain();
@@ -166,7 +168,9 @@ void TestHostDialog::newHostShowsEmptyEditors()
              QStringList({"Kind:", "Host Name:", "Port:", "User:", "Password:", "Character set:"}));
 
     QCOMPARE(f.editor("hostNameEdit")->text(), QString());
-    QCOMPARE(f.editor("portEdit")->text(), QStringLiteral("0"));
+    // The port is the operator's to type; the field says what it takes.
+    QCOMPARE(f.editor("portEdit")->text(), QString());
+    QCOMPARE(f.editor("portEdit")->placeholderText(), QStringLiteral("1 to 65535"));
     QCOMPARE(f.editor("userEdit")->text(), QString());
     QCOMPARE(f.editor("passwordEdit")->text(), QString());
     QCOMPARE(f.editor("passwordEdit")->echoMode(), QLineEdit::Password);
@@ -199,13 +203,10 @@ void TestHostDialog::acceptWritesBackRenamesAndSaves_data()
     QTest::addColumn<QString>("portText");
     QTest::addColumn<int>("port");
     QTest::newRow("a plain port") << "8011" << 8011;
-    QTest::newRow("white space and digits then letters give the digits") << " 23abc" << 23;
-    QTest::newRow("letters give 0") << "abc" << 0;
-    QTest::newRow("an empty port gives 0") << "" << 0;
-    QTest::newRow("a negative port is kept as typed") << "-5" << -5;
-    QTest::newRow("a port beyond 65535 is kept as typed") << "70000" << 70000;
-    QTest::newRow("a number too large for int gives the largest int")
-        << "99999999999" << std::numeric_limits<int>::max();
+    QTest::newRow("white space around the digits is dropped") << " 23 " << 23;
+    QTest::newRow("the lowest port") << "1" << 1;
+    QTest::newRow("the highest port") << "65535" << 65535;
+    QTest::newRow("leading zeros are the same number") << "00023" << 23;
 }
 
 void TestHostDialog::acceptWritesBackRenamesAndSaves()
@@ -261,6 +262,7 @@ void TestHostDialog::nonAsciiTextComesBackAfterRestart()
     {
         Fixture f(&credentials, 5);
         f.editor("hostNameEdit")->setText(name);
+        f.editor("portEdit")->setText(QStringLiteral("8010"));
         f.editor("userEdit")->setText(user);
         f.editor("passwordEdit")->setText(password);
         f.click(QDialogButtonBox::Ok);
@@ -279,6 +281,7 @@ void TestHostDialog::overlongTextIsCutToTheField()
     Fixture f(&credentials, 1);
     // 60 characters of two bytes each: within the editor, beyond the field.
     f.editor("hostNameEdit")->setText(QString(60, QChar(0x00e9)));
+    f.editor("portEdit")->setText(QStringLiteral("8010"));
     f.editor("userEdit")->setText(QString(200, QLatin1Char('u')));
     f.click(QDialogButtonBox::Ok);
     QCOMPARE(f.store.HostTable[1].HostName, QString(49, QChar(0x00e9)).toUtf8());
@@ -409,6 +412,53 @@ void TestHostDialog::cancelKeepsTheReconnectChoice()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(f.store.HostReconnect[2]);
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
+}
+
+void TestHostDialog::aPortThatIsNoneIsRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<QString>("message");
+    const QString range = QStringLiteral("is not a number from 1 to 65535");
+    QTest::newRow("a letter O typed for a zero") << NodeItem << "4O659" << range;
+    QTest::newRow("a separator and a host name typed in the port")
+        << NodeItem << "pipe|host" << range;
+    QTest::newRow("digits then letters") << NodeItem << " 23abc" << range;
+    QTest::newRow("letters alone") << NodeItem << "abc" << range;
+    QTest::newRow("an empty port is asked for") << NodeItem << "" << "Please type the port";
+    QTest::newRow("port 0") << NodeItem << "0" << range;
+    QTest::newRow("a negative port") << NodeItem << "-5" << range;
+    QTest::newRow("a port beyond 65535") << NodeItem << "65536" << range;
+    QTest::newRow("a number too large for int") << NodeItem << "99999999999" << range;
+    QTest::newRow("an AGWPE server's port beyond 65535") << AgwItem << "80000" << range;
+    QTest::newRow("a KISS TNC's TCP port with a letter") << KissItem << "800l" << range;
+}
+
+void TestHostDialog::aPortThatIsNoneIsRefused()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, portText);
+    QFETCH(QString, message);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    f.dialog->findChild<QComboBox*>(QStringLiteral("kindCombo"))->setCurrentIndex(kind);
+    f.editor("portEdit")->setText(portText);
+    MessageBoxCloser closer;
+    f.click(QDialogButtonBox::Ok);
+
+    QCOMPARE(closer.texts.size(), 1);
+    QVERIFY2(closer.texts[0].contains(message), qPrintable(closer.texts[0]));
+    QCOMPARE(f.dialog->result(), 0); // still open: neither accepted nor rejected
+    QCOMPARE(f.store.HostTable[0].Port, 8011);
+    QVERIFY(!f.store.isAx25(0));
+    QVERIFY(f.renames.isEmpty());
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
+
+    // Mended, the same dialog accepts.
+    f.editor("portEdit")->setText(QStringLiteral("8010"));
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(f.store.HostTable[0].Port, 8010);
 }
 
 void TestHostDialog::separatorInNameOrUserIsRefused_data()

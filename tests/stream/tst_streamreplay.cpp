@@ -111,7 +111,7 @@ void TestStreamReplay::oneReadShowsTheSession()
     QVERIFY2(!terminal.contains("70cm") && !terminal.contains("AXIP"), qPrintable(terminal));
     QVERIFY2(!terminal.contains(QChar(0x1b)), qPrintable(terminal));
     QVERIFY2(terminal.contains("SIMNODE:G0SIM-1}  | FFBA5D00:Ding!  rings"), qPrintable(terminal));
-    QVERIFY2(terminal.contains("YAPP Receving File A.TXT size 20"), qPrintable(terminal));
+    QVERIFY2(terminal.contains("YAPP Receiving File A.TXT size 20"), qPrintable(terminal));
     QVERIFY2(terminal.contains("Reception of file RX/A.TXT complete"), qPrintable(terminal));
     QVERIFY2(!terminal.contains("Unexpected"), qPrintable(terminal));
     // The node's text after the transfer is shown, not taken as YAPP data.
@@ -191,7 +191,7 @@ void TestStreamReplay::framesOnTheirWayAfterACancelAreDropped()
         while (cutFrame + 1 < starts.size() && starts.at(cutFrame + 1) <= at)
             ++cutFrame;
         const QString expected =
-            QStringList{"YAPP Receving File BIG1.TXT size 1000",
+            QStringList{"YAPP Receiving File BIG1.TXT size 1000",
                         "YAPP Transfer cancelled by operator",
                         droppedLine(frames.size() - starts.at(cutFrame)), "SIM} "}
                 .join('\n');
@@ -223,7 +223,7 @@ void TestStreamReplay::aCancelAtABadChecksumReadsTheSameHoweverCut()
     const Outcome whole = replay({stream});
     QCOMPARE(whole.terminal.size(), 4);
     QCOMPARE(whole.terminal.at(0),
-             QStringLiteral("FF4000C0:YAPP Receving File BIG1.TXT size 1000"));
+             QStringLiteral("FF4000C0:YAPP Receiving File BIG1.TXT size 1000"));
     QCOMPARE(whole.terminal.at(1),
              QStringLiteral("FF4000C0:YAPPC Checksum Error on file BIG1.TXT"));
     QCOMPARE(whole.terminal.at(2),

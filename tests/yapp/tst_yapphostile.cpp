@@ -126,7 +126,7 @@ void TestYappHostile::receivedNames()
         return;
     }
     QCOMPARE(host->writes, QList<QByteArray>({ack(0x02)}));
-    QCOMPARE(host->messages.value(0), "YAPP Receving File " + savedAs.toUtf8() + " size 3\r");
+    QCOMPARE(host->messages.value(0), "YAPP Receiving File " + savedAs.toUtf8() + " size 3\r");
     feed(data("abc") + endOfFile());
     QCOMPARE(host->writes.value(1), ack(0x03));
     QCOMPARE(readFile(rxDir + '/' + savedAs), QByteArray("abc"));

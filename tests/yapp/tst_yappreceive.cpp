@@ -70,7 +70,7 @@ void TestYappReceive::plainExchangeFrameByFrame()
 
     feed(header("A.TXT", "300"));
     QCOMPARE(host->log, QStringList({writeLine(ack(0x02)),
-                                     messageLine("YAPP Receving File A.TXT size 300\r")}));
+                                     messageLine("YAPP Receiving File A.TXT size 300\r")}));
     host->clear();
 
     feed(data(file.mid(0, 125)));
@@ -232,7 +232,7 @@ void TestYappReceive::existingNameSavedUnderTheNextFreeName()
              QStringList({messageLine("YAPP File " + path.toUtf8() + " already exists, saving as " +
                                       saved.toUtf8() + "\r"),
                           writeLine(ack(0x02)),
-                          messageLine("YAPP Receving File " + name + " size 4\r")}));
+                          messageLine("YAPP Receiving File " + name + " size 4\r")}));
     host->clear();
     feed(data("THEM") + endOfFile());
     QCOMPARE(host->log, QStringList({writeLine(ack(0x03)),
@@ -497,7 +497,7 @@ void TestYappReceive::spacePaddedSize()
     start();
     feed(header("A.TXT", "    300"));
     QCOMPARE(host->log, QStringList({writeLine(ack(0x02)),
-                                     messageLine("YAPP Receving File A.TXT size 300\r")}));
+                                     messageLine("YAPP Receiving File A.TXT size 300\r")}));
     feed(blocks(file, 256) + endOfFile());
     QCOMPARE(readFile(rxPath("A.TXT")), file);
 }

@@ -95,7 +95,7 @@ void TestYappWire::engineToEngine()
     QCOMPARE(wire.senderHost.messages, QList<QByteArray>({"File transfer complete\r"}));
     QCOMPARE(
         wire.receiverHost.messages,
-        QList<QByteArray>({"YAPP Receving File FILE.BIN size " + QByteArray::number(size) + "\r",
+        QList<QByteArray>({"YAPP Receiving File FILE.BIN size " + QByteArray::number(size) + "\r",
                            "Reception of file " + rx.toUtf8() + "/FILE.BIN complete\r"}));
     QCOMPARE(wire.senderHost.monitorCommands, 1);
     QCOMPARE(wire.receiverHost.monitorCommands, 1);
