@@ -1,0 +1,847 @@
+#include "ax25/Ax25DataLink.h"
+
+namespace {
+
+using Role = Ax25Frame::Role;
+
+bool sameStation(const Ax25Address& a, const Ax25Address& b)
+{
+    return a.call == b.call && a.ssid == b.ssid;
+}
+
+Ax25Address plain(Ax25Address a)
+{
+    a.commandOrRepeated = false;
+    a.endMark = false;
+    return a;
+}
+
+} // namespace
+
+QString Ax25DataLink::reasonText(Reason reason)
+{
+    switch (reason) {
+    case Reason::LocalRequest:
+        return QStringLiteral("disconnected");
+    case Reason::FarEndDisconnected:
+        return QStringLiteral("the far end disconnected");
+    case Reason::NoAnswer:
+        return QStringLiteral("no answer after all retries");
+    case Reason::RefusedWithDm:
+        return QStringLiteral("refused: the far end answered DM");
+    case Reason::DmWhileConnected:
+        return QStringLiteral("the far end sent DM: it has no link with us");
+    case Reason::LinkReset:
+        return QStringLiteral("link reset: data in flight was lost");
+    case Reason::FrameReject:
+        return QStringLiteral("frame reject (FRMR) from the far end");
+    }
+    return QString();
+}
+
+Ax25DataLink::Ax25DataLink(const Ax25Address& local, const Ax25Address& far,
+                           const QVector<Ax25Address>& path, const Ax25LinkParameters& parameters,
+                           Clock clock)
+    : m_local(plain(local)), m_far(plain(far)), m_params(parameters), m_clock(std::move(clock))
+{
+    for (const Ax25Address& d : path)
+        m_path.append(plain(d));
+    m_t1v = qMax<qint64>(1, m_params.initialT1Ms());
+    m_srt = m_t1v / 2;
+}
+
+void Ax25DataLink::setFrameSink(std::function<void(const Ax25Frame&, Ax25Modulo)> sink)
+{
+    m_sink = std::move(sink);
+}
+void Ax25DataLink::onConnected(std::function<void(Version)> handler)
+{
+    m_connected = std::move(handler);
+}
+void Ax25DataLink::onDisconnected(std::function<void(Reason)> handler)
+{
+    m_disconnected = std::move(handler);
+}
+void Ax25DataLink::onDataReceived(std::function<void(const QByteArray&)> handler)
+{
+    m_data = std::move(handler);
+}
+void Ax25DataLink::onUnacknowledgedChanged(std::function<void(int)> handler)
+{
+    m_unacked = std::move(handler);
+}
+void Ax25DataLink::setIncomingPolicy(std::function<bool(Version)> decide)
+{
+    m_policy = std::move(decide);
+}
+void Ax25DataLink::setAcceptIncoming(bool accept)
+{
+    m_acceptIncoming = accept;
+}
+
+int Ax25DataLink::seqDiff(int a, int b) const
+{
+    const int m = modValue();
+    return ((a - b) % m + m) % m;
+}
+
+// ---- frames out ----------------------------------------------------------
+
+Ax25Frame Ax25DataLink::makeFrame(Kind kind, Role role, bool pollFinal) const
+{
+    Ax25Frame f;
+    f.destination = m_far;
+    f.source = m_local;
+    f.digipeaters = m_path;
+    f.kind = kind;
+    f.pollFinal = pollFinal;
+    f.setRole(role);
+    return f;
+}
+
+void Ax25DataLink::emitFrame(const Ax25Frame& frame)
+{
+    if (m_sink)
+        m_sink(frame, m_modulo);
+}
+
+void Ax25DataLink::sendUnnumbered(Kind kind, Role role, bool pollFinal)
+{
+    emitFrame(makeFrame(kind, role, pollFinal));
+}
+
+void Ax25DataLink::sendSupervisory(Kind kind, Role role, bool pollFinal)
+{
+    Ax25Frame f = makeFrame(kind, role, pollFinal);
+    f.nr = m_vr;
+    m_ackPending = false;
+    m_ackDeadline = -1;
+    emitFrame(f);
+}
+
+void Ax25DataLink::sendEnquiry()
+{
+    sendSupervisory(m_ownBusy ? Kind::RNR : Kind::RR, Role::Command, true);
+}
+
+void Ax25DataLink::sendStatusResponse(bool final)
+{
+    // An answer to a poll tells the far end V(R), and it goes back there:
+    // if what follows is out of sequence again, the first frame of that
+    // go-back was lost too, and deserves a REJ of its own rather than a
+    // wait for T1 (otherwise a loss that falls at the same place of each
+    // go-back stops the link for good).
+    if (final)
+        m_rejectSent = false;
+    sendSupervisory(m_ownBusy ? Kind::RNR : Kind::RR, Role::Response, final);
+}
+
+void Ax25DataLink::sendConnectRequest()
+{
+    sendUnnumbered(m_tryingSabme ? Kind::SABME : Kind::SABM, Role::Command, true);
+}
+
+void Ax25DataLink::sendIFrame(int index)
+{
+    Ax25Frame f = makeFrame(Kind::I, Role::Command, false);
+    f.ns = m_vs;
+    f.nr = m_vr;
+    f.pid = Ax25Frame::PidNoLayer3;
+    f.info = m_queue.at(index);
+    if (index < m_everSent)
+        m_retransmitted = true;
+    else
+        m_everSent = index + 1;
+    m_vs = (m_vs + 1) % modValue();
+    m_ackPending = false;
+    m_ackDeadline = -1;
+    emitFrame(f);
+}
+
+void Ax25DataLink::trySend()
+{
+    if (m_state != State::Connected)
+        return;
+    if (m_peerBusy) {
+        // Nothing goes to a busy far end; T1 polls it until it is ready.
+        if (!m_queue.isEmpty() && m_t1Deadline < 0)
+            startT1();
+        return;
+    }
+    const int k = m_params.windowFor(m_modulo);
+    bool sent = false;
+    for (;;) {
+        const int index = seqDiff(m_vs, m_va);
+        if (index >= m_queue.size() || index >= k)
+            break;
+        sendIFrame(index);
+        sent = true;
+    }
+    if (sent) {
+        // The v2.2 text starts T1 only when it is not running; stations on
+        // the air restart it after each I frame sent, so that a long burst
+        // is not polled before its last frame is out.
+        startT1();
+    }
+}
+
+// ---- timers --------------------------------------------------------------
+
+qint64 Ax25DataLink::t1WithBackOff() const
+{
+    // Timer recovery doubles T1 at each retry, up to the bound; calling and
+    // releasing keep T1 as it is, as TNCs keep FRACK.
+    qint64 t = m_t1v;
+    if (m_state == State::TimerRecovery) {
+        for (int i = 0; i < m_rc && t < m_params.t1MaxMs; ++i)
+            t *= 2;
+        t = qMin(t, qMax(m_params.t1MaxMs, m_t1v));
+    }
+    return t;
+}
+
+void Ax25DataLink::startT1()
+{
+    m_t1Started = now();
+    m_t1Deadline = m_t1Started + t1WithBackOff();
+    stopT3();
+}
+
+void Ax25DataLink::measureRoundTrip()
+{
+    // Karn: a round trip is measured only on frames sent once.
+    if (m_t1Deadline < 0 || m_retransmitted || m_rc != 0)
+        return;
+    const qint64 rtt = qMax<qint64>(0, now() - m_t1Started);
+    m_srt = (7 * m_srt + rtt) / 8;
+    m_t1v = qBound(m_params.t1MinMs, 2 * m_srt, qMax(m_params.t1MinMs, m_params.t1MaxMs));
+}
+
+qint64 Ax25DataLink::nextDeadlineMs() const
+{
+    qint64 next = -1;
+    for (qint64 d : {m_t1Deadline, m_t3Deadline, m_ackDeadline})
+        if (d >= 0 && (next < 0 || d < next))
+            next = d;
+    return next;
+}
+
+void Ax25DataLink::tick(qint64 nowMs)
+{
+    if (m_ackDeadline >= 0 && m_ackDeadline <= nowMs) {
+        m_ackDeadline = -1;
+        if (m_ackPending && isUp())
+            sendStatusResponse(false);
+        m_ackPending = false;
+    }
+    if (m_t1Deadline >= 0 && m_t1Deadline <= nowMs) {
+        m_t1Deadline = -1;
+        t1Expired();
+    }
+    if (m_t3Deadline >= 0 && m_t3Deadline <= nowMs) {
+        m_t3Deadline = -1;
+        t3Expired();
+    }
+}
+
+void Ax25DataLink::t1Expired()
+{
+    const int n2 = qMax(0, m_params.retries);
+    switch (m_state) {
+    case State::Disconnected:
+        return;
+    case State::AwaitingConnection:
+        // The v2.2 text is one off here; stations on the air send the
+        // original and then N2 retries (N2 = 10: eleven frames).
+        if (m_rc >= n2) {
+            goDisconnected(Reason::NoAnswer);
+            return;
+        }
+        ++m_rc;
+        // Old TNCs that do not know SABME stay silent to it: after half the
+        // retries, the rest go as SABM.
+        if (m_tryingSabme && m_rc >= n2 / 2)
+            m_tryingSabme = false;
+        sendConnectRequest();
+        startT1();
+        return;
+    case State::AwaitingRelease:
+        if (m_rc >= n2) {
+            goDisconnected(Reason::NoAnswer);
+            return;
+        }
+        ++m_rc;
+        sendUnnumbered(Kind::DISC, Role::Command, true);
+        startT1();
+        return;
+    case State::Connected:
+        m_rc = 1;
+        m_state = State::TimerRecovery;
+        sendEnquiry();
+        startT1();
+        return;
+    case State::TimerRecovery:
+        if (m_rc >= n2) {
+            goDisconnected(Reason::NoAnswer);
+            return;
+        }
+        ++m_rc;
+        sendEnquiry();
+        startT1();
+        return;
+    }
+}
+
+void Ax25DataLink::t3Expired()
+{
+    if (m_state != State::Connected)
+        return;
+    m_rc = 0;
+    m_state = State::TimerRecovery;
+    sendEnquiry();
+    startT1();
+}
+
+// ---- requests from above -------------------------------------------------
+
+void Ax25DataLink::connectToFar()
+{
+    if (m_state != State::Disconnected)
+        return;
+    dropQueue();
+    resetVariables();
+    m_tryingSabme = !m_params.version20Only && m_params.modulo == Ax25Modulo::OneTwentyEight;
+    m_modulo = Ax25Modulo::Eight;
+    m_rc = 0;
+    m_state = State::AwaitingConnection;
+    sendConnectRequest();
+    startT1();
+}
+
+void Ax25DataLink::disconnectFromFar()
+{
+    switch (m_state) {
+    case State::Disconnected:
+        return;
+    case State::AwaitingConnection:
+        // A cancelled call stops at once: one DISC, in case the far end took
+        // the call and its UA is still on the way, and nothing more is sent.
+        // Should it be connected after all, its next frame to us meets DM.
+        sendUnnumbered(Kind::DISC, Role::Command, true);
+        goDisconnected(Reason::LocalRequest);
+        return;
+    case State::AwaitingRelease:
+        goDisconnected(Reason::LocalRequest);
+        return;
+    case State::Connected:
+    case State::TimerRecovery:
+        if (!m_queue.isEmpty() && !m_releaseWhenAcknowledged) {
+            m_releaseWhenAcknowledged = true;
+            return;
+        }
+        startRelease();
+        return;
+    }
+}
+
+void Ax25DataLink::startRelease()
+{
+    dropQueue();
+    m_releaseWhenAcknowledged = false;
+    m_rc = 0;
+    m_state = State::AwaitingRelease;
+    stopT3();
+    m_ackDeadline = -1;
+    m_ackPending = false;
+    sendUnnumbered(Kind::DISC, Role::Command, true);
+    startT1();
+}
+
+bool Ax25DataLink::sendData(const QByteArray& bytes)
+{
+    if (!(isUp() || m_state == State::AwaitingConnection) || m_releaseWhenAcknowledged)
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    // Cut at N1 into plain I frames. This is not the v2.2 segmenter (PID
+    // 08), which is never used: a v2.0 far end would not take it.
+    const int n1 = qMax(1, m_params.maxInfoBytes);
+    for (int at = 0; at < bytes.size(); at += n1)
+        m_queue.append(bytes.mid(at, n1));
+    emitUnacknowledged();
+    trySend();
+    return true;
+}
+
+void Ax25DataLink::setLocalBusy(bool busy)
+{
+    if (busy == m_ownBusy)
+        return;
+    m_ownBusy = busy;
+    if (!isUp())
+        return;
+    if (busy) {
+        sendSupervisory(Kind::RNR, Role::Response, false);
+    } else if (m_discardedWhileBusy) {
+        // I frames were thrown away while busy: ask for them again now
+        // rather than wait for the far end's T1.
+        m_rejectSent = true;
+        sendSupervisory(Kind::REJ, Role::Response, false);
+    } else {
+        sendSupervisory(Kind::RR, Role::Response, false);
+    }
+    m_discardedWhileBusy = false;
+}
+
+// ---- frames in -----------------------------------------------------------
+
+void Ax25DataLink::receive(const Ax25Frame& frame)
+{
+    if (!sameStation(frame.source, m_far) || !sameStation(frame.destination, m_local))
+        return;
+    // A v1 station marks neither command nor response: take its frames as
+    // commands.
+    const bool command = frame.role() != Role::Response;
+    switch (frame.kind) {
+    case Kind::SABM:
+    case Kind::SABME:
+        if (command)
+            handleConnectRequest(frame);
+        return;
+    case Kind::DISC:
+        if (command)
+            handleDisc(frame);
+        return;
+    case Kind::UA:
+        handleUa(frame);
+        return;
+    case Kind::DM:
+        handleDm(frame);
+        return;
+    case Kind::FRMR:
+        handleFrmr(frame);
+        return;
+    case Kind::I:
+    case Kind::RR:
+    case Kind::RNR:
+    case Kind::REJ:
+    case Kind::SREJ:
+        if (isUp()) {
+            m_heardSinceUp = true;
+            if (frame.kind == Kind::I)
+                handleInformation(frame, command);
+            else
+                handleSupervisory(frame, command);
+            // A disconnect asked for while data was queued goes once all of
+            // it is acknowledged.
+            if (isUp() && m_releaseWhenAcknowledged && m_queue.isEmpty())
+                startRelease();
+        } else if ((m_state == State::Disconnected || m_state == State::AwaitingRelease) &&
+                   command && frame.pollFinal) {
+            sendUnnumbered(Kind::DM, Role::Response, true);
+        }
+        return;
+    case Kind::UI:
+    case Kind::XID:
+    case Kind::TEST:
+        return; // not the link's: UI is the owner's, XID and TEST are not taken
+    }
+}
+
+void Ax25DataLink::handleConnectRequest(const Ax25Frame& frame)
+{
+    const bool extended = frame.kind == Kind::SABME;
+    const Ax25Modulo modulo = extended ? Ax25Modulo::OneTwentyEight : Ax25Modulo::Eight;
+    const Version version = extended ? Version::V22 : Version::V20;
+    switch (m_state) {
+    case State::Disconnected: {
+        bool accept = false;
+        // A v2.0-only station answers SABME with DM; the caller then falls
+        // back to SABM.
+        if (!(extended && m_params.version20Only))
+            accept = m_policy ? m_policy(version) : m_acceptIncoming;
+        if (!accept) {
+            sendUnnumbered(Kind::DM, Role::Response, frame.pollFinal);
+            return;
+        }
+        dropQueue();
+        m_modulo = modulo;
+        sendUnnumbered(Kind::UA, Role::Response, frame.pollFinal);
+        m_answeredCall = true;
+        becomeConnected(modulo, false);
+        return;
+    }
+    case State::AwaitingConnection:
+        // Both ends called at once: answer, and the link is up at the
+        // modulo the far end asked for. Its UA to our call, arriving later,
+        // is taken as the late UA it is.
+        m_modulo = modulo;
+        sendUnnumbered(Kind::UA, Role::Response, frame.pollFinal);
+        m_answeredCall = true;
+        becomeConnected(modulo, true);
+        return;
+    case State::AwaitingRelease:
+        sendUnnumbered(Kind::DM, Role::Response, frame.pollFinal);
+        return;
+    case State::Connected:
+    case State::TimerRecovery:
+        if (m_answeredCall && !m_heardSinceUp && modulo == m_modulo) {
+            // We answered a call and nothing but this has come from the far
+            // end since our UA: it is the caller that missed the UA and
+            // called again. Answer it and start our sending over; the far
+            // end took nothing of it while it was still calling.
+            sendUnnumbered(Kind::UA, Role::Response, frame.pollFinal);
+            const QList<QByteArray> queue = m_queue;
+            resetVariables();
+            m_queue = queue;
+            m_state = State::Connected;
+            startT3();
+            trySend();
+            return;
+        }
+        // The far end set the link up afresh: what was in flight is gone.
+        m_modulo = modulo;
+        sendUnnumbered(Kind::UA, Role::Response, frame.pollFinal);
+        dropQueue();
+        m_releaseWhenAcknowledged = false;
+        if (m_disconnected)
+            m_disconnected(Reason::LinkReset);
+        becomeConnected(modulo, false);
+        return;
+    }
+}
+
+void Ax25DataLink::handleDisc(const Ax25Frame& frame)
+{
+    switch (m_state) {
+    case State::Disconnected:
+    case State::AwaitingConnection:
+        sendUnnumbered(Kind::DM, Role::Response, frame.pollFinal);
+        return;
+    case State::AwaitingRelease:
+        sendUnnumbered(Kind::UA, Role::Response, frame.pollFinal);
+        return;
+    case State::Connected:
+    case State::TimerRecovery:
+        sendUnnumbered(Kind::UA, Role::Response, frame.pollFinal);
+        goDisconnected(Reason::FarEndDisconnected);
+        return;
+    }
+}
+
+void Ax25DataLink::handleUa(const Ax25Frame& /*frame*/)
+{
+    switch (m_state) {
+    case State::AwaitingConnection:
+        // The v2.2 text takes only a UA with F = 1 here; any UA from the far
+        // call to ours can only be the answer to our call, and is taken.
+        m_answeredCall = false;
+        becomeConnected(m_tryingSabme ? Ax25Modulo::OneTwentyEight : Ax25Modulo::Eight, true);
+        return;
+    case State::AwaitingRelease:
+        goDisconnected(Reason::LocalRequest);
+        return;
+    case State::Connected:
+    case State::TimerRecovery:
+        // The v2.2 text sets the link up again on a UA here; it is most often
+        // the answer to a repeated SABM, and resetting over it would lose
+        // the link for nothing.
+    case State::Disconnected:
+        return;
+    }
+}
+
+void Ax25DataLink::handleRefusalOfSabme()
+{
+    // The v2.2 text makes a DM to SABME the end of the call; stations on the
+    // air that answer DM (or FRMR) to SABME are v2.0 ones: call again with
+    // SABM, with the retries counted afresh.
+    m_tryingSabme = false;
+    m_rc = 0;
+    sendConnectRequest();
+    startT1();
+}
+
+void Ax25DataLink::handleDm(const Ax25Frame& /*frame*/)
+{
+    switch (m_state) {
+    case State::Disconnected:
+        return;
+    case State::AwaitingConnection:
+        if (m_tryingSabme)
+            handleRefusalOfSabme();
+        else
+            goDisconnected(Reason::RefusedWithDm);
+        return;
+    case State::AwaitingRelease:
+        goDisconnected(Reason::LocalRequest);
+        return;
+    case State::Connected:
+    case State::TimerRecovery:
+        goDisconnected(Reason::DmWhileConnected);
+        return;
+    }
+}
+
+void Ax25DataLink::handleFrmr(const Ax25Frame& /*frame*/)
+{
+    switch (m_state) {
+    case State::Disconnected:
+        return;
+    case State::AwaitingConnection:
+        if (m_tryingSabme)
+            handleRefusalOfSabme();
+        else
+            goDisconnected(Reason::FrameReject);
+        return;
+    case State::AwaitingRelease:
+        goDisconnected(Reason::FrameReject);
+        return;
+    case State::Connected:
+    case State::TimerRecovery:
+        // v2.2 no longer sends FRMR; a v2.0 station that does cannot go on
+        // with this link. Say so with DM and end it.
+        sendUnnumbered(Kind::DM, Role::Response, false);
+        goDisconnected(Reason::FrameReject);
+        return;
+    }
+}
+
+bool Ax25DataLink::validNr(int nr) const
+{
+    if (nr < 0 || nr >= modValue())
+        return false;
+    // After a go-back V(S) is behind frames already sent once: an
+    // acknowledgement of those is still good.
+    const int reach = qMax(seqDiff(m_vs, m_va), qMin(m_everSent, modValue() - 1));
+    return seqDiff(nr, m_va) <= reach;
+}
+
+void Ax25DataLink::acknowledgeUpTo(int nr)
+{
+    const int n = seqDiff(nr, m_va);
+    if (n == 0)
+        return;
+    const int outstanding = seqDiff(m_vs, m_va);
+    for (int i = 0; i < n && !m_queue.isEmpty(); ++i)
+        m_queue.removeFirst();
+    m_everSent = qMax(0, m_everSent - n);
+    m_va = nr;
+    if (n > outstanding)
+        m_vs = nr;
+    emitUnacknowledged();
+}
+
+void Ax25DataLink::checkIFrameAcknowledged(int nr)
+{
+    if (m_peerBusy) {
+        acknowledgeUpTo(nr);
+        // Keep polling a busy far end while there is something for it.
+        if (!m_queue.isEmpty()) {
+            if (m_t1Deadline < 0)
+                startT1();
+        } else {
+            stopT1();
+            startT3();
+        }
+        return;
+    }
+    if (nr == m_vs) {
+        measureRoundTrip();
+        acknowledgeUpTo(nr);
+        m_retransmitted = false;
+        stopT1();
+        startT3();
+    } else if (nr != m_va) {
+        acknowledgeUpTo(nr);
+        startT1();
+    }
+}
+
+void Ax25DataLink::recoverFromNrError()
+{
+    // An N(R) that acknowledges what was never sent: the two ends no longer
+    // agree on the numbers. Set the link up afresh (v2.2 does the same).
+    const Ax25Modulo modulo = m_modulo;
+    dropQueue();
+    m_releaseWhenAcknowledged = false;
+    if (m_disconnected)
+        m_disconnected(Reason::LinkReset);
+    resetVariables();
+    m_tryingSabme = modulo == Ax25Modulo::OneTwentyEight;
+    m_rc = 0;
+    m_state = State::AwaitingConnection;
+    stopT3();
+    sendConnectRequest();
+    startT1();
+}
+
+void Ax25DataLink::handleInformation(const Ax25Frame& frame, bool command)
+{
+    if (!command)
+        return; // I frames are commands
+    if (!validNr(frame.nr)) {
+        recoverFromNrError();
+        return;
+    }
+    if (m_state == State::Connected)
+        checkIFrameAcknowledged(frame.nr);
+    else
+        acknowledgeUpTo(frame.nr);
+
+    if (m_ownBusy) {
+        m_discardedWhileBusy = true;
+        if (frame.pollFinal)
+            sendSupervisory(Kind::RNR, Role::Response, true);
+        return;
+    }
+    if (frame.ns == m_vr) {
+        m_vr = (m_vr + 1) % modValue();
+        m_rejectSent = false;
+        if (frame.pollFinal) {
+            sendStatusResponse(true);
+        } else if (!m_ackPending) {
+            m_ackPending = true;
+            m_ackDeadline = now() + qMax<qint64>(0, m_params.ackDelayMs);
+        }
+        if (m_data)
+            m_data(frame.info);
+        if (m_state == State::Connected)
+            trySend(); // carries the acknowledgement when it sends
+        return;
+    }
+    // Out of sequence: ask once for a go-back from V(R). SREJ is not sent:
+    // no XID agrees on it, and modulo 8 links use REJ.
+    if (m_rejectSent) {
+        if (frame.pollFinal)
+            sendStatusResponse(true);
+        return;
+    }
+    m_rejectSent = true;
+    sendSupervisory(Kind::REJ, Role::Response, frame.pollFinal);
+}
+
+void Ax25DataLink::handleSupervisory(const Ax25Frame& frame, bool command)
+{
+    // SREJ is only ever a response (one of the known slips of the v2.2
+    // text has it otherwise); a command SREJ is taken as no frame.
+    if (frame.kind == Kind::SREJ && command)
+        return;
+    m_peerBusy = frame.kind == Kind::RNR;
+    if (!validNr(frame.nr)) {
+        recoverFromNrError();
+        return;
+    }
+    if (command && frame.pollFinal)
+        sendStatusResponse(true);
+
+    if (m_state == State::TimerRecovery) {
+        if (!command && frame.pollFinal) {
+            // The answer to our poll: go on from what the far end has.
+            acknowledgeUpTo(frame.nr);
+            stopT1();
+            m_rc = 0;
+            m_retransmitted = m_retransmitted || m_vs != m_va;
+            m_vs = m_va;
+            m_state = State::Connected;
+            if (m_queue.isEmpty()) {
+                m_retransmitted = false;
+                startT3();
+            } else if (m_peerBusy) {
+                startT1();
+            }
+            trySend();
+            return;
+        }
+        // Anything else only moves V(A); the poll's answer decides the rest.
+        acknowledgeUpTo(frame.nr);
+        return;
+    }
+
+    switch (frame.kind) {
+    case Kind::REJ:
+        acknowledgeUpTo(frame.nr);
+        m_retransmitted = m_retransmitted || m_vs != m_va;
+        m_vs = m_va;
+        stopT1();
+        if (m_queue.isEmpty())
+            startT3();
+        trySend();
+        break;
+    case Kind::SREJ:
+        // SREJ is a response asking for the one frame N(R) again; it
+        // acknowledges nothing.
+        if (seqDiff(frame.nr, m_va) < seqDiff(m_vs, m_va)) {
+            const int vs = m_vs;
+            m_vs = frame.nr;
+            sendIFrame(seqDiff(frame.nr, m_va));
+            m_vs = vs;
+            startT1();
+        }
+        break;
+    default:
+        checkIFrameAcknowledged(frame.nr);
+        trySend();
+        break;
+    }
+}
+
+// ---- state changes -------------------------------------------------------
+
+void Ax25DataLink::resetVariables()
+{
+    m_vs = m_vr = m_va = 0;
+    m_rc = 0;
+    m_everSent = 0;
+    m_retransmitted = false;
+    m_peerBusy = false;
+    m_rejectSent = false;
+    m_ackPending = false;
+    m_discardedWhileBusy = false;
+    m_heardSinceUp = false;
+    m_t1Deadline = m_t3Deadline = m_ackDeadline = -1;
+}
+
+void Ax25DataLink::becomeConnected(Ax25Modulo modulo, bool keepQueue)
+{
+    if (!keepQueue)
+        dropQueue();
+    resetVariables();
+    m_modulo = modulo;
+    m_state = State::Connected;
+    startT3();
+    if (m_connected)
+        m_connected(version());
+    if (m_state == State::Connected) {
+        if (m_ownBusy)
+            sendSupervisory(Kind::RNR, Role::Response, false);
+        trySend();
+    }
+}
+
+void Ax25DataLink::dropQueue()
+{
+    m_queue.clear();
+    m_everSent = 0;
+    emitUnacknowledged();
+}
+
+void Ax25DataLink::goDisconnected(Reason reason)
+{
+    dropQueue();
+    resetVariables();
+    m_releaseWhenAcknowledged = false;
+    m_state = State::Disconnected;
+    if (m_disconnected)
+        m_disconnected(reason);
+}
+
+void Ax25DataLink::emitUnacknowledged()
+{
+    const int count = int(m_queue.size());
+    if (count == m_lastUnacked)
+        return;
+    m_lastUnacked = count;
+    if (m_unacked)
+        m_unacked(count);
+}
