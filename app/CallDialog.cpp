@@ -66,6 +66,16 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     connect(callCombo, QOverload<int>::of(&QComboBox::activated), this, &CallDialog::recentChosen);
     connect(unprotoCheck, &QCheckBox::toggled, this, &CallDialog::unprotoToggled);
     connect(monitorOnlyCheck, &QCheckBox::toggled, this, &CallDialog::monitorOnlyToggled);
+    // An editable combo box keeps the Return it completes a call with from
+    // the dialog: the call goes with that one Return, once the combo box
+    // has taken the completion.
+    connect(callCombo->lineEdit(), &QLineEdit::returnPressed, this, &CallDialog::tryAccept,
+            Qt::QueuedConnection);
+    // A message is about what was typed: it goes when that changes.
+    connect(callCombo, &QComboBox::editTextChanged, problem, &QWidget::hide);
+    connect(viaLine, &QLineEdit::textChanged, problem, &QWidget::hide);
+    connect(portCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), problem,
+            &QWidget::hide);
     callCombo->setFocus(Qt::OtherFocusReason);
     setMinimumWidth(420);
 }
@@ -208,6 +218,8 @@ void CallDialog::fill(const Ax25Session::Station& station)
 
 void CallDialog::tryAccept()
 {
+    if (result() == QDialog::Accepted && !isVisible())
+        return; // a Return queued behind the one that accepted it
     if (monitorOnly()) {
         chosen = {};
         chosen.radioPort = qMax(0, portCombo->currentIndex());
