@@ -44,8 +44,10 @@ fuzz_one() {
   mkdir -p "$work/corpus"
   cp "$top/tests/fuzz/corpus/$t/"* "$work/corpus/"
   set +e
+  # An input that takes a minute is a hang; ten seconds is what one takes
+  # on a machine busy with builds (seen: 2 ms alone, past 10 s under load).
   "$top/tests/run-isolated.sh" plain "$dir/tests/fuzz/$t" \
-    -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 -max_len="$maxlen" \
+    -max_total_time="$seconds" -print_final_stats=1 -timeout=60 -rss_limit_mb=2048 -max_len="$maxlen" \
     -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1
   echo $? >"$work/rc"
 }
