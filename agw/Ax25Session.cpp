@@ -128,6 +128,13 @@ QString Ax25Session::peerName() const
                : QStringLiteral("%1 via %2").arg(QString::fromUtf8(far.call), hostName());
 }
 
+QString Ax25Session::connectedTitle() const
+{
+    if (unproto)
+        return QStringLiteral("Unproto to %1 via %2").arg(QString::fromUtf8(far.call), hostName());
+    return Session::connectedTitle();
+}
+
 quint16 Ax25Session::hostPort() const
 {
     return quint16(settings.HostTable[hostIndex].Port);
@@ -285,8 +292,11 @@ void Ax25Session::startUnproto(const Station& destination)
 
 QString Ax25Session::conversationHead(const QByteArray& call) const
 {
-    return localClock().toString(QStringLiteral("HH:mm ")) + QString::fromUtf8(call) +
-           QStringLiteral(": ");
+    // A pane that stamps its lines has put the time there already.
+    const QString time = settings.TerminalTimestamps == QLatin1String("off")
+                             ? localClock().toString(QStringLiteral("HH:mm "))
+                             : QString();
+    return time + QString::fromUtf8(call) + QStringLiteral(": ");
 }
 
 void Ax25Session::unprotoHeard(const AgwFrame& frame)
@@ -423,6 +433,8 @@ void Ax25Session::ended(const QString& line, const QString& reason)
         unproto = false;
         disconnect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::unprotoHeard);
         link.wantMonitor(false);
+        // A destination is no station the tab stays named for.
+        far = Station{};
     }
     watch->endWithLink(reason.toUtf8());
     callWhenUp = false;

@@ -86,6 +86,8 @@ public:
     bool isActive() const override { return state != State::Idle || onChannel; }
     QString hostName() const override;
     QString peerName() const override;
+    // In unproto: "Unproto to CQ via HOST"; nobody is connected.
+    QString connectedTitle() const override;
     quint16 hostPort() const override;
     QString statusText() const override;
     bool reconnectPending() const override;

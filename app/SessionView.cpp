@@ -539,8 +539,8 @@ void SessionView::stateChanged()
 {
     const bool connected = viewed.isConnected();
     if (connected && !wasConnected) {
-        windowTitle = QStringLiteral("Morvane Version %1 - Connected to %2")
-                          .arg(QLatin1String(Version), viewed.peerName());
+        windowTitle = QStringLiteral("Morvane Version %1 - %2")
+                          .arg(QLatin1String(Version), viewed.connectedTitle());
     } else if (!connected && wasConnected) {
         windowTitle =
             QStringLiteral("Morvane Version %1 - Disconnected").arg(QLatin1String(Version));

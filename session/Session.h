@@ -41,6 +41,11 @@ public:
     virtual quint16 hostPort() const = 0;
     // Who the session is with, for the title: the host, or a station through it.
     virtual QString peerName() const { return hostName(); }
+    // The window title's words while connected: "Connected to PEER".
+    virtual QString connectedTitle() const
+    {
+        return QStringLiteral("Connected to %1").arg(peerName());
+    }
     // For the status bar: where the session stands.
     virtual QString statusText() const = 0;
     // How long a session has been connected, for the status bar: whole

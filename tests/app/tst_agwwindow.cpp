@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTableView>
 #include <QtTest>
 #include <algorithm>
@@ -44,6 +46,7 @@ private slots:
     void callersOverTheAirAreListedWithTheOthers();
     void nodeAndAgwTabsSideBySide();
     void unprotoTabAndTheStationsItHears();
+    void aStampedPaneShowsTheConversationsTimeOnce();
     void monitorOnlyIsOnTheChannelWithoutAStation();
     void aRestoredTabIsOnTheChannelAndTakesCalls();
     void beaconDialogRefusesWhatCannotGoOut_data();
@@ -260,6 +263,9 @@ void TestAgwWindow::unprotoTabAndTheStationsItHears()
     QTRY_VERIFY(window->currentSession().isConnected());
     QCOMPARE(window->settingsStore().HostUnproto[0], QStringLiteral("CQ on port 1"));
     QVERIFY(window->sessionStatusText().contains(QLatin1String("unproto to CQ on port 1")));
+    // Nobody is connected: the title says what the tab does.
+    QVERIFY2(window->windowTitle().endsWith(QLatin1String("- Unproto to CQ via 127.0.0.1")),
+             qPrintable(window->windowTitle()));
     view.inputLine()->setText(QStringLiteral("CQ CQ de G4XYZ"));
     QTest::keyClick(view.inputLine(), Qt::Key_Return);
     QTRY_VERIFY(sim->received.size() > 0 && sim->received.last().kind == 'M');
@@ -295,6 +301,26 @@ void TestAgwWindow::unprotoTabAndTheStationsItHears()
     FindAction(window.get(), QStringLiteral("&Disconnect"))->trigger();
     QTRY_VERIFY(!window->currentSession().isActive());
     QVERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("Unproto to CQ ended")));
+    // The tab is named for its host again, not for the destination.
+    QVERIFY(!window->findChild<QTabBar*>()->tabText(0).contains(QLatin1String("CQ")));
+}
+
+void TestAgwWindow::aStampedPaneShowsTheConversationsTimeOnce()
+{
+    window.reset();
+    TestSettings::setValue(QStringLiteral("TerminalTimestamps"), QStringLiteral("minutes"));
+    window = std::make_unique<Morvane>();
+    window->show();
+    window->startUnproto(0, {"CQ", {}, 0});
+    SessionView& view = window->view(0);
+    QTRY_VERIFY(window->currentSession().isConnected());
+    sim->stationUnproto("G8PQR-7", "CQ", "hello all\r");
+    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G8PQR-7: hello all")));
+    const QStringList lines = view.terminalPane()->toPlainText().split(QLatin1Char('\n'));
+    const QString line = lines.filter(QStringLiteral("G8PQR-7: hello all")).value(0);
+    // The pane's stamp, then the call: no second time.
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d G8PQR-7: hello all$")).match(line).hasMatch(),
+             qPrintable(line));
 }
 
 void TestAgwWindow::beaconDialogRefusesWhatCannotGoOut_data()
