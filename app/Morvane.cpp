@@ -1367,7 +1367,7 @@ void Morvane::doYAPPSend()
     QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
     const QString last = stored.value(QStringLiteral("SendFolder")).toString();
     const QString folder = !last.isEmpty() && QDir(last).exists() ? last : QDir::homePath();
-    QFileDialog dialog(this, QString(), folder, QString());
+    QFileDialog dialog(this, tr("Send a File by YAPP"), folder, QString());
     dialog.setFileMode(QFileDialog::AnyFile);
     s.beginFileChoice();
     QByteArray path;

@@ -179,6 +179,7 @@ void TestMainWindow::sendFileOpensInTheLastFolderUsedElseHome()
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         QVERIFY(dialog);
         opened = dialog->directory().absolutePath();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Send a File by YAPP"));
         ChooseInFileDialog(dialog, file.fileName());
     });
     QVERIFY(QMetaObject::invokeMethod(&window, "doYAPPSend"));
