@@ -2,10 +2,13 @@
 
 #include "agw/Ax25Session.h"
 #include "app/SessionView.h"
+#include "app/ScreenFit.h"
+#include "listen/WindowCascade.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidget* parent)
     : QWidget(parent, Qt::Window), caller(session), arrived(QDateTime::currentDateTime())
@@ -61,4 +64,21 @@ void CallerWindow::closeEvent(QCloseEvent* event)
     if (caller->isActive())
         caller->Disconnect();
     QWidget::closeEvent(event);
+}
+
+void CallerWindow::showEvent(QShowEvent* event)
+{
+    // The first window of a caller goes where the caller windows fan out
+    // from; every show keeps it wholly on the screen.
+    if (!placed) {
+        placed = true;
+        if (!testAttribute(Qt::WA_Moved)) {
+            static int opened = 0;
+            const QRect area = ScreenFit::availableArea(this, parentWidget());
+            if (!area.isEmpty())
+                move(WindowCascade::place(opened++, frameGeometry().size(), area).topLeft());
+        }
+    }
+    ScreenFit::keepOnScreen(this, parentWidget());
+    QWidget::showEvent(event);
 }

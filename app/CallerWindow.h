@@ -32,6 +32,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void retitle();
@@ -40,4 +41,5 @@ private:
     SessionView* sessionView;
     QString baseTitle;
     QDateTime arrived;
+    bool placed = false;
 };

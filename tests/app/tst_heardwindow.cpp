@@ -4,10 +4,17 @@
 #include "app/HeardWindow.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
+#include "heard/HeardList.h"
 #include "monitor/MonitorFlags.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -24,6 +31,35 @@ QStringList calls(const QTableView* table)
         out << model->data(model->index(row, 0)).toString();
     return out;
 }
+
+QString selectedCall(const QTableView* table)
+{
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    if (rows.size() != 1 || table->currentIndex().row() != rows.first().row())
+        return QString();
+    return rows.first().data().toString();
+}
+
+HeardFrame Frame(const QString& call, int port = 1)
+{
+    HeardFrame frame;
+    frame.call = call;
+    frame.port = port;
+    return frame;
+}
+
+// A heard list of `count` stations G0AA0.., each heard a second after the
+// one before, on a clock the test moves on.
+struct Heard {
+    HeardList list;
+    QDateTime now = QDateTime(QDate(2026, 5, 1), QTime(12, 0));
+    explicit Heard(int count)
+    {
+        list.setClock([this] { return now = now.addSecs(1); });
+        for (int i = 0; i < count; ++i)
+            list.record(Frame(QStringLiteral("G0AA%1").arg(i)));
+    }
+};
 } // namespace
 
 // The Heard Stations window, fed by the monitor frames of the current tab's
@@ -34,6 +70,13 @@ private slots:
     void init();
     void cleanup();
     void stationsOfTheCurrentHostAppearAsTheyAreHeard();
+    void theWindowOpensOnTheScreen();
+    void closes_data();
+    void closes();
+    void theSelectedStationStaysSelectedAsFramesArrive_data();
+    void theSelectedStationStaysSelectedAsFramesArrive();
+    void enterOnAStationOfANodeHostSaysHowToCall_data();
+    void enterOnAStationOfANodeHostSaysHowToCall();
 
 private:
     void connectTab(int host, FakeNode& node);
@@ -109,6 +152,141 @@ void TestHeardWindow::stationsOfTheCurrentHostAppearAsTheyAreHeard()
     QVERIFY(WaitUntil([table] { return calls(table) == QStringList{"2E0LMN"}; }));
     window->setCurrentIndex(0);
     QVERIFY(WaitUntil([table] { return table->model()->rowCount() == 2; }));
+}
+
+void TestHeardWindow::theWindowOpensOnTheScreen()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window near the screen's bottom right corner.
+    window->move(area.bottomRight() - QPoint(300, 200));
+    QAction* heard = FindAction(window.get(), "Heard Stations");
+    QVERIFY(heard);
+    heard->trigger();
+    auto* heardWindow = window->findChild<HeardWindow*>("heardWindow");
+    QVERIFY(heardWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(heardWindow));
+    QVERIFY(area.contains(heardWindow->frameGeometry()));
+
+    // Left off the screen (a screen that went, say), it comes back when reopened.
+    heardWindow->close();
+    heardWindow->move(area.bottomRight() + QPoint(100, 100));
+    heard->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(heardWindow));
+    QVERIFY(area.contains(heardWindow->frameGeometry()));
+}
+
+void TestHeardWindow::closes_data()
+{
+    QTest::addColumn<QKeySequence>("keys"); // none: the Close button
+    QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    QTest::newRow("Close button") << QKeySequence();
+}
+
+void TestHeardWindow::closes()
+{
+    QFETCH(QKeySequence, keys);
+    connectTab(0, *first);
+    const int tabs = window->sessionCount();
+    FindAction(window.get(), "Heard Stations")->trigger();
+    auto* heardWindow = window->findChild<HeardWindow*>("heardWindow");
+    QVERIFY(heardWindow);
+    QVERIFY(QTest::qWaitForWindowActive(heardWindow));
+    heardWindow->table()->setFocus();
+    if (keys.isEmpty()) {
+        auto* buttons = heardWindow->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QPushButton* close = buttons->button(QDialogButtonBox::Close);
+        QVERIFY(close);
+        close->click();
+    } else {
+        QTest::keySequence(heardWindow->table(), keys);
+    }
+    QTRY_VERIFY(!heardWindow->isVisible());
+    // Only the heard window: the tab stays.
+    QCOMPARE(window->sessionCount(), tabs);
+    QVERIFY(window->session(window->currentIndex()).isConnected());
+}
+
+void TestHeardWindow::theSelectedStationStaysSelectedAsFramesArrive_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("heard");
+    // G0AA0 the oldest, at the bottom; G0AA39 the newest, at the top.
+    QTest::newRow("the selected station heard again") << "G0AA0" << "G0AA0";
+    QTest::newRow("another station heard again") << "G0AA0" << "G0AA5";
+    QTest::newRow("a new station") << "G0AA0" << "M0NEW";
+    QTest::newRow("the newest selected, an older one heard") << "G0AA39" << "G0AA3";
+    // None heard: the main window shows the same list again, as it does
+    // when its state changes.
+    QTest::newRow("the list shown again") << "G0AA0" << QString();
+}
+
+void TestHeardWindow::theSelectedStationStaysSelectedAsFramesArrive()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, heard);
+    window.reset();
+    Heard stations(40);
+    HeardWindow heardWindow;
+    heardWindow.showList(&stations.list, "node:1", true);
+    heardWindow.resize(500, 240);
+    heardWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&heardWindow));
+    QTableView* table = heardWindow.table();
+    const int row = calls(table).indexOf(selected);
+    QVERIFY(row >= 0);
+    const QModelIndex index = table->model()->index(row, 0);
+    table->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->scrollTo(index);
+    QCOMPARE(selectedCall(table), selected);
+
+    if (heard.isEmpty()) {
+        heardWindow.showList(&stations.list, "node:1", true);
+    } else {
+        stations.list.record(Frame(heard));
+        QTRY_COMPARE(calls(table).first(), heard); // re-sorted: newest first
+    }
+    QCOMPARE(selectedCall(table), selected);
+    const QRect shown = table->visualRect(table->currentIndex());
+    QVERIFY(table->viewport()->rect().contains(shown));
+}
+
+void TestHeardWindow::enterOnAStationOfANodeHostSaysHowToCall_data()
+{
+    QTest::addColumn<bool>("canConnect");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("a node host") << false << 0
+                                 << "Calls from the heard list go through an AGWPE server or a "
+                                    "KISS TNC. On a node, type C G0AA1 in the input line to call "
+                                    "it.";
+    QTest::newRow("an AGWPE host") << true << 1 << QString();
+}
+
+void TestHeardWindow::enterOnAStationOfANodeHostSaysHowToCall()
+{
+    QFETCH(bool, canConnect);
+    QFETCH(int, chosen);
+    QFETCH(QString, status);
+    window.reset();
+    Heard stations(2);
+    HeardWindow heardWindow;
+    QSignalSpy spy(&heardWindow, &HeardWindow::stationChosen);
+    heardWindow.showList(&stations.list, "host:1", canConnect);
+    heardWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&heardWindow));
+    QTableView* table = heardWindow.table();
+    QCOMPARE(calls(table).first(), QStringLiteral("G0AA1"));
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(spy.count(), chosen);
+    QCOMPARE(heardWindow.statusText(), status);
+    if (!status.isEmpty()) {
+        auto* label = heardWindow.findChild<QLabel*>("heardStatus");
+        QVERIFY(label && label->isVisible());
+    }
 }
 
 QTEST_MAIN(TestHeardWindow)
