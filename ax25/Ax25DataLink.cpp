@@ -416,10 +416,8 @@ void Ax25DataLink::receive(const Ax25Frame& frame)
         handleUa(frame);
         return;
     case Kind::DM:
-        handleDm(frame);
-        return;
     case Kind::FRMR:
-        handleFrmr(frame);
+        handleRefusal(frame.kind);
         return;
     case Kind::I:
     case Kind::RR:
@@ -562,8 +560,9 @@ void Ax25DataLink::handleRefusalOfSabme()
     startT1();
 }
 
-void Ax25DataLink::handleDm(const Ax25Frame& /*frame*/)
+void Ax25DataLink::handleRefusal(Kind kind)
 {
+    const bool frmr = kind == Kind::FRMR;
     switch (m_state) {
     case State::Disconnected:
         return;
@@ -571,38 +570,18 @@ void Ax25DataLink::handleDm(const Ax25Frame& /*frame*/)
         if (m_tryingSabme)
             handleRefusalOfSabme();
         else
-            goDisconnected(Reason::RefusedWithDm);
+            goDisconnected(frmr ? Reason::FrameReject : Reason::RefusedWithDm);
         return;
     case State::AwaitingRelease:
-        goDisconnected(Reason::LocalRequest);
-        return;
-    case State::Connected:
-    case State::TimerRecovery:
-        goDisconnected(Reason::DmWhileConnected);
-        return;
-    }
-}
-
-void Ax25DataLink::handleFrmr(const Ax25Frame& /*frame*/)
-{
-    switch (m_state) {
-    case State::Disconnected:
-        return;
-    case State::AwaitingConnection:
-        if (m_tryingSabme)
-            handleRefusalOfSabme();
-        else
-            goDisconnected(Reason::FrameReject);
-        return;
-    case State::AwaitingRelease:
-        goDisconnected(Reason::FrameReject);
+        goDisconnected(frmr ? Reason::FrameReject : Reason::LocalRequest);
         return;
     case State::Connected:
     case State::TimerRecovery:
         // v2.2 no longer sends FRMR; a v2.0 station that does cannot go on
         // with this link. Say so with DM and end it.
-        sendUnnumbered(Kind::DM, Role::Response, false);
-        goDisconnected(Reason::FrameReject);
+        if (frmr)
+            sendUnnumbered(Kind::DM, Role::Response, false);
+        goDisconnected(frmr ? Reason::FrameReject : Reason::DmWhileConnected);
         return;
     }
 }

@@ -129,8 +129,8 @@ private:
     void handleConnectRequest(const Ax25Frame& frame);
     void handleDisc(const Ax25Frame& frame);
     void handleUa(const Ax25Frame& frame);
-    void handleDm(const Ax25Frame& frame);
-    void handleFrmr(const Ax25Frame& frame);
+    // DM or FRMR: the far end refuses or cannot go on.
+    void handleRefusal(Ax25Frame::Kind kind);
     void handleInformation(const Ax25Frame& frame, bool command);
     void handleSupervisory(const Ax25Frame& frame, bool command);
     void handleRefusalOfSabme();

@@ -1,5 +1,7 @@
 #include "ax25/Ax25Codec.h"
 
+#include "TestFrames.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Ax25Frame)
@@ -36,27 +38,12 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(text);
 }
 
-Ax25Address address(const char* text, bool bit = false)
-{
-    Ax25Address a = *Ax25Address::fromText(text);
-    a.commandOrRepeated = bit;
-    return a;
-}
+using TestFrames::address;
 
 Ax25Frame frame(Kind kind, Role role = Role::Command, bool pf = false, int ns = 0, int nr = 0,
                 const QByteArray& info = QByteArray(), quint8 pid = Ax25Frame::PidNoLayer3)
 {
-    Ax25Frame f;
-    f.destination = address("G8PQR-2");
-    f.source = address("G4ABC");
-    f.setRole(role);
-    f.kind = kind;
-    f.pollFinal = pf;
-    f.ns = ns;
-    f.nr = nr;
-    f.info = info;
-    f.pid = pid;
-    return f;
+    return TestFrames::frame("G8PQR-2", "G4ABC", kind, role, pf, ns, nr, info, pid);
 }
 
 QByteArray describe(const Ax25Frame& f)

@@ -1,6 +1,8 @@
 #include "ax25/Ax25MonitorText.h"
 #include "heard/MonitorHeaderParser.h"
 
+#include "TestFrames.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Ax25Frame)
@@ -10,29 +12,14 @@ namespace {
 using Kind = Ax25Frame::Kind;
 using Role = Ax25Frame::Role;
 
-Ax25Address address(const char* text, bool bit = false)
-{
-    Ax25Address a = *Ax25Address::fromText(text);
-    a.commandOrRepeated = bit;
-    return a;
-}
+using TestFrames::address;
 
 // N0CALL-1 to N0CALL-2, the calls of the Direwolf frames these forms were
 // taken from.
 Ax25Frame frame(Kind kind, Role role, bool pf, int ns = 0, int nr = 0,
                 const QByteArray& info = QByteArray(), quint8 pid = Ax25Frame::PidNoLayer3)
 {
-    Ax25Frame f;
-    f.destination = address("N0CALL-2");
-    f.source = address("N0CALL-1");
-    f.setRole(role);
-    f.kind = kind;
-    f.pollFinal = pf;
-    f.ns = ns;
-    f.nr = nr;
-    f.info = info;
-    f.pid = pid;
-    return f;
+    return TestFrames::frame("N0CALL-2", "N0CALL-1", kind, role, pf, ns, nr, info, pid);
 }
 
 Ax25Frame viaPath(const QVector<bool>& repeated)
