@@ -5,6 +5,7 @@
 // Morvane (in the socket's buffers, in frames the server holds) are never
 // in it, and it rises as the far end takes them.
 
+#include "FakeAgwServer.h"
 #include "RecordingSessionView.h"
 #include "TestSettings.h"
 
@@ -188,33 +189,29 @@ private:
     int peer = -1;
 };
 
-// An AGWPE server with one far station, G4ABC, that answers the call: it
-// registers the operator's call, lists one radio port, and answers each Y
-// with the D frames it still has outstanding. While it holds, the session's D
-// frames stay outstanding until the test acknowledges them; before, each is
-// acknowledged as it arrives.
-class HoldingAgwServer : public QObject {
+// An AGWPE server with one far station, G4ABC, that answers the call, and
+// answers each Y with the D frames it still has outstanding. While it holds,
+// the session's D frames stay outstanding until the test acknowledges them;
+// before, each is acknowledged as it arrives.
+class HoldingAgwServer {
 public:
     HoldingAgwServer()
     {
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* next = server.nextPendingConnection();
-            if (client) {
-                next->abort();
-                next->deleteLater();
-                return;
-            }
-            client = next;
-            connect(client, &QTcpSocket::readyRead, this, [this] {
-                const QByteArray bytes = client->readAll();
-                reader.feed(bytes.constData(), bytes.size(),
-                            [this](const AgwFrame& frame) { handle(frame); });
-            });
-        });
+        fake.answering = {farCall};
+        fake.data = [this](const AgwFrame& frame) {
+            ownCall = frame.from;
+            dFrames.append(frame.data);
+            if (!holding)
+                acknowledged = int(dFrames.size());
+        };
+        fake.outstanding = [this](const AgwFrame&) {
+            answers.append(outstanding());
+            return quint32(outstanding());
+        };
     }
 
-    bool listen() { return server.listen(QHostAddress::LocalHost); }
-    quint16 port() const { return server.serverPort(); }
+    bool listen() { return fake.listen(); }
+    quint16 port() const { return fake.port(); }
 
     // The far station sends `bytes` to the operator, in one D frame.
     void farSends(const QByteArray& bytes)
@@ -225,8 +222,7 @@ public:
         frame.from = farCall;
         frame.to = ownCall;
         frame.data = bytes;
-        client->write(frame.encode());
-        client->flush();
+        fake.send(frame);
     }
 
     int outstanding() const { return int(dFrames.size()) - acknowledged; }
@@ -242,58 +238,7 @@ public:
     const QByteArray farCall = "G4ABC";
 
 private:
-    void toClient(const AgwFrame& frame) { client->write(frame.encode()); }
-
-    void handle(const AgwFrame& frame)
-    {
-        AgwFrame answer;
-        answer.kind = frame.kind;
-        answer.port = frame.port;
-        switch (frame.kind) {
-        case 'R':
-            answer.data.resize(8);
-            qToLittleEndian<quint32>(2005, answer.data.data());
-            qToLittleEndian<quint32>(127, answer.data.data() + 4);
-            toClient(answer);
-            return;
-        case 'G':
-            answer.data = QByteArray("1;Port1 held frames;", 20) + QByteArray(1, '\0');
-            toClient(answer);
-            return;
-        case 'X':
-            ownCall = frame.from;
-            answer.from = frame.from;
-            answer.data = QByteArray(1, '\1');
-            toClient(answer);
-            return;
-        case 'C':
-            answer.from = frame.to;
-            answer.to = frame.from;
-            answer.data = "*** CONNECTED With Station " + frame.to + "\r" + QByteArray(1, '\0');
-            toClient(answer);
-            return;
-        case 'D':
-            dFrames.append(frame.data);
-            if (!holding)
-                acknowledged = int(dFrames.size());
-            return;
-        case 'Y': {
-            answer.from = frame.from;
-            answer.to = frame.to;
-            answer.data.resize(4);
-            qToLittleEndian<quint32>(quint32(outstanding()), answer.data.data());
-            answers.append(outstanding());
-            toClient(answer);
-            return;
-        }
-        default:
-            return;
-        }
-    }
-
-    QTcpServer server;
-    QTcpSocket* client = nullptr;
-    AgwFrameReader reader;
+    FakeAgwServer fake;
 };
 
 class TestSendProgress : public QObject {
