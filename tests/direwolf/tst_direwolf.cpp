@@ -6,6 +6,7 @@
 // and the host's beacon heard on B.
 
 #include "../session/RecordingSessionView.h"
+#include "AgwTestClient.h"
 #include "DirewolfPair.h"
 #include "SimStation.h"
 #include "TestSettings.h"
@@ -36,45 +37,20 @@ bool shows(const RenderedPane& pane, const QString& text)
 
 // The far operator on B: a plain AGW client that registers a call and
 // answers as SimStation does (an echo of each line, YAPP both ways).
-class FarClient : public QObject {
+class FarClient : public AgwTestClient {
 public:
-    QTcpSocket socket;
-    AgwFrameReader reader;
-    QList<AgwFrame> frames;
     std::unique_ptr<SimStation> station;
     QByteArray own;
     QString yappDir;
 
+    FarClient()
+    {
+        taken = [this](const AgwFrame& f) { take(f); };
+    }
     bool open(quint16 port, const QByteArray& call)
     {
         own = call;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!socket.waitForConnected(5000))
-            return false;
-        connect(&socket, &QIODevice::readyRead, this, [this] {
-            const QByteArray bytes = socket.readAll();
-            reader.feed(bytes.constData(), bytes.size(), [this](const AgwFrame& f) { take(f); });
-        });
-        AgwFrame reg;
-        reg.kind = 'X';
-        reg.from = call;
-        send(reg);
-        return true;
-    }
-    void send(const AgwFrame& frame) { socket.write(frame.encode()); }
-    bool registered() const
-    {
-        for (const AgwFrame& f : frames)
-            if (f.kind == 'X' && f.data.startsWith('\1'))
-                return true;
-        return false;
-    }
-    int count(char kind) const
-    {
-        int n = 0;
-        for (const AgwFrame& f : frames)
-            n += f.kind == kind;
-        return n;
+        return AgwTestClient::open(port, call);
     }
     QByteArray data() const
     {
@@ -102,7 +78,6 @@ public:
 private:
     void take(const AgwFrame& f)
     {
-        frames << f;
         if (f.kind == 'C' && !station)
             linkTo(f.from == own ? f.to : f.from, f.port);
         else if (f.kind == 'D' && station)

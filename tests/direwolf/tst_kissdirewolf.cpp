@@ -8,6 +8,7 @@
 // answered with DM, which B's own AX.25 takes as a refusal.
 
 #include "../session/RecordingSessionView.h"
+#include "AgwTestClient.h"
 #include "DirewolfPair.h"
 #include "TestSettings.h"
 
@@ -52,59 +53,6 @@ public:
             if (station.call == call)
                 return true;
         return false;
-    }
-};
-
-// The far operator on B: a plain AGW client that registers a call and
-// monitors.
-class FarClient : public QObject {
-public:
-    QTcpSocket socket;
-    AgwFrameReader reader;
-    QList<AgwFrame> frames;
-
-    // Tried again until it connects (QTRY may ask once more after that):
-    // once connected, it is open, and X and m (which toggles) went once.
-    bool open(quint16 port, const QByteArray& call)
-    {
-        if (socket.state() == QAbstractSocket::ConnectedState)
-            return true;
-        socket.abort();
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!socket.waitForConnected(5000))
-            return false;
-        connect(&socket, &QIODevice::readyRead, this, [this] {
-            const QByteArray bytes = socket.readAll();
-            reader.feed(bytes.constData(), bytes.size(),
-                        [this](const AgwFrame& f) { frames << f; });
-        });
-        AgwFrame reg;
-        reg.kind = 'X';
-        reg.from = call;
-        send(reg);
-        AgwFrame monitor;
-        monitor.kind = 'm';
-        send(monitor);
-        return true;
-    }
-    void send(const AgwFrame& frame) { socket.write(frame.encode()); }
-    bool registered() const { return find('X', "", "\1") != nullptr; }
-    // The frames received, one line each, for failure messages.
-    QByteArray summary() const
-    {
-        QByteArray out;
-        for (const AgwFrame& f : frames)
-            out += QByteArray(1, f.kind) + ' ' + f.from + '>' + f.to + ' ' +
-                   f.data.left(80).replace('\r', '|').replace('\0', ' ') + '\n';
-        return out;
-    }
-    // The first frame of `kind` from `from` whose data holds `text`.
-    const AgwFrame* find(char kind, const QByteArray& from, const QByteArray& text) const
-    {
-        for (const AgwFrame& f : frames)
-            if (f.kind == kind && (from.isEmpty() || f.from == from) && f.data.contains(text))
-                return &f;
-        return nullptr;
     }
 };
 
@@ -160,8 +108,8 @@ void TestKissDirewolf::unprotoAndBeaconOverTheAir()
     connect(&carrier, &Ax25Carrier::monitorFrame, this,
             [&monitorFrames](const AgwFrame& f) { monitorFrames << f; });
 
-    FarClient b;
-    QTRY_VERIFY_WITH_TIMEOUT(b.open(pair.agwPortB(), "N0CALL-2"), 10000);
+    AgwTestClient b;
+    QTRY_VERIFY_WITH_TIMEOUT(b.open(pair.agwPortB(), "N0CALL-2", true), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(b.registered(), 10000);
 
     HeardView watcher;
