@@ -164,6 +164,10 @@ void AgwLink::ended(const QString& reason)
     linkState = State::Down;
     registered = false;
     lastReason = reason;
+    // The next try is set before anyone is told, so that what they show of
+    // the link's end can say whether one comes.
+    if (where.reconnect && !closing)
+        reconnectTimer->start(backoff.next() * reconnectMsPerSecond);
     const QList<AgwPeer*> told = peers;
     for (AgwPeer* peer : told) {
         if (peers.contains(peer))
@@ -171,8 +175,6 @@ void AgwLink::ended(const QString& reason)
     }
     emit linkEnded(reason);
     emit stateChanged();
-    if (where.reconnect && !closing)
-        reconnectTimer->start(backoff.next() * reconnectMsPerSecond);
 }
 
 void AgwLink::readyRead()

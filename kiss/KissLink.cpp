@@ -189,6 +189,10 @@ void KissLink::ended(const QString& reason)
     lastReason = reason;
     if (wasUp)
         backoff.linkHeld(upSince.elapsed());
+    // The next try is set before anyone is told, so that what they show of
+    // the link's end can say whether one comes.
+    if (where.reconnect && !closing)
+        reconnectTimer->start(backoff.next() * reconnectMsPerSecond);
     const QList<AgwPeer*> told = peers;
     for (AgwPeer* peer : told) {
         if (peers.contains(peer))
@@ -196,8 +200,6 @@ void KissLink::ended(const QString& reason)
     }
     emit linkEnded(reason);
     emit stateChanged();
-    if (where.reconnect && !closing && linkState == State::Down)
-        reconnectTimer->start(backoff.next() * reconnectMsPerSecond);
 }
 
 void KissLink::readyRead()

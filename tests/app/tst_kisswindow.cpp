@@ -61,11 +61,19 @@ public:
     void answerText(const QByteArray& text) { client->write(text); }
     QList<Ax25Frame> frames; // the data frames the program wrote, decoded
 
-private:
     void read()
     {
         decoder.feed(client->readAll());
     }
+    // The TNC's server goes away, its client with it.
+    void goAway()
+    {
+        server.close();
+        if (client)
+            client->abort();
+    }
+
+private:
     QTcpServer server;
     QPointer<QTcpSocket> client;
     KissDecoder decoder{[this](const KissFrame& kiss) {
@@ -89,6 +97,7 @@ private slots:
     void unprotoLinesGoOutAsUiFrames();
     void aTabOnTheChannelComesBackOnItAtARestart();
     void aTncThatAnswersTextIsSaidOnce();
+    void aTncThatGoesAwayIsSaidAndCalledAgain();
 
 private:
     // Chooses the KISS host in the Connect menu and answers its dialog with
@@ -222,6 +231,25 @@ void TestKissWindow::aTncThatAnswersTextIsSaidOnce()
     tnc->hear("G8PQR", "CQ", "after the text\r");
     QTRY_VERIFY(window->view(0).monitorPane()->toPlainText().contains(QLatin1String("after the text")));
     QCOMPARE(window->view(0).terminalPane()->toPlainText().count(said), 1);
+}
+
+void TestKissWindow::aTncThatGoesAwayIsSaidAndCalledAgain()
+{
+    window.reset(); // it saves its settings as it goes
+    TestSettings::setValue(QStringLiteral("HostReconnect0"), true);
+    window = std::make_unique<Morvane>();
+    window->show();
+    connectWith(true);
+    QTRY_VERIFY(tnc->connected());
+    const quint16 port = tnc->port();
+    tnc->goAway();
+    // Said in the tab, and in the status bar while the next try waits.
+    QTRY_VERIFY(window->sessionStatusText().contains(
+        QStringLiteral("127.0.0.1:%1  KISS TNC not reached, trying again: The KISS TNC at "
+                       "127.0.0.1:%1 closed the connection")
+            .arg(port)));
+    QVERIFY(window->view(0).terminalPane()->toPlainText().contains(
+        QStringLiteral("The KISS TNC at 127.0.0.1:%1 closed the connection").arg(port)));
 }
 
 QTEST_MAIN(TestKissWindow)
