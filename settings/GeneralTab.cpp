@@ -1,5 +1,6 @@
 #include "settings/GeneralTab.h"
 
+#include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 #include "ui_GeneralTab.h"
 
@@ -94,6 +95,15 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool r
     ui->baudCombo->setCurrentIndex(ui->baudCombo->findData(SettingsStore::DefaultBaud));
     for (QLineEdit* edit : {ui->txDelayEdit, ui->persistenceEdit, ui->slotTimeEdit})
         edit->setValidator(tncParameterValidator(edit));
+    ui->maxFrameSpin->setRange(0, SettingsStore::MaxWindow);
+    ui->retriesSpin->setRange(1, SettingsStore::MaxRetries);
+    ui->frackSpin->setRange(1, SettingsStore::MaxFrack);
+    ui->t3Spin->setRange(10, SettingsStore::MaxT3);
+    ui->alsoAnswerEdit->setToolTip(
+        tr("Other calls of yours (such as other SSIDs) that stations may connect to through "
+           "this TNC, separated by commas, at most %1; empty: My call alone")
+            .arg(SettingsStore::MaxAlsoAnswer));
+    setLinkSetup(SettingsStore::LinkSetup());
 
     connect(ui->kindCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         // A new AGWPE entry most often listens on 8000, a KISS one on 8001;
@@ -155,6 +165,32 @@ void GeneralTab::setKissTnc(const SettingsStore::KissTnc& tnc)
     showKind();
 }
 
+void GeneralTab::setLinkSetup(const SettingsStore::LinkSetup& link)
+{
+    ui->version20Check->setChecked(link.version20Only);
+    ui->maxFrameSpin->setValue(link.window);
+    ui->retriesSpin->setValue(link.retries);
+    ui->frackSpin->setValue(link.frackSeconds);
+    ui->t3Spin->setValue(link.t3Seconds);
+    ui->alsoAnswerEdit->setText(link.alsoAnswer.join(QStringLiteral(", ")));
+}
+
+SettingsStore::LinkSetup GeneralTab::linkSetup() const
+{
+    SettingsStore::LinkSetup link;
+    link.version20Only = ui->version20Check->isChecked();
+    link.window = ui->maxFrameSpin->value();
+    link.retries = ui->retriesSpin->value();
+    link.frackSeconds = ui->frackSpin->value();
+    link.t3Seconds = ui->t3Spin->value();
+    // Operators write lists with commas, blanks or both.
+    const QStringList typed = ui->alsoAnswerEdit->text().split(
+        QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& call : typed)
+        link.alsoAnswer << QString::fromUtf8(Ax25Call::normalised(call.toUtf8()));
+    return link;
+}
+
 bool GeneralTab::serialChosen() const
 {
     return ui->connectionCombo->currentIndex() == ConnectionSerial;
@@ -195,7 +231,11 @@ void GeneralTab::showKind()
     };
     show(isKiss, {ui->connectionLabel, ui->connectionCombo, ui->kissPortLabel, ui->kissPortSpin,
                   ui->txDelayLabel, ui->txDelayEdit, ui->persistenceLabel, ui->persistenceEdit,
-                  ui->slotTimeLabel, ui->slotTimeEdit});
+                  ui->slotTimeLabel, ui->slotTimeEdit, ui->linkGroup});
+    // Its labels and fields too, so that each one the page hides says so.
+    show(isKiss, {ui->version20Check, ui->maxFrameLabel, ui->maxFrameSpin, ui->retriesLabel,
+                  ui->retriesSpin, ui->frackLabel, ui->frackSpin, ui->t3Label, ui->t3Spin,
+                  ui->alsoAnswerLabel, ui->alsoAnswerEdit});
     // A serial TNC has no address; a KISS TNC asks for no password.
     show(!serial, {ui->hostNameLabel, ui->hostNameEdit, ui->portLabel, ui->portEdit});
     show(serial, {ui->deviceLabel, ui->deviceCombo, ui->baudLabel, ui->baudCombo});

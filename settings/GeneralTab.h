@@ -14,7 +14,8 @@ class GeneralTab;
 // The one page of the host configuration dialog: the kind of one host entry,
 // its host name, port, user and password, each under its label, the fields
 // of its kind (PACLEN for an AX.25 host; for a KISS TNC the TCP address or
-// the serial device and speed, the KISS port and the TNC parameters), the
+// the serial device and speed, the KISS port, the TNC parameters and how
+// the program's own AX.25 connected mode runs), the
 // character set its text is read in when it is not UTF-8, and whether a
 // session on it connects again by itself. The editors are filled from the
 // entry when the page is built; reading them back is the dialog's work.
@@ -45,6 +46,12 @@ public:
     // left empty is unset (not sent).
     void setKissTnc(const SettingsStore::KissTnc& tnc);
     SettingsStore::KissTnc kissTnc() const;
+    // The connected-mode settings of a KISS host, filled from and read back
+    // as the store holds them, except that the calls of "Also answer" are
+    // read back as typed (split at commas and blanks, in upper case), valid
+    // or not: the dialog refuses the invalid ones.
+    void setLinkSetup(const SettingsStore::LinkSetup& link);
+    SettingsStore::LinkSetup linkSetup() const;
     // The KISS TNC is on a serial port rather than at a TCP address.
     bool serialChosen() const;
     // Offers a serial device in the device list. The page lists the ports
@@ -56,8 +63,10 @@ public:
     // The page's form (GeneralTab.ui): kindCombo, connectionCombo,
     // hostNameEdit, portEdit, deviceCombo, baudCombo, kissPortSpin,
     // userEdit, passwordEdit, paclenSpin, txDelayEdit, persistenceEdit,
-    // slotTimeEdit, charsetCombo, reconnectCheck; each editor has a label
-    // (its buddy) named after it.
+    // slotTimeEdit, then in the group linkGroup ("Connected mode", KISS
+    // only) version20Check, maxFrameSpin, retriesSpin, frackSpin, t3Spin,
+    // alsoAnswerEdit, and last charsetCombo, reconnectCheck; each editor
+    // but the check boxes has a label (its buddy) named after it.
     const std::unique_ptr<Ui::GeneralTab> ui;
 
 private:

@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "settings/Ax25Call.h"
 #include "settings/DecimalReader.h"
 #include "settings/FontWeight.h"
 #include "settings/ProfileSettings.h"
@@ -115,6 +116,22 @@ std::optional<int> numberWithin(const QVariant& value, int first, int last)
     if (!ok || number < first || number > last)
         return std::nullopt;
     return number;
+}
+
+// The calls a KISS host also answers to, as they go on the air: invalid
+// ones and repeats left out, and no more than the store keeps.
+QStringList alsoAnswerCalls(const QStringList& calls)
+{
+    QStringList kept;
+    for (const QString& call : calls) {
+        const QByteArray normal = Ax25Call::normalised(call.toUtf8());
+        if (!Ax25Call::valid(normal) || kept.contains(QString::fromLatin1(normal)))
+            continue;
+        kept << QString::fromLatin1(normal);
+        if (kept.size() == SettingsStore::MaxAlsoAnswer)
+            break;
+    }
+    return kept;
 }
 
 // Makes the settings file readable and writable by its owner only, creating
@@ -239,6 +256,20 @@ void SettingsStore::GetSettings()
         tnc.persistence =
             numberWithin(settings.value(kissKey("Persistence", i)), 0, MaxTncParameter);
         tnc.slotTime = numberWithin(settings.value(kissKey("SlotTime", i)), 0, MaxTncParameter);
+        LinkSetup& link = HostLink[i];
+        const LinkSetup defaults;
+        link = defaults;
+        link.version20Only = switchValue(settings.value(kissKey("V20Only", i)));
+        link.window = numberWithin(settings.value(kissKey("MaxFrame", i)), 1, MaxWindow)
+                          .value_or(defaults.window);
+        link.retries = numberWithin(settings.value(kissKey("Retries", i)), 1, MaxRetries)
+                           .value_or(defaults.retries);
+        link.frackSeconds = numberWithin(settings.value(kissKey("Frack", i)), 1, MaxFrack)
+                                .value_or(defaults.frackSeconds);
+        link.t3Seconds =
+            numberWithin(settings.value(kissKey("T3", i)), 10, MaxT3).value_or(defaults.t3Seconds);
+        link.alsoAnswer = alsoAnswerCalls(
+            textValue(settings.value(kissKey("AlsoAnswer", i))).split(QLatin1Char(',')));
         bool ok = false;
         const int paclen = textValue(settings.value(paclenKey(i))).trimmed().toInt(&ok);
         HostPaclen[i] = ok ? qBound(1, paclen, MaxPaclen) : DefaultPaclen;
@@ -598,6 +629,28 @@ bool SettingsStore::saveOnce()
                       kiss ? within(tnc.persistence, MaxTncParameter) : std::nullopt);
             putOrDrop(kissKey("SlotTime", i),
                       kiss ? within(tnc.slotTime, MaxTncParameter) : std::nullopt);
+            // The connected-mode settings alike; a default (or a value that
+            // cannot be one) leaves no key, and reads back as the default.
+            const LinkSetup& link = HostLink[i];
+            const LinkSetup defaults;
+            const auto setting = [kiss](int value, int first, int last, int byDefault) {
+                return kiss && value >= first && value <= last && value != byDefault
+                           ? std::optional<int>(value)
+                           : std::nullopt;
+            };
+            putOrDrop(kissKey("V20Only", i),
+                      kiss && link.version20Only ? std::optional<int>(1) : std::nullopt);
+            putOrDrop(kissKey("MaxFrame", i), setting(link.window, 1, MaxWindow, defaults.window));
+            putOrDrop(kissKey("Retries", i),
+                      setting(link.retries, 1, MaxRetries, defaults.retries));
+            putOrDrop(kissKey("Frack", i),
+                      setting(link.frackSeconds, 1, MaxFrack, defaults.frackSeconds));
+            putOrDrop(kissKey("T3", i), setting(link.t3Seconds, 10, MaxT3, defaults.t3Seconds));
+            const QStringList alsoAnswer = alsoAnswerCalls(link.alsoAnswer);
+            if (kiss && !alsoAnswer.isEmpty())
+                put(kissKey("AlsoAnswer", i), alsoAnswer.join(QLatin1Char(',')));
+            else
+                drop(kissKey("AlsoAnswer", i));
             // Unproto and the beacon belong to AX.25 hosts alone.
             if (!isAx25(i))
                 continue;

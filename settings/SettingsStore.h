@@ -160,6 +160,44 @@ public:
         }
     };
     std::array<KissTnc, HostLimits::HostCount> HostKiss;
+    // How Morvane's own AX.25 connected mode runs through a KISS host (an
+    // AGWPE server does its own):
+    // - version20Only ("HostV20Only%d", 0/1): call with SABM and answer
+    //   SABME with DM, for far stations that know only AX.25 v2.0.
+    // - window ("HostMaxFrame%d"): k, the I frames out unacknowledged;
+    //   0 (the default, and not stored) takes 4 on a v2.0 link and 32 on
+    //   a v2.2 one; else 1..MaxWindow.
+    // - retries ("HostRetries%d"): N2, 1..MaxRetries, default 10.
+    // - frackSeconds ("HostFrack%d"): T1 of a direct link, 1..MaxFrack,
+    //   default 3; through digipeaters it counts each hop twice more.
+    // - t3Seconds ("HostT3%d"): how long a quiet link waits before it
+    //   checks the far end is there, 10..MaxT3, default 300.
+    // - alsoAnswer ("HostAlsoAnswer%d"): calls beside My call that stations
+    //   may call on this host (other SSIDs of the operator), at most
+    //   MaxAlsoAnswer, each a valid AX.25 call, stored separated by commas;
+    //   invalid ones are dropped when read.
+    // A missing or damaged value gives its default; defaults are not stored.
+    // The entry's PACLEN (HostPaclen) is N1.
+    static constexpr int MaxWindow = 127;
+    static constexpr int MaxRetries = 30;
+    static constexpr int MaxFrack = 30;
+    static constexpr int MaxT3 = 3600;
+    static constexpr int MaxAlsoAnswer = 8;
+    struct LinkSetup {
+        bool version20Only = false;
+        int window = 0;
+        int retries = 10;
+        int frackSeconds = 3;
+        int t3Seconds = 300;
+        QStringList alsoAnswer;
+        bool operator==(const LinkSetup& other) const
+        {
+            return version20Only == other.version20Only && window == other.window &&
+                   retries == other.retries && frackSeconds == other.frackSeconds &&
+                   t3Seconds == other.t3Seconds && alsoAnswer == other.alsoAnswer;
+        }
+    };
+    std::array<LinkSetup, HostLimits::HostCount> HostLink;
     // The stations last called through an AX.25 host, newest first, at most
     // MaxRecentCalls; stored under "HostRecentCalls%d".
     static constexpr int MaxRecentCalls = 10;

@@ -8,6 +8,9 @@
 #include "ui_TabDialog.h"
 
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <optional>
 
@@ -45,7 +48,20 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
                           store.HostReconnect[EditedHost]);
     page->setKind(store.HostKinds[size_t(EditedHost)], store.HostPaclen[size_t(EditedHost)]);
     page->setKissTnc(store.HostKiss[size_t(EditedHost)]);
-    ui->tabWidget->addTab(page, tr("General"));
+    page->setLinkSetup(store.HostLink[size_t(EditedHost)]);
+    // A KISS entry's page is taller than a small screen (a Pi's 800 x 480
+    // display): it scrolls rather than pushing the buttons off the screen.
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    // As big as the page where the screen has room: a scroll area alone
+    // asks for little.
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize want = page->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width(), 0);
+    scroll->setMinimumSize(qMin(want.width(), room.width() * 9 / 10),
+                           qMin(want.height(), room.height() * 7 / 10));
+    ui->tabWidget->addTab(scroll, tr("General"));
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Typing starts in the first field, not on the tab bar.
@@ -119,6 +135,31 @@ void TabDialog::saveEntry()
         }
     }
 
+    // The other calls a KISS host answers to go on the air as typed, so each
+    // must be one; a repeat says nothing more.
+    SettingsStore::LinkSetup link = page->linkSetup();
+    link.alsoAnswer.removeDuplicates();
+    if (kiss) {
+        for (const QString& other : link.alsoAnswer) {
+            const QString wrong = Ax25Call::problem(other.toUtf8());
+            if (!wrong.isEmpty()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("Also answer: %1 Please correct it.").arg(wrong));
+                page->ui->alsoAnswerEdit->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+        if (link.alsoAnswer.size() > SettingsStore::MaxAlsoAnswer) {
+            QMessageBox::warning(this, windowTitle(),
+                                 tr("Also answer takes at most %1 calls, and %2 are typed. "
+                                    "Please remove some.")
+                                     .arg(SettingsStore::MaxAlsoAnswer)
+                                     .arg(link.alsoAnswer.size()));
+            page->ui->alsoAnswerEdit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+
     HostParams& host = store.HostTable[EditedHost];
     host.HostName = Utf8Cut(name.toUtf8(), HostLimits::HostName);
     // A serial TNC's entry keeps the port it had (none is shown for it).
@@ -131,8 +172,10 @@ void TabDialog::saveEntry()
     const bool becameAx25 = ax25 && !store.isAx25(EditedHost);
     store.HostKinds[size_t(EditedHost)] = kind;
     store.HostPaclen[size_t(EditedHost)] = page->paclen();
-    if (kiss)
+    if (kiss) {
         store.HostKiss[size_t(EditedHost)] = tnc;
+        store.HostLink[size_t(EditedHost)] = link;
+    }
     // A node's monitor ports mean nothing to an AX.25 host; its first radio
     // port is watched, and the node's colour codes are off on the air until
     // the operator turns them on.

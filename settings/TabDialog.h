@@ -14,9 +14,9 @@ class SettingsStore;
 
 // The modal dialog that edits one host entry of the host table. Accepting
 // it writes the host name, port, user and password back into the entry,
-// with its kind and the fields of that kind, lets the main window retitle
-// the entry's menu items and saves all settings; cancelling it changes
-// nothing.
+// with its kind and the fields of that kind (for a KISS TNC also its
+// connected-mode settings), lets the main window retitle the entry's menu
+// items and saves all settings; cancelling it changes nothing.
 class TabDialog : public QDialog {
     Q_OBJECT
 

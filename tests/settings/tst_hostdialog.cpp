@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,11 @@ private slots:
     void acceptStoresTheKissEntry();
     void tncParameterTakesOnlyAByte_data();
     void tncParameterTakesOnlyAByte();
+    void connectedModeFieldsSayWhatTheyTake();
+    void acceptStoresTheLinkSetup_data();
+    void acceptStoresTheLinkSetup();
+    void anInvalidAlsoAnswerCallIsRefused_data();
+    void anInvalidAlsoAnswerCallIsRefused();
 };
 
 namespace {
@@ -128,26 +134,81 @@ template <class Widget> Widget* child(QWidget* page, const char* name)
     return widget;
 }
 
-// The labels shown, in the order the page lays them out.
-QList<QLabel*> shownLabels(GeneralTab* page)
+// The labels and check boxes shown, in the order the page lays them out,
+// those of a group shown among them.
+QList<QWidget*> shownInOrder(QLayout* layout)
 {
-    QList<QLabel*> labels;
-    QLayout* layout = page->layout();
-    for (int n = 0; n < layout->count(); ++n)
-        if (auto* label = qobject_cast<QLabel*>(layout->itemAt(n)->widget()))
-            if (!label->isHidden())
-                labels << label;
-    return labels;
+    QList<QWidget*> shown;
+    for (int n = 0; n < layout->count(); ++n) {
+        QWidget* widget = layout->itemAt(n)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        if (qobject_cast<QLabel*>(widget) || qobject_cast<QCheckBox*>(widget))
+            shown << widget;
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            shown << shownInOrder(group->layout());
+    }
+    return shown;
 }
 
-QStringList names(const QList<QLabel*>& labels)
+QStringList names(const QList<QWidget*>& widgets)
 {
     QStringList result;
-    for (QLabel* label : labels)
-        result << label->objectName();
+    for (QWidget* widget : widgets)
+        result << widget->objectName();
     return result;
 }
+
+// Every connected-mode setting of an entry, as one line to compare and print.
+QString describe(const SettingsStore::LinkSetup& link)
+{
+    return QStringLiteral("v2.0 only %1, MAXFRAME %2, N2 %3, FRACK %4 s, T3 %5 s, also \"%6\"")
+        .arg(link.version20Only ? QStringLiteral("yes") : QStringLiteral("no"))
+        .arg(link.window)
+        .arg(link.retries)
+        .arg(link.frackSeconds)
+        .arg(link.t3Seconds)
+        .arg(link.alsoAnswer.join(QLatin1Char(',')));
+}
+
+SettingsStore::LinkSetup makeLink(bool version20Only, int window, int retries, int frack, int t3,
+                                  const QStringList& alsoAnswer)
+{
+    SettingsStore::LinkSetup link;
+    link.version20Only = version20Only;
+    link.window = window;
+    link.retries = retries;
+    link.frackSeconds = frack;
+    link.t3Seconds = t3;
+    link.alsoAnswer = alsoAnswer;
+    return link;
+}
+
+// The connected-mode keys entry i has in the file.
+QStringList storedLinkKeys(int i)
+{
+    QStringList keys;
+    for (const char* field : {"V20Only", "MaxFrame", "Retries", "Frack", "T3", "AlsoAnswer"})
+        if (TestSettings::value(SettingsStore::kissKey(field, i)).isValid())
+            keys << SettingsStore::kissKey(field, i);
+    return keys;
+}
+
+// Sets the page's connected-mode fields to `link`, and types `alsoAnswer`.
+void typeLink(GeneralTab* page, const SettingsStore::LinkSetup& link, const QString& alsoAnswer)
+{
+    child<QCheckBox>(page, "version20Check")->setChecked(link.version20Only);
+    child<QSpinBox>(page, "maxFrameSpin")->setValue(link.window);
+    child<QSpinBox>(page, "retriesSpin")->setValue(link.retries);
+    child<QSpinBox>(page, "frackSpin")->setValue(link.frackSeconds);
+    child<QSpinBox>(page, "t3Spin")->setValue(link.t3Seconds);
+    QLineEdit* edit = child<QLineEdit>(page, "alsoAnswerEdit");
+    edit->clear();
+    QTest::keyClicks(edit, alsoAnswer);
+}
 } // namespace
+
+Q_DECLARE_METATYPE(SettingsStore::LinkSetup)
 
 void TestHostDialog::newHostShowsEmptyEditors()
 {
@@ -608,33 +669,39 @@ void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("connection");
-    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("shown"); // labels and check boxes
 
+    // A KISS TNC's connected mode, in its group after the TNC parameters.
+    const QStringList linkGroup{"version20Check", "maxFrameLabel", "retriesLabel",
+                                "frackLabel",     "t3Label",       "alsoAnswerLabel"};
     QTest::newRow("a node shows its address, user and password")
         << NodeItem << TcpItem
-        << QStringList{"kindLabel", "hostNameLabel", "portLabel", "userLabel", "passwordLabel",
-                       "charsetLabel"};
+        << QStringList{"kindLabel",     "hostNameLabel", "portLabel",     "userLabel",
+                       "passwordLabel", "charsetLabel",  "reconnectCheck"};
     QTest::newRow("an AGWPE server adds PACLEN")
         << AgwItem << TcpItem
-        << QStringList{"kindLabel",     "hostNameLabel", "portLabel",   "userLabel",
-                       "passwordLabel", "paclenLabel",   "charsetLabel"};
-    QTest::newRow("a KISS TNC over TCP shows its address, KISS port and TNC parameters")
+        << QStringList{"kindLabel",     "hostNameLabel", "portLabel",    "userLabel",
+                       "passwordLabel", "paclenLabel",   "charsetLabel", "reconnectCheck"};
+    QTest::newRow("a KISS TNC over TCP shows its address, KISS port, TNC parameters and "
+                  "connected mode")
         << KissItem << TcpItem
-        << QStringList{"kindLabel",     "connectionLabel", "hostNameLabel",    "portLabel",
-                       "kissPortLabel", "userLabel",       "paclenLabel",      "txDelayLabel",
-                       "persistenceLabel", "slotTimeLabel", "charsetLabel"};
+        << QStringList{"kindLabel",        "connectionLabel", "hostNameLabel", "portLabel",
+                       "kissPortLabel",    "userLabel",       "paclenLabel",   "txDelayLabel",
+                       "persistenceLabel", "slotTimeLabel"} +
+               linkGroup + QStringList{"charsetLabel", "reconnectCheck"};
     QTest::newRow("a KISS TNC on a serial port shows the device and speed, no address")
         << KissItem << SerialItem
-        << QStringList{"kindLabel",     "connectionLabel", "deviceLabel",      "baudLabel",
-                       "kissPortLabel", "userLabel",       "paclenLabel",      "txDelayLabel",
-                       "persistenceLabel", "slotTimeLabel", "charsetLabel"};
+        << QStringList{"kindLabel",        "connectionLabel", "deviceLabel", "baudLabel",
+                       "kissPortLabel",    "userLabel",       "paclenLabel", "txDelayLabel",
+                       "persistenceLabel", "slotTimeLabel"} +
+               linkGroup + QStringList{"charsetLabel", "reconnectCheck"};
 }
 
 void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder()
 {
     QFETCH(int, kind);
     QFETCH(int, connection);
-    QFETCH(QStringList, labels);
+    QFETCH(QStringList, shown);
 
     FakeCredentialStore credentials;
     Fixture f(&credentials, 0);
@@ -646,13 +713,19 @@ void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder()
         QStringLiteral("KISS TNC (Direwolf's KISS port, a TNC on a serial or Bluetooth port)"));
     child<QComboBox>(page, "kindCombo")->setCurrentIndex(kind);
     child<QComboBox>(page, "connectionCombo")->setCurrentIndex(connection);
-    const QList<QLabel*> shown = shownLabels(page);
-    QCOMPARE(names(shown), labels);
+    const QList<QWidget*> widgets = shownInOrder(page->layout());
+    QCOMPARE(names(widgets), shown);
+    QCOMPARE(child<QGroupBox>(page, "linkGroup")->isHidden(), kind != KissItem);
 
     // Every field shown has its label as buddy and is named as the label reads;
-    // every field hidden goes with its label.
+    // every field hidden goes with its label. A check box names itself.
     QList<QWidget*> fields;
-    for (QLabel* label : shown) {
+    for (QWidget* widget : widgets) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label) {
+            fields << widget;
+            continue;
+        }
         QWidget* field = label->buddy();
         QVERIFY2(field, qPrintable(label->objectName()));
         QVERIFY2(!field->isHidden(), qPrintable(field->objectName()));
@@ -663,8 +736,7 @@ void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder()
     }
     for (QLabel* label : page->findChildren<QLabel*>())
         if (label->isHidden())
-            QVERIFY2(label->buddy()->isHidden(), qPrintable(label->objectName()));
-    fields << child<QCheckBox>(page, "reconnectCheck");
+            QVERIFY2(label->buddy() && label->buddy()->isHidden(), qPrintable(label->objectName()));
 
     // Tab goes through the fields in the order they are shown.
     QList<QWidget*> chain;
@@ -675,12 +747,7 @@ void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder()
             chain << widget;
         widget = widget->nextInFocusChain();
     } while (widget != child<QComboBox>(page, "kindCombo"));
-    QStringList chainNames, fieldNames;
-    for (QWidget* w : chain)
-        chainNames << w->objectName();
-    for (QWidget* w : fields)
-        fieldNames << w->objectName();
-    QCOMPARE(chainNames, fieldNames);
+    QCOMPARE(names(chain), names(fields));
 }
 
 void TestHostDialog::kissEntryTcpPortDefault_data()
@@ -952,6 +1019,173 @@ void TestHostDialog::tncParameterTakesOnlyAByte()
     QCOMPARE(tnc.txDelay.value_or(-1), value);
     QCOMPARE(tnc.persistence.value_or(-1), value);
     QCOMPARE(tnc.slotTime.value_or(-1), value);
+}
+
+void TestHostDialog::connectedModeFieldsSayWhatTheyTake()
+{
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 4);
+    GeneralTab* page = pageOf(*f.dialog);
+    child<QComboBox>(page, "kindCombo")->setCurrentIndex(KissItem);
+    QCOMPARE(child<QGroupBox>(page, "linkGroup")->title(), QStringLiteral("Connected mode"));
+    auto* version20 = child<QCheckBox>(page, "version20Check");
+    QCOMPARE(version20->text(), QStringLiteral("AX.25 v2.0 only (SABM, no XID)"));
+    QVERIFY(!version20->isChecked());
+
+    struct Spin {
+        const char* name;
+        const char* label;
+        int minimum, maximum, value;
+        const char* shown; // the text at the new entry's value
+        const char* when;  // what the tool tip says to change it for
+    };
+    const Spin spins[] = {
+        {"maxFrameSpin", "Frames out (MAXFRAME):", 0, SettingsStore::MaxWindow, 0, "Default",
+         "busy or lossy channel"},
+        {"retriesSpin", "Retries (N2):", 1, SettingsStore::MaxRetries, 10, "10", "noisy path"},
+        {"frackSpin", "FRACK (T1):", 1, SettingsStore::MaxFrack, 3, "3 s", "slow digipeaters"},
+        {"t3Spin", "Link check (T3):", 10, SettingsStore::MaxT3, 300, "300 s", "busy channel"},
+    };
+    for (const Spin& expected : spins) {
+        auto* spin = child<QSpinBox>(page, expected.name);
+        QCOMPARE(spin->minimum(), expected.minimum);
+        QCOMPARE(spin->maximum(), expected.maximum);
+        QCOMPARE(spin->value(), expected.value);
+        QCOMPARE(spin->text(), QString::fromLatin1(expected.shown));
+        QVERIFY2(spin->toolTip().contains(QLatin1String(expected.when)), expected.name);
+        auto* label =
+            page->findChild<QLabel*>(QString::fromLatin1(expected.name)
+                                         .replace(QLatin1String("Spin"), QLatin1String("Label")));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QString::fromLatin1(expected.label));
+    }
+    // A window of 1 is a number again; 0 alone reads "Default".
+    child<QSpinBox>(page, "maxFrameSpin")->setValue(1);
+    QCOMPARE(child<QSpinBox>(page, "maxFrameSpin")->text(), QStringLiteral("1"));
+    QVERIFY(version20->toolTip().contains(QLatin1String("SABME with DM")));
+
+    QLineEdit* alsoAnswer = child<QLineEdit>(page, "alsoAnswerEdit");
+    QVERIFY(alsoAnswer->text().isEmpty());
+    QCOMPARE(alsoAnswer->placeholderText(),
+             QStringLiteral("other SSIDs, such as G4ABC-1, G4ABC-2"));
+    QVERIFY(alsoAnswer->toolTip().contains(QLatin1String("at most 8")));
+    QCOMPARE(child<QLabel>(page, "alsoAnswerLabel")->text(), QStringLiteral("Also answer:"));
+}
+
+void TestHostDialog::acceptStoresTheLinkSetup_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<SettingsStore::LinkSetup>("typed");
+    QTest::addColumn<QString>("alsoAnswer");
+    QTest::addColumn<SettingsStore::LinkSetup>("link");
+    QTest::addColumn<QStringList>("keys");
+
+    const SettingsStore::LinkSetup defaults;
+    const SettingsStore::LinkSetup changed = makeLink(true, 2, 5, 8, 120, {});
+    QTest::newRow("a KISS TNC with every setting changed")
+        << KissItem << changed << "g4abc-1, G4ABC-2"
+        << makeLink(true, 2, 5, 8, 120, {"G4ABC-1", "G4ABC-2"})
+        << QStringList{"HostV20Only0", "HostMaxFrame0", "HostRetries0",
+                       "HostFrack0",   "HostT30",       "HostAlsoAnswer0"};
+    QTest::newRow("a KISS TNC at the ends of the ranges")
+        << KissItem << makeLink(false, 127, 30, 30, 3600, {}) << ""
+        << makeLink(false, 127, 30, 30, 3600, {})
+        << QStringList{"HostMaxFrame0", "HostRetries0", "HostFrack0", "HostT30"};
+    QTest::newRow("blanks alone separate the calls, and a repeat counts once")
+        << KissItem << defaults << " G4ABC-1  g4abc-2 G4ABC-1 "
+        << makeLink(false, 0, 10, 3, 300, {"G4ABC-1", "G4ABC-2"}) << QStringList{"HostAlsoAnswer0"};
+    QTest::newRow("eight calls and a repeat are eight")
+        << KissItem << defaults << "A1,A2,A3,A4,A5,A6,A7,A8,a1"
+        << makeLink(false, 0, 10, 3, 300, {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"})
+        << QStringList{"HostAlsoAnswer0"};
+    QTest::newRow("a KISS TNC left at the defaults stores nothing")
+        << KissItem << defaults << "" << defaults << QStringList();
+    QTest::newRow("an AGWPE server keeps none, and its hidden Also answer is not asked about")
+        << AgwItem << changed << "G4.BC" << defaults << QStringList();
+    QTest::newRow("a node alike") << NodeItem << changed << "G4ABC-1" << defaults << QStringList();
+}
+
+void TestHostDialog::acceptStoresTheLinkSetup()
+{
+    QFETCH(int, kind);
+    QFETCH(SettingsStore::LinkSetup, typed);
+    QFETCH(QString, alsoAnswer);
+    QFETCH(SettingsStore::LinkSetup, link);
+    QFETCH(QStringList, keys);
+
+    FakeCredentialStore credentials;
+    {
+        Fixture f(&credentials, 0);
+        GeneralTab* page = pageOf(*f.dialog);
+        child<QComboBox>(page, "kindCombo")->setCurrentIndex(kind);
+        typeLink(page, typed, alsoAnswer);
+        f.editor("userEdit")->setText(QStringLiteral("G4ABC-7"));
+        f.click(QDialogButtonBox::Ok);
+        QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(describe(f.store.HostLink[0]), describe(link));
+    }
+    QCOMPARE(storedLinkKeys(0), keys);
+
+    // Opened again, the dialog shows what was stored.
+    SettingsStore restarted(&credentials);
+    restarted.GetSettings();
+    QCOMPARE(describe(restarted.HostLink[0]), describe(link));
+    TabDialog again(restarted, 0, {});
+    GeneralTab* page = pageOf(again);
+    QCOMPARE(describe(page->linkSetup()), describe(link));
+    QCOMPARE(child<QLineEdit>(page, "alsoAnswerEdit")->text(),
+             link.alsoAnswer.join(QStringLiteral(", ")));
+}
+
+void TestHostDialog::anInvalidAlsoAnswerCallIsRefused_data()
+{
+    QTest::addColumn<QString>("alsoAnswer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a dot is no letter")
+        << "G4ABC-1, G4.BC"
+        << "\"G4.BC\" is not an AX.25 call: it takes one to six letters";
+    QTest::newRow("SSID 16 is beyond 15") << "G4ABC-16"
+                                          << "\"G4ABC-16\" is not an AX.25 call";
+    QTest::newRow("seven letters are too many") << "G4ABC-1,G4ABCDE"
+                                                << "one to six letters";
+    QTest::newRow("a dash without an SSID") << "G4ABC-"
+                                            << "from 0 to 15";
+    QTest::newRow("a | does not belong in a call") << "G4ABC-1|G4ABC-2"
+                                              << "\"G4ABC-1|G4ABC-2\" is not an AX.25 call";
+    QTest::newRow("nine calls are more than are kept") << "A1,A2,A3,A4,A5,A6,A7,A8,A9"
+                                                       << "at most 8 calls, and 9 are typed";
+}
+
+void TestHostDialog::anInvalidAlsoAnswerCallIsRefused()
+{
+    QFETCH(QString, alsoAnswer);
+    QFETCH(QString, message);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    GeneralTab* page = pageOf(*f.dialog);
+    child<QComboBox>(page, "kindCombo")->setCurrentIndex(KissItem);
+    typeLink(page, makeLink(true, 2, 5, 8, 120, {}), alsoAnswer);
+    f.editor("userEdit")->setText(QStringLiteral("G4ABC"));
+    f.dialog->show();
+    MessageBoxCloser closer;
+    f.click(QDialogButtonBox::Ok);
+
+    QCOMPARE(closer.texts.size(), 1);
+    QVERIFY2(closer.texts[0].startsWith(QLatin1String("Also answer")), qPrintable(closer.texts[0]));
+    QVERIFY2(closer.texts[0].contains(message), qPrintable(closer.texts[0]));
+    QCOMPARE(f.dialog->result(), 0); // still open: neither accepted nor rejected
+    // Nothing is stored, and the field to mend has the focus.
+    QVERIFY(!f.store.isKiss(0));
+    QCOMPARE(describe(f.store.HostLink[0]), describe(SettingsStore::LinkSetup()));
+    QVERIFY(f.renames.isEmpty());
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
+    QCOMPARE(f.dialog->focusWidget(), child<QLineEdit>(page, "alsoAnswerEdit"));
+
+    // Mended, the same dialog accepts.
+    child<QLineEdit>(page, "alsoAnswerEdit")->setText(QStringLiteral("g4abc-1"));
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(describe(f.store.HostLink[0]), describe(makeLink(true, 2, 5, 8, 120, {"G4ABC-1"})));
 }
 
 QTEST_MAIN(TestHostDialog)

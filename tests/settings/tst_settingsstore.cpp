@@ -103,6 +103,13 @@ private slots:
     void damagedKissValueGivesItsDefault_data();
     void damagedKissValueGivesItsDefault();
     void unsetTncParameterIsTakenOut();
+    void linkSetupSurvivesSaveAndReload_data();
+    void linkSetupSurvivesSaveAndReload();
+    void defaultLinkSetupStoresNoKeys();
+    void damagedLinkValueGivesItsDefault_data();
+    void damagedLinkValueGivesItsDefault();
+    void alsoAnswerKeepsValidCallsAsTheyGoOnTheAir_data();
+    void alsoAnswerKeepsValidCallsAsTheyGoOnTheAir();
     void otherEntriesStoreNoKissKeys_data();
     void otherEntriesStoreNoKissKeys();
     void unprotoAndBeaconBelongToAx25Hosts_data();
@@ -152,9 +159,53 @@ QStringList storedKissKeys(int i)
             keys << SettingsStore::kissKey(field, i);
     return keys;
 }
+
+// Every connected-mode setting of an entry, as one line to compare and print.
+QString describe(const SettingsStore::LinkSetup& link)
+{
+    return QStringLiteral("v2.0 only %1, MAXFRAME %2, N2 %3, FRACK %4 s, T3 %5 s, also \"%6\"")
+        .arg(link.version20Only ? QStringLiteral("yes") : QStringLiteral("no"))
+        .arg(link.window)
+        .arg(link.retries)
+        .arg(link.frackSeconds)
+        .arg(link.t3Seconds)
+        .arg(link.alsoAnswer.join(QLatin1Char(',')));
+}
+
+SettingsStore::LinkSetup makeLink(bool version20Only, int window, int retries, int frack, int t3,
+                                  const QStringList& alsoAnswer)
+{
+    SettingsStore::LinkSetup link;
+    link.version20Only = version20Only;
+    link.window = window;
+    link.retries = retries;
+    link.frackSeconds = frack;
+    link.t3Seconds = t3;
+    link.alsoAnswer = alsoAnswer;
+    return link;
+}
+
+const char* const LinkFields[] = {"V20Only", "MaxFrame", "Retries", "Frack", "T3", "AlsoAnswer"};
+
+// The connected-mode keys entry i has in the file.
+QStringList storedLinkKeys(int i)
+{
+    QStringList keys;
+    for (const char* field : LinkFields)
+        if (TestSettings::value(SettingsStore::kissKey(field, i)).isValid())
+            keys << SettingsStore::kissKey(field, i);
+    return keys;
+}
+
+// Where the calls of alsoAnswerKeepsValidCallsAsTheyGoOnTheAir come from.
+enum { AlsoAnswerSaved, AlsoAnswerHandEdited, AlsoAnswerInMemory };
+
+// The file of a KISS entry 7 in use, with nothing else set.
+const QByteArray KissEntry7 = "[General]\nHostKind7=kiss\nHostParams7=localhost|8001|G4ABC||\n";
 } // namespace
 
 Q_DECLARE_METATYPE(SettingsStore::KissTnc)
+Q_DECLARE_METATYPE(SettingsStore::LinkSetup)
 Q_DECLARE_METATYPE(SettingsStore::HostKind)
 
 void TestSettingsStore::emptyStoreGivesDefaults()
@@ -1088,6 +1139,242 @@ void TestSettingsStore::unsetTncParameterIsTakenOut()
     QCOMPARE(describe(again.HostKiss[1]), describe(makeTnc(QString(), 4800, 1, -1, 100, -1)));
 }
 
+void TestSettingsStore::linkSetupSurvivesSaveAndReload_data()
+{
+    QTest::addColumn<SettingsStore::LinkSetup>("link");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::newRow("every setting away from its default")
+        << makeLink(true, 7, 20, 10, 600, {"G4ABC-1", "G4ABC-2"})
+        << QStringList{"HostV20Only4", "HostMaxFrame4", "HostRetries4",
+                       "HostFrack4",   "HostT34",       "HostAlsoAnswer4"}
+        << QStringList{"1", "7", "20", "10", "600", "G4ABC-1,G4ABC-2"};
+    QTest::newRow("the highest of each range, one call")
+        << makeLink(false, SettingsStore::MaxWindow, SettingsStore::MaxRetries,
+                    SettingsStore::MaxFrack, SettingsStore::MaxT3, {"G4ABC"})
+        << QStringList{"HostMaxFrame4", "HostRetries4", "HostFrack4", "HostT34", "HostAlsoAnswer4"}
+        << QStringList{"127", "30", "30", "3600", "G4ABC"};
+    QTest::newRow("the lowest of each range, as many calls as are kept")
+        << makeLink(false, 1, 1, 1, 10,
+                    {"G4ABC-1", "G4ABC-2", "G4ABC-3", "G4ABC-4", "G4ABC-5", "G4ABC-6", "G4ABC-7",
+                     "G4ABC-8"})
+        << QStringList{"HostMaxFrame4", "HostRetries4", "HostFrack4", "HostT34", "HostAlsoAnswer4"}
+        << QStringList{"1", "1", "1", "10",
+                       "G4ABC-1,G4ABC-2,G4ABC-3,G4ABC-4,G4ABC-5,G4ABC-6,G4ABC-7,G4ABC-8"};
+    QTest::newRow("v2.0 alone") << makeLink(true, 0, 10, 3, 300, {}) << QStringList{"HostV20Only4"}
+                                << QStringList{"1"};
+}
+
+void TestSettingsStore::linkSetupSurvivesSaveAndReload()
+{
+    QFETCH(SettingsStore::LinkSetup, link);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, values);
+
+    SettingsStore store;
+    store.GetSettings();
+    store.HostTable[4] = makeHost("direwolf.example", 8001, "G4ABC-7", "", "1 1 1 0 0 0");
+    store.HostKinds[4] = SettingsStore::HostKind::Kiss;
+    store.HostLink[4] = link;
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(storedLinkKeys(4), keys);
+    for (int n = 0; n < keys.size(); ++n)
+        QCOMPARE(TestSettings::value(keys[n]).toString(), values[n]);
+    // The KISS keys are as they were without them.
+    QCOMPARE(storedKissKeys(4), QStringList({"HostBaud4", "HostKissPort4"}));
+
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(describe(again.HostLink[4]), describe(link));
+    QVERIFY(again.HostLink[4] == link);
+    // Nothing of it reaches the other entries.
+    QCOMPARE(describe(again.HostLink[3]), describe(SettingsStore::LinkSetup()));
+}
+
+void TestSettingsStore::defaultLinkSetupStoresNoKeys()
+{
+    TestSettings::writeRawFile(KissEntry7);
+    SettingsStore store;
+    store.GetSettings();
+    const SettingsStore::LinkSetup defaults = makeLink(false, 0, 10, 3, 300, {});
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        QCOMPARE(describe(store.HostLink[i]), describe(defaults));
+    store.SaveSettings();
+    QCOMPARE(storedLinkKeys(7), QStringList());
+
+    // Set away from the defaults and back: the keys go again.
+    store.HostLink[7] = makeLink(true, 2, 4, 5, 60, {"G4ABC-1"});
+    store.SaveSettings();
+    QCOMPARE(storedLinkKeys(7).size(), 6);
+    store.HostLink[7] = defaults;
+    const int writes = store.fileWrites();
+    store.SaveSettings();
+    QCOMPARE(store.fileWrites(), writes + 1);
+    QCOMPARE(storedLinkKeys(7), QStringList());
+    // Nothing left to change: the file is not written again.
+    store.SaveSettings();
+    QCOMPARE(store.fileWrites(), writes + 1);
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(describe(again.HostLink[7]), describe(defaults));
+}
+
+void TestSettingsStore::damagedLinkValueGivesItsDefault_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<SettingsStore::LinkSetup>("link");
+
+    const SettingsStore::LinkSetup defaults;
+    auto with = [](std::function<void(SettingsStore::LinkSetup&)> change) {
+        SettingsStore::LinkSetup link;
+        change(link);
+        return link;
+    };
+    QTest::newRow("v2.0 only as 1 is on")
+        << "V20Only"
+        << "1" << with([](SettingsStore::LinkSetup& l) { l.version20Only = true; });
+    QTest::newRow("v2.0 only as 0 is off") << "V20Only"
+                                           << "0" << defaults;
+    QTest::newRow("v2.0 only as 2 is off") << "V20Only"
+                                           << "2" << defaults;
+    QTest::newRow("v2.0 only as other text is off") << "V20Only"
+                                                    << "yes please" << defaults;
+    QTest::newRow("MAXFRAME 0 is the default") << "MaxFrame"
+                                               << "0" << defaults;
+    QTest::newRow("MAXFRAME 128 is beyond 127") << "MaxFrame"
+                                                << "128" << defaults;
+    QTest::newRow("a negative MAXFRAME") << "MaxFrame"
+                                         << "-4" << defaults;
+    QTest::newRow("a MAXFRAME of letters") << "MaxFrame"
+                                           << "four" << defaults;
+    QTest::newRow("a MAXFRAME beyond int") << "MaxFrame"
+                                           << "99999999999" << defaults;
+    QTest::newRow("MAXFRAME 127 is kept")
+        << "MaxFrame"
+        << "127" << with([](SettingsStore::LinkSetup& l) { l.window = 127; });
+    QTest::newRow("a MAXFRAME with blanks around is read")
+        << "MaxFrame"
+        << " 2 " << with([](SettingsStore::LinkSetup& l) { l.window = 2; });
+    QTest::newRow("N2 0 gives 10") << "Retries"
+                                   << "0" << defaults;
+    QTest::newRow("N2 31 is beyond 30") << "Retries"
+                                        << "31" << defaults;
+    QTest::newRow("an empty N2 gives 10") << "Retries"
+                                          << "" << defaults;
+    QTest::newRow("N2 1 is kept") << "Retries"
+                                  << "1"
+                                  << with([](SettingsStore::LinkSetup& l) { l.retries = 1; });
+    QTest::newRow("FRACK 0 gives 3") << "Frack"
+                                     << "0" << defaults;
+    QTest::newRow("FRACK 31 is beyond 30") << "Frack"
+                                           << "31" << defaults;
+    QTest::newRow("a FRACK with a fraction gives 3") << "Frack"
+                                                     << "2.5" << defaults;
+    QTest::newRow("a FRACK in other units gives 3") << "Frack"
+                                                    << "3s" << defaults;
+    QTest::newRow("FRACK 30 is kept")
+        << "Frack"
+        << "30" << with([](SettingsStore::LinkSetup& l) { l.frackSeconds = 30; });
+    QTest::newRow("T3 9 is below 10") << "T3"
+                                      << "9" << defaults;
+    QTest::newRow("T3 3601 is beyond an hour") << "T3"
+                                               << "3601" << defaults;
+    QTest::newRow("a negative T3") << "T3"
+                                   << "-300" << defaults;
+    QTest::newRow("T3 10 is kept")
+        << "T3"
+        << "10" << with([](SettingsStore::LinkSetup& l) { l.t3Seconds = 10; });
+    QTest::newRow("T3 3600 is kept")
+        << "T3"
+        << "3600" << with([](SettingsStore::LinkSetup& l) { l.t3Seconds = 3600; });
+}
+
+void TestSettingsStore::damagedLinkValueGivesItsDefault()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    QFETCH(SettingsStore::LinkSetup, link);
+
+    const QString key = SettingsStore::kissKey(field.toLatin1().constData(), 7);
+    TestSettings::writeRawFile(KissEntry7);
+    TestSettings::setValue(key, stored);
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(describe(store.HostLink[7]), describe(link));
+
+    // Saved, what was read replaces the damaged value; a default leaves no key.
+    store.SaveSettings();
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(describe(again.HostLink[7]), describe(link));
+    QCOMPARE(TestSettings::value(key).isValid(), !(link == SettingsStore::LinkSetup()));
+}
+
+void TestSettingsStore::alsoAnswerKeepsValidCallsAsTheyGoOnTheAir_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QStringList>("calls");
+
+    const QByteArray nine =
+        "G4ABC-1,G4ABC-2,G4ABC-3,G4ABC-4,G4ABC-5,G4ABC-6,G4ABC-7,G4ABC-8,G4ABC-9";
+    const QStringList eight{"G4ABC-1", "G4ABC-2", "G4ABC-3", "G4ABC-4",
+                            "G4ABC-5", "G4ABC-6", "G4ABC-7", "G4ABC-8"};
+    for (int source : {AlsoAnswerSaved, AlsoAnswerHandEdited, AlsoAnswerInMemory}) {
+        const char* where = source == AlsoAnswerSaved        ? "saved"
+                            : source == AlsoAnswerHandEdited ? "hand-edited"
+                                                             : "in memory";
+        auto row = [where](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(where, name)));
+        };
+        row("lower case and blanks around are as on the air")
+            << source << QByteArray(" g4abc-1 , G4abc-2") << QStringList{"G4ABC-1", "G4ABC-2"};
+        row("invalid calls are dropped")
+            << source << QByteArray("G4ABC-1,G4.BC,G4ABC-16,TOOLONG1,G4ABC-,G4ABC-3")
+            << QStringList{"G4ABC-1", "G4ABC-3"};
+        row("calls beyond eight are dropped") << source << nine << eight;
+        row("a dropped call does not count among the eight")
+            << source << QByteArray("NOT A CALL,") + nine << eight;
+        row("a repeat counts once")
+            << source << QByteArray("G4ABC-1,g4abc-1,G4ABC-2") << QStringList{"G4ABC-1", "G4ABC-2"};
+        row("empty pieces are no calls")
+            << source << QByteArray(",, ,G4ABC,") << QStringList{"G4ABC"};
+        row("nothing valid is no call") << source << QByteArray("?,-1") << QStringList();
+    }
+}
+
+void TestSettingsStore::alsoAnswerKeepsValidCallsAsTheyGoOnTheAir()
+{
+    QFETCH(int, source);
+    QFETCH(QByteArray, stored);
+    QFETCH(QStringList, calls);
+
+    const QString key = SettingsStore::kissKey("AlsoAnswer", 7);
+    // Saved by QSettings the text is quoted; typed into the file without
+    // quotes, it reads as a list of texts.
+    TestSettings::writeRawFile(source == AlsoAnswerHandEdited
+                                   ? KissEntry7 + "HostAlsoAnswer7=" + stored + "\n"
+                                   : KissEntry7);
+    if (source == AlsoAnswerSaved)
+        TestSettings::setValue(key, QString::fromLatin1(stored));
+    SettingsStore store;
+    store.GetSettings();
+    if (source == AlsoAnswerInMemory)
+        store.HostLink[7].alsoAnswer = QString::fromLatin1(stored).split(QLatin1Char(','));
+    else
+        QCOMPARE(store.HostLink[7].alsoAnswer, calls);
+
+    store.SaveSettings();
+    QCOMPARE(TestSettings::value(key).isValid(), !calls.isEmpty());
+    if (!calls.isEmpty())
+        QCOMPARE(TestSettings::value(key).toString(), calls.join(QLatin1Char(',')));
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(again.HostLink[7].alsoAnswer, calls);
+}
+
 void TestSettingsStore::otherEntriesStoreNoKissKeys_data()
 {
     QTest::addColumn<SettingsStore::HostKind>("kind");
@@ -1105,15 +1392,23 @@ void TestSettingsStore::otherEntriesStoreNoKissKeys()
     // What a KISS entry left in the file before it became this.
     TestSettings::writeRawFile("[General]\nHostKind9=kiss\nHostParams9=localhost|8001|G4ABC||\n"
                                "HostDevice9=/dev/ttyUSB0\nHostBaud9=1200\nHostKissPort9=2\n"
-                               "HostTxDelay9=30\nHostPersistence9=63\nHostSlotTime9=10\n");
+                               "HostTxDelay9=30\nHostPersistence9=63\nHostSlotTime9=10\n"
+                               "HostV20Only9=1\nHostMaxFrame9=2\nHostRetries9=5\n"
+                               "HostFrack9=9\nHostT39=60\nHostAlsoAnswer9=G4ABC-1\n");
     SettingsStore store;
     store.GetSettings();
     QVERIFY(store.HostKiss[9].serial());
+    QVERIFY(store.HostLink[9].version20Only);
     store.HostTable[9] = makeHost(name, 8000, "G4ABC", "", "");
     store.HostKinds[9] = kind;
+    // Settings away from the defaults on every entry, which none of them keeps.
+    for (SettingsStore::LinkSetup& link : store.HostLink)
+        link = makeLink(true, 3, 6, 7, 90, {"G4ABC-2"});
     store.SaveSettings();
-    for (int i = 0; i < HostLimits::HostCount; ++i)
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
         QVERIFY2(storedKissKeys(i).isEmpty(), qPrintable(storedKissKeys(i).join(", ")));
+        QVERIFY2(storedLinkKeys(i).isEmpty(), qPrintable(storedLinkKeys(i).join(", ")));
+    }
 }
 
 void TestSettingsStore::unprotoAndBeaconBelongToAx25Hosts_data()
