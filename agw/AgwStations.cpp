@@ -38,6 +38,15 @@ AgwStations::Carried& AgwStations::made(int host, int kind)
         Ax25Carrier* carrier = entry.carrier.get();
         connect(carrier, &Ax25Carrier::incomingCall, this,
                 [this, carrier, host](const AgwFrame& frame) { incoming(*carrier, host, frame); });
+        // A carrier that answers calls itself turns the one past the limit
+        // away before answering (DM); one behind a server has them answered
+        // and sends the busy line instead (incoming()).
+        carrier->setCallAdmission([this, host](const QByteArray& caller, const QByteArray&) {
+            if (!roomForCaller || roomForCaller())
+                return true;
+            emit callerTurnedAway(caller, host);
+            return false;
+        });
     }
     entry.carrier->configure(settings, host);
     if (!entry.beacon)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class AgwPeer;
 class SettingsStore;
@@ -62,6 +63,18 @@ public:
     // Calls `to` from `from`; the answer comes to the peer of the two calls.
     virtual bool sendConnect(int port, const QByteArray& from, const QByteArray& to,
                              const QList<QByteArray>& via) = 0;
+
+    // Whether a d frame sent while a call is still unanswered ends the call
+    // there and then, with no d frame back (Morvane's own AX.25), rather
+    // than once the far end answered or the call was given up (an AGWPE
+    // server).
+    virtual bool cancelsCallAtOnce() const { return false; }
+    // Asked when a station calls (`caller` calling `called`) whether it is
+    // taken; refused, it is turned away before any session starts. Only a
+    // carrier that answers calls itself asks; an AGWPE server has answered
+    // them before the carrier hears of them.
+    using Admission = std::function<bool(const QByteArray& caller, const QByteArray& called)>;
+    virtual void setCallAdmission(Admission) {}
 
     // Connected-mode links carried here. Not owned; detach before deleting.
     virtual void attach(AgwPeer* peer) = 0;

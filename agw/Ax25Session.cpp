@@ -177,11 +177,13 @@ QString Ax25Session::statusText() const
         return QStringLiteral("%1  connecting to %2").arg(host, stationText());
     // Whether a station calling the operator over the air gets through.
     QString calls = QStringLiteral("calls over the air not taken");
-    if (link.isUp() && settings.isKiss(hostIndex))
-        calls = QStringLiteral("calls over the air answered busy");
-    else if (link.isUp() && link.isRegistered())
-        calls = QStringLiteral("calls to %1 taken")
-                    .arg(QString::fromUtf8(Ax25Call::normalised(settings.HostTable[hostIndex].User)));
+    if (link.isUp() && link.isRegistered()) {
+        QStringList taken{
+            QString::fromUtf8(Ax25Call::normalised(settings.HostTable[hostIndex].User))};
+        if (settings.isKiss(hostIndex))
+            taken += settings.HostLink[size_t(hostIndex)].alsoAnswer;
+        calls = QStringLiteral("calls to %1 taken").arg(taken.join(QStringLiteral(", ")));
+    }
     if (onChannel && !link.isUp()) {
         const QString why = link.endReason();
         if (why.isEmpty())
@@ -327,13 +329,12 @@ void Ax25Session::sendConnect()
 {
     if (link.sendConnect(far.radioPort, myCall, far.call, far.via))
         return;
-    // The link went down under the call, or carries no connected mode (a
-    // KISS TNC, for now): the call ends here instead of waiting for ever.
-    ended(QStringLiteral("*** Could not call %1: %2\r")
-              .arg(stationText(), link.isUp() ? QStringLiteral("this host carries no connected "
-                                                               "sessions yet")
-                                              : QStringLiteral("the link is down")),
-          link.isUp() ? QStringLiteral("no connected sessions") : QStringLiteral("link down"));
+    // The link went down under the call, or the host holds a link with the
+    // station already: the call ends here instead of waiting for ever.
+    const QString why = link.isUp() ? QStringLiteral("a link with %1 is up already")
+                                          .arg(QString::fromUtf8(far.call))
+                                    : QStringLiteral("the link is down");
+    ended(QStringLiteral("*** Could not call %1: %2\r").arg(stationText(), why), why);
 }
 
 void Ax25Session::setCaller(const AgwFrame& frame)
@@ -414,6 +415,12 @@ void Ax25Session::Disconnect()
                   QStringLiteral("cancelled"));
             return;
         }
+        if (link.cancelsCallAtOnce()) {
+            link.send(frame);
+            ended(QStringLiteral("*** Call to %1 cancelled\r").arg(stationText()),
+                  QStringLiteral("cancelled"));
+            return;
+        }
         // The server ignores a disconnect while the call is pending: it goes
         // again once the call is answered or given up.
         disconnectPending = true;
@@ -470,14 +477,21 @@ void Ax25Session::agwFrame(const AgwFrame& frame)
         if (nul >= 0)
             text.truncate(nul);
         const bool retryOut = text.contains("RETRYOUT");
+        // Morvane's own link says why on a second line; a server does not.
+        const QList<QByteArray> lines = text.split('\r');
+        const QString why = lines.size() > 1 ? QString::fromUtf8(lines.at(1).trimmed()) : QString();
+        const QString callText = QString::fromUtf8(far.call);
         if (state == State::Connecting && retryOut)
             ended(QStringLiteral("*** No answer from %1: the call was given up (RETRYOUT)\r")
                       .arg(stationText()),
-                  QStringLiteral("%1 did not answer").arg(QString::fromUtf8(far.call)));
+                  QStringLiteral("%1 did not answer").arg(callText));
+        else if (state != State::Idle && !why.isEmpty())
+            ended(QStringLiteral("*** Disconnected from %1: %2\r").arg(callText, why),
+                  QStringLiteral("%1: %2").arg(callText, why));
         else if (state != State::Idle)
-            ended(QStringLiteral("*** Disconnected from %1\r").arg(QString::fromUtf8(far.call)),
-                  retryOut ? QStringLiteral("%1 stopped answering").arg(QString::fromUtf8(far.call))
-                           : QStringLiteral("%1 disconnected").arg(QString::fromUtf8(far.call)));
+            ended(QStringLiteral("*** Disconnected from %1\r").arg(callText),
+                  retryOut ? QStringLiteral("%1 stopped answering").arg(callText)
+                           : QStringLiteral("%1 disconnected").arg(callText));
         return;
     }
     case 'D':

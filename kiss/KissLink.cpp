@@ -11,6 +11,8 @@
 #include "settings/SettingsStore.h"
 
 #include <QTimer>
+#include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -36,15 +38,53 @@ Ax25Address plain(const Ax25Address& address)
     return out;
 }
 
+bool sameAddress(const Ax25Address& a, const Ax25Address& b)
+{
+    return a.call == b.call && a.ssid == b.ssid;
+}
+
+// The two lines of the d frame a link's end sends its session: the first as
+// an AGWPE server words it (RETRYOUT when the far end stopped answering),
+// the second why, in words.
+QByteArray endedText(const QByteArray& far, Ax25DataLink::Reason reason)
+{
+    const QByteArray first = reason == Ax25DataLink::Reason::NoAnswer
+                                 ? "*** DISCONNECTED RETRYOUT With " + far + '\r'
+                                 : "*** DISCONNECTED From Station " + far + '\r';
+    return first + Ax25DataLink::reasonText(reason).toUtf8() + '\r';
+}
+
 } // namespace
+
+// One connected-mode link of the operator's: the data link and the two
+// calls it is found by.
+struct KissLink::Connection {
+    Connection(const Ax25Address& ownCall, const Ax25Address& farCall,
+               const QVector<Ax25Address>& path, const Ax25LinkParameters& parameters,
+               Ax25DataLink::Clock clock, bool inbound)
+        : link(ownCall, farCall, path, parameters, std::move(clock)), own(plain(ownCall)),
+          far(plain(farCall)), inbound(inbound)
+    {
+    }
+    Ax25DataLink link;
+    Ax25Address own;
+    Ax25Address far;
+    bool inbound;
+    // Ended: found no more, and removed once nothing of it runs.
+    bool gone = false;
+};
 
 KissLink::KissLink(QObject* parent)
     : Ax25Carrier(parent), reconnectTimer(new QTimer(this)),
       decoder([this](const KissFrame& frame) { kissFrame(frame); }, [this] { notKiss(); }),
-      timeOfDay([] { return QTime::currentTime(); })
+      timeOfDay([] { return QTime::currentTime(); }), linkTimer(new QTimer(this))
 {
     reconnectTimer->setSingleShot(true);
     connect(reconnectTimer, &QTimer::timeout, this, &KissLink::open);
+    linkTimer->setSingleShot(true);
+    connect(linkTimer, &QTimer::timeout, this, &KissLink::serviceLinks);
+    linkEpoch.start();
+    linkClock = [this] { return linkEpoch.elapsed(); };
 }
 
 KissLink::~KissLink()
@@ -98,6 +138,21 @@ void KissLink::configure(const SettingsStore& settings, int host)
     tnc.call = Ax25Call::normalised(entry.User);
     tnc.reconnect = settings.HostReconnect[size_t(host)];
     setTnc(tnc);
+
+    const SettingsStore::LinkSetup& setup = settings.HostLink[size_t(host)];
+    Ax25LinkParameters p;
+    p.version20Only = setup.version20Only;
+    p.modulo = setup.version20Only ? Ax25Modulo::Eight : Ax25Modulo::OneTwentyEight;
+    p.window = setup.window;
+    p.maxInfoBytes = qBound(1, settings.HostPaclen[size_t(host)], SettingsStore::MaxPaclen);
+    p.retries = setup.retries;
+    p.t1InitialMs = qint64(setup.frackSeconds) * 1000;
+    p.t3Ms = qint64(setup.t3Seconds) * 1000;
+    parameters = p;
+    alsoAnswer.clear();
+    for (const QString& call : setup.alsoAnswer)
+        if (const std::optional<Ax25Address> address = Ax25Address::fromText(call.toUtf8()))
+            alsoAnswer.append(*address);
 }
 
 void KissLink::open()
@@ -187,6 +242,7 @@ void KissLink::ended(const QString& reason)
     registered = false;
     own.reset();
     lastReason = reason;
+    dropConnections();
     if (wasUp)
         backoff.linkHeld(upSince.elapsed());
     // The next try is set before anyone is told, so that what they show of
@@ -234,21 +290,48 @@ void KissLink::kissFrame(const KissFrame& kiss)
     // the computer's to send, not the TNC's.
     if (linkState != State::Up || kiss.port != where.kissPort || kiss.command != KissFrame::Data)
         return;
-    const Ax25Codec::Decoded decoded = Ax25Codec::decode(kiss.payload);
+    Ax25Codec::Decoded decoded = Ax25Codec::decode(kiss.payload);
     if (!decoded.ok()) {
         ++undecodable;
         return;
     }
+    // The frame alone does not say how it counts: a link of ours with one
+    // of its calls does. The addresses decode alike either way.
+    Connection* connection = nullptr;
+    if (forUs(decoded.frame))
+        connection = findConnection(decoded.frame.destination, decoded.frame.source);
+    else
+        connection = findConnection(decoded.frame.source, decoded.frame.destination);
+    if (connection && connection->link.modulo() != Ax25Modulo::Eight) {
+        decoded = Ax25Codec::decode(kiss.payload, connection->link.modulo());
+        if (!decoded.ok()) {
+            ++undecodable;
+            return;
+        }
+    }
     const Ax25Frame& frame = decoded.frame;
     if (monitorCount > 0)
         emit monitorFrame(monitorOf(frame, Ax25MonitorText::agwKind(frame)));
-    if (linkState == State::Up && forUs(frame))
+    if (linkState != State::Up || !forUs(frame))
+        return;
+    if (connection)
+        connection->link.receive(frame);
+    else if ((frame.kind == Ax25Frame::Kind::SABM || frame.kind == Ax25Frame::Kind::SABME) &&
+             frame.role() != Ax25Frame::Role::Response)
+        callHeard(frame);
+    else
         answerUnlinked(frame);
+    scheduleLinks();
 }
 
 bool KissLink::forUs(const Ax25Frame& frame) const
 {
-    if (!own || frame.destination.call != own->call || frame.destination.ssid != own->ssid)
+    if (!own)
+        return false;
+    bool ours = sameAddress(frame.destination, *own);
+    for (const Ax25Address& other : alsoAnswer)
+        ours = ours || sameAddress(frame.destination, other);
+    if (!ours)
         return false;
     // Through digipeaters, it is ours once the last one has repeated it.
     return frame.digipeaters.isEmpty() || frame.digipeaters.last().commandOrRepeated;
@@ -256,17 +339,18 @@ bool KissLink::forUs(const Ax25Frame& frame) const
 
 void KissLink::answerUnlinked(const Ax25Frame& frame)
 {
-    // In the disconnected state a station answers a call or a disconnect
-    // with DM; the rest addressed to it is let be. Connected mode comes with
-    // the data link state machine, which will take SABM and SABME instead.
+    // With no link, a station answers a disconnect, a call it does not take
+    // and any command that polls with DM, so that the far end stops; the
+    // rest addressed to it is let be. UI frames are not the link's.
     const bool asks = frame.kind == Ax25Frame::Kind::SABM || frame.kind == Ax25Frame::Kind::SABME ||
-                      frame.kind == Ax25Frame::Kind::DISC;
+                      frame.kind == Ax25Frame::Kind::DISC ||
+                      (frame.pollFinal && frame.kind != Ax25Frame::Kind::UI);
     if (!asks || frame.role() == Ax25Frame::Role::Response)
         return;
     Ax25Frame dm;
     dm.kind = Ax25Frame::Kind::DM;
     dm.destination = plain(frame.source);
-    dm.source = plain(*own);
+    dm.source = plain(frame.destination);
     // Back the way it came.
     for (int i = int(frame.digipeaters.size()) - 1; i >= 0; --i)
         dm.digipeaters.append(plain(frame.digipeaters.at(i)));
@@ -289,11 +373,11 @@ AgwFrame KissLink::monitorOf(const Ax25Frame& frame, char kind) const
     return out;
 }
 
-bool KissLink::transmit(const Ax25Frame& frame)
+bool KissLink::transmit(const Ax25Frame& frame, Ax25Modulo modulo)
 {
     if (linkState != State::Up || !transport)
         return false;
-    const QByteArray bytes = Ax25Codec::encode(frame);
+    const QByteArray bytes = Ax25Codec::encode(frame, modulo);
     if (bytes.isEmpty())
         return false;
     const QByteArray kiss = KissEncoder::dataFrame(where.kissPort, bytes);
@@ -312,11 +396,68 @@ void KissLink::wantMonitor(bool on)
     monitorCount = qMax(0, monitorCount + (on ? 1 : -1));
 }
 
-bool KissLink::send(const AgwFrame&)
+bool KissLink::send(const AgwFrame& frame)
 {
-    // D, d and Y need a connected link: that comes with the data link state
-    // machine.
-    return false;
+    if (linkState != State::Up || !registered)
+        return false;
+    const std::optional<Ax25Address> ownCall = Ax25Address::fromText(frame.from);
+    const std::optional<Ax25Address> farCall = Ax25Address::fromText(frame.to);
+    if (!ownCall || !farCall)
+        return false;
+    Connection* connection = findConnection(*ownCall, *farCall);
+    if (!connection)
+        return false;
+    bool sent = false;
+    switch (frame.kind) {
+    case 'D':
+        sent = connection->link.sendData(frame.data);
+        break;
+    case 'd':
+        if (connection->link.state() == Ax25DataLink::State::AwaitingConnection) {
+            // A cancelled call stops calling there and then: no SABM more,
+            // and no DISC either. A UA already on its way finds no link
+            // and the far end's next poll gets DM.
+            connection->gone = true;
+            sweepSoon();
+        } else {
+            connection->link.disconnectFromFar();
+        }
+        sent = true;
+        break;
+    case 'Y': {
+        // Answered as a server would, after the request returned.
+        const QByteArray ownText = frame.from;
+        const QByteArray farText = frame.to;
+        QTimer::singleShot(0, this,
+                           [this, ownText, farText] { answerOutstanding(ownText, farText); });
+        sent = true;
+        break;
+    }
+    default:
+        break;
+    }
+    scheduleLinks();
+    return sent;
+}
+
+void KissLink::answerOutstanding(const QByteArray& ownText, const QByteArray& farText)
+{
+    const std::optional<Ax25Address> ownCall = Ax25Address::fromText(ownText);
+    const std::optional<Ax25Address> farCall = Ax25Address::fromText(farText);
+    AgwPeer* peer = peerOf(ownText, farText);
+    if (!ownCall || !farCall || !peer)
+        return;
+    const Connection* connection = findConnection(*ownCall, *farCall);
+    const quint32 count = connection ? quint32(connection->link.unacknowledged()) : 0;
+    AgwFrame answer;
+    answer.port = quint8(RadioPort);
+    answer.kind = 'Y';
+    answer.from = ownText;
+    answer.to = farText;
+    char bytes[4];
+    qToLittleEndian(count, bytes);
+    answer.data = QByteArray(bytes, sizeof bytes);
+    peer->agwFrame(answer);
 }
 
 bool KissLink::sendUnproto(int port, const QByteArray& from, const QByteArray& to,
@@ -344,10 +485,201 @@ bool KissLink::sendUnproto(int port, const QByteArray& from, const QByteArray& t
     return transmit(frame);
 }
 
-bool KissLink::sendConnect(int, const QByteArray&, const QByteArray&, const QList<QByteArray>&)
+bool KissLink::sendConnect(int port, const QByteArray& from, const QByteArray& to,
+                           const QList<QByteArray>& via)
 {
-    // Connected mode comes with the data link state machine.
-    return false;
+    if (linkState != State::Up || !registered || port != RadioPort || via.size() > MaxVia)
+        return false;
+    const std::optional<Ax25Address> ownCall = Ax25Address::fromText(from);
+    const std::optional<Ax25Address> farCall = Ax25Address::fromText(to);
+    if (!ownCall || !farCall || findConnection(*ownCall, *farCall))
+        return false;
+    QVector<Ax25Address> path;
+    for (const QByteArray& digi : via) {
+        const std::optional<Ax25Address> address = Ax25Address::fromText(digi);
+        if (!address)
+            return false;
+        path.append(*address);
+    }
+    // Always a new link, with the path this call names: an old link's path
+    // (a station once heard through a digipeater) is never reused.
+    Connection* connection = makeConnection(*ownCall, *farCall, path, false);
+    connection->link.connectToFar();
+    scheduleLinks();
+    return true;
+}
+
+void KissLink::callHeard(const Ax25Frame& frame)
+{
+    // Back the way it came.
+    QVector<Ax25Address> path;
+    for (int i = int(frame.digipeaters.size()) - 1; i >= 0; --i)
+        path.append(plain(frame.digipeaters.at(i)));
+    const QByteArray caller = frame.source.text();
+    const QByteArray called = frame.destination.text();
+    Connection* connection = makeConnection(frame.destination, frame.source, path, true);
+    connection->link.setIncomingPolicy([this, caller, called](Ax25DataLink::Version) {
+        return !admit || admit(caller, called);
+    });
+    connection->link.receive(frame);
+    // Refused with DM: nothing is left of it.
+    if (connection->link.state() == Ax25DataLink::State::Disconnected) {
+        connection->gone = true;
+        sweepSoon();
+    }
+}
+
+KissLink::Connection* KissLink::findConnection(const Ax25Address& ownCall,
+                                               const Ax25Address& farCall) const
+{
+    for (const std::unique_ptr<Connection>& c : connections)
+        if (!c->gone && sameAddress(c->own, ownCall) && sameAddress(c->far, farCall))
+            return c.get();
+    return nullptr;
+}
+
+KissLink::Connection* KissLink::makeConnection(const Ax25Address& ownCall,
+                                               const Ax25Address& farCall,
+                                               const QVector<Ax25Address>& path, bool inbound)
+{
+    Ax25LinkParameters p = parameters;
+    p.digipeaters = int(path.size());
+    connections.push_back(
+        std::make_unique<Connection>(ownCall, farCall, path, p, linkClock, inbound));
+    Connection* c = connections.back().get();
+    c->link.setFrameSink([this](const Ax25Frame& f, Ax25Modulo m) { transmit(f, m); });
+    c->link.onConnected([this, c](Ax25DataLink::Version) { linkConnected(c); });
+    c->link.onDisconnected(
+        [this, c](Ax25DataLink::Reason reason) { linkDisconnected(c, int(reason)); });
+    c->link.onDataReceived([this, c](const QByteArray& data) { deliver(c, 'D', data); });
+    return c;
+}
+
+void KissLink::linkConnected(Connection* c)
+{
+    if (!c->inbound) {
+        if (!deliver(c, 'C', "*** CONNECTED With Station " + c->far.text() + '\r'))
+            c->link.disconnectFromFar(); // the session that called is gone
+        return;
+    }
+    AgwFrame call;
+    call.port = quint8(RadioPort);
+    call.kind = 'C';
+    call.from = c->far.text();
+    call.to = c->own.text();
+    call.data = "*** CONNECTED To Station " + c->far.text() + '\r';
+    if (AgwPeer* peer = peerOf(call.to, call.from)) {
+        peer->agwFrame(call);
+        return;
+    }
+    emit incomingCall(call);
+    // No one took the call after all: the far end is let go.
+    if (!c->gone && !peerOf(call.to, call.from))
+        c->link.disconnectFromFar();
+}
+
+void KissLink::linkDisconnected(Connection* c, int reason)
+{
+    c->gone = true;
+    sweepSoon();
+    deliver(c, 'd', endedText(c->far.text(), Ax25DataLink::Reason(reason)));
+}
+
+AgwPeer* KissLink::peerOf(const QByteArray& ownCall, const QByteArray& farCall) const
+{
+    for (AgwPeer* peer : peers)
+        if (sameCall(peer->ownCall(), ownCall) && sameCall(peer->remoteCall(), farCall))
+            return peer;
+    return nullptr;
+}
+
+bool KissLink::deliver(const Connection* c, char kind, const QByteArray& data)
+{
+    AgwPeer* peer = peerOf(c->own.text(), c->far.text());
+    if (!peer)
+        return false;
+    AgwFrame frame;
+    frame.port = quint8(RadioPort);
+    frame.kind = kind;
+    frame.pid = kind == 'D' ? AgwFrame::TextPid : 0;
+    frame.from = c->far.text();
+    frame.to = c->own.text();
+    frame.data = data;
+    peer->agwFrame(frame);
+    return true;
+}
+
+void KissLink::dropConnections()
+{
+    for (const std::unique_ptr<Connection>& c : connections)
+        c->gone = true;
+    linkTimer->stop();
+    sweepSoon();
+}
+
+void KissLink::sweepSoon()
+{
+    if (sweepPending)
+        return;
+    sweepPending = true;
+    QTimer::singleShot(0, this, &KissLink::sweep);
+}
+
+void KissLink::sweep()
+{
+    sweepPending = false;
+    connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                     [](const std::unique_ptr<Connection>& c) { return c->gone; }),
+                      connections.end());
+}
+
+void KissLink::setLinkClock(std::function<qint64()> clock)
+{
+    linkClock = std::move(clock);
+}
+
+void KissLink::serviceLinks()
+{
+    const qint64 now = linkClock();
+    // A deadline's work may add or end links: by index, and only those
+    // there now.
+    const size_t count = connections.size();
+    for (size_t i = 0; i < count && i < connections.size(); ++i) {
+        Connection* c = connections[i].get();
+        const qint64 due = c->link.nextDeadlineMs();
+        if (!c->gone && due >= 0 && due <= now)
+            c->link.tick(now);
+    }
+    scheduleLinks();
+}
+
+void KissLink::scheduleLinks()
+{
+    qint64 next = -1;
+    for (const std::unique_ptr<Connection>& c : connections) {
+        const qint64 due = c->gone ? -1 : c->link.nextDeadlineMs();
+        if (due >= 0 && (next < 0 || due < next))
+            next = due;
+    }
+    if (next < 0) {
+        linkTimer->stop();
+        return;
+    }
+    linkTimer->start(int(qBound<qint64>(0, next - linkClock(), 24 * 3600 * 1000)));
+}
+
+int KissLink::linkCount() const
+{
+    return int(std::count_if(connections.begin(), connections.end(),
+                             [](const std::unique_ptr<Connection>& c) { return !c->gone; }));
+}
+
+Ax25DataLink::State KissLink::dataLinkState(const QByteArray& ownCall, const QByteArray& farCall) const
+{
+    const std::optional<Ax25Address> o = Ax25Address::fromText(ownCall);
+    const std::optional<Ax25Address> f = Ax25Address::fromText(farCall);
+    const Connection* c = o && f ? findConnection(*o, *f) : nullptr;
+    return c ? c->link.state() : Ax25DataLink::State::Disconnected;
 }
 
 void KissLink::attach(AgwPeer* peer)

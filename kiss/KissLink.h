@@ -3,6 +3,8 @@
 #include "agw/AgwFrame.h"
 #include "agw/Ax25Carrier.h"
 #include "ax25/Ax25Address.h"
+#include "ax25/Ax25DataLink.h"
+#include "ax25/Ax25LinkParameters.h"
 #include "ax25/Ax25Frame.h"
 #include "ax25/KissDecoder.h"
 #include "session/ReconnectBackoff.h"
@@ -12,6 +14,8 @@
 #include <QStringList>
 #include <QTime>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <optional>
 
 class AgwPeer;
@@ -29,10 +33,16 @@ struct KissFrame;
 // entry says so. One radio port: the entry's KISS port. The operator's call
 // counts as registered when it is a valid AX.25 call.
 //
-// Connected mode comes with the data link state machine: until then send()
-// and sendConnect() refuse, and a station that calls the operator's call
-// (SABM, SABME) or disconnects from it (DISC) is answered with DM, so that
-// it stops calling. No widgets.
+// Connected mode is Morvane's own: one Ax25DataLink per pair of calls,
+// made by sendConnect() or by a station calling the operator's call (or
+// another call the entry answers to) with SABM or SABME, and ended when the
+// link is. The sessions speak to it as to an AGWPE server: D and d through
+// send(), answered with C (connected), D (data), d (disconnected, with the
+// reason on a second line) and Y (frames not yet acknowledged). A new call
+// always makes a new link with the path it names. A station calling while
+// the admission says no, or addressing a link that does not exist, gets DM.
+// The links run on one timer, at the earliest deadline any of them has, on
+// a clock tests may replace. No widgets.
 class KissLink : public Ax25Carrier {
     Q_OBJECT
 
@@ -78,16 +88,24 @@ public:
     bool reconnectPending() const override;
     void wantMonitor(bool on) override;
     int monitorWanted() const override { return monitorCount; }
-    // Connected mode is not carried yet: always false.
+    // D (data), d (disconnect; while the call is still unanswered it stops
+    // calling at once and sends nothing more) and Y (the count of frames
+    // not yet acknowledged, answered on the next turn of the event loop) of
+    // an existing link; false for no such link, a down link or other kinds.
     bool send(const AgwFrame& frame) override;
     // One UI frame, a command, to the KISS port. False when the link is
     // down, the call is not taken, the port is not RadioPort, a call is no
     // AX.25 call, or there are more than MaxVia digipeaters.
     bool sendUnproto(int port, const QByteArray& from, const QByteArray& to,
                      const QList<QByteArray>& via, const QByteArray& text, quint8 pid) override;
-    // Connected mode is not carried yet: always false.
+    // Calls `to` over `via` with a new link. False when the link to the TNC
+    // is down or the call not taken, for another port, invalid calls, more
+    // than MaxVia digipeaters, or a link between the two calls already up
+    // or coming up.
     bool sendConnect(int port, const QByteArray& from, const QByteArray& to,
                      const QList<QByteArray>& via) override;
+    bool cancelsCallAtOnce() const override { return true; }
+    void setCallAdmission(Admission admission) override { admit = std::move(admission); }
     void attach(AgwPeer* peer) override;
     void detach(AgwPeer* peer) override;
     bool hasPeer(const QByteArray& ownCall, const QByteArray& remoteCall) const override;
@@ -97,6 +115,20 @@ public:
     void setReconnectScale(int msPerSecond) { reconnectMsPerSecond = msPerSecond; }
     // The time of day the monitor headers show; tests set their own.
     void setClock(std::function<QTime()> clock) { timeOfDay = std::move(clock); }
+    // The milliseconds the links count their timers on (never going back);
+    // tests set their own and call serviceLinks() after moving it.
+    void setLinkClock(std::function<qint64()> clock);
+    // Acts on every link deadline due by the link clock, and sets the timer
+    // for the next one.
+    void serviceLinks();
+    // The parameters a new link of this host starts with.
+    const Ax25LinkParameters& linkParameters() const { return parameters; }
+    // The links between the operator's calls and far stations, ended ones
+    // not counted.
+    int linkCount() const;
+    // The state of the link between `ownCall` and `farCall`; Disconnected
+    // when there is none.
+    Ax25DataLink::State dataLinkState(const QByteArray& ownCall, const QByteArray& farCall) const;
 
     // Since the link last opened: AX.25 frames of our KISS port that did
     // not decode, and KISS frames the reader dropped (bad escapes, too long).
@@ -105,16 +137,35 @@ public:
     int badKissFrames() const;
 
 private:
+    struct Connection;
+
     void opened();
     void readyRead();
     void ended(const QString& reason);
     void kissFrame(const KissFrame& frame);
     void notKiss();
-    // A frame for the operator's call that no link takes: answered with DM.
+    // A frame for the operator's call that no link takes: a command with P
+    // set, or a DISC, is answered with DM.
     void answerUnlinked(const Ax25Frame& frame);
     bool forUs(const Ax25Frame& frame) const;
     // Encodes and writes `frame`, and echoes it as T while monitoring.
-    bool transmit(const Ax25Frame& frame);
+    bool transmit(const Ax25Frame& frame, Ax25Modulo modulo = Ax25Modulo::Eight);
+
+    Connection* findConnection(const Ax25Address& ownCall, const Ax25Address& farCall) const;
+    Connection* makeConnection(const Ax25Address& ownCall, const Ax25Address& farCall,
+                               const QVector<Ax25Address>& path, bool inbound);
+    void callHeard(const Ax25Frame& frame);
+    void linkConnected(Connection* connection);
+    void linkDisconnected(Connection* connection, int reason);
+    // Hands a C, D, d or Y frame of the connection to its peer.
+    bool deliver(const Connection* connection, char kind, const QByteArray& data);
+    AgwPeer* peerOf(const QByteArray& ownCall, const QByteArray& farCall) const;
+    void answerOutstanding(const QByteArray& ownCall, const QByteArray& farCall);
+    // Every link ends at once, sending nothing: the TNC is gone.
+    void dropConnections();
+    void sweepSoon();
+    void sweep();
+    void scheduleLinks();
     AgwFrame monitorOf(const Ax25Frame& frame, char kind) const;
     QString whereText() const;
 
@@ -134,4 +185,13 @@ private:
     QString lastReason;
     QList<AgwPeer*> peers;
     std::function<QTime()> timeOfDay;
+
+    Ax25LinkParameters parameters;
+    QList<Ax25Address> alsoAnswer; // calls beside the operator's that are taken
+    Admission admit;
+    std::vector<std::unique_ptr<Connection>> connections;
+    QTimer* linkTimer;
+    QElapsedTimer linkEpoch;
+    std::function<qint64()> linkClock;
+    bool sweepPending = false;
 };

@@ -111,7 +111,13 @@ void TransferWatch::tick()
     }
     yapp.resumeSend();
     const qint64 now = ends.clock();
+    const qint64 takenBefore = lastProgress.sending ? lastProgress.done : 0;
     lastProgress = progress();
+    // A YAPP receiver says nothing until the file's end: while we send,
+    // the link taking more of it is the far station hearing us. A file
+    // longer than the timeout's worth of air time is no stall.
+    if (lastProgress.sending && lastProgress.done > takenBefore)
+        lastData = now;
     meter.sample(now, lastProgress.done);
     const int timeout = ends.timeout();
     if (timeout > 0 && now - lastData >= qint64(timeout) * 1000) {

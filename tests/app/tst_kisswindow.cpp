@@ -154,7 +154,7 @@ void TestKissWindow::monitorOnlyPutsTheTabOnTheChannel()
     QTRY_VERIFY(tnc->connected());
     QTRY_COMPARE(window->sessionStatusText(),
                  QStringLiteral("127.0.0.1:%1  KISS TNC connected, on the channel, no station; "
-                                "calls over the air answered busy")
+                                "calls to G4XYZ-7 taken")
                      .arg(tnc->port()));
     tnc->hear("G8PQR", "CQ", "hello from G8PQR\r");
     QTRY_VERIFY(view.monitorPane()->toPlainText().contains(

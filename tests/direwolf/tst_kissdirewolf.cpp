@@ -4,8 +4,9 @@
 // Morvane's unproto line is heard by a client of B's AGWPE port with its text
 // and path; B's UI frame shows in Morvane's monitor and in the unproto
 // conversation, and B stands in the heard list fed from the monitor;
-// Morvane's beacon is heard on B; a call from B to Morvane's call is
-// answered with DM, which B's own AX.25 takes as a refusal.
+// Morvane's beacon is heard on B; a call from B to Morvane's call past the
+// limit of callers is answered with DM, which B's own AX.25 takes as a
+// refusal.
 
 #include "../session/RecordingSessionView.h"
 #include "AgwTestClient.h"
@@ -171,8 +172,10 @@ void TestKissDirewolf::unprotoAndBeaconOverTheAir()
     QCOMPARE(b.find('U', "N0CALL-1", "N0CALL-1 KISS beacon")->to, QByteArray("ID"));
     QCOMPARE(stations.beacon(0)->sentCount(), 1);
 
-    // B calls Morvane's call: no connected mode yet, so DM; B's own AX.25
-    // gives the call up at once rather than after its retries.
+    // B calls Morvane's call past the limit of callers: DM, and B's own
+    // AX.25 gives the call up at once rather than after its retries.
+    stations.roomForCaller = [] { return false; };
+    QSignalSpy turnedAway(&stations, &AgwStations::callerTurnedAway);
     AgwFrame call;
     call.kind = 'C';
     call.from = "N0CALL-2";
@@ -187,6 +190,8 @@ void TestKissDirewolf::unprotoAndBeaconOverTheAir()
     QCOMPARE(
         watcher.monitor.lines().filter(QStringLiteral("Fm N0CALL-1 To N0CALL-2 <DM F=1 >")).size(),
         2);
+    QCOMPARE(turnedAway.count(), 2);
+    QCOMPARE(turnedAway.first().first().toByteArray(), QByteArray("N0CALL-2"));
     QCOMPARE(kiss->undecodableFrames(), 0);
     QVERIFY(carrier.isUp());
 }

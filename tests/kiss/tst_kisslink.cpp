@@ -1,11 +1,10 @@
 // KissLink against a KISS TNC in the test's hands: a TCP server of its own
 // and a pseudo-terminal opened as a serial port. What goes on the wire byte
 // for byte, what comes back as monitor frames, what is not shown, the DM
-// answer to a call, the registration of the operator's call, and the link
+// answer to what no link takes, the registration of the operator's call, and the link
 // going away and coming back.
 
-#include "FakeKissServer.h"
-#include "PtyTnc.h"
+#include "KissRig.h"
 #include "TestSettings.h"
 
 #include "agw/AgwFrame.h"
@@ -19,140 +18,7 @@
 #include <QtTest>
 #include <memory>
 
-namespace {
 
-constexpr int WaitMs = 10000;
-const QTime ShownTime(12, 34, 56);
-
-std::unique_ptr<FakeTnc> makeTnc(bool serial)
-{
-    if (serial)
-        return std::make_unique<PtyTnc>();
-    return std::make_unique<FakeKissServer>();
-}
-
-Ax25Address address(const char* text, bool topBit = false)
-{
-    Ax25Address a = *Ax25Address::fromText(text);
-    a.commandOrRepeated = topBit;
-    return a;
-}
-
-Ax25Frame frameOf(Ax25Frame::Kind kind, const char* from, const char* to,
-                  Ax25Frame::Role role = Ax25Frame::Role::Command, bool pollFinal = false)
-{
-    Ax25Frame f;
-    f.kind = kind;
-    f.source = address(from);
-    f.destination = address(to);
-    f.setRole(role);
-    f.pollFinal = pollFinal;
-    return f;
-}
-
-Ax25Frame uiFrame(const char* from, const char* to, const QByteArray& info)
-{
-    Ax25Frame f = frameOf(Ax25Frame::Kind::UI, from, to);
-    f.info = info;
-    return f;
-}
-
-// The KISS data frame a TNC hands over for `frame` heard on `kissPort`.
-QByteArray heard(const Ax25Frame& frame, int kissPort = 0)
-{
-    return KissEncoder::dataFrame(kissPort, Ax25Codec::encode(frame));
-}
-
-QList<KissFrame> kissFramesOf(const QByteArray& bytes)
-{
-    QList<KissFrame> frames;
-    KissDecoder decoder([&frames](const KissFrame& f) { frames << f; });
-    decoder.feed(bytes);
-    return frames;
-}
-
-// The AX.25 frames among the bytes a TNC received.
-QList<Ax25Frame> sentFrames(const QByteArray& bytes)
-{
-    QList<Ax25Frame> frames;
-    for (const KissFrame& k : kissFramesOf(bytes))
-        if (k.command == KissFrame::Data) {
-            const Ax25Codec::Decoded d = Ax25Codec::decode(k.payload);
-            if (d.ok())
-                frames << d.frame;
-        }
-    return frames;
-}
-
-QString describe(const QList<Ax25Frame>& frames)
-{
-    QStringList out;
-    for (const Ax25Frame& f : frames)
-        out << Ax25MonitorText::header(0, f, ShownTime);
-    return out.join(QLatin1String(" | "));
-}
-
-// A link and what it said, aimed at a fake TNC.
-struct Rig {
-    std::unique_ptr<FakeTnc> tnc;
-    KissLink link;
-    QList<AgwFrame> monitor;
-    QStringList ended;
-    QStringList notices;
-    QList<QPair<bool, QString>> registrations;
-
-    explicit Rig(bool serial, const QByteArray& call = "N0CALL-1") : tnc(makeTnc(serial))
-    {
-        link.setClock([] { return ShownTime; });
-        link.setReconnectScale(1);
-        QObject::connect(&link, &Ax25Carrier::monitorFrame, &link,
-                         [this](const AgwFrame& f) { monitor << f; });
-        QObject::connect(&link, &Ax25Carrier::linkEnded, &link,
-                         [this](const QString& why) { ended << why; });
-        QObject::connect(&link, &Ax25Carrier::notice, &link,
-                         [this](const QString& what) { notices << what; });
-        QObject::connect(
-            &link, &Ax25Carrier::registration, &link,
-            [this](bool ok, const QString& why) { registrations << qMakePair(ok, why); });
-        tnc->start();
-        KissLink::Tnc where;
-        where.call = call;
-        tnc->aim(where);
-        link.setTnc(where);
-    }
-    // Changes the entry before the link opens.
-    template <typename Change> void edit(Change change)
-    {
-        KissLink::Tnc where = link.tnc();
-        change(where);
-        link.setTnc(where);
-    }
-    bool openUp()
-    {
-        link.open();
-        return QTest::qWaitFor([this] { return link.isUp() && link.isRegistered(); }, WaitMs);
-    }
-    // A UI frame of ours, to follow what the test looks at on the wire.
-    QByteArray sentinel(const QByteArray& text = "sentinel")
-    {
-        if (!link.sendUnproto(0, "N0CALL-1", "ID", {}, text, 0xF0))
-            return QByteArray();
-        return heard(uiFrame("N0CALL-1", "ID", text), link.tnc().kissPort);
-    }
-    bool received(const QByteArray& tail) const
-    {
-        return QTest::qWaitFor([this, &tail] { return tnc->received().endsWith(tail); }, WaitMs);
-    }
-};
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Ax25Frame)
 
 class TestKissLink : public QObject {
     Q_OBJECT
@@ -172,8 +38,8 @@ private slots:
     void notShown();
     void notKissSaidOnce_data();
     void notKissSaidOnce();
-    void callAnsweredWithDm_data();
-    void callAnsweredWithDm();
+    void unlinkedAnsweredWithDm_data();
+    void unlinkedAnsweredWithDm();
     void ownFramesEchoed();
     void noEchoWithoutMonitor();
     void badCallRefused_data();
@@ -380,8 +246,7 @@ void TestKissLink::refusedUnproto()
     QVERIFY(!rig.link.sendUnproto(0, "N0CALL-1", "CQ", {}, "down", 0xF0));
     QVERIFY(rig.openUp());
     QCOMPARE(rig.link.sendUnproto(port, from, to, via, "text", 0xF0), accepted);
-    // Nor connected mode, yet.
-    QVERIFY(!rig.link.sendConnect(0, "N0CALL-1", "N0CALL-2", {}));
+    // No data for a link that does not exist.
     AgwFrame data;
     data.kind = 'D';
     data.from = "N0CALL-1";
@@ -514,7 +379,7 @@ void TestKissLink::notKissSaidOnce()
     QVERIFY(rig.ended.isEmpty());
 }
 
-void TestKissLink::callAnsweredWithDm_data()
+void TestKissLink::unlinkedAnsweredWithDm_data()
 {
     using Kind = Ax25Frame::Kind;
     using Role = Ax25Frame::Role;
@@ -522,6 +387,7 @@ void TestKissLink::callAnsweredWithDm_data()
     QTest::addColumn<bool>("answered");
     QTest::addColumn<Ax25Frame>("dm");
     const Ax25Frame dm = frameOf(Kind::DM, "N0CALL-1", "N0CALL-2", Role::Response, true);
+    // Calls come while the admission turns every caller away.
     QTest::newRow("a SABM to our call is answered with DM, F set")
         << frameOf(Kind::SABM, "N0CALL-2", "N0CALL-1", Role::Command, true) << true << dm;
     QTest::newRow("a SABME to our call is answered with DM")
@@ -545,15 +411,27 @@ void TestKissLink::callAnsweredWithDm_data()
         << frameOf(Kind::SABM, "N0CALL-2", "N0CALL-3", Role::Command, true) << false << Ax25Frame();
     QTest::newRow("a UA to our call is not answered")
         << frameOf(Kind::UA, "N0CALL-2", "N0CALL-1", Role::Response, true) << false << Ax25Frame();
+    QTest::newRow("a poll of a link that does not exist gets DM")
+        << frameOf(Kind::RR, "N0CALL-2", "N0CALL-1", Role::Command, true) << true << dm;
+    Ax25Frame info = frameOf(Kind::I, "N0CALL-2", "N0CALL-1", Role::Command, true);
+    info.info = "hello";
+    QTest::newRow("an I frame with P for no link gets DM") << info << true << dm;
+    QTest::newRow("an RR without P for no link is let be")
+        << frameOf(Kind::RR, "N0CALL-2", "N0CALL-1", Role::Command, false) << false << Ax25Frame();
 }
 
-void TestKissLink::callAnsweredWithDm()
+void TestKissLink::unlinkedAnsweredWithDm()
 {
     QFETCH(Ax25Frame, call);
     QFETCH(bool, answered);
     QFETCH(Ax25Frame, dm);
     Rig rig(false);
     rig.link.wantMonitor(true);
+    QStringList asked;
+    rig.link.setCallAdmission([&asked](const QByteArray& caller, const QByteArray& called) {
+        asked << QString::fromUtf8(caller + '>' + called);
+        return false;
+    });
     QVERIFY(rig.openUp());
     QSignalSpy incoming(&rig.link, &Ax25Carrier::incomingCall);
     // Another call after it: its DM comes last.
@@ -574,12 +452,17 @@ void TestKissLink::callAnsweredWithDm()
         QCOMPARE(quint8(raw.first().payload.at(control)), quint8(dm.pollFinal ? 0x1F : 0x0F));
     }
     QCOMPARE(incoming.count(), 0);
+    QCOMPARE(rig.link.linkCount(), 0);
+    // Only calls were put to the admission.
+    const bool isCall = call.kind == Ax25Frame::Kind::SABM || call.kind == Ax25Frame::Kind::SABME;
+    QCOMPARE(asked.size(), (answered && isCall ? 2 : 1));
     // The monitor showed the call and our answer, as a T frame.
     QList<char> kinds;
     for (const AgwFrame& f : rig.monitor)
         kinds << f.kind;
+    const char first = Ax25MonitorText::agwKind(call);
     const QList<char> expected =
-        answered ? QList<char>{'S', 'T', 'S', 'T'} : QList<char>{'S', 'S', 'T'};
+        answered ? QList<char>{first, 'T', 'S', 'T'} : QList<char>{first, 'S', 'T'};
     QCOMPARE(kinds, expected);
     QVERIFY(rig.monitor.last().data.startsWith(" 1:Fm N0CALL-1 To N0CALL-9 <DM F=1 >"));
 }

@@ -420,6 +420,8 @@ void TestSendProgress::ax25SendCountsWhatTheServerNoLongerHolds()
     link.setServer(where);
     RecordingSessionView view;
     Ax25Session session(link, *settings, idleBell, 0);
+    qint64 clockMs = 1000000;
+    session.setClock([&clockMs] { return clockMs; });
     session.setView(&view);
     session.callStation({server.farCall, {}, 0});
     QVERIFY(WaitUntil([&] { return session.isConnected(); }));
@@ -471,13 +473,18 @@ void TestSendProgress::ax25SendCountsWhatTheServerNoLongerHolds()
              qPrintable(session.transferStatus()));
 
     // The far station acknowledges one frame at a time: each time the
-    // progress rises, never past what it took, up to the whole file.
+    // progress rises, never past what it took, up to the whole file. It
+    // takes one every 100 s: a YAPP receiver sends nothing meanwhile, and
+    // the whole takes far longer than the 120 s without data that cancel
+    // a transfer, but the link taking more of it is no stall.
+    QCOMPARE(settings->YAPPTimeout, 120);
     qint64 shown = 0;
     int rounds = 0;
     while (server.acknowledged < server.dFrames.size() ||
            !server.dFrames.last().startsWith(YappCodes::ETX)) {
         QVERIFY2(++rounds < 50, "the file was acknowledged in 50 frames");
         QVERIFY(WaitUntil([&] { return server.outstanding() > 0; }));
+        clockMs += 100000;
         ++server.acknowledged;
         const qint64 before = shown;
         QVERIFY2(WaitUntil([&] {
