@@ -76,6 +76,14 @@ public:
     using Admission = std::function<bool(const QByteArray& caller, const QByteArray& called)>;
     virtual void setCallAdmission(Admission) {}
 
+    // How many frames a session of the two calls may leave unacknowledged
+    // while it sends a file; 0 leaves it to the session. Where the carrier
+    // runs the link, its window: fewer leaves the channel idle.
+    virtual int sendWindow(const QByteArray& /*ownCall*/, const QByteArray& /*farCall*/) const
+    {
+        return 0;
+    }
+
     // Connected-mode links carried here. Not owned; detach before deleting.
     virtual void attach(AgwPeer* peer) = 0;
     virtual void detach(AgwPeer* peer) = 0;

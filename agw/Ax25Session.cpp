@@ -28,9 +28,9 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
                          QObject* parent)
     : Session(parent), link(link), settings(settings), idleBell(idleBell),
       hostIndex(qBound(0, host, HostLimits::HostCount - 1)),
+      localClock([] { return QDateTime::currentDateTime(); }),
       terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
       monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &monitorColour), yapp(*this),
-      localClock([] { return QDateTime::currentDateTime(); }),
       msClock([] { return QDateTime::currentMSecsSinceEpoch(); }), pollTimer(new QTimer(this))
 {
     // The node's colour codes mean nothing on the air unless the host says so.
@@ -611,7 +611,8 @@ void Ax25Session::outstandingAnswered(const AgwFrame& frame)
 
 int Ax25Session::sendRoom() const
 {
-    return outstanding < SendWindow ? paclen() : 0;
+    const int carried = link.sendWindow(myCall, far.call);
+    return outstanding < (carried > 0 ? carried : SendWindow) ? paclen() : 0;
 }
 
 qint64 Ax25Session::unsentBytes() const

@@ -34,7 +34,8 @@ public:
         int radioPort = 0;     // 0 = the first
     };
     static constexpr int MaxDigipeaters = 7;
-    // Frames the far end may leave unacknowledged while a file is sent.
+    // Frames the far end may leave unacknowledged while a file is sent,
+    // unless the carrier says (Ax25Carrier::sendWindow()).
     static constexpr int SendWindow = 4;
     static constexpr int PollMs = 300; // asks again what is in flight
 

@@ -42,15 +42,10 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     monitorOnlyCheck =
         new QCheckBox(tr("&Monitor only: be on the channel, call no one"), this);
     monitorOnlyCheck->setObjectName(QStringLiteral("monitorOnlyCheck"));
-    noCallsNote = new QLabel(this);
-    noCallsNote->setObjectName(QStringLiteral("noCallsNote"));
-    noCallsNote->setWordWrap(true);
-    noCallsNote->hide();
     callLabel = new QLabel(tr("&Station's call:"), this);
     callLabel->setBuddy(callCombo);
 
     auto* form = new QFormLayout;
-    form->addRow(noCallsNote);
     form->addRow(monitorOnlyCheck);
     form->addRow(unprotoCheck);
     form->addRow(callLabel, callCombo);
@@ -153,27 +148,17 @@ bool CallDialog::monitorOnly() const
     return monitorOnlyCheck->isChecked();
 }
 
-void CallDialog::offerNoCalls(const QString& why)
-{
-    callsPossible = false;
-    noCallsNote->setText(why);
-    noCallsNote->show();
-    unprotoCheck->setChecked(true);
-    unprotoCheck->setEnabled(false);
-}
-
 void CallDialog::offerCall(const QString& call, int radioPort)
 {
     monitorOnlyCheck->setChecked(false);
-    if (callsPossible)
-        unprotoCheck->setChecked(false);
+    unprotoCheck->setChecked(false);
     fill({call.toUtf8(), {}, radioPort});
 }
 
 void CallDialog::monitorOnlyToggled(bool on)
 {
     // Nothing to call or address: only the port is asked.
-    unprotoCheck->setEnabled(!on && callsPossible);
+    unprotoCheck->setEnabled(!on);
     callCombo->setEnabled(!on);
     viaLine->setEnabled(!on);
     if (on)

@@ -27,9 +27,6 @@ public:
     bool unproto() const;
     // Monitor only was chosen: on the channel, no station.
     bool monitorOnly() const;
-    // A host that carries no connected sessions: Unproto and Monitor only
-    // are what it offers, and `why` says so.
-    void offerNoCalls(const QString& why);
     // The unproto destination offered when Unproto is ticked (as
     // recentText() wrote it; empty: CQ).
     void setLastUnproto(const QString& destination) { unprotoLine = destination; }
@@ -67,8 +64,6 @@ private:
     QLabel* callLabel;
     QCheckBox* unprotoCheck;
     QCheckBox* monitorOnlyCheck;
-    QLabel* noCallsNote;
-    bool callsPossible = true;
     QString unprotoLine; // the last unproto destination, offered when ticked
     QStringList recentLines;
     Ax25Session::Station chosen;

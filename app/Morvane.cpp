@@ -175,6 +175,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         showLocalLine(tr("%1 called through %2 and was turned away: too many callers\r")
                           .arg(QString::fromUtf8(call),
                                QString::fromUtf8(settings.HostTable[host].HostName)));
+        listen.noteTurnedAway(QString::fromUtf8(call));
     });
 
     buildMenus();
@@ -1098,11 +1099,6 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
     link.open(); // its radio ports may be known by the time the dialog closes
     CallDialog dialog(recentCalls(host), link.ports(), this);
     dialog.setLastUnproto(settings.HostUnproto[size_t(host)]);
-    // Over KISS, Morvane does AX.25 itself; its connected mode is still to come.
-    if (settings.isKiss(host))
-        dialog.offerNoCalls(tr("A KISS TNC carries no connected sessions in this version: "
-                               "send unproto, or only be on the channel. For calls, use "
-                               "an AGWPE server (Direwolf's AGWPE port)."));
     if (!call.isEmpty())
         dialog.offerCall(call, radioPort);
     // The server names its ports a moment after the link comes up.

@@ -48,6 +48,8 @@ Ax25DataLink::Ax25DataLink(const Ax25Address& local, const Ax25Address& far,
         m_path.append(plain(d));
     m_t1v = qMax<qint64>(1, m_params.initialT1Ms());
     m_srt = m_t1v / 2;
+    m_srejAsked.fill(false, int(Ax25Modulo::OneTwentyEight));
+    resetNegotiation();
 }
 
 void Ax25DataLink::setFrameSink(std::function<void(const Ax25Frame&, Ax25Modulo)> sink)
@@ -77,6 +79,10 @@ void Ax25DataLink::setIncomingPolicy(std::function<bool(Version)> decide)
 void Ax25DataLink::setAcceptIncoming(bool accept)
 {
     m_acceptIncoming = accept;
+}
+void Ax25DataLink::onNegotiated(std::function<void(const Ax25Xid&)> handler)
+{
+    m_negotiatedHandler = std::move(handler);
 }
 
 int Ax25DataLink::seqDiff(int a, int b) const
@@ -131,8 +137,10 @@ void Ax25DataLink::sendStatusResponse(bool final)
     // go-back was lost too, and deserves a REJ of its own rather than a
     // wait for T1 (otherwise a loss that falls at the same place of each
     // go-back stops the link for good).
-    if (final)
+    if (final) {
         m_rejectSent = false;
+        m_srejAsked.fill(false);
+    }
     sendSupervisory(m_ownBusy ? Kind::RNR : Kind::RR, Role::Response, final);
 }
 
@@ -141,9 +149,9 @@ void Ax25DataLink::sendConnectRequest()
     sendUnnumbered(m_tryingSabme ? Kind::SABME : Kind::SABM, Role::Command, true);
 }
 
-void Ax25DataLink::sendIFrame(int index)
+void Ax25DataLink::sendIFrame(int index, bool poll)
 {
-    Ax25Frame f = makeFrame(Kind::I, Role::Command, false);
+    Ax25Frame f = makeFrame(Kind::I, Role::Command, poll);
     f.ns = m_vs;
     f.nr = m_vr;
     f.pid = Ax25Frame::PidNoLayer3;
@@ -158,6 +166,32 @@ void Ax25DataLink::sendIFrame(int index)
     emitFrame(f);
 }
 
+void Ax25DataLink::sendSelectiveReject(int ns)
+{
+    // Erratum: SREJ goes only as a response. Its N(R) names the frame asked
+    // for and acknowledges nothing, so an acknowledgement still due stays
+    // due.
+    Ax25Frame f = makeFrame(Kind::SREJ, Role::Response, false);
+    f.nr = ns;
+    emitFrame(f);
+}
+
+void Ax25DataLink::sendRecoveryPoll()
+{
+    // A poll answered while the go-back that follows it is lost at the same
+    // place each time would go round for ever. After a recovery that
+    // brought no acknowledgement, the poll is the oldest frame itself (as
+    // v2.0 stations poll): it carries data and moves the frames that follow
+    // to other places on the channel.
+    if (m_fruitlessRecoveries > 0 && !m_peerBusy && !m_ownBusy && m_everSent > 0 &&
+        !m_queue.isEmpty()) {
+        m_vs = m_va;
+        sendIFrame(0, true);
+        return;
+    }
+    sendEnquiry();
+}
+
 void Ax25DataLink::trySend()
 {
     if (m_state != State::Connected)
@@ -168,7 +202,7 @@ void Ax25DataLink::trySend()
             startT1();
         return;
     }
-    const int k = m_params.windowFor(m_modulo);
+    const int k = m_k;
     bool sent = false;
     for (;;) {
         const int index = seqDiff(m_vs, m_va);
@@ -178,9 +212,9 @@ void Ax25DataLink::trySend()
         sent = true;
     }
     if (sent) {
-        // The v2.2 text starts T1 only when it is not running; stations on
-        // the air restart it after each I frame sent, so that a long burst
-        // is not polled before its last frame is out.
+        // Erratum: the v2.2 text starts T1 only when it is not running;
+        // stations on the air restart it after each I frame sent, so that a
+        // long burst is not polled before its last frame is out.
         startT1();
     }
 }
@@ -220,7 +254,7 @@ void Ax25DataLink::measureRoundTrip()
 qint64 Ax25DataLink::nextDeadlineMs() const
 {
     qint64 next = -1;
-    for (qint64 d : {m_t1Deadline, m_t3Deadline, m_ackDeadline})
+    for (qint64 d : {m_t1Deadline, m_t3Deadline, m_ackDeadline, m_xidDeadline})
         if (d >= 0 && (next < 0 || d < next))
             next = d;
     return next;
@@ -242,17 +276,30 @@ void Ax25DataLink::tick(qint64 nowMs)
         m_t3Deadline = -1;
         t3Expired();
     }
+    if (m_xidDeadline >= 0 && m_xidDeadline <= nowMs) {
+        m_xidDeadline = -1;
+        if (m_xidPending && isUp()) {
+            if (m_xidTriesLeft > 0) {
+                --m_xidTriesLeft;
+                sendXidCommand();
+            } else {
+                // No answer to any of the tries: a station that ignores XID.
+                // The link goes on with the defaults.
+                endXidWait();
+            }
+        }
+    }
 }
 
 void Ax25DataLink::t1Expired()
 {
-    const int n2 = qMax(0, m_params.retries);
+    const int n2 = qMax(0, m_n2);
     switch (m_state) {
     case State::Disconnected:
         return;
     case State::AwaitingConnection:
-        // The v2.2 text is one off here; stations on the air send the
-        // original and then N2 retries (N2 = 10: eleven frames).
+        // Erratum: the v2.2 text is one off here; stations on the air send
+        // the original and then N2 retries (N2 = 10: eleven frames).
         if (m_rc >= n2) {
             goDisconnected(Reason::NoAnswer);
             return;
@@ -275,9 +322,22 @@ void Ax25DataLink::t1Expired()
         startT1();
         return;
     case State::Connected:
+        // The v2.2 text counts retries afresh at each answer to a poll; an
+        // answer that acknowledges nothing, time after time, is a link that
+        // moves no data, and it ends after N2 such recoveries as it would
+        // after N2 polls unanswered.
+        if (!m_queue.isEmpty() && !m_peerBusy && m_acknowledgedTotal == m_acknowledgedAtRecovery)
+            ++m_fruitlessRecoveries;
+        else
+            m_fruitlessRecoveries = 0;
+        m_acknowledgedAtRecovery = m_acknowledgedTotal;
+        if (m_fruitlessRecoveries > n2) {
+            goDisconnected(Reason::NoAnswer);
+            return;
+        }
         m_rc = 1;
         m_state = State::TimerRecovery;
-        sendEnquiry();
+        sendRecoveryPoll();
         startT1();
         return;
     case State::TimerRecovery:
@@ -286,7 +346,7 @@ void Ax25DataLink::t1Expired()
             return;
         }
         ++m_rc;
-        sendEnquiry();
+        sendRecoveryPoll();
         startT1();
         return;
     }
@@ -312,6 +372,8 @@ void Ax25DataLink::connectToFar()
     resetVariables();
     m_tryingSabme = !m_params.version20Only && m_params.modulo == Ax25Modulo::OneTwentyEight;
     m_modulo = Ax25Modulo::Eight;
+    resetNegotiation();
+    m_farXidBeforeLink.reset();
     m_rc = 0;
     m_state = State::AwaitingConnection;
     sendConnectRequest();
@@ -365,7 +427,7 @@ bool Ax25DataLink::sendData(const QByteArray& bytes)
         return true;
     // Cut at N1 into plain I frames. This is not the v2.2 segmenter (PID
     // 08), which is never used: a v2.0 far end would not take it.
-    const int n1 = qMax(1, m_params.maxInfoBytes);
+    const int n1 = qMax(1, m_n1);
     for (int at = 0; at < bytes.size(); at += n1)
         m_queue.append(bytes.mid(at, n1));
     emitUnacknowledged();
@@ -416,7 +478,15 @@ void Ax25DataLink::receive(const Ax25Frame& frame)
         handleUa(frame);
         return;
     case Kind::DM:
+        handleRefusal(frame.kind);
+        return;
     case Kind::FRMR:
+        // Older stacks answer an XID they do not know with FRMR, and some
+        // stations then end the link. Ours goes on with its defaults.
+        if (frmrRejectsOurXid(frame)) {
+            endXidWait();
+            return;
+        }
         handleRefusal(frame.kind);
         return;
     case Kind::I:
@@ -439,10 +509,12 @@ void Ax25DataLink::receive(const Ax25Frame& frame)
             sendUnnumbered(Kind::DM, Role::Response, true);
         }
         return;
-    case Kind::UI:
     case Kind::XID:
+        handleXid(frame, command);
+        return;
+    case Kind::UI:
     case Kind::TEST:
-        return; // not the link's: UI is the owner's, XID and TEST are not taken
+        return; // not the link's: UI is the owner's, TEST is not taken
     }
 }
 
@@ -534,7 +606,8 @@ void Ax25DataLink::handleUa(const Ax25Frame& /*frame*/)
         // The v2.2 text takes only a UA with F = 1 here; any UA from the far
         // call to ours can only be the answer to our call, and is taken.
         m_answeredCall = false;
-        becomeConnected(m_tryingSabme ? Ax25Modulo::OneTwentyEight : Ax25Modulo::Eight, true);
+        becomeConnected(m_tryingSabme ? Ax25Modulo::OneTwentyEight : Ax25Modulo::Eight, true,
+                        m_tryingSabme && m_params.sendXid);
         return;
     case State::AwaitingRelease:
         goDisconnected(Reason::LocalRequest);
@@ -551,9 +624,9 @@ void Ax25DataLink::handleUa(const Ax25Frame& /*frame*/)
 
 void Ax25DataLink::handleRefusalOfSabme()
 {
-    // The v2.2 text makes a DM to SABME the end of the call; stations on the
-    // air that answer DM (or FRMR) to SABME are v2.0 ones: call again with
-    // SABM, with the retries counted afresh.
+    // Erratum: the v2.2 text makes a DM to SABME the end of the call;
+    // stations on the air that answer DM (or FRMR) to SABME are v2.0 ones:
+    // call again with SABM, with the retries counted afresh.
     m_tryingSabme = false;
     m_rc = 0;
     sendConnectRequest();
@@ -605,6 +678,7 @@ void Ax25DataLink::acknowledgeUpTo(int nr)
     for (int i = 0; i < n && !m_queue.isEmpty(); ++i)
         m_queue.removeFirst();
     m_everSent = qMax(0, m_everSent - n);
+    m_acknowledgedTotal += n;
     m_va = nr;
     if (n > outstanding)
         m_vs = nr;
@@ -675,22 +749,16 @@ void Ax25DataLink::handleInformation(const Ax25Frame& frame, bool command)
         return;
     }
     if (frame.ns == m_vr) {
-        m_vr = (m_vr + 1) % modValue();
-        m_rejectSent = false;
-        if (frame.pollFinal) {
-            sendStatusResponse(true);
-        } else if (!m_ackPending) {
-            m_ackPending = true;
-            m_ackDeadline = now() + qMax<qint64>(0, m_params.ackDelayMs);
-        }
-        if (m_data)
-            m_data(frame.info);
-        if (m_state == State::Connected)
-            trySend(); // carries the acknowledgement when it sends
+        takeInSequence(frame);
         return;
     }
-    // Out of sequence: ask once for a go-back from V(R). SREJ is not sent:
-    // no XID agrees on it, and modulo 8 links use REJ.
+    if (m_srej) {
+        takeOutOfSequenceSelectively(frame);
+        return;
+    }
+    // Out of sequence: ask once for a go-back from V(R). Erratum: modulo 8
+    // links use REJ, never SREJ; so does any link whose XID did not agree on
+    // SREJ.
     if (m_rejectSent) {
         if (frame.pollFinal)
             sendStatusResponse(true);
@@ -700,15 +768,80 @@ void Ax25DataLink::handleInformation(const Ax25Frame& frame, bool command)
     sendSupervisory(Kind::REJ, Role::Response, frame.pollFinal);
 }
 
+void Ax25DataLink::takeInSequence(const Ax25Frame& frame)
+{
+    QList<QByteArray> taken{frame.info};
+    m_srejAsked[m_vr] = false;
+    m_vr = (m_vr + 1) % modValue();
+    // The gap this frame filled frees what was held after it.
+    while (!m_held.isEmpty() && m_held.contains(m_vr)) {
+        taken << m_held.take(m_vr);
+        m_srejAsked[m_vr] = false;
+        m_vr = (m_vr + 1) % modValue();
+    }
+    m_rejectSent = false;
+    if (frame.pollFinal) {
+        sendStatusResponse(true);
+    } else if (!m_ackPending) {
+        m_ackPending = true;
+        m_ackDeadline = now() + qMax<qint64>(0, m_params.ackDelayMs);
+    }
+    for (const QByteArray& info : taken) {
+        if (m_data)
+            m_data(info);
+        if (!isUp())
+            return; // the owner ended the link: nothing more of it goes up
+    }
+    if (m_state == State::Connected)
+        trySend(); // carries the acknowledgement when it sends
+}
+
+void Ax25DataLink::takeOutOfSequenceSelectively(const Ax25Frame& frame)
+{
+    // Frames ahead of V(R) within the window we offered are kept; anything
+    // else is one taken already, sent again after a go-back.
+    const int ahead = seqDiff(frame.ns, m_vr);
+    if (ahead < m_params.windowFor(Ax25Modulo::OneTwentyEight)) {
+        if (!m_held.contains(frame.ns))
+            m_held.insert(frame.ns, frame.info);
+        // Each missing frame before it is asked for once; an answer to a
+        // poll (which tells V(R) and brings a go-back) lets them be asked
+        // for again.
+        for (int i = 0; i < ahead; ++i) {
+            const int ns = (m_vr + i) % modValue();
+            if (!m_held.contains(ns) && !m_srejAsked.at(ns)) {
+                m_srejAsked[ns] = true;
+                sendSelectiveReject(ns);
+            }
+        }
+    }
+    if (frame.pollFinal)
+        sendStatusResponse(true);
+}
+
 void Ax25DataLink::handleSupervisory(const Ax25Frame& frame, bool command)
 {
-    // SREJ is only ever a response (one of the known slips of the v2.2
-    // text has it otherwise); a command SREJ is taken as no frame.
+    // Erratum: SREJ is only ever a response (the v2.2 text has it
+    // otherwise in places); a command SREJ is taken as no frame.
     if (frame.kind == Kind::SREJ && command)
         return;
     m_peerBusy = frame.kind == Kind::RNR;
     if (!validNr(frame.nr)) {
         recoverFromNrError();
+        return;
+    }
+    if (frame.kind == Kind::SREJ) {
+        // A response asking for the one frame N(R) again; it acknowledges
+        // nothing, in timer recovery as well.
+        const int index = seqDiff(frame.nr, m_va);
+        if (index < m_queue.size() && index < qMax(m_everSent, seqDiff(m_vs, m_va))) {
+            const int vs = m_vs;
+            m_vs = frame.nr;
+            sendIFrame(index);
+            m_vs = vs;
+            if (m_state == State::Connected)
+                startT1();
+        }
         return;
     }
     if (command && frame.pollFinal)
@@ -747,17 +880,6 @@ void Ax25DataLink::handleSupervisory(const Ax25Frame& frame, bool command)
             startT3();
         trySend();
         break;
-    case Kind::SREJ:
-        // SREJ is a response asking for the one frame N(R) again; it
-        // acknowledges nothing.
-        if (seqDiff(frame.nr, m_va) < seqDiff(m_vs, m_va)) {
-            const int vs = m_vs;
-            m_vs = frame.nr;
-            sendIFrame(seqDiff(frame.nr, m_va));
-            m_vs = vs;
-            startT1();
-        }
-        break;
     default:
         checkIFrameAcknowledged(frame.nr);
         trySend();
@@ -779,16 +901,35 @@ void Ax25DataLink::resetVariables()
     m_discardedWhileBusy = false;
     m_heardSinceUp = false;
     m_t1Deadline = m_t3Deadline = m_ackDeadline = -1;
+    m_held.clear();
+    m_srejAsked.fill(false);
+    m_acknowledgedTotal = 0;
+    m_acknowledgedAtRecovery = -1;
+    m_fruitlessRecoveries = 0;
+    endXidWait();
 }
 
-void Ax25DataLink::becomeConnected(Ax25Modulo modulo, bool keepQueue)
+void Ax25DataLink::becomeConnected(Ax25Modulo modulo, bool keepQueue, bool callXid)
 {
     if (!keepQueue)
         dropQueue();
     resetVariables();
     m_modulo = modulo;
+    resetNegotiation();
     m_state = State::Connected;
     startT3();
+    const std::optional<Ax25Xid> before = m_farXidBeforeLink;
+    m_farXidBeforeLink.reset();
+    if (modulo == Ax25Modulo::OneTwentyEight) {
+        if (before)
+            applyXid(Ax25Xid::negotiate(ourXid(), *before));
+        // Before the owner hears of the link, so that the XID goes ahead of
+        // the first I frame.
+        if (callXid) {
+            m_xidTriesLeft = qMax(0, m_params.xidRetries);
+            sendXidCommand();
+        }
+    }
     if (m_connected)
         m_connected(version());
     if (m_state == State::Connected) {
@@ -802,6 +943,7 @@ void Ax25DataLink::dropQueue()
 {
     m_queue.clear();
     m_everSent = 0;
+    m_vs = m_va; // nothing left in flight either
     emitUnacknowledged();
 }
 
@@ -809,6 +951,8 @@ void Ax25DataLink::goDisconnected(Reason reason)
 {
     dropQueue();
     resetVariables();
+    resetNegotiation();
+    m_farXidBeforeLink.reset();
     m_releaseWhenAcknowledged = false;
     m_state = State::Disconnected;
     if (m_disconnected)
@@ -823,4 +967,137 @@ void Ax25DataLink::emitUnacknowledged()
     m_lastUnacked = count;
     if (m_unacked)
         m_unacked(count);
+}
+
+// ---- XID -----------------------------------------------------------------
+
+Ax25Xid Ax25DataLink::ourXid() const
+{
+    // Before a link is up, what a v2.2 link of ours would offer.
+    const bool extended = isUp() ? m_modulo == Ax25Modulo::OneTwentyEight
+                                 : !m_params.version20Only &&
+                                       m_params.modulo == Ax25Modulo::OneTwentyEight;
+    const Ax25Modulo modulo = extended ? Ax25Modulo::OneTwentyEight : Ax25Modulo::Eight;
+    Ax25Xid x;
+    x.duplex = Ax25Xid::Duplex::Half;
+    Ax25Xid::Functions f;
+    f.modulo = modulo;
+    f.rej = true;
+    f.srej = extended && m_params.selectiveReject;
+    x.functions = f;
+    x.rxInfoBits = qBound(1, m_params.maxInfoBytes, 0xFFFF / 8) * 8;
+    x.rxWindow = m_params.windowFor(modulo);
+    x.ackTimerMs = int(qBound(qint64(1), m_params.initialT1Ms(), qint64(0xFFFF)));
+    x.retries = qBound(0, m_params.retries, 0xFF);
+    return x;
+}
+
+void Ax25DataLink::resetNegotiation()
+{
+    m_n1 = qMax(1, m_params.maxInfoBytes);
+    m_k = m_params.windowFor(m_modulo);
+    m_n2 = qMax(0, m_params.retries);
+    m_srej = false;
+    m_negotiated = false;
+    endXidWait();
+}
+
+void Ax25DataLink::endXidWait()
+{
+    m_xidPending = false;
+    m_xidDeadline = -1;
+}
+
+void Ax25DataLink::sendXidCommand()
+{
+    Ax25Frame f = makeFrame(Kind::XID, Role::Command, true);
+    f.info = ourXid().encode();
+    m_xidPending = true;
+    m_xidDeadline = now() + m_t1v;
+    emitFrame(f);
+}
+
+bool Ax25DataLink::frmrRejectsOurXid(const Ax25Frame& frame) const
+{
+    if (!m_xidPending || !isUp())
+        return false;
+    // The first info byte of an FRMR is the control field it rejects; one
+    // with no info field can only be taken as about the XID just sent.
+    constexpr quint8 XidControl = 0xAF, PollFinalBit = 0x10;
+    return frame.info.isEmpty() ||
+           (quint8(frame.info.at(0)) & quint8(~PollFinalBit)) == XidControl;
+}
+
+void Ax25DataLink::handleXid(const Ax25Frame& frame, bool command)
+{
+    const std::optional<Ax25Xid> theirs = Ax25Xid::decode(frame.info);
+    if (command) {
+        // The v2.2 management procedures take XID whatever the state of the
+        // link: before SABME its values are kept for the link that follows.
+        if (m_state == State::AwaitingRelease)
+            return;
+        Ax25Xid answer = ourXid();
+        if (theirs) {
+            answer = Ax25Xid::negotiate(answer, *theirs);
+            if (isUp())
+                applyXid(answer);
+            else
+                m_farXidBeforeLink = *theirs;
+        }
+        Ax25Frame f = makeFrame(Kind::XID, Role::Response, frame.pollFinal);
+        f.info = answer.encode();
+        emitFrame(f);
+        return;
+    }
+    if (!m_xidPending || !isUp())
+        return; // an answer to nothing we asked
+    endXidWait();
+    // An answer we cannot read leaves the defaults.
+    if (theirs)
+        applyXid(Ax25Xid::negotiate(ourXid(), *theirs));
+}
+
+void Ax25DataLink::applyXid(const Ax25Xid& agreed)
+{
+    m_negotiated = true;
+    // Values no station means (an I field under a byte, a window of none)
+    // leave ours.
+    if (agreed.rxInfoBits && *agreed.rxInfoBits >= 8)
+        m_n1 = qBound(1, *agreed.rxInfoBits / 8, qMax(1, m_params.maxInfoBytes));
+    if (agreed.rxWindow && *agreed.rxWindow >= 1)
+        m_k = qBound(1, *agreed.rxWindow, m_params.windowFor(m_modulo));
+    if (agreed.retries && *agreed.retries >= 0)
+        m_n2 = qMin(*agreed.retries, 0xFF);
+    if (agreed.ackTimerMs && *agreed.ackTimerMs > 0) {
+        // The agreed T1 is where the round trip estimate starts when it
+        // stands lower; it follows the round trips measured from there.
+        const qint64 t1 = qBound(m_params.t1MinMs, qint64(*agreed.ackTimerMs),
+                                 qMax(m_params.t1MinMs, m_params.t1MaxMs));
+        if (t1 > m_t1v) {
+            m_t1v = t1;
+            m_srt = t1 / 2;
+        }
+    }
+    m_srej = m_modulo == Ax25Modulo::OneTwentyEight && m_params.selectiveReject &&
+             agreed.functions && agreed.functions->srej;
+    recutUnsent();
+    if (m_negotiatedHandler)
+        m_negotiatedHandler(agreed);
+}
+
+void Ax25DataLink::recutUnsent()
+{
+    // What never went out is cut again when the agreed N1 is smaller.
+    const int from = qMax(m_everSent, seqDiff(m_vs, m_va));
+    bool tooLong = false;
+    for (int i = from; i < m_queue.size(); ++i)
+        tooLong = tooLong || m_queue.at(i).size() > m_n1;
+    if (!tooLong)
+        return;
+    QByteArray rest;
+    while (m_queue.size() > from)
+        rest.prepend(m_queue.takeLast());
+    for (int at = 0; at < rest.size(); at += m_n1)
+        m_queue.append(rest.mid(at, m_n1));
+    emitUnacknowledged();
 }

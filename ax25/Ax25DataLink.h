@@ -3,9 +3,11 @@
 #include "ax25/Ax25Address.h"
 #include "ax25/Ax25Frame.h"
 #include "ax25/Ax25LinkParameters.h"
+#include "ax25/Ax25Xid.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -13,7 +15,10 @@
 // One AX.25 connected-mode link between a local call and a far call over a
 // path: the data link state machine of AX.25 v2.2 (disconnected, awaiting
 // connection, awaiting release, connected, timer recovery), with the
-// interoperating readings of its text noted where they are followed.
+// interoperating readings of its text noted where they are followed. A v2.2
+// link we call up negotiates N1, k, T1, N2 and SREJ with XID (Ax25Xid);
+// missing I frames are asked for one by one (SREJ) only where both ends
+// agreed, else by a go-back (REJ).
 //
 // It is driven from three sides and never blocks: frames in (receive(), the
 // frames the owner decoded with modulo() for this link's two calls),
@@ -67,6 +72,9 @@ public:
     // one is set, else the flag (false at first: DM).
     void setIncomingPolicy(std::function<bool(Version)> decide);
     void setAcceptIncoming(bool accept);
+    // The values an XID exchange settled on (the far end's answer to our
+    // XID, or our answer to its XID), each time one does.
+    void onNegotiated(std::function<void(const Ax25Xid&)> handler);
 
     // Calls the far end; only from Disconnected.
     void connectToFar();
@@ -96,11 +104,25 @@ public:
     }
     bool isUp() const { return m_state == State::Connected || m_state == State::TimerRecovery; }
     int unacknowledged() const { return int(m_queue.size()); }
+    // The I frames sent since the last go-back and not yet acknowledged.
+    int inFlight() const { return seqDiff(m_vs, m_va); }
     bool peerBusy() const { return m_peerBusy; }
     // T1 as it stands (before back-off) and the smoothed round trip.
     qint64 t1Ms() const { return m_t1v; }
     qint64 smoothedRoundTripMs() const { return m_srt; }
     const Ax25LinkParameters& parameters() const { return m_params; }
+
+    // What the link goes by now: the parameters' values, or what XID agreed
+    // on this link. N1 of the I frames we send, k, N2, and whether missing
+    // I frames are asked for one by one (SREJ) rather than by a go-back.
+    int maxInfoBytes() const { return m_n1; }
+    int window() const { return m_k; }
+    int retries() const { return m_n2; }
+    bool selectiveReject() const { return m_srej; }
+    // Our XID command waits for its answer.
+    bool xidPending() const { return m_xidPending; }
+    // An XID exchange settled the values of this link.
+    bool negotiated() const { return m_negotiated; }
 
 private:
     using Kind = Ax25Frame::Kind;
@@ -117,7 +139,9 @@ private:
     void sendEnquiry();                  // RR/RNR command, P = 1
     void sendStatusResponse(bool final); // RR/RNR response
     void trySend();
-    void sendIFrame(int index);
+    void sendIFrame(int index, bool poll = false);
+    void sendSelectiveReject(int ns);
+    void sendRecoveryPoll(); // on T1 in timer recovery: RR/RNR P, or the oldest I frame
 
     void startT1();
     void stopT1() { m_t1Deadline = -1; }
@@ -134,6 +158,16 @@ private:
     void handleInformation(const Ax25Frame& frame, bool command);
     void handleSupervisory(const Ax25Frame& frame, bool command);
     void handleRefusalOfSabme();
+    void handleXid(const Ax25Frame& frame, bool command);
+    bool frmrRejectsOurXid(const Ax25Frame& frame) const;
+    Ax25Xid ourXid() const;
+    void applyXid(const Ax25Xid& agreed);
+    void sendXidCommand();
+    void endXidWait();
+    void resetNegotiation();
+    void recutUnsent();
+    void takeInSequence(const Ax25Frame& frame);
+    void takeOutOfSequenceSelectively(const Ax25Frame& frame);
 
     bool validNr(int nr) const;
     void acknowledgeUpTo(int nr);
@@ -142,7 +176,7 @@ private:
     void t1Expired();
     void t3Expired();
     void startRelease();
-    void becomeConnected(Ax25Modulo modulo, bool keepQueue);
+    void becomeConnected(Ax25Modulo modulo, bool keepQueue, bool callXid = false);
     void resetVariables();
     void dropQueue();
     void goDisconnected(Reason reason);
@@ -184,6 +218,29 @@ private:
     bool m_heardSinceUp = false; // an I or S frame came since the link came up
     bool m_answeredCall = false; // the link came up by our UA to the far end's call
     int m_lastUnacked = 0;
+
+    // Negotiated (XID) or from the parameters.
+    int m_n1 = 256;
+    int m_k = 4;
+    int m_n2 = 10;
+    bool m_srej = false;
+    bool m_negotiated = false;
+    bool m_xidPending = false;
+    int m_xidTriesLeft = 0;
+    qint64 m_xidDeadline = -1;
+    // An XID the far end sent while no link was up: its values for the
+    // next v2.2 link.
+    std::optional<Ax25Xid> m_farXidBeforeLink;
+    std::function<void(const Ax25Xid&)> m_negotiatedHandler;
+
+    // SREJ: I frames taken out of sequence, by N(S), and the N(S) asked for.
+    QMap<int, QByteArray> m_held;
+    QVector<bool> m_srejAsked;
+
+    // Timer recoveries in a row whose poll brought no acknowledgement.
+    qint64 m_acknowledgedTotal = 0;
+    qint64 m_acknowledgedAtRecovery = -1;
+    int m_fruitlessRecoveries = 0;
 
     qint64 m_t1Deadline = -1;
     qint64 m_t1Started = 0;

@@ -19,8 +19,8 @@ struct Ax25LinkParameters {
     // k, the I frames out unacknowledged at most; 0 takes the default for
     // the modulo of the link (4 or 32).
     int window = 0;
-    // N1, the most info bytes of one I frame sent (PACLEN). Frames received
-    // are taken whatever their length.
+    // N1, the most info bytes of one I frame sent (PACLEN). Erratum: frames
+    // received are taken whatever their length, as stations on the air do.
     int maxInfoBytes = 256;
     // N2, the retries after the first try: 10 means eleven tries in all.
     int retries = 10;
@@ -37,6 +37,16 @@ struct Ax25LinkParameters {
     qint64 ackDelayMs = 1000;
     // Digipeaters in the path, for the first T1.
     int digipeaters = 0;
+    // A link we called that comes up as v2.2 (SABME answered by UA) sends
+    // an XID command with our N1, k, T1 and N2 and takes the far end's
+    // answer; a v2.0 link never does.
+    bool sendXid = true;
+    // The XID command goes again after T1 this many times when nothing
+    // answers it (three tries in all); then the link keeps its defaults.
+    int xidRetries = 2;
+    // Offer SREJ in XID; it is used on a modulo 128 link only when the far
+    // end offers it too.
+    bool selectiveReject = true;
 
     // k for a link counting `m`: within 1 to modulo - 1.
     int windowFor(Ax25Modulo m) const

@@ -665,7 +665,15 @@ void KissLink::scheduleLinks()
         linkTimer->stop();
         return;
     }
-    linkTimer->start(int(qBound<qint64>(0, next - linkClock(), 24 * 3600 * 1000)));
+    linkTimer->start(int(qBound<qint64>(0, next - linkClock(), qint64(24) * 3600 * 1000)));
+}
+
+int KissLink::sendWindow(const QByteArray& ownCall, const QByteArray& farCall) const
+{
+    const std::optional<Ax25Address> o = Ax25Address::fromText(ownCall);
+    const std::optional<Ax25Address> f = Ax25Address::fromText(farCall);
+    const Connection* c = o && f ? findConnection(*o, *f) : nullptr;
+    return c ? c->link.window() : 0;
 }
 
 int KissLink::linkCount() const

@@ -105,6 +105,9 @@ public:
     bool sendConnect(int port, const QByteArray& from, const QByteArray& to,
                      const QList<QByteArray>& via) override;
     bool cancelsCallAtOnce() const override { return true; }
+    // k of the link between the two calls, as XID agreed or the parameters
+    // say; 0 when there is none.
+    int sendWindow(const QByteArray& ownCall, const QByteArray& farCall) const override;
     void setCallAdmission(Admission admission) override { admit = std::move(admission); }
     void attach(AgwPeer* peer) override;
     void detach(AgwPeer* peer) override;

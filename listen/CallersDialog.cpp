@@ -47,6 +47,11 @@ QString CallersDialog::stateText(bool live)
     return live ? tr("connected") : tr("left");
 }
 
+QString CallersDialog::stateText(const Caller& caller)
+{
+    return caller.turnedAway ? tr("turned away: too many callers") : stateText(caller.live);
+}
+
 void CallersDialog::refresh()
 {
     QWidget* chosen = nullptr;
@@ -64,7 +69,7 @@ void CallersDialog::refresh()
         auto* item = new QTreeWidgetItem(tree);
         item->setText(CallColumn, caller.call.isEmpty() ? tr("(no call)") : caller.call);
         item->setText(SinceColumn, caller.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        item->setText(StateColumn, stateText(caller.live));
+        item->setText(StateColumn, stateText(caller));
         item->setData(CallColumn, IndexRole, i);
         if (caller.window && caller.window == chosen)
             tree->setCurrentItem(item);

@@ -11,7 +11,7 @@ class QTreeWidget;
 class QPushButton;
 
 // The list of inbound callers: each one's call, since when, and whether it
-// is still connected or has left, newest first; a caller's window is raised
+// is still connected, has left or was turned away, newest first; a caller's window is raised
 // from it (Show Window, Return or a double click). It shows whatever its
 // source gives and is told to read it again when callers come and go.
 class CallersDialog : public QDialog {
@@ -23,6 +23,8 @@ public:
         QDateTime since;
         bool live = false;
         QPointer<QWidget> window;
+        // Refused past the limit of callers: no window, never live.
+        bool turnedAway = false;
     };
     using Source = std::function<QList<Caller>()>;
 
@@ -35,6 +37,7 @@ public:
     QTreeWidget* list() const { return tree; }
 
     static QString stateText(bool live);
+    static QString stateText(const Caller& caller);
 
 private:
     Source source;

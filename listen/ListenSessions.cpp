@@ -278,6 +278,7 @@ void ListenSessions::turnAway(QTcpSocket* socket)
 {
     const QByteArray address = PeerAddressText(*socket);
     TurnAway::start(socket, QByteArray(BusyReply), TurnAwayMilliseconds);
+    noteTurnedAway(QString::fromUtf8(address));
 
     // A crowd of callers is told once a minute, not once per caller.
     const qint64 now = output.now();
@@ -472,6 +473,19 @@ void ListenSessions::closeWindowsOfCallersWhoLeft()
     }
     if (closeOtherCallersWhoLeft)
         closeOtherCallersWhoLeft();
+    turnedAway.clear();
+    emit callersChanged();
+}
+
+void ListenSessions::noteTurnedAway(const QString& call)
+{
+    CallersDialog::Caller caller;
+    caller.call = call;
+    caller.since = QDateTime::currentDateTime();
+    caller.turnedAway = true;
+    turnedAway.append(caller);
+    while (turnedAway.size() > MaxTurnedAway)
+        turnedAway.removeFirst();
     emit callersChanged();
 }
 
@@ -480,13 +494,13 @@ QList<CallersDialog::Caller> ListenSessions::callers() const
     QList<CallersDialog::Caller> list;
     for (Ui_ListenSession* LUI : listenSessions)
         list.append({LUI->callerName(), LUI->since, !LUI->left, LUI->sessionWindow});
-    if (otherCallerList) {
+    list += turnedAway;
+    if (otherCallerList)
         list += otherCallerList();
-        std::stable_sort(list.begin(), list.end(),
-                         [](const CallersDialog::Caller& a, const CallersDialog::Caller& b) {
-                             return a.since < b.since;
-                         });
-    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CallersDialog::Caller& a, const CallersDialog::Caller& b) {
+                         return a.since < b.since;
+                     });
     return list;
 }
 

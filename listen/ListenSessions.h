@@ -85,6 +85,11 @@ public:
     std::function<void()> closeOtherCallersWhoLeft;
     // The other callers came, went or closed their windows.
     void otherCallersChanged() { emit callersChanged(); }
+    // A caller refused past the limit (here or over the air), for the list:
+    // the newest MaxTurnedAway are kept, until the windows of callers who
+    // left are closed.
+    static constexpr int MaxTurnedAway = 20;
+    void noteTurnedAway(const QString& call);
 
     // The call in a caller's first data: without the line end (up to
     // CallLineEndBytes CR or LF bytes, in any order) and up to its first NUL.
@@ -121,6 +126,7 @@ public:
     QTcpServer tcpServer;
     QList<QTcpSocket*> inboundSockets;       // live connections, in order of arrival
     QList<Ui_ListenSession*> listenSessions; // every record made, in order of creation
+    QList<CallersDialog::Caller> turnedAway;  // oldest first
     // How long a new caller has to send its call; tests shorten it.
     int callWaitMilliseconds = CallWaitMilliseconds;
     // A line for the main window's terminal pane (without its line end): a

@@ -13,7 +13,7 @@ if [ $# -lt 1 ]; then
 fi
 dir=$1
 seconds=${2:-30}
-targets="fuzz_agwframes fuzz_kissframes fuzz_demux fuzz_linedecoder fuzz_portlist fuzz_yapp_receive fuzz_yapp_send fuzz_hostparams fuzz_monitorfield"
+targets="fuzz_agwframes fuzz_kissframes fuzz_demux fuzz_linedecoder fuzz_portlist fuzz_yapp_receive fuzz_yapp_send fuzz_hostparams fuzz_monitorfield fuzz_datalink"
 
 "$top/scripts/install-deps.sh"
 if [ ! -f "$dir/build.ninja" ]; then

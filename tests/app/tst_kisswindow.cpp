@@ -1,6 +1,6 @@
 // KISS TNC hosts in the main window, against a KISS port of the test's own
-// on loopback: Connect offers unproto and being on the channel (connected
-// sessions are not carried yet), the tab monitors what the TNC hears in the
+// on loopback: Connect offers calls, unproto and being on the channel, the
+// tab monitors what the TNC hears in the
 // AGWPE monitor's form, the heard list fills, typed lines go out as UI
 // frames, and a tab that was on the channel comes back on it at a restart.
 
@@ -132,14 +132,15 @@ void TestKissWindow::connectWith(bool monitorOnly, const QString& destination,
     bool offered = false;
     WhenModalOpens([&offered, monitorOnly, destination, via](QWidget* dialog) {
         auto* unproto = dialog->findChild<QCheckBox*>(QStringLiteral("unprotoCheck"));
-        auto* note = dialog->findChild<QLabel*>(QStringLiteral("noCallsNote"));
-        // No calls over KISS yet: unproto it is, and the dialog says why.
-        offered = unproto->isChecked() && !unproto->isEnabled() && note->isVisible() &&
-                  note->text().contains(QLatin1String("AGWPE"));
-        if (monitorOnly)
+        // A KISS host calls stations as an AGWPE host does: unproto is a
+        // choice, not the only one.
+        offered = !unproto->isChecked() && unproto->isEnabled();
+        if (monitorOnly) {
             dialog->findChild<QCheckBox*>(QStringLiteral("monitorOnlyCheck"))->setChecked(true);
-        else
+        } else {
+            unproto->setChecked(true);
             dialog->findChild<QComboBox*>(QStringLiteral("callCombo"))->setEditText(destination);
+        }
         dialog->findChild<QLineEdit*>(QStringLiteral("viaEdit"))->setText(via);
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });

@@ -1,5 +1,6 @@
 #include "ax25/Ax25Codec.h"
 #include "ax25/Ax25DataLink.h"
+#include "ax25/Ax25Xid.h"
 
 #include <QtTest>
 
@@ -34,6 +35,70 @@ std::optional<Kind> kindFromText(const QString& text)
     return std::nullopt;
 }
 
+// The info field of an XID as the scripts write it: "half rej srej m128
+// n1=256 k=32 t1=3000 n2=10" for what is present, raw:HEX for bytes that
+// are no XID parameter field.
+QString xidText(const QByteArray& info)
+{
+    const std::optional<Ax25Xid> x = Ax25Xid::decode(info);
+    if (!x)
+        return "raw:" + QString::fromLatin1(info.toHex());
+    QStringList out;
+    if (x->duplex)
+        out << (*x->duplex == Ax25Xid::Duplex::Full ? "full" : "half");
+    if (x->functions) {
+        if (x->functions->rej)
+            out << "rej";
+        if (x->functions->srej)
+            out << "srej";
+        out << QString("m%1").arg(int(x->functions->modulo));
+    }
+    if (x->rxInfoBits)
+        out << QString("n1=%1").arg(*x->rxInfoBits / 8);
+    if (x->rxWindow)
+        out << QString("k=%1").arg(*x->rxWindow);
+    if (x->ackTimerMs)
+        out << QString("t1=%1").arg(*x->ackTimerMs);
+    if (x->retries)
+        out << QString("n2=%1").arg(*x->retries);
+    return out.join(' ');
+}
+
+QByteArray xidFromText(const QStringList& words)
+{
+    if (words.size() == 1 && words.first().startsWith("raw:"))
+        return QByteArray::fromHex(words.first().mid(4).toLatin1());
+    Ax25Xid x;
+    Ax25Xid::Functions f;
+    bool functions = false;
+    for (const QString& w : words) {
+        const int value = w.section('=', 1).toInt();
+        if (w == "half" || w == "full")
+            x.duplex = w == "full" ? Ax25Xid::Duplex::Full : Ax25Xid::Duplex::Half;
+        else if (w == "rej" || w == "srej" || w == "m8" || w == "m128") {
+            functions = true;
+            if (w == "rej")
+                f.rej = true;
+            else if (w == "srej")
+                f.srej = true;
+            else
+                f.modulo = w == "m8" ? Ax25Modulo::Eight : Ax25Modulo::OneTwentyEight;
+        } else if (w.startsWith("n1="))
+            x.rxInfoBits = value * 8;
+        else if (w.startsWith("k="))
+            x.rxWindow = value;
+        else if (w.startsWith("t1="))
+            x.ackTimerMs = value;
+        else if (w.startsWith("n2="))
+            x.retries = value;
+    }
+    if (functions) {
+        f.rej = words.contains("rej");
+        x.functions = f;
+    }
+    return x.encode();
+}
+
 // A frame as the scripts write it: "cmd I s0 r1 P hello", "res RR r2 F",
 // "cmd SABME P": the role (cmd, res, or v1 for unmarked), the kind, N(S)
 // and N(R) where the kind has them, P on a command or F on a response when
@@ -51,6 +116,8 @@ QString describe(const Ax25Frame& f)
         out += role == Role::Response ? " F" : " P";
     if (f.kind == Kind::I && !f.info.isEmpty())
         out += " " + QString::fromLatin1(f.info);
+    if (f.kind == Kind::XID)
+        out += " " + xidText(f.info);
     return out;
 }
 
@@ -82,7 +149,7 @@ std::optional<Ax25Frame> parse(const QString& text)
         }
         words.removeFirst();
     }
-    f.info = words.join(' ').toLatin1();
+    f.info = f.kind == Kind::XID ? xidFromText(words) : words.join(' ').toLatin1();
     return f;
 }
 
@@ -127,7 +194,7 @@ QString stateName(State state)
 // One link on a clock moved by hand, run by a script of lines:
 //   set KEY VALUE   a parameter before the link is made (modulo, v20only,
 //                   retries, window, n1, ackdelay, digipeaters, accept,
-//                   policy v20)
+//                   policy v20, noxid, nosrej)
 //   #up8, #up128    the far end connects with SABM or SABME, and we accept
 //   < FRAME         the far end's frame arrives
 //   > FRAME         the next thing the link did was send this frame
@@ -135,7 +202,8 @@ QString stateName(State state)
 //                   data TEXT
 //   @MS             the clock moves to MS and the link is ticked
 //   !connect, !disconnect, !send TEXT, !busy on|off: requests from above
-//   ?state S, ?unacked N, ?deadline MS, ?modulo M, ?t1 MS, ?peerbusy 0|1
+//   ?state S, ?unacked N, ?deadline MS, ?modulo M, ?t1 MS, ?peerbusy 0|1,
+//   ?n1 N, ?window K, ?retries N2, ?srej 0|1, ?xidpending 0|1, ?inflight N
 // Before each input and query, everything the link did must have been
 // expected: nothing unexpected goes unseen.
 class ScriptRunner {
@@ -188,6 +256,10 @@ private:
             params.digipeaters = int(value);
         else if (key == "accept")
             accept = true;
+        else if (key == "noxid")
+            params.sendXid = false;
+        else if (key == "nosrej")
+            params.selectiveReject = false;
         else if (key == "policy" && w.value(1) == "v20")
             policyV20 = true;
         else
@@ -267,6 +339,18 @@ private:
             return check(QString::number(link->t1Ms()), arg);
         } else if (line.startsWith("?peerbusy ")) {
             return check(QString::number(int(link->peerBusy())), arg);
+        } else if (line.startsWith("?inflight ")) {
+            return check(QString::number(link->inFlight()), arg);
+        } else if (line.startsWith("?n1 ")) {
+            return check(QString::number(link->maxInfoBytes()), arg);
+        } else if (line.startsWith("?window ")) {
+            return check(QString::number(link->window()), arg);
+        } else if (line.startsWith("?retries ")) {
+            return check(QString::number(link->retries()), arg);
+        } else if (line.startsWith("?srej ")) {
+            return check(QString::number(int(link->selectiveReject())), arg);
+        } else if (line.startsWith("?xidpending ")) {
+            return check(QString::number(int(link->xidPending())), arg);
         } else {
             return "unknown line";
         }
@@ -321,10 +405,101 @@ void TestAx25DataLink::script_data()
     QTest::addColumn<QStringList>("script");
 
     // Calling.
-    QTest::newRow("a v2.2 call goes as SABME and a UA sets up a modulo 128 link") << QStringList{
-        "!connect",        "> cmd SABME P",    "?deadline 3000",   "?state AwaitingConnection",
-        "< res UA F",      "= connected v2.2", "?state Connected", "?modulo 128",
-        "?deadline 300000"};
+    QTest::newRow("a v2.2 call goes as SABME and a UA sets up a modulo 128 link")
+        << QStringList{"set noxid",  "!connect",         "> cmd SABME P",    "?deadline 3000",
+                       "?state AwaitingConnection", "< res UA F", "= connected v2.2",
+                       "?state Connected", "?modulo 128", "?deadline 300000"};
+
+    // XID on a v2.2 link.
+    const QString ourXid = "cmd XID P half rej srej m128 n1=256 k=32 t1=3000 n2=10";
+    QTest::newRow("XID answered: the far end's smaller N1 and k and larger T1 and N2 are taken")
+        << QStringList{"!connect",
+                       "> cmd SABME P",
+                       "< res UA F",
+                       "> " + ourXid,
+                       "= connected v2.2",
+                       "?xidpending 1",
+                       "?deadline 3000",
+                       "< res XID F half rej srej m128 n1=2 k=2 t1=5000 n2=20",
+                       "?xidpending 0",
+                       "?n1 2",
+                       "?window 2",
+                       "?retries 20",
+                       "?srej 1",
+                       "?t1 5000",
+                       "?deadline 300000",
+                       "!send abcde",
+                       "> cmd I s0 r0 ab",
+                       "> cmd I s1 r0 cd",
+                       "?unacked 3"};
+    QTest::newRow("XID answered without SREJ: REJ it is")
+        << QStringList{"!connect", "> cmd SABME P", "< res UA F", "> " + ourXid,
+                       "= connected v2.2", "< res XID F half rej m128 n1=256 k=32 t1=3000 n2=10",
+                       "?srej 0", "< cmd I s1 r0 b", "> res REJ r0"};
+    QTest::newRow("data queued while calling is cut again to the N1 the XID agreed")
+        << QStringList{"set window 1",
+                       "!connect",
+                       "> cmd SABME P",
+                       "!send abcdef",
+                       "!send ghij",
+                       "< res UA F",
+                       "> cmd XID P half rej srej m128 n1=256 k=1 t1=3000 n2=10",
+                       "= connected v2.2",
+                       "> cmd I s0 r0 abcdef",
+                       "?unacked 2",
+                       "< res XID F half rej m128 n1=2 k=1 t1=3000 n2=10",
+                       "?unacked 3",
+                       "< res RR r1",
+                       "> cmd I s1 r0 gh",
+                       "< res RR r2",
+                       "> cmd I s2 r0 ij"};
+    QTest::newRow("XID not answered: three tries a T1 from each other, then the defaults stay")
+        << QStringList{"!connect",      "> cmd SABME P",    "< res UA F", "> " + ourXid,
+                       "= connected v2.2", "@3000",          "> " + ourXid, "@6000",
+                       "> " + ourXid,    "?xidpending 1",    "@9000",      "?xidpending 0",
+                       "?state Connected", "?srej 0",        "?n1 256",    "?window 32",
+                       "?deadline 300000", "< res XID F half rej srej m128 n1=8 k=1 t1=3000 n2=10",
+                       "?n1 256"};
+    QTest::newRow("XID answered by FRMR: the link stays up with its defaults")
+        << QStringList{"!connect",         "> cmd SABME P",   "< res UA F",  "> " + ourXid,
+                       "= connected v2.2", "< res FRMR",      "?state Connected",
+                       "?xidpending 0",    "?srej 0",         "!send a",     "> cmd I s0 r0 a"};
+    QTest::newRow("an FRMR of another frame while XID waits still ends the link")
+        << QStringList{"!connect",  "> cmd SABME P", "< res UA F", "> " + ourXid,
+                       "= connected v2.2", "< res FRMR raw", "> res DM",
+                       "= disconnected FrameReject"};
+    QTest::newRow("an XID answer that is no parameter field leaves the defaults")
+        << QStringList{"!connect",         "> cmd SABME P",          "< res UA F", "> " + ourXid,
+                       "= connected v2.2", "< res XID F raw:01020304", "?xidpending 0",
+                       "?srej 0",          "?n1 256",                "?deadline 300000"};
+    QTest::newRow("XID from the far end on a link: answered with F and the agreed values")
+        << QStringList{"#up128", "< cmd XID P half rej srej m128 n1=100 k=8 t1=4000 n2=12",
+                       "> res XID F half rej srej m128 n1=100 k=8 t1=4000 n2=12", "?n1 100",
+                       "?window 8", "?retries 12", "?srej 1", "?t1 4000"};
+    QTest::newRow("XID from the far end with SREJ, ours without: REJ")
+        << QStringList{"set nosrej", "#up128",
+                       "< cmd XID P half rej srej m128 n1=256 k=32 t1=3000 n2=10",
+                       "> res XID F half rej m128 n1=256 k=32 t1=3000 n2=10", "?srej 0"};
+    QTest::newRow("XID before the link: answered, and its values go to the link that follows")
+        << QStringList{"set accept",
+                       "< cmd XID P half rej m128 n1=50 k=3 t1=3000 n2=10",
+                       "> res XID F half rej m128 n1=50 k=3 t1=3000 n2=10",
+                       "?state Disconnected",
+                       "< cmd SABME P",
+                       "> res UA F",
+                       "= connected v2.2",
+                       "?n1 50",
+                       "?window 3",
+                       "?srej 0"};
+    QTest::newRow("an XID response nobody asked for changes nothing")
+        << QStringList{"#up128", "< res XID F half rej srej m128 n1=10 k=1 t1=3000 n2=10",
+                       "?n1 256", "?window 32", "?srej 0"};
+    QTest::newRow("a v2.0 link never sends XID")
+        << QStringList{"set modulo 8", "!connect", "> cmd SABM P", "< res UA F",
+                       "= connected v2.0", "?xidpending 0", "?deadline 300000", "@3000"};
+    QTest::newRow("a v2.2 call with XID off sends none")
+        << QStringList{"set noxid", "!connect", "> cmd SABME P", "< res UA F", "= connected v2.2",
+                       "?xidpending 0", "@3000"};
     QTest::newRow("a v2.0-only station calls with SABM") << QStringList{
         "set v20only", "!connect", "> cmd SABM P", "< res UA F", "= connected v2.0", "?modulo 8"};
     QTest::newRow("a modulo 8 call goes as SABM") << QStringList{
@@ -413,6 +588,23 @@ void TestAx25DataLink::script_data()
     QTest::newRow("a partial acknowledgement restarts T1")
         << QStringList{"set n1 1",        "#up8",  "!send ab",    "> cmd I s0 r0 a",
                        "> cmd I s1 r0 b", "@2000", "< res RR r1", "?deadline 5000"};
+    QTest::newRow("an SREJ in timer recovery sends its frame again and acknowledges nothing")
+        << QStringList{"set n1 1",        "#up128",          "!send abc",       "> cmd I s0 r0 a",
+                       "> cmd I s1 r0 b", "> cmd I s2 r0 c", "@3000",           "> cmd RR r0 P",
+                       "< res SREJ r1",   "> cmd I s1 r0 b", "?unacked 3",
+                       "?state TimerRecovery"};
+    QTest::newRow("a poll answered with nothing acknowledged: the next poll is the oldest frame")
+        << QStringList{"set n1 1",        "#up8",            "!send ab",        "> cmd I s0 r0 a",
+                       "> cmd I s1 r0 b", "@3000",           "> cmd RR r0 P",   "< res RR r0 F",
+                       "> cmd I s0 r0 a", "> cmd I s1 r0 b", "@6000",           "> cmd I s0 r0 P a",
+                       "< res RR r1 F",   "> cmd I s1 r0 b", "?unacked 1"};
+    QTest::newRow("polls answered time after time with nothing acknowledged end the link")
+        << QStringList{"set n1 1",        "set retries 1",   "#up8",
+                       "!send ab",        "> cmd I s0 r0 a", "> cmd I s1 r0 b",
+                       "@3000",           "> cmd RR r0 P",   "< res RR r0 F",
+                       "> cmd I s0 r0 a", "> cmd I s1 r0 b", "@6000",
+                       "> cmd I s0 r0 P a", "< res RR r0 F", "> cmd I s0 r0 a",
+                       "> cmd I s1 r0 b", "@9000",           "= disconnected NoAnswer"};
     QTest::newRow("an SREJ response asks for its one frame again, a command SREJ is nothing")
         << QStringList{"set n1 1",        "#up8",
                        "!send abc",       "> cmd I s0 r0 a",
@@ -482,6 +674,26 @@ void TestAx25DataLink::script_data()
                        "= data d",
                        "@1000",
                        "> res RR r4"};
+    const QString farXid = "< cmd XID P half rej srej m128 n1=256 k=32 t1=3000 n2=10";
+    const QString agreedXid = "> res XID F half rej srej m128 n1=256 k=32 t1=3000 n2=10";
+    QTest::newRow("SREJ agreed: frames out of sequence kept, each gap asked for once, in order")
+        << QStringList{"#up128",          farXid,            agreedXid,        "< cmd I s0 r0 a",
+                       "= data a",        "< cmd I s2 r0 c", "> res SREJ r1",  "< cmd I s3 r0 d",
+                       "< cmd I s5 r0 f", "> res SREJ r4",   "< cmd I s1 r0 b", "= data b",
+                       "= data c",        "= data d",        "< cmd I s4 r0 e", "= data e",
+                       "= data f",        "@1000",           "> res RR r6"};
+    QTest::newRow("SREJ agreed: a frame taken already is not delivered again")
+        << QStringList{"#up128",          farXid,          agreedXid,         "< cmd I s0 r0 a",
+                       "= data a",        "< cmd I s2 r0 c", "> res SREJ r1", "< cmd I s2 r0 c",
+                       "< cmd I s0 r0 a", "< cmd I s1 r0 b", "= data b",      "= data c",
+                       "< cmd I s1 r0 P b", "> res RR r3 F"};
+    QTest::newRow("SREJ agreed: after a poll is answered, a gap is asked for again")
+        << QStringList{"#up128",          farXid,          agreedXid,        "< cmd I s1 r0 b",
+                       "> res SREJ r0",   "< cmd RR r0 P", "> res RR r0 F",  "< cmd I s2 r0 c",
+                       "> res SREJ r0",   "< cmd I s0 r0 a", "= data a",     "= data b",
+                       "= data c"};
+    QTest::newRow("modulo 128 without XID: a frame out of sequence gets a REJ")
+        << QStringList{"#up128", "< cmd I s1 r0 b", "> res REJ r0"};
     QTest::newRow("after a poll is answered, a frame out of sequence gets a REJ again")
         << QStringList{"#up8",          "< cmd I s1 r0 b", "> res REJ r0",    "< cmd I s2 r0 c",
                        "< cmd RR r0 P", "> res RR r0 F",   "< cmd I s2 r0 c", "> res REJ r0"};
@@ -516,6 +728,10 @@ void TestAx25DataLink::script_data()
         << QStringList{"#up8",         "!send a",          "> cmd I s0 r0 a",
                        "!disconnect",  "?state Connected", "< res RR r1",
                        "> cmd DISC P", "< res UA F",       "= disconnected LocalRequest"};
+    QTest::newRow("a disconnect asked again ends at once: nothing stays in flight")
+        << QStringList{"#up8",         "!send a",     "> cmd I s0 r0 a",        "?inflight 1",
+                       "!disconnect",  "!disconnect", "> cmd DISC P",           "?unacked 0",
+                       "?inflight 0",  "< res UA F",  "= disconnected LocalRequest"};
     QTest::newRow("a DISC not answered is sent again, then given up")
         << QStringList{"set retries 1", "#up8",         "!disconnect", "> cmd DISC P",
                        "@3000",         "> cmd DISC P", "@6000",       "= disconnected NoAnswer"};
@@ -644,15 +860,44 @@ void TestAx25DataLink::backToBackOverALossyWire_data()
     QTest::addColumn<int>("lossPercent"); // or this share lost, seeded, the same each run
     QTest::addColumn<int>("modulo");
     QTest::addColumn<int>("window");
-    QTest::newRow("a clean wire, modulo 128") << 0 << 0 << 128 << 0;
-    QTest::newRow("a clean wire, modulo 8") << 0 << 0 << 8 << 0;
-    QTest::newRow("every 7th frame lost, modulo 8") << 7 << 0 << 8 << 0;
-    QTest::newRow("every 6th frame lost, modulo 8, window 7") << 6 << 0 << 8 << 7;
-    QTest::newRow("every 5th frame lost, modulo 128") << 5 << 0 << 128 << 0;
-    QTest::newRow("every 4th frame lost, modulo 128, window 32") << 4 << 0 << 128 << 32;
-    QTest::newRow("one frame in ten lost at random, modulo 8") << 0 << 10 << 8 << 0;
-    QTest::newRow("one frame in four lost at random, modulo 128") << 0 << 25 << 128 << 0;
-    QTest::newRow("three frames in ten lost at random, modulo 8, window 7") << 0 << 30 << 8 << 7;
+    QTest::addColumn<bool>("srej");     // both ends send XID and offer SREJ
+    QTest::addColumn<bool>("delivers"); // false: the link cannot come up, the call gives up
+    QTest::newRow("a clean wire, modulo 128") << 0 << 0 << 128 << 0 << false << true;
+    QTest::newRow("a clean wire, modulo 8") << 0 << 0 << 8 << 0 << false << true;
+    QTest::newRow("every 7th frame lost, modulo 8") << 7 << 0 << 8 << 0 << false << true;
+    QTest::newRow("every 6th frame lost, modulo 8, window 7") << 6 << 0 << 8 << 7 << false << true;
+    QTest::newRow("every 5th frame lost, modulo 128") << 5 << 0 << 128 << 0 << false << true;
+    QTest::newRow("every 4th frame lost, modulo 128, window 32")
+        << 4 << 0 << 128 << 32 << false << true;
+    // Every 3rd: a poll, its answer and a go-back of one frame (or of a
+    // window and a REJ) make a round of a multiple of three frames, so the
+    // same frame was lost at every round and the link polled for ever. The
+    // poll after a round that brought nothing is now the oldest I frame,
+    // which moves the losses elsewhere.
+    QTest::newRow("every 3rd frame lost, modulo 8") << 3 << 0 << 8 << 0 << false << true;
+    QTest::newRow("every 3rd frame lost, modulo 128") << 3 << 0 << 128 << 0 << false << true;
+    // Every 2nd: nothing but the call and its answer is on the wire, so
+    // each UA is lost however often the call goes; that is the pattern, not
+    // the link, and the call must give up rather than hang.
+    QTest::newRow("every 2nd frame lost: every answer to the call is lost, the call gives up")
+        << 2 << 0 << 128 << 0 << false << false;
+    QTest::newRow("one frame in ten lost at random, modulo 8")
+        << 0 << 10 << 8 << 0 << false << true;
+    QTest::newRow("one frame in four lost at random, modulo 128")
+        << 0 << 25 << 128 << 0 << false << true;
+    QTest::newRow("three frames in ten lost at random, modulo 8, window 7")
+        << 0 << 30 << 8 << 7 << false << true;
+    QTest::newRow("SREJ agreed, a clean wire") << 0 << 0 << 128 << 0 << true << true;
+    QTest::newRow("SREJ agreed, every 5th frame lost") << 5 << 0 << 128 << 0 << true << true;
+    QTest::newRow("SREJ agreed, every 4th frame lost, window 32")
+        << 4 << 0 << 128 << 32 << true << true;
+    QTest::newRow("SREJ agreed, every 3rd frame lost") << 3 << 0 << 128 << 0 << true << true;
+    QTest::newRow("SREJ agreed, every 3rd frame lost, window 7")
+        << 3 << 0 << 128 << 7 << true << true;
+    QTest::newRow("SREJ agreed, one frame in four lost at random")
+        << 0 << 25 << 128 << 0 << true << true;
+    QTest::newRow("SREJ agreed, three frames in ten lost at random, window 16")
+        << 0 << 30 << 128 << 16 << true << true;
 }
 
 // Two links wired to each other through the frame codec, on one clock. The
@@ -665,8 +910,12 @@ void TestAx25DataLink::backToBackOverALossyWire()
     QFETCH(int, lossPercent);
     QFETCH(int, modulo);
     QFETCH(int, window);
+    QFETCH(bool, srej);
+    QFETCH(bool, delivers);
     qint64 now = 0;
     Ax25LinkParameters p;
+    p.sendXid = srej;
+    p.selectiveReject = srej;
     p.modulo = modulo == 8 ? Ax25Modulo::Eight : Ax25Modulo::OneTwentyEight;
     p.window = window;
     p.maxInfoBytes = 128;
@@ -721,6 +970,7 @@ void TestAx25DataLink::backToBackOverALossyWire()
 
     a.connectToFar();
     bool released = false;
+    bool agreedSrej = false;
     int steps = 0;
     for (; steps < 1000000; ++steps) {
         qint64 next = -1;
@@ -739,6 +989,7 @@ void TestAx25DataLink::backToBackOverALossyWire()
         if (!released && atA.size() == fromB.size() && atB.size() == fromA.size() &&
             a.unacknowledged() == 0 && b.unacknowledged() == 0 && a.isUp() && b.isUp()) {
             released = true;
+            agreedSrej = a.selectiveReject() && b.selectiveReject();
             a.disconnectFromFar();
             continue;
         }
@@ -759,6 +1010,13 @@ void TestAx25DataLink::backToBackOverALossyWire()
         ends << "A " + reasonName(r);
     for (Reason r : endB)
         ends << "B " + reasonName(r);
+    if (!delivers) {
+        QCOMPARE(endA, QList<Reason>{Reason::NoAnswer});
+        QVERIFY(atB.isEmpty());
+        QCOMPARE(a.state(), State::Disconnected);
+        QCOMPARE(b.state(), State::Disconnected);
+        return;
+    }
     QVERIFY2(atB == fromA,
              qPrintable(QString("B has %1 of A's %2 bytes (%4), %3")
                             .arg(atB.size())
@@ -768,6 +1026,7 @@ void TestAx25DataLink::backToBackOverALossyWire()
     QVERIFY2(atA == fromB,
              qPrintable(QString("A has %1 of B's %2 bytes").arg(atA.size()).arg(fromB.size())));
     QVERIFY(released);
+    QCOMPARE(agreedSrej, srej);
     QCOMPARE(a.state(), State::Disconnected);
     QCOMPARE(b.state(), State::Disconnected);
     QCOMPARE(endA, QList<Reason>{Reason::LocalRequest});

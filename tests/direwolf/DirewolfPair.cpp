@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTextStream>
 #include <chrono>
+#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,10 +80,12 @@ bool DirewolfPair::writeConfig(int which)
     QTextStream out(&file);
     // The ALSA device name is cut at 29 characters: the folder is short.
     out << "ADEVICE stdin file:FILE=" << dir.path() << '/' << Names[which] << ".tx\n"
-        << "ACHANNELS 1\nARATE " << SampleRate << "\nCHANNEL 0\n"
-        << "MYCALL " << Calls[which] << "\nMODEM 1200\n"
+        << "ACHANNELS 1\nARATE " << sampleRate() << "\nCHANNEL 0\n"
+        << "MYCALL " << Calls[which] << "\nMODEM " << modemBaud << "\n"
         << "AGWPORT " << agwPorts[which] << "\nKISSPORT " << kissPorts[which] << "\n"
         << "FRACK 2\nRETRY 3\n";
+    for (const QString& line : extraLines[which])
+        out << line << '\n';
     return true;
 }
 
@@ -90,6 +93,10 @@ bool DirewolfPair::start()
 {
     if (!dir.isValid() || dir.path().size() > 14) {
         problem = QStringLiteral("no short private folder under /tmp");
+        return false;
+    }
+    if (modemBaud != 1200 && modemBaud != 9600) {
+        problem = QStringLiteral("no modem for %1 baud").arg(modemBaud);
         return false;
     }
     QList<quint16> taken;
@@ -131,7 +138,7 @@ bool DirewolfPair::start()
         // Through timeout(1): an instance outlives no test that crashed
         // before it could stop it.
         QStringList arguments{QStringLiteral("--kill-after=5"),
-                              QString::number(LifetimeSeconds),
+                              QString::number(lifetime),
                               QStringLiteral("direwolf"),
                               QStringLiteral("-c"),
                               dir.filePath(QStringLiteral("%1.conf").arg(QLatin1String(Names[i]))),
@@ -152,22 +159,44 @@ void DirewolfPair::relay()
 {
     using Clock = std::chrono::steady_clock;
     const auto begin = Clock::now();
-    qint64 written = 0; // samples given to each receiver so far
-    std::vector<qint16> queued[2];
+    const qint64 rate = sampleRate();
+    qint64 written = 0;              // samples given to each receiver so far
+    std::deque<qint16> queued[2];    // what each transmitter sent, not yet played
+    bool losing[2] = {false, false}; // the transmission under way is lost
     std::vector<char> buffer(1 << 16);
+    char odd[2] = {0, 0}; // a sample's first byte, its second not yet read
+    bool halfway[2] = {false, false};
+    const auto now = [&] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin).count() *
+               rate / 1000000;
+    };
     while (relaying) {
         for (int i = 0; i < 2; ++i) {
             for (;;) {
-                const ssize_t n = ::read(txFd[i], buffer.data(), buffer.size());
-                if (n <= 0)
+                buffer[0] = odd[i];
+                const ssize_t got =
+                    ::read(txFd[i], buffer.data() + halfway[i], buffer.size() - halfway[i]);
+                if (got <= 0)
                     break;
+                const ssize_t n = got + halfway[i];
+                halfway[i] = n % 2 != 0;
+                odd[i] = buffer[size_t(n - 1)];
+                // All that came before would have been played by now: the
+                // transmitter keyed up again.
+                if (qint64(queued[i].size()) <= now() - written) {
+                    const int count = ++transmissionCount;
+                    losing[i] = dropEvery > 0 && count % dropEvery == 0;
+                    if (losing[i])
+                        ++droppedCount;
+                }
                 const auto* samples = reinterpret_cast<const qint16*>(buffer.data());
-                queued[i].insert(queued[i].end(), samples, samples + n / 2);
+                if (losing[i])
+                    queued[i].insert(queued[i].end(), size_t(n / 2), 0);
+                else
+                    queued[i].insert(queued[i].end(), samples, samples + n / 2);
             }
         }
-        const qint64 elapsedUs =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin).count();
-        const qint64 due = elapsedUs * SampleRate / 1000000 - written;
+        const qint64 due = now() - written;
         if (due > 0) {
             std::vector<qint16> out[2];
             for (int i = 0; i < 2; ++i) {

@@ -183,6 +183,10 @@ void TestKissConnect::callAnsweredAndTalked()
     QTRY_VERIFY_WITH_TIMEOUT(peer.kinds().contains('C'), WaitMs);
     QCOMPARE(peer.frames.first().data, QByteArray("*** CONNECTED With Station N0CALL-2\r"));
     QCOMPARE(rig.link.dataLinkState("N0CALL-1", "N0CALL-2"), Ax25DataLink::State::Connected);
+    // A session sending a file keeps the link's window full: k of a v2.2
+    // link, as no XID has changed it; none for a pair with no link.
+    QCOMPARE(rig.link.sendWindow("N0CALL-1", "N0CALL-2"), 32);
+    QCOMPARE(rig.link.sendWindow("N0CALL-1", "N0CALL-9"), 0);
 
     // Our data goes as I frames of at most PACLEN bytes, counting modulo 128.
     const QByteArray line(100, 'x');
@@ -426,9 +430,9 @@ void TestKissConnect::newCallTakesItsOwnPath()
 {
     ClockedRig rig;
     QVERIFY(rig.openUp());
-    // N0CALL-2 calls through DIGA; we answer back through it.
+    // N0CALL-2 calls through DIGA and DIGB; we answer back through them.
     Ax25Frame sabm = frameOf(Kind::SABM, "N0CALL-2", "N0CALL-1", Role::Command, true);
-    sabm.digipeaters << address("DIGA", true);
+    sabm.digipeaters << address("DIGA", true) << address("DIGB", true);
     std::unique_ptr<Peer> session;
     QObject::connect(&rig.link, &Ax25Carrier::incomingCall, &rig.link, [&](const AgwFrame& call) {
         session = std::make_unique<Peer>(call.to, call.from);
@@ -436,9 +440,15 @@ void TestKissConnect::newCallTakesItsOwnPath()
     });
     rig.tnc->write(KissEncoder::dataFrame(0, Ax25Codec::encode(sabm)));
     QVERIFY(rig.waitForWire(1));
-    QCOMPARE(onWire(rig.tnc->received(), Ax25Modulo::Eight).first().digipeaters.size(), 1);
+    const Ax25Frame ua = onWire(rig.tnc->received(), Ax25Modulo::Eight).first();
+    QCOMPARE(ua.kind, Kind::UA);
+    QCOMPARE(ua.digipeaters.size(), 2);
+    QCOMPARE(ua.digipeaters.at(0).text(), QByteArray("DIGB"));
+    QCOMPARE(ua.digipeaters.at(1).text(), QByteArray("DIGA"));
+    // Not marked as repeated: the digipeaters are yet to repeat it.
+    QVERIFY(!ua.digipeaters.at(0).commandOrRepeated);
     Ax25Frame disc = frameOf(Kind::DISC, "N0CALL-2", "N0CALL-1", Role::Command, true);
-    disc.digipeaters << address("DIGA", true);
+    disc.digipeaters << address("DIGA", true) << address("DIGB", true);
     rig.tnc->write(KissEncoder::dataFrame(0, Ax25Codec::encode(disc)));
     QVERIFY(rig.waitForWire(2));
     QTRY_VERIFY_WITH_TIMEOUT(session && session->kinds().contains('d'), WaitMs);

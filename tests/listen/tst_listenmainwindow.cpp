@@ -7,6 +7,7 @@
 #include "SocketOption.h"
 #include "TestSettings.h"
 #include "app/Morvane.h"
+#include "listen/CallersDialog.h"
 #include "listen/Ui_ListenSession.h"
 #include "tests/app/FakeNode.h"
 #include "tests/app/WindowHelpers.h"
@@ -319,6 +320,13 @@ void ListenMainWindowTest::aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt
     QVERIFY(WaitUntil([pane, &notice] { return pane->toPlainText().contains(notice); }));
     QVERIFY2(pane->toPlainText().endsWith("G4ME de NODE> \n" + notice + "\n"),
              qPrintable(pane->toPlainText()));
+    // The Callers list names it too, newest first.
+    CallersDialog* callers = window->listenSessions().showCallers();
+    QTreeWidgetItem* newest = callers->list()->topLevelItem(0);
+    QVERIFY(newest);
+    QCOMPARE(newest->text(0), QStringLiteral("127.0.0.1"));
+    QCOMPARE(newest->text(2), QStringLiteral("turned away: too many callers"));
+    callers->close();
 
     // The node's next line starts on a line of its own as well.
     fakeNode->send("answer\r");
