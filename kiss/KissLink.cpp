@@ -51,7 +51,11 @@ QByteArray endedText(const QByteArray& far, Ax25DataLink::Reason reason)
     const QByteArray first = reason == Ax25DataLink::Reason::NoAnswer
                                  ? "*** DISCONNECTED RETRYOUT With " + far + '\r'
                                  : "*** DISCONNECTED From Station " + far + '\r';
-    return first + Ax25DataLink::reasonText(reason).toUtf8() + '\r';
+    // Our own disconnect ended when the far end confirmed it.
+    const QString why = reason == Ax25DataLink::Reason::LocalRequest
+                            ? QStringLiteral("the far end confirmed")
+                            : Ax25DataLink::reasonText(reason);
+    return first + why.toUtf8() + '\r';
 }
 
 } // namespace

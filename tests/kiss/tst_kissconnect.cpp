@@ -219,7 +219,7 @@ void TestKissConnect::callAnsweredAndTalked()
     rig.tnc->write(fromFar(Kind::UA, Role::Response, true));
     QTRY_VERIFY_WITH_TIMEOUT(peer.kinds().contains('d'), WaitMs);
     QCOMPARE(peer.last('d')->data,
-             QByteArray("*** DISCONNECTED From Station N0CALL-2\rdisconnected\r"));
+             QByteArray("*** DISCONNECTED From Station N0CALL-2\rthe far end confirmed\r"));
     QTRY_COMPARE(rig.link.linkCount(), 0);
     QVERIFY(peer.ended.isEmpty());
 }
