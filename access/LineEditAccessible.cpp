@@ -1,9 +1,12 @@
 #include "access/LineEditAccessible.h"
 
+#include "access/ComboBoxValue.h"
+#include "access/MenuItemAccessible.h"
 #include "access/TextBoundaries.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace {
 
@@ -13,6 +16,58 @@ QAccessibleInterface* lineEditFactory(const QString& className, QObject* object)
     if (auto* edit = qobject_cast<QLineEdit*>(object))
         return new LineEditAccessible(edit);
     return nullptr;
+}
+
+QAccessible::UpdateHandler earlierHandler = nullptr;
+void maskingUpdate(QAccessibleEvent* event);
+
+// On to where the event would have gone without the mask.
+void passOn(QAccessibleEvent* event)
+{
+    if (earlierHandler) {
+        earlierHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(maskingUpdate);
+}
+
+// The line edit carries the typed characters in its text events (Qt's own
+// control sends them as they come): of a password line only the marks go
+// out, one per character, and of a line that shows nothing, nothing.
+void maskingUpdate(QAccessibleEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(event->object());
+    if (!edit || edit->echoMode() == QLineEdit::Normal) {
+        passOn(event);
+        return;
+    }
+    const QAccessible::Event type = event->type();
+    if (type != QAccessible::TextInserted && type != QAccessible::TextRemoved &&
+        type != QAccessible::TextUpdated) {
+        passOn(event);
+        return;
+    }
+    if (edit->echoMode() == QLineEdit::NoEcho)
+        return;
+    const auto masked = [edit](const QString& text) {
+        return LineEditAccessible::mask(edit, text.size());
+    };
+    if (type == QAccessible::TextInserted) {
+        auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent marks(edit, e->changePosition(), masked(e->textInserted()));
+        passOn(&marks);
+    } else if (type == QAccessible::TextRemoved) {
+        auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent marks(edit, e->changePosition(), masked(e->textRemoved()));
+        passOn(&marks);
+    } else {
+        auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent marks(edit, e->changePosition(), masked(e->textRemoved()),
+                                         masked(e->textInserted()));
+        passOn(&marks);
+    }
 }
 
 } // namespace
@@ -30,6 +85,18 @@ void LineEditAccessible::install()
     installed = true;
     // Factories installed later are asked first: this one before Qt's.
     QAccessible::installFactory(lineEditFactory);
+    earlierHandler = QAccessible::installUpdateHandler(maskingUpdate);
+    // An editable combo box holds a line edit; the others are made readable here.
+    ComboBoxValue::install();
+    // The menus' checkable items say "not checked" when they are not.
+    MenuItemAccessible::install();
+}
+
+QString LineEditAccessible::mask(const QLineEdit* edit, int count)
+{
+    const QChar mark(
+        edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+    return QString(count, mark.isNull() ? QLatin1Char('*') : mark);
 }
 
 QLineEdit* LineEditAccessible::edit() const
@@ -45,7 +112,8 @@ QString LineEditAccessible::shown() const
     case QLineEdit::NoEcho:
         return QString();
     default:
-        return edit()->displayText();
+        // Marks even while a PasswordEchoOnEdit line shows its text.
+        return mask(edit(), edit()->text().size());
     }
 }
 

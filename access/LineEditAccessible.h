@@ -16,7 +16,12 @@ public:
     explicit LineEditAccessible(QLineEdit* edit);
 
     // Once per program, after the QApplication is made; later calls do nothing.
+    // It also masks the text events of password lines, makes the combo
+    // boxes' values readable (ComboBoxValue) and the menus' checkable items
+    // read their state (MenuItemAccessible).
     static void install();
+    // `count` password marks, as `edit` shows them.
+    static QString mask(const QLineEdit* edit, int count);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text t) const override;

@@ -10,7 +10,17 @@ namespace {
 const QString Service = QStringLiteral("org.a11y.Bus");
 const QString Path = QStringLiteral("/org/a11y/bus");
 const QString StatusInterface = QStringLiteral("org.a11y.Status");
-const QString Property = QStringLiteral("ScreenReaderEnabled");
+const QString EnabledProperty = QStringLiteral("IsEnabled");
+const QString ReaderProperty = QStringLiteral("ScreenReaderEnabled");
+
+bool readProperty(QDBusConnection& bus, const QString& property)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << StatusInterface << property;
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 2000);
+    return reply.isValid() && reply.value().variant().toBool();
+}
 } // namespace
 
 ScreenReaderState::ScreenReaderState(QObject* parent) : QObject(parent)
@@ -21,15 +31,27 @@ ScreenReaderState::ScreenReaderState(QObject* parent) : QObject(parent)
     // Only asked when the bus has it already: asking would start it.
     if (!bus.interface() || !bus.interface()->isServiceRegistered(Service))
         return;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << StatusInterface << Property;
-    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 2000);
-    if (reply.isValid())
-        screenReader = reply.value().variant().toBool();
+    // Followed before it is read: a change in between is not lost.
     bus.connect(Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"),
                 QStringLiteral("PropertiesChanged"), this,
                 SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    isEnabled = readProperty(bus, EnabledProperty);
+    screenReaderEnabled = readProperty(bus, ReaderProperty);
+}
+
+void ScreenReaderState::whenFirstActive(std::function<void()> first)
+{
+    onFirst = std::move(first);
+    if (active())
+        runFirst();
+}
+
+void ScreenReaderState::runFirst()
+{
+    if (firstDone || !onFirst)
+        return;
+    firstDone = true;
+    onFirst();
 }
 
 void ScreenReaderState::propertiesChanged(const QString& interface,
@@ -37,14 +59,20 @@ void ScreenReaderState::propertiesChanged(const QString& interface,
                                           const QStringList& invalidated)
 {
     Q_UNUSED(invalidated);
-    if (interface == StatusInterface && changedValues.contains(Property))
-        set(changedValues.value(Property).toBool());
+    if (interface != StatusInterface)
+        return;
+    update(changedValues.value(EnabledProperty, isEnabled).toBool(),
+           changedValues.value(ReaderProperty, screenReaderEnabled).toBool());
 }
 
-void ScreenReaderState::set(bool active)
+void ScreenReaderState::update(bool enabled, bool reader)
 {
-    if (active == screenReader)
+    const bool was = active();
+    isEnabled = enabled;
+    screenReaderEnabled = reader;
+    if (active() == was)
         return;
-    screenReader = active;
-    emit changed(active);
+    emit changed(active());
+    if (active())
+        runFirst();
 }

@@ -2,6 +2,7 @@
 
 #include "agw/AgwFrame.h"
 #include "agw/Ax25Carrier.h"
+#include "monitor/MonitorInfo.h"
 #include "session/EnterTypedLine.h"
 #include "session/TransferWatch.h"
 #include "session/TypedLines.h"
@@ -11,8 +12,10 @@
 #include "unproto/UnprotoSplitter.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -63,7 +66,10 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     ends.finished = [this](const QString& name, bool ended) {
         view->transferFinished(name, ended);
     };
-    ends.stateChanged = [this] { view->stateChanged(); };
+    ends.stateChanged = [this] {
+        followTransferInMonitor();
+        view->stateChanged();
+    };
     watch = new TransferWatch(yapp, std::move(ends), this);
 
     pollTimer->setSingleShot(true);
@@ -97,6 +103,8 @@ Ax25Session::~Ax25Session()
 {
     link.detach(this);
     if (monitorOn)
+        link.wantMonitor(false);
+    if (watchingCall)
         link.wantMonitor(false);
 }
 
@@ -218,6 +226,8 @@ void Ax25Session::showMonitor(bool on)
     if (on == monitorOn)
         return;
     monitorOn = on;
+    if (on && transferHidden)
+        monitorLine(transferNotice(true));
     if (on)
         connect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::monitorFrame);
     else
@@ -322,19 +332,107 @@ void Ax25Session::unprotoHeard(const AgwFrame& frame)
         bytes += head.toUtf8() + line + '\r';
     TextRuns runs;
     terminalDecoder.decode(bytes.constData(), bytes.size(), runs);
-    reportTerminal(runs);
+    reportTerminal(runs, false, QString::fromUtf8(Ax25Call::normalised(frame.from)));
 }
 
 void Ax25Session::sendConnect()
 {
+    // Watching starts first: a carrier may send the SABM(E) at once.
+    watchCall(true);
     if (link.sendConnect(far.radioPort, myCall, far.call, far.via))
         return;
+    watchCall(false);
     // The link went down under the call, or the host holds a link with the
     // station already: the call ends here instead of waiting for ever.
     const QString why = link.isUp() ? QStringLiteral("a link with %1 is up already")
                                           .arg(QString::fromUtf8(far.call))
                                     : QStringLiteral("the link is down");
     ended(QStringLiteral("*** Could not call %1: %2\r").arg(stationText(), why), why);
+}
+
+std::optional<QList<QByteArray>> Ax25Session::headerPath(const QByteArray& header)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*\\d+:Fm \\S+ To \\S+(?: Via (\\S+))? <"));
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(header));
+    if (!m.hasMatch())
+        return std::nullopt;
+    QList<QByteArray> path;
+    const QString via = m.captured(1);
+    if (via.isEmpty())
+        return path;
+    for (QString digi : via.split(QLatin1Char(','))) {
+        digi.remove(QLatin1Char('*'));
+        path.append(Ax25Call::normalised(digi.toLatin1()));
+    }
+    return path;
+}
+
+void Ax25Session::watchCall(bool on)
+{
+    if (on == watchingCall)
+        return;
+    watchingCall = on;
+    if (on) {
+        callPath.reset();
+        answerPath.reset();
+        connect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::callFrame);
+    } else {
+        disconnect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::callFrame);
+    }
+    // The carrier monitors for it whether or not a pane shows the frames.
+    link.wantMonitor(on);
+}
+
+void Ax25Session::callFrame(const AgwFrame& frame)
+{
+    if (state != State::Connecting || frame.port != far.radioPort)
+        return;
+    const int headerEnd = frame.data.indexOf('\r');
+    const QByteArray header = headerEnd < 0 ? frame.data : frame.data.left(headerEnd);
+    const QByteArray from = Ax25Call::normalised(frame.from);
+    const QByteArray to = Ax25Call::normalised(frame.to);
+    const bool ours = from == myCall && to == far.call &&
+                      (header.contains("<SABM ") || header.contains("<SABME "));
+    const bool answer = from == far.call && to == myCall && header.contains("<UA ");
+    if (!ours && !answer)
+        return;
+    std::optional<QList<QByteArray>> path = headerPath(header);
+    if (!path)
+        return;
+    if (ours) {
+        callPath = path; // the last attempt counts
+        return;
+    }
+    // The answer comes back the other way round.
+    std::reverse(path->begin(), path->end());
+    answerPath = path;
+}
+
+QString Ax25Session::connectedLine() const
+{
+    const std::optional<QList<QByteArray>> taken = callPath ? callPath : answerPath;
+    if (!taken)
+        return QStringLiteral("*** Connected to %1 (the path was not checked: the %2 showed "
+                              "none of the call's frames)\r")
+            .arg(stationText(), settings.isKiss(hostIndex) ? QStringLiteral("TNC")
+                                                           : QStringLiteral("server"));
+    if (*taken == far.via)
+        return QStringLiteral("*** Connected to %1\r").arg(stationText());
+    auto pathText = [](const QList<QByteArray>& via) {
+        if (via.isEmpty())
+            return QStringLiteral("direct");
+        QStringList calls;
+        for (const QByteArray& digi : via)
+            calls.append(QString::fromUtf8(digi));
+        return QStringLiteral("via ") + calls.join(QLatin1Char(','));
+    };
+    // Direwolf finds a link by its two calls alone and keeps the path it had.
+    return QStringLiteral("*** Connected to %1 %2 on port %3 (asked %4: the server used the "
+                          "path of an earlier link)\r")
+        .arg(QString::fromUtf8(far.call), pathText(*taken))
+        .arg(far.radioPort + 1)
+        .arg(pathText(far.via));
 }
 
 void Ax25Session::setCaller(const AgwFrame& frame)
@@ -366,8 +464,9 @@ void Ax25Session::connectedNow()
     if (!unproto)
         showLocalLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
                                     .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
-                              : QStringLiteral("*** Connected to %1\r").arg(stationText()),
+                              : connectedLine(),
                       Red);
+    watchCall(false);
     sendLines(waitingLines);
     view->stateChanged();
 }
@@ -444,6 +543,8 @@ void Ax25Session::ended(const QString& line, const QString& reason)
         far = Station{};
     }
     watch->endWithLink(reason.toUtf8());
+    watchCall(false);
+    followTransferInMonitor();
     callWhenUp = false;
     disconnectPending = false;
     endReason = reason;
@@ -536,7 +637,7 @@ void Ax25Session::received(const QByteArray& data)
         return;
     TextRuns runs;
     terminalDecoder.decode(bytes, length, runs);
-    reportTerminal(runs);
+    reportTerminal(runs, false, QString::fromUtf8(far.call));
 }
 
 AgwFrame Ax25Session::linkFrame(char kind) const
@@ -718,6 +819,7 @@ void Ax25Session::fileChosen(const QByteArray& path)
     if (!path.isEmpty() && isConnected() && !yapp.transferActive())
         yapp.BeginYAPPSend(path);
     watch->note();
+    followTransferInMonitor();
 }
 
 QString Ax25Session::transferStatus() const
@@ -775,25 +877,78 @@ bool Ax25Session::monitorShows(const AgwFrame& frame) const
     return true;
 }
 
+bool Ax25Session::ofTheTransfer(const AgwFrame& frame) const
+{
+    if (!transferHidden || frame.port != far.radioPort)
+        return false;
+    const int headerEnd = frame.data.indexOf('\r');
+    const QByteArray header = headerEnd < 0 ? frame.data : frame.data.left(headerEnd);
+    // Own frames come as T, with the frame type in the header only.
+    if (frame.kind != 'I' && !(frame.kind == 'T' && header.contains("<I ")))
+        return false;
+    const QByteArray from = Ax25Call::normalised(frame.from);
+    const QByteArray to = Ax25Call::normalised(frame.to);
+    return (from == myCall && to == far.call) || (from == far.call && to == myCall);
+}
+
+void Ax25Session::followTransferInMonitor()
+{
+    // Also the frames of a cancelled transfer still on their way.
+    const bool hide = state == State::Connected && yapp.takesBytes();
+    if (hide == transferHidden)
+        return;
+    transferHidden = hide;
+    if (monitorOn)
+        monitorLine(transferNotice(hide));
+}
+
+QString Ax25Session::transferNotice(bool hidden) const
+{
+    const QString callText = QString::fromUtf8(far.call);
+    return hidden ? QStringLiteral("Monitor: the frames of the transfer with %1 are not shown "
+                                   "while it runs\r")
+                        .arg(callText)
+                  : QStringLiteral("Monitor: the transfer with %1 has ended; its frames show "
+                                   "again\r")
+                        .arg(callText);
+}
+
+void Ax25Session::monitorLine(const QString& text)
+{
+    TextRuns runs;
+    monitorDecoder.localText(text, Grey, monitorDecoder.lineOpen(), runs);
+    reportMonitor(runs);
+}
+
 void Ax25Session::monitorFrame(const AgwFrame& frame)
 {
     if (!monitorShows(frame))
         return;
+    followTransferInMonitor();
+    if (ofTheTransfer(frame))
+        return;
     QByteArray text = frame.data;
+    // The NUL that ends the frame; the info field's own bytes stay whole.
     while (!text.isEmpty() && text.endsWith('\0'))
         text.chop(1);
-    // Any NUL left would end what is shown of its line.
-    text.replace('\0', ' ');
     const int headerEnd = text.indexOf('\r');
+    QByteArray header = headerEnd < 0 ? text : text.left(headerEnd);
+    QByteArray info = headerEnd < 0 ? QByteArray() : text.mid(headerEnd + 1);
+    // Direwolf ends the info field with CR (and the frame with another).
+    if (info.endsWith('\r'))
+        info.chop(1);
+    if (!info.isEmpty())
+        info = MonitorInfo::shown(header, info);
+    // Any NUL left would end what is shown of its line.
+    header.replace('\0', ' ');
+    info.replace('\0', ' ');
     QByteArray bytes;
-    bytes.reserve(text.size() + 4);
+    bytes.reserve(header.size() + info.size() + 5);
     bytes.append(Esc);
     bytes.append(frame.kind == 'T' ? SentCode : ReceivedCode);
-    bytes.append(headerEnd < 0 ? text : text.left(headerEnd + 1));
-    if (headerEnd < 0)
-        bytes.append('\r');
-    else
-        bytes.append(text.mid(headerEnd + 1));
+    bytes.append(header);
+    bytes.append('\r');
+    bytes.append(info);
     if (!bytes.endsWith('\r'))
         bytes.append('\r');
     // Direwolf ends the info field with CR and the frame with another.
@@ -807,13 +962,14 @@ void Ax25Session::monitorFrame(const AgwFrame& frame)
 
 // ---- Output ----
 
-void Ax25Session::reportTerminal(const TextRuns& runs, bool echo)
+void Ax25Session::reportTerminal(const TextRuns& runs, bool echo, const QString& mark)
 {
     if (echo)
         view->echoRuns(runs);
     else
         view->terminalRuns(runs);
-    logRuns(terminalLog, QStringLiteral("session"), runs);
+    // Marked as a TCP caller's log is: who said what.
+    logRuns(terminalLog, QStringLiteral("session"), runs, mark);
 }
 
 void Ax25Session::reportMonitor(const TextRuns& runs)
@@ -822,7 +978,8 @@ void Ax25Session::reportMonitor(const TextRuns& runs)
     logRuns(monitorLog, QStringLiteral("monitor"), runs);
 }
 
-void Ax25Session::logRuns(SessionLog& log, const QString& name, const TextRuns& runs)
+void Ax25Session::logRuns(SessionLog& log, const QString& name, const TextRuns& runs,
+                          const QString& mark)
 {
     // One folder per host entry and port, as a node's; a caller's log lies
     // in a folder of its call under it, as TCP callers' do.
@@ -830,7 +987,7 @@ void Ax25Session::logRuns(SessionLog& log, const QString& name, const TextRuns& 
     const QString folder =
         inbound ? host + QStringLiteral("/") + SessionLog::safeName(QString::fromUtf8(far.call))
                 : host;
-    const QString failed = log.addUnder(folder, name, runs, settings.KeepLogs != 0);
+    const QString failed = log.addUnder(folder, name, runs, settings.KeepLogs != 0, mark);
     if (!failed.isEmpty()) {
         TextRuns message;
         terminalDecoder.localText(failed, Red, terminalDecoder.lineOpen(), message);

@@ -11,6 +11,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <optional>
 
 class Ax25Carrier;
 class IdleBell;
@@ -24,6 +25,15 @@ class TransferWatch;
 // decoder and the YAPP engine, and the monitor frames of the link for a
 // tab's monitor pane. The server does AX.25 itself; this sends whole
 // messages. No widgets.
+//
+// While a call is set up the session watches the monitor frames of its own
+// SABM(E) (and the far station's UA): the path they took is the one the
+// connect notice reports, since an AGWPE server may reuse the path of an
+// earlier link with the same station whatever the call asked for. It asks
+// the carrier for monitoring for that while, whether or not a pane shows it.
+// While a YAPP transfer runs, its own I frames (both ways on this link) stay
+// out of this session's monitor pane, as a node host pauses monitoring for
+// one; the pane says so when the transfer starts and ends.
 class Ax25Session : public Session, public AgwPeer, private YappHost {
     Q_OBJECT
 
@@ -71,6 +81,11 @@ public:
     Ax25Carrier& carrier() { return link; }
     // "G4ABC-7 via G4DIG on port 1".
     QString stationText() const;
+    // The digipeaters of a monitor header line, "Via" and all, without the
+    // marks of those that repeated it: {"G4DIG", "G0RLY"} of
+    // " 1:Fm A To B Via G4DIG*,G0RLY <SABM P=1 >[..]", none of one heard
+    // direct. Nothing when the line is no monitor header.
+    static std::optional<QList<QByteArray>> headerPath(const QByteArray& header);
     // Where the host is: "127.0.0.1:8000", or a KISS TNC's serial device.
     QString placeText() const;
     bool isConnecting() const { return state == State::Connecting; }
@@ -137,6 +152,18 @@ private:
     void received(const QByteArray& data);
     void monitorFrame(const AgwFrame& frame);
     bool monitorShows(const AgwFrame& frame) const;
+    // An I frame of this link while a transfer runs on it.
+    bool ofTheTransfer(const AgwFrame& frame) const;
+    // Says in the monitor pane when the transfer's frames start and stop
+    // being left out; after anything that may start or end a transfer.
+    void followTransferInMonitor();
+    QString transferNotice(bool hidden) const;
+    void monitorLine(const QString& text);
+    // A monitor frame while the call is set up: the path of its SABM(E) or UA.
+    void callFrame(const AgwFrame& frame);
+    void watchCall(bool on);
+    // "*** Connected to ...", with the path the frames took.
+    QString connectedLine() const;
     void refreshPorts();
     void askOutstanding();
     void outstandingAnswered(const AgwFrame& frame);
@@ -146,18 +173,22 @@ private:
     int sendData(const char* data, int length);
     // A frame of `kind` for this session's link, from the operator's call.
     AgwFrame linkFrame(char kind) const;
-    // `echo`: the runs show what the operator typed.
-    void reportTerminal(const TextRuns& runs, bool echo = false);
+    // `echo`: the runs show what the operator typed. `mark`: who wrote them,
+    // for the log (SessionLog::add): the far station's call, or ours.
+    void reportTerminal(const TextRuns& runs, bool echo = false,
+                        const QString& mark = QLatin1String(SessionLog::OursMark));
     void reportMonitor(const TextRuns& runs);
-    void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
+    void logRuns(SessionLog& log, const QString& name, const TextRuns& runs,
+                 const QString& mark = QString());
 
     // YappHost
     int write(const char* data, int length) override { return sendData(data, length); }
     bool flush() override { return true; }
     void showMessage(const QByteArray& text) override;
-    // Monitor frames come apart from the session's data: nothing to stop.
-    void sendMonitorCommand() override {}
-    void sendMonitorOff() override {}
+    // Monitor frames come apart from the session's data: nothing to stop on
+    // the wire, but the pane leaves out the transfer's own frames meanwhile.
+    void sendMonitorCommand() override { followTransferInMonitor(); }
+    void sendMonitorOff() override { followTransferInMonitor(); }
     // Frames arrive whole: nothing on the wire needs time to settle.
     void pause(int) override {}
     QByteArray yappPath() const override;
@@ -177,6 +208,12 @@ private:
     bool monitorOn = false;
     bool callWhenUp = false;        // the link is coming up for this session's call
     bool disconnectPending = false; // the operator disconnected while the call was pending
+    bool transferHidden = false;    // the monitor pane leaves out the transfer's frames
+    bool watchingCall = false;      // monitoring was asked for while the call is set up
+    // The digipeaters the call's own SABM(E) took, and those of the far
+    // station's UA (its path back), as the monitor showed them.
+    std::optional<QList<QByteArray>> callPath;
+    std::optional<QList<QByteArray>> answerPath;
     NullSessionObserver nullView;
     SessionObserver* view = &nullView;
     MonitorFlags flags;

@@ -5,16 +5,39 @@
 #include "app/ScreenFit.h"
 #include "listen/WindowCascade.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QShowEvent>
 
+namespace {
+
+// A caller's window is a frame to a screen reader, as the main window and a
+// TCP caller's are, not a plain panel.
+QAccessibleInterface* frameFactory(const QString&, QObject* object)
+{
+    if (auto* window = qobject_cast<CallerWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidget* parent)
     : QWidget(parent, Qt::Window), caller(session), arrived(QDateTime::currentDateTime())
 {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        QAccessible::installFactory(frameFactory);
+    }
     setObjectName(QStringLiteral("callerWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A call that comes in leaves the keyboard where the operator is.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     caller->setParent(this);
     sessionView = new SessionView(*caller, settings, this);
     baseTitle = tr("%1 on port %2 via %3")
@@ -23,6 +46,10 @@ CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidge
                     .arg(caller->hostName());
     // A caller's session monitors nothing: its text has the window.
     sessionView->monitorPane()->hide();
+    // Named for the caller, as a TCP caller's panes are.
+    const QString who = QString::fromUtf8(caller->remoteCall());
+    sessionView->terminalPane()->setAccessibleName(tr("Session with %1").arg(who));
+    sessionView->inputLine()->setAccessibleName(tr("Command line to %1").arg(who));
     sessionView->changed = [this] { retitle(); };
     retitle();
     resize(640, 420);

@@ -2,6 +2,7 @@
 
 #include "stream/PaneAppender.h"
 #include "stream/PaneFollow.h"
+#include "stream/ReadableColour.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -18,10 +19,20 @@
 #include <QTextLayout>
 #include <QToolButton>
 
-namespace {
-const QColor MatchColour(255, 235, 120);
-const QColor CurrentColour(255, 150, 50);
-} // namespace
+QTextCharFormat FindBar::matchFormat(bool current)
+{
+    const quint32 highlight = current ? CurrentHighlight : MatchHighlight;
+    constexpr quint32 Black = 0xFF000000;
+    constexpr quint32 White = 0xFFFFFFFF;
+    const quint32 text =
+        ReadableColour::contrast(Black, highlight) >= ReadableColour::contrast(White, highlight)
+            ? Black
+            : White;
+    QTextCharFormat format;
+    format.setBackground(QColor::fromRgba(highlight));
+    format.setForeground(QColor::fromRgba(text));
+    return format;
+}
 
 FindBar::FindBar(QWidget* parent) : QWidget(parent)
 {
@@ -282,10 +293,8 @@ void FindBar::highlight()
         const int first =
             qMax(0, qMin(currentMatch - MaxHighlights / 2, starts.size() - MaxHighlights));
         const int last = qMin(starts.size(), first + MaxHighlights);
-        QTextCharFormat other;
-        other.setBackground(MatchColour);
-        QTextCharFormat chosen;
-        chosen.setBackground(CurrentColour);
+        const QTextCharFormat other = matchFormat(false);
+        const QTextCharFormat chosen = matchFormat(true);
         selections.reserve(last - first);
         for (int i = first; i < last; ++i) {
             QTextEdit::ExtraSelection selection;

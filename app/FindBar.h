@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +31,14 @@ public:
     static constexpr int MaxHighlights = 1000;
     // How long new text waits before the matches are counted again.
     static constexpr int RefreshInterval = 200; // ms
+
+    // The highlights of the current match and of the others, the same on
+    // light and dark panes. The text on them is drawn in black or white,
+    // whichever stands out more, not in the colour the node gave it: no
+    // one highlight keeps every colour of the node readable.
+    static constexpr quint32 MatchHighlight = 0xFFFFE36E;   // yellow
+    static constexpr quint32 CurrentHighlight = 0xFFFF9632; // orange
+    static QTextCharFormat matchFormat(bool current);
 
     explicit FindBar(QWidget* parent = nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "access/AnnouncementRegion.h"
 #include "access/Announcer.h"
+#include "access/EndSessionsQuestion.h"
 #include "access/LineEditAccessible.h"
 #include "access/ScreenReaderState.h"
 #include "access/TabBarAccessible.h"
@@ -181,6 +182,13 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     buildMenus();
     connect(screenReader, &ScreenReaderState::changed, this,
             [this] { speakAction->setChecked(speaking()); });
+    // Said once, when new text starts being spoken because a screen reader
+    // came: the operator did not ask for it and may not want it.
+    screenReader->whenFirstActive([this] {
+        if (settings.SpeakNewText == SettingsStore::SpeakFollowsScreenReader)
+            announcer->state(tr("New text is spoken as a screen reader runs. To stop it, "
+                                "untick Speak New Text in the Setup menu, Alt+S."));
+    });
     listen.callerArrived = [this](Ui_ListenSession* record, const QString& call) {
         // Nothing more of a window that is gone is said.
         connect(record->textEdit, &QObject::destroyed, announcer,
@@ -751,10 +759,7 @@ void Morvane::closeTab(int i)
             text = tr("Close this tab? It is waiting to connect again.");
         else if (!s.isConnected())
             text = tr("Close this tab? It is connecting.");
-        QMessageBox box(QMessageBox::Question, tr("Morvane"), text,
-                        QMessageBox::Close | QMessageBox::Cancel, this);
-        box.setDefaultButton(QMessageBox::Close);
-        if (box.exec() != QMessageBox::Close)
+        if (!EndSessionsQuestion::ask(this, text))
             return;
     }
     if (sessionCount() == 1) {
@@ -1183,6 +1188,13 @@ void Morvane::callerArrived(Ax25Session* session)
 {
     auto* window = new CallerWindow(session, settings);
     window->view().setPaneFont(PaneFont::stored());
+    // Heard as a TCP caller is: announced, and its lines said with its call.
+    SessionView& view = window->view();
+    view.announcer = announcer;
+    view.speakText = [this] { return speaking(); };
+    view.spokenName = QString::fromUtf8(session->remoteCall());
+    if (speaking())
+        announcer->state(tr("Incoming call from %1").arg(QString::fromUtf8(session->remoteCall())));
     window->view().beep = [this] {
         if (beepFunction)
             beepFunction();
@@ -1663,10 +1675,7 @@ void Morvane::closeEvent(QCloseEvent* event)
             text = tr("Close Morvane? %1 are connected.").arg(nodes > 0 ? nodeText : callerText);
         if (transfer)
             text += tr(" A YAPP transfer is running.");
-        QMessageBox box(QMessageBox::Question, tr("Morvane"), text,
-                        QMessageBox::Close | QMessageBox::Cancel, this);
-        box.setDefaultButton(QMessageBox::Close);
-        if (box.exec() != QMessageBox::Close) {
+        if (!EndSessionsQuestion::ask(this, text)) {
             event->ignore();
             return;
         }

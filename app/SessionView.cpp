@@ -186,7 +186,7 @@ void SessionView::LayoutPanes(const QRect& rect, int top)
             2 * (input->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, input) + 1));
     const int inputGrowth = inputHeight - InputLineHeight;
     terminalHeight = qMax(1, terminalHeight - inputGrowth);
-    const int macroHeight = macros->isHidden() ? 0 : macros->sizeHint().height();
+    const int macroHeight = macros->isHidden() ? 0 : macros->heightForWidth(W);
     const int macroRoom = macroHeight > 0 ? macroHeight + MacroBarGap : 0;
     if (macroRoom > 0)
         terminalHeight = qMax(1, terminalHeight - macroRoom);
@@ -211,7 +211,9 @@ void SessionView::refreshMacros()
         },
         MacroTable::Count);
     const bool show = settings.MacroButtons != 0 && macros->buttonCount() > 0;
-    if (show == !macros->isHidden())
+    // Other buttons may take other rows: the panes are placed again.
+    if (show == !macros->isHidden() &&
+        (!show || macros->height() == macros->heightForWidth(macros->width())))
         return;
     macros->setVisible(show);
     if (layoutRect.isValid())
@@ -335,7 +337,8 @@ void SessionView::copySelection()
 void SessionView::pasteIntoInput()
 {
     input->setFocus(Qt::OtherFocusReason);
-    input->paste();
+    // Whole, or refused with a word when too large: never cut.
+    PasteIntoInputLine(input);
 }
 
 void SessionView::selectAllOfPane()
@@ -507,13 +510,19 @@ void SessionView::terminalRuns(const TextRuns& runs)
 {
     writeRuns(terminal, runs);
     noteText();
-    if (announcer)
+    if (!announcer)
+        return;
+    if (spokenName.isEmpty()) {
         announcer->text(terminal, runs, readAloud(terminal, speakText));
+        return;
+    }
+    const bool said = speakText && speakText() && !terminal->hasFocus();
+    announcer->text(terminal, runs, said, window()->isActiveWindow() ? QString() : spokenName);
 }
 
 void SessionView::echoRuns(const TextRuns& runs)
 {
-    writeRuns(terminal, runs);
+    writeRuns(terminal, PaneWriter::typedRuns(runs));
     noteText();
     if (announcer)
         announcer->text(terminal, runs, false);

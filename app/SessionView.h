@@ -47,7 +47,8 @@ public:
     // Edit: the selection of the input line when it has one and the focus,
     // else of the active pane, to the clipboard.
     void copySelection();
-    // Edit: the clipboard into the input line at its cursor.
+    // Edit: the clipboard into the input line at its cursor, whole; a paste
+    // that would take the line past PasteLimit is refused in a box.
     void pasteIntoInput();
     void selectAllOfPane();
     // "Clear Pane": empties `pane` (null: the active pane).
@@ -106,6 +107,10 @@ public:
     // Whether new terminal text and state changes, and monitor text, are said.
     std::function<bool()> speakText;
     std::function<bool()> speakMonitor;
+    // A caller's window: its text is said whatever window is in front
+    // (unless the operator reads the pane), with this name before it while
+    // another window is. Empty: said only while this window is in front.
+    QString spokenName;
     // The session's state, port items or unseen text changed.
     std::function<void()> changed;
     // A port item changed: index, label, visible, checked.

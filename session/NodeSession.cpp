@@ -522,23 +522,32 @@ void NodeSession::showLocalLine(const QString& text, quint32 colour)
     });
 }
 
-bool NodeSession::nodeLineGrowing() const
+bool NodeSession::endsLikePrompt(const QByteArray& line)
 {
-    return terminalDecoder.PendingLength() > 0 && lastNodeTextMs >= 0 &&
-           msClock() - lastNodeTextMs < LineQuietMs;
+    int end = line.size();
+    while (end > 0 && line.at(end - 1) == ' ')
+        --end;
+    static const char promptEnds[] = {'>', '}', ':', '#', '?'};
+    return end > 0 && std::memchr(promptEnds, line.at(end - 1), sizeof promptEnds) != nullptr;
+}
+
+bool NodeSession::ownTextWaits(const OwnText& own) const
+{
+    if (terminalDecoder.PendingLength() == 0 || lastNodeTextMs < 0)
+        return false;
+    const qint64 quiet = msClock() - lastNodeTextMs;
+    if (own.echo)
+        return !endsLikePrompt(terminalDecoder.pendingBytes()) && quiet < EchoQuietMs;
+    return quiet < LineQuietMs;
 }
 
 void NodeSession::showOwn(std::function<void(TextRuns&)> show, bool echo)
 {
-    if (nodeLineGrowing()) {
-        waitingOwn.append({std::move(show), echo});
+    // Behind whatever waits already: the program's text keeps its order.
+    waitingOwn.append({std::move(show), echo});
+    showOwnThatMayGo();
+    if (!waitingOwn.isEmpty())
         armOwnTimer();
-        return;
-    }
-    showWaitingOwn();
-    TextRuns runs;
-    show(runs);
-    reportTerminal(runs, echo);
 }
 
 void NodeSession::showWaitingOwn()
@@ -552,21 +561,28 @@ void NodeSession::showWaitingOwn()
     }
 }
 
+void NodeSession::showOwnThatMayGo()
+{
+    while (!waitingOwn.isEmpty() && !ownTextWaits(waitingOwn.constFirst())) {
+        const OwnText own = waitingOwn.takeFirst();
+        TextRuns runs;
+        own.show(runs);
+        reportTerminal(runs, own.echo);
+    }
+}
+
 void NodeSession::armOwnTimer()
 {
-    const qint64 left = LineQuietMs - (msClock() - lastNodeTextMs);
-    ownTextTimer->start(int(qBound(qint64(1), left, qint64(LineQuietMs))));
+    const int hold = waitingOwn.constFirst().echo ? EchoQuietMs : LineQuietMs;
+    const qint64 left = hold - (msClock() - lastNodeTextMs);
+    ownTextTimer->start(int(qBound(qint64(1), left, qint64(hold))));
 }
 
 void NodeSession::ownTextTick()
 {
-    if (waitingOwn.isEmpty())
-        return;
-    if (nodeLineGrowing()) {
+    showOwnThatMayGo();
+    if (!waitingOwn.isEmpty())
         armOwnTimer();
-        return;
-    }
-    showWaitingOwn();
 }
 
 // ---- Received stream ----
@@ -669,6 +685,10 @@ void NodeSession::WriteToTerminalPane(const char* data, int length)
     if (length > 0)
         terminalDecoder.decode(data, length, runs);
     reportTerminal(runs);
+    if (waitingOwn.isEmpty())
+        return;
+    // A line that now ends like a prompt takes the echo after it.
+    showOwnThatMayGo();
     if (!waitingOwn.isEmpty())
         armOwnTimer();
 }

@@ -149,10 +149,20 @@ public:
     // check, the rate.
     void transferTick() { watch->tick(); }
     static constexpr int TransferTickMs = TransferWatch::TickMs;
-    // The program's own text (an echo, a message) waits while the node's
-    // line is still growing, so as never to cut it: it follows the line once
-    // that ends, or once no bytes came for this long.
+    // The program's own messages wait while the node's line is still
+    // growing, so as never to cut it: they follow the line once that ends,
+    // or once no bytes came for this long.
     static constexpr int LineQuietMs = 500;
+    // The echo of a typed line waits longer: a slow link leaves gaps of
+    // seconds inside one of the node's lines. Behind an unfinished line that
+    // ends like a prompt it shows at once; behind any other it waits for the
+    // line's CR, or until no bytes came for this long.
+    static constexpr int EchoQuietMs = 5000;
+    // The node's unfinished line ends like a prompt ("SIM} ", "=>", "Cmd:",
+    // "#", "Continue? "): its last byte, trailing spaces passed over, is one
+    // of > } : # ?. A line ending in a space after a word is text cut at a
+    // word's end, not a prompt.
+    static bool endsLikePrompt(const QByteArray& line);
     // Shows what waited, when the node's line has fallen quiet. A timer
     // calls it; tests call it after moving the clock.
     void ownTextTick();
@@ -236,9 +246,12 @@ private:
         bool echo = false;
     };
     void showOwn(std::function<void(TextRuns&)> show, bool echo = false);
-    bool nodeLineGrowing() const;
+    // `own` may not be shown yet: the node's line it would cut is unfinished.
+    bool ownTextWaits(const OwnText& own) const;
     // Shows what waits, in order.
     void showWaitingOwn();
+    // Shows what waits, in order, up to the first that must wait on.
+    void showOwnThatMayGo();
     void armOwnTimer();
     void reportMonitor(const TextRuns& runs);
     void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);

@@ -1,9 +1,11 @@
 #include "session/PastedLinesBadge.h"
 
+#include "session/InputLineKeys.h"
 #include "session/TypedLines.h"
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace {
 constexpr int Gap = 6; // between the badge and the line's right edge, and the text
@@ -16,26 +18,52 @@ PastedLinesBadge::PastedLinesBadge(QLineEdit* line) : QLabel(line), line(line)
     // The line's own text colour: readable on whatever its base is.
     setForegroundRole(QPalette::Text);
     hide();
+    // The block stays in the line itself, so the operator sees and edits it
+    // and Return sends the line's text as for a typed one; QLineEdit's own
+    // 32767 would cut a long paste mid-line with no word. Pastes are checked
+    // against PasteLimit in bytes where they come in, and a byte is at least
+    // one character of the line: whatever passes fits whole.
+    line->setMaxLength(PasteLimit);
     connect(line, &QLineEdit::textChanged, this, &PastedLinesBadge::refresh);
     line->installEventFilter(this);
 }
 
 void PastedLinesBadge::refresh()
 {
-    const int count = TypedLines(line->text().toUtf8()).size();
-    if (count < 2) {
+    count = TypedLines(line->text().toUtf8()).size();
+    place();
+    describe(count < 2 ? QString() : tr("%1 lines").arg(count));
+}
+
+void PastedLinesBadge::place()
+{
+    const int frame =
+        line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line)
+                         : 0;
+    // At most half the line's inside, so that typed text keeps the rest.
+    const int room = (line->width() - 2 * frame) / 2 - 2 * Gap;
+    QString shown;
+    if (count >= 2) {
+        for (const QString& form : {tr("%1 lines").arg(count), QString::number(count)}) {
+            if (fontMetrics().horizontalAdvance(form) <= room) {
+                shown = form;
+                break;
+            }
+        }
+    }
+    if (shown.isEmpty()) {
         hide();
         line->setTextMargins(0, 0, 0, 0);
-        describe(QString());
         return;
     }
-    setText(tr("%1 lines").arg(count));
+    setText(shown);
     adjustSize();
-    place();
+    const int left = line->width() - frame - width() - Gap;
+    move(left, (line->height() - height()) / 2);
     show();
-    // The text stops short of the badge.
-    line->setTextMargins(0, 0, width() + Gap, 0);
-    describe(text());
+    // The margin counts from the line's outer edge, past wherever the style
+    // puts its frame: the text then ends a gap short of the badge.
+    line->setTextMargins(0, 0, line->width() - left + Gap, 0);
 }
 
 void PastedLinesBadge::describe(const QString& count)
@@ -50,14 +78,20 @@ void PastedLinesBadge::describe(const QString& count)
         line->setAccessibleDescription(own + added);
 }
 
-void PastedLinesBadge::place()
-{
-    move(line->width() - width() - Gap, (line->height() - height()) / 2);
-}
-
 bool PastedLinesBadge::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == line && event->type() == QEvent::Resize && isVisible())
-        place();
+    // A new width or font changes what fits; the children have the line's
+    // new font by the time it hears of it.
+    if (watched == line && count >= 2) {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            place();
+            break;
+        default:
+            break;
+        }
+    }
     return QLabel::eventFilter(watched, event);
 }

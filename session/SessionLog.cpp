@@ -31,11 +31,11 @@ QString SessionLog::pathFor(const QDate& date) const
 }
 
 QString SessionLog::addUnder(const QString& folder, const QString& name, const TextRuns& runs,
-                             bool keep)
+                             bool keep, const QString& mark)
 {
     if (keep)
         setPlace(logsRoot() + QLatin1Char('/') + folder, name);
-    return add(runs, keep);
+    return add(runs, keep, mark);
 }
 
 QString SessionLog::add(const TextRuns& runs, bool keep, const QString& mark)

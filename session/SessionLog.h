@@ -21,6 +21,8 @@
 class SessionLog {
 public:
     using Clock = std::function<QDateTime()>;
+    // The mark of the program's own side: its notices and the operator's lines.
+    static constexpr char OursMark[] = "ours";
 
     // Local time now unless a clock is given (tests).
     explicit SessionLog(Clock clock = Clock());
@@ -40,7 +42,8 @@ public:
     QString add(const TextRuns& runs, bool keep, const QString& mark = QString());
     // The same, placed first (only while kept, as this runs for every piece
     // of text) in logsRoot()/`folder`, a path of safeName() parts.
-    QString addUnder(const QString& folder, const QString& name, const TextRuns& runs, bool keep);
+    QString addUnder(const QString& folder, const QString& name, const TextRuns& runs, bool keep,
+                     const QString& mark = QString());
     // Forgets the incomplete line (a new connection in a reused window).
     void dropLine()
     {

@@ -7,6 +7,8 @@
 #include "ui_GeneralTab.h"
 #include "ui_TabDialog.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -36,6 +38,25 @@ std::optional<int> portNumber(const QString& typed)
         return std::nullopt;
     return port;
 }
+
+// The kind box tells, besides the kind, the fields the form shows for it.
+void describeKind(GeneralTab* page)
+{
+    QComboBox* box = page->ui->kindCombo;
+    QString kind = box->currentText();
+    const int aside = kind.indexOf(QLatin1String(" ("));
+    if (aside > 0)
+        kind.truncate(aside);
+    QStringList shown;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        QWidget* field = label->buddy();
+        if (field && field != box && field->isVisibleTo(page) && !field->accessibleName().isEmpty())
+            shown.append(field->accessibleName());
+    }
+    box->setAccessibleDescription(
+        QCoreApplication::translate("TabDialog", "%1. %2 fields shown: %3.")
+            .arg(box->currentText(), kind, shown.join(QLatin1String(", "))));
+}
 } // namespace
 
 TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMenus, QWidget* parent)
@@ -64,6 +85,11 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     ui->tabWidget->addTab(scroll, tr("General"));
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The form changes with the kind; the kind box says which fields it shows
+    // now, read out at the change by a screen reader on the box.
+    connect(page->ui->kindCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { describeKind(page); });
+    describeKind(page);
     // Typing starts in the first field, not on the tab bar.
     if (page->kiss() && page->serialChosen())
         page->ui->deviceCombo->setFocus(Qt::OtherFocusReason);

@@ -46,6 +46,19 @@ void PaneWriter::write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& b
     out.finish();
 }
 
+TextRuns PaneWriter::typedRuns(TextRuns echo)
+{
+    for (TextRun& run : echo) {
+        if (run.kind != TextRun::Kind::Text)
+            continue;
+        if (run.colour == EchoSentColour)
+            run.colour = ReadableColour::SentLine;
+        else if (run.colour == EchoHeldColour)
+            run.colour = ReadableColour::HeldLine;
+    }
+    return echo;
+}
+
 PaneWriter::Scheme PaneWriter::schemeNamed(const QString& name)
 {
     if (name == QLatin1String("light"))

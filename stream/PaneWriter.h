@@ -19,6 +19,18 @@ using Beep = std::function<void()>;
 // `beep` rings a bell run; null: the system beep.
 void write(QPlainTextEdit* pane, const TextRuns& runs, const Beep& beep = Beep());
 
+// The colours a session echoes what the operator typed in (see
+// SessionObserver::echoRuns): lines sent in black, lines held back (during a
+// transfer, or until the connection is up) in grey. The node's own black and
+// grey text is the same colour.
+constexpr quint32 EchoSentColour = 0xFF000000;
+constexpr quint32 EchoHeldColour = 0xFF808080;
+
+// `echo` with its sent lines in ReadableColour::SentLine and its held ones
+// in ReadableColour::HeldLine, so that the pane tells them from each other
+// and from the node's text; the program's words about them (red) stay.
+TextRuns typedRuns(TextRuns echo);
+
 // The pane's background and text colours: the desktop's (the application
 // palette's Base and Text), or a light or a dark pane whatever the desktop.
 enum class Scheme { Desktop, Light, Dark };

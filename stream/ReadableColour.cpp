@@ -68,6 +68,58 @@ double ReadableColour::contrast(quint32 a, quint32 b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+namespace {
+
+// The program's colours that have a form of their own for a dark pane.
+quint32 forPane(quint32 colour, quint32 background)
+{
+    if (!darkBackground(background))
+        return colour;
+    if (colour == ReadableColour::SentLine)
+        return ReadableColour::SentLineOnDark;
+    if (colour == ReadableColour::HeldLine)
+        return ReadableColour::HeldLineOnDark;
+    return colour;
+}
+
+struct Lab {
+    double l, a, b;
+};
+
+double labPart(double t)
+{
+    constexpr double Epsilon = 216.0 / 24389.0;
+    constexpr double Kappa = 24389.0 / 27.0;
+    return t > Epsilon ? std::cbrt(t) : (Kappa * t + 16) / 116;
+}
+
+Lab toLab(quint32 colour)
+{
+    const double r = channel(int(colour >> 16 & 0xFF));
+    const double g = channel(int(colour >> 8 & 0xFF));
+    const double b = channel(int(colour & 0xFF));
+    // sRGB to XYZ, scaled by the D65 white point.
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const double fx = labPart(x), fy = labPart(y), fz = labPart(z);
+    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
+} // namespace
+
+double ReadableColour::lightness(quint32 colour)
+{
+    return toLab(colour).l;
+}
+
+double ReadableColour::difference(quint32 a, quint32 b)
+{
+    const Lab p = toLab(a), q = toLab(b);
+    return std::sqrt((p.l - q.l) * (p.l - q.l) + (p.a - q.a) * (p.a - q.a) +
+                     (p.b - q.b) * (p.b - q.b));
+}
+
 quint32 ReadableColour::readable(quint32 colour, quint32 background)
 {
     static QHash<quint64, quint32> cache;
@@ -77,7 +129,9 @@ quint32 ReadableColour::readable(quint32 colour, quint32 background)
         return *it;
     if (cache.size() >= MaxCached)
         cache.clear();
-    const quint32 result = adjust(colour, background);
+    // A pane of the desktop's colours may be neither white nor dark: the
+    // exchanged colour is still made to stand out on it.
+    const quint32 result = adjust(forPane(colour, background), background);
     cache.insert(key, result);
     return result;
 }

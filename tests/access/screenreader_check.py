@@ -181,7 +181,7 @@ def main():
         display += chunk
     os.environ["DISPLAY"] = ":" + display.decode().strip()
 
-    # The accessibility bus, on, with a screen reader said to be running.
+    # The accessibility bus; a screen reader comes once Morvane runs.
     start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     owner = lambda: "true" in dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -189,9 +189,12 @@ def main():
                                         "string:org.a11y.Bus").stdout
     if not wait_for(owner, 20, "the accessibility bus"):
         raise SystemExit("no accessibility bus")
-    for prop in ("IsEnabled", "ScreenReaderEnabled"):
+    def a11y_status(prop, on):
         dbus_send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                  "string:org.a11y.Status", "string:" + prop, "variant:boolean:true")
+                  "string:org.a11y.Status", "string:" + prop,
+                  "variant:boolean:" + ("true" if on else "false"))
+    for prop in ("IsEnabled", "ScreenReaderEnabled"):
+        a11y_status(prop, False)
 
     # A window manager, so that windows are activated as on a desktop.
     start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -237,6 +240,18 @@ def main():
     named = lambda name: find(app, lambda o: o.name == name)
     wait_for(lambda: named("Command line"), 20, "the command line")
 
+    # Orca started by hand sets IsEnabled alone: that is enough for new text
+    # to be spoken, and Morvane says once how to stop it. Off and on again,
+    # nothing more is said of it (the welcome below comes after).
+    hint = lambda: [t for t in notes.texts() if "Speak New Text" in t]
+    a11y_status("IsEnabled", True)
+    check(wait_for(hint, 10, "the hint"), "IsEnabled alone turns speaking on, and how to turn "
+          "it off is said (%s)" % hint())
+    check(any("Setup menu" in t and "Alt+S" in t for t in hint()),
+          "the hint names the menu and its key")
+    a11y_status("IsEnabled", False)
+    a11y_status("IsEnabled", True)
+
     # Names, descriptions, roles and screen order.
     texts = lambda name: [o for o in named(name) if safe(lambda: o.getRole()) == pyatspi.ROLE_TEXT]
     terminal = texts("Terminal")
@@ -272,6 +287,7 @@ def main():
     wait_for(lambda: any("Connected to" in t for t in notes.texts()), 5, "connected")
     check(len([t for t in notes.texts() if "Connected to 127.0.0.1" in t.split("\n")]) == 1,
           "the connection is said once it is up")
+    check(len(hint()) == 1, "how to turn speaking off is said once (%d)" % len(hint()))
     pump(0.5)
     before = len(notes.said)
     insert_count = len(inserts.inserts)
@@ -392,7 +408,8 @@ def main():
             for key in keys:
                 type_keys(None, "key", key)
             items = wait_for(lambda: [o for o in walk(app) if safe(lambda: o.getRole()) in
-                                      (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM)
+                                      (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
+                                       pyatspi.ROLE_CHECK_BOX)
                                       and has_state(o, pyatspi.STATE_SHOWING)
                                       and safe(lambda: o.parent.getRole()) in
                                       (pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU)],
@@ -477,6 +494,93 @@ def main():
           "Quit stands in a menu with its shortcut (%s)" % keys)
     close_menus()
 
+    # A checkable item reads its state ticked or not: Orca says "not checked"
+    # only of an item it knows to be checkable.
+    shown = open_menu_items(["alt+s"])
+    items = {i.name: i for i in shown}
+    for name, ticked in (("Speak Monitor Text", False), ("Speak New Text", True)):
+        item = items.get(name)
+        print("   %s: %s %s" % (name, safe(lambda: item.getRoleName()),
+                                  safe(lambda: [pyatspi.stateToString(x) for x in
+                                                item.getState().getStates()])), flush=True)
+        check(item is not None and (has_state(item, pyatspi.STATE_CHECKABLE) or
+                                    safe(lambda: item.getRole()) in
+                                    (pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_CHECK_BOX)),
+              "%s reads as checkable, so that Orca says its state" % name)
+        check(item is not None and has_state(item, pyatspi.STATE_CHECKED) == ticked,
+              "%s reads %s" % (name, "checked" if ticked else "not checked"))
+    close_menus()
+
+    # The host dialog: the password is never in what the screen reader gets,
+    # and the combo boxes say their value, the kind box the fields it shows.
+    host = []
+    for _ in range(3):
+        if not open_menu_items(["alt+s"]):
+            continue
+        type_keys(None, "key", "Return")  # Setup Hosts, the first item
+        if wait_for(lambda: len(menu_open()) >= 2, 5, "the hosts menu"):
+            type_keys(None, "key", "Return")  # the first host
+            host = wait_for(lambda: [o for o in app if safe(lambda: o.getRole()) ==
+                                     pyatspi.ROLE_DIALOG and has_state(o, pyatspi.STATE_SHOWING)],
+                            10, "the host dialog")
+        if host:
+            break
+        close_menus()
+    check(bool(host), "the host dialog opens from the keyboard")
+    if host:
+        host = host[0]
+        password = [o for o in walk(host) if safe(lambda: o.getRole()) ==
+                    pyatspi.ROLE_PASSWORD_TEXT]
+        check(len(password) == 1, "the password field reads as one")
+        if password:
+            password = password[0]
+            said_before = len(inserts.inserts)
+            safe(lambda: password.queryComponent().grabFocus())
+            wait_for(lambda: has_state(password, pyatspi.STATE_FOCUSED), 5, "the password field")
+            type_keys(None, "key", "End")
+            type_keys(None, "type", "--delay", "20", "zq7x")
+            wait_for(lambda: safe(lambda: password.queryText().characterCount) == 10, 5,
+                     "the typed password")
+            typed = wait_for(lambda: [d for _, name, d in inserts.inserts[said_before:]
+                                      if name == password.name], 5, "the password's events")
+            value = safe(lambda: password.queryText().getText(0, -1), "")
+            check(len(value) == 10 and not any(c in value for c in "secretzq7x"),
+                  "the password field's text holds marks alone (%r)" % value)
+            leaked = [d for _, _, d in inserts.inserts if "secret" in d] + \
+                [d for d in typed if any(c in d for c in "zq7x")]
+            check(len(typed) == 4 and not leaked, "no text event carries the password's "
+                  "characters (%d events, leaked %s)" % (len(typed), leaked))
+
+        combos = {o.name: o for o in walk(host) if safe(lambda: o.getRole()) ==
+                  pyatspi.ROLE_COMBO_BOX}
+        print("   combo boxes:", {n: (safe(lambda: o.description), o.name)
+                                  for n, o in combos.items()}, flush=True)
+        # Orca takes no combo box's value from its name (Qt's is the item
+        # shown): the description carries it.
+        value_of = lambda box: safe(lambda: box.description, "") or ""
+        charset = next((o for n, o in combos.items() if "UTF-8" in value_of(o)
+                        and "Kind" not in n), None)
+        check(charset is not None, "the character set box reads its value")
+        kind = next((o for n, o in combos.items() if "Node (" in value_of(o)), None)
+        check(kind is not None, "the kind box reads its value")
+        if kind:
+            # Qt's combo box takes no focus over AT-SPI: from the field after it.
+            host_name = [o for o in walk(host) if o.name == "Host Name" and
+                         safe(lambda: o.getRole()) == pyatspi.ROLE_TEXT]
+            if host_name:
+                safe(lambda: host_name[0].queryComponent().grabFocus())
+                wait_for(lambda: has_state(host_name[0], pyatspi.STATE_FOCUSED), 5, "host name")
+            type_keys(None, "key", "shift+Tab")
+            wait_for(lambda: has_state(kind, pyatspi.STATE_FOCUSED), 5, "the kind box")
+            type_keys(None, "key", "End")  # the last kind: KISS TNC
+            changed = wait_for(lambda: "KISS TNC fields shown" in value_of(kind), 5,
+                               "the kind box's new value")
+            check(changed and "KISS TNC (" in value_of(kind) and "Connection" in value_of(kind),
+                  "after a change the kind box reads its value and the fields shown (%r)"
+                  % value_of(kind))
+        type_keys(None, "key", "Escape")
+        wait_for(lambda: not has_state(host, pyatspi.STATE_SHOWING), 5, "the dialog to close")
+
     # An inbound caller is announced, then its lines while its window is not in front.
     before = len(notes.said)
     caller = socket.create_connection(("127.0.0.1", listen_port))
@@ -504,6 +608,29 @@ def main():
     check(all(not any(mark in n for mark in "\u25cf\u25cb\u21c5") for n in names),
           "no tab name holds a symbol")
     check(all(not has_state(t, pyatspi.STATE_FOCUSED) for t in tabs), "no tab holds the focus")
+
+    # Quitting with a session up asks first: the question is in the box's
+    # description, read even when its label is not, and Cancel is the
+    # default, so that Enter ends nothing.
+    type_keys(None, "key", "ctrl+q")
+    question = wait_for(lambda: [o for o in app if safe(lambda: o.getRole()) in
+                                 (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT) and
+                                 has_state(o, pyatspi.STATE_SHOWING)], 10, "the question")
+    check(bool(question), "quitting with a session up asks first")
+    if question:
+        question = question[0]
+        check("Close Morvane?" in (question.description or ""),
+              "the question is the box's description (%r)" % question.description)
+        buttons = {o.name: o for o in walk(question)
+                   if safe(lambda: o.getRole()) == pyatspi.ROLE_PUSH_BUTTON}
+        check("Cancel" in buttons and has_state(buttons["Cancel"], pyatspi.STATE_IS_DEFAULT)
+              and not has_state(buttons.get("Close"), pyatspi.STATE_IS_DEFAULT),
+              "Cancel is the default button (%s)" % list(buttons))
+        type_keys(None, "key", "Return")
+        wait_for(lambda: not has_state(question, pyatspi.STATE_SHOWING), 5, "the box to close")
+        check(bool(named("Command line")) and
+              safe(lambda: app.getChildAtIndex(0) is not None, False),
+              "Enter on the question leaves Morvane running")
 
 
 try:

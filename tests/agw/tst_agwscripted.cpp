@@ -1,7 +1,9 @@
 // AX.25 sessions over an AGWPE server that the test scripts (FakeAgwServer):
 // what a disconnect notice means for a call still pending and for a link
-// already up, and YAPP pacing that counts the frames sent while the answer
-// to "how many are still in flight" (Y) is on its way.
+// already up, YAPP pacing that counts the frames sent while the answer
+// to "how many are still in flight" (Y) is on its way, monitor frames whose
+// info is no text, the transfer's own frames kept out of the monitor, the
+// path a call's frames really took, and who said what in the session log.
 
 #include "../session/RecordingSessionView.h"
 #include "FakeAgwServer.h"
@@ -10,6 +12,7 @@
 
 #include "agw/AgwLink.h"
 #include "agw/Ax25Session.h"
+#include "ax25/Ax25Xid.h"
 #include "session/SessionLog.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
@@ -32,6 +35,13 @@ private slots:
     void disconnectNoticeEndsTheSession();
     void yappCountsFramesSentWhileTheAnswerIsOnItsWay();
     void onlyAConnectNoticeOfAStationCallingIsAnIncomingCall();
+    void monitorShowsInfoThatIsNoTextAsASummary_data();
+    void monitorShowsInfoThatIsNoTextAsASummary();
+    void theTransfersOwnFramesStayOutOfTheMonitor();
+    void connectNoticeNamesThePathTheFramesTook_data();
+    void connectNoticeNamesThePathTheFramesTook();
+    void sessionLogMarksWhoSaidWhat_data();
+    void sessionLogMarksWhoSaidWhat();
 
 private:
     std::unique_ptr<FakeAgwServer> server;
@@ -42,6 +52,12 @@ private:
     QTemporaryDir hereDir;
 
     std::unique_ptr<Ax25Session> session(RecordingSessionView& view);
+    // A monitor frame as Direwolf sends one: the header line, CR, the info
+    // field and CR when there is one, and a NUL.
+    void monitor(char kind, const QByteArray& from, const QByteArray& to,
+                 const QByteArray& header, const QByteArray& info = QByteArray());
+    // Connected data of ECHO.
+    void echoSends(const QByteArray& data);
 };
 
 namespace {
@@ -84,6 +100,29 @@ std::unique_ptr<Ax25Session> TestAgwScripted::session(RecordingSessionView& view
     auto s = std::make_unique<Ax25Session>(*link, *settings, idleBell, 0);
     s->setView(&view);
     return s;
+}
+
+void TestAgwScripted::echoSends(const QByteArray& data)
+{
+    AgwFrame frame;
+    frame.kind = 'D';
+    frame.pid = AgwFrame::TextPid;
+    frame.from = "ECHO";
+    frame.to = "G4XYZ-3";
+    frame.data = data;
+    server->send(frame);
+}
+
+void TestAgwScripted::monitor(char kind, const QByteArray& from, const QByteArray& to,
+                              const QByteArray& header, const QByteArray& info)
+{
+    AgwFrame frame;
+    frame.kind = kind;
+    frame.from = from;
+    frame.to = to;
+    frame.data = " 1:Fm " + from + " To " + to + " " + header + "[09:00:00]\r" +
+                 (info.isEmpty() ? QByteArray() : info + '\r') + QByteArray(1, '\0');
+    server->send(frame);
 }
 
 void TestAgwScripted::disconnectNoticeEndsTheSession_data()
@@ -216,6 +255,218 @@ void TestAgwScripted::yappCountsFramesSentWhileTheAnswerIsOnItsWay()
     QCOMPARE(far->blocks, 8);
     // The window was filled, and never overrun.
     QCOMPARE(far->heldAtData, Ax25Session::SendWindow);
+}
+
+void TestAgwScripted::monitorShowsInfoThatIsNoTextAsASummary_data()
+{
+    QTest::addColumn<char>("kind");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("info"); // as the server sends it
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("notShown");
+    const QByteArray xid = Ax25Xid::defaults(Ax25Modulo::Eight).encode();
+    const QByteArray len = QByteArray::number(xid.size());
+    QTest::newRow("an XID after a connect shows its parameters, not its bytes")
+        << 'S' << "<XID P=1 Len=" + len + " >" << xid
+        << QStringLiteral("<XID %1 bytes: half duplex, REJ, modulo 8, N1 256, k 4, T1 3000 ms, "
+                          "N2 10>")
+               .arg(xid.size())
+        << QString::fromLatin1("\x82\x80");
+    QTest::newRow("an XID the server cut at its first NUL shows the size of its header")
+        << 'S' << QByteArray("<XID P=1 Len=23 >") << QByteArray("\x82\x80")
+        << QStringLiteral("<XID 23 bytes>") << QString::fromLatin1("\x82\x80");
+    QTest::newRow("a YAPP data frame shows as one")
+        << 'I' << QByteArray("<I S1 R2 pid=F0 Len=128 P=0 >")
+        << QByteArray("\x02\x7d", 2) + QByteArray(125, '\x81') + '\x7d'
+        << QStringLiteral("<YAPP data 128 bytes>") << QString::fromLatin1("\x81\x81");
+    QTest::newRow("binary data with NULs in it shows its size")
+        << 'U' << QByteArray("<UI pid=F0 Len=6 P=0 >") << QByteArray("\x00\x01\x00\x10\x00\x7f", 6)
+        << QStringLiteral("<6 bytes of binary data>") << QStringLiteral("\x01");
+    QTest::newRow("text shows as it came")
+        << 'U' << QByteArray("<UI pid=F0 Len=14 P=0 >") << QByteArray("cq de G8PQR\tk\r")
+        << QStringLiteral("cq de G8PQR\tk") << QStringLiteral("binary");
+}
+
+void TestAgwScripted::monitorShowsInfoThatIsNoTextAsASummary()
+{
+    QFETCH(char, kind);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, info);
+    QFETCH(QString, shown);
+    QFETCH(QString, notShown);
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    monitor(kind, "G8PQR", "G4XYZ-3", header, info);
+    // Then a frame to wait for: both have arrived.
+    monitor('U', "G0END", "ID", "<UI pid=F0 Len=3 P=0 >", "end");
+    QTRY_VERIFY(shows(view.monitor, QStringLiteral("Fm G0END To ID")));
+    const QString pane = view.monitor.lines().join(QLatin1Char('\n'));
+    QVERIFY2(pane.contains(QStringLiteral("Fm G8PQR To G4XYZ-3 ") + QString::fromLatin1(header)),
+             qPrintable(pane));
+    QVERIFY2(pane.contains(shown), qPrintable(pane));
+    QVERIFY2(!pane.contains(notShown), qPrintable(pane));
+}
+
+void TestAgwScripted::theTransfersOwnFramesStayOutOfTheMonitor()
+{
+    QFile out(hereDir.filePath(QStringLiteral("out.txt")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("a file to send\r");
+    out.close();
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    const QByteArray own = "<I S0 R0 pid=F0 Len=7 P=0 >";
+    monitor('T', "G4XYZ-3", "ECHO", own, "before1");
+    // The far station does not answer the send init yet: the transfer runs.
+    s->fileChosen(out.fileName().toUtf8());
+    QVERIFY(s->transferRunning());
+    monitor('T', "G4XYZ-3", "ECHO", own, "during1");
+    monitor('I', "ECHO", "G4XYZ-3", own, "during2");
+    // Other links, and this link's other frames, still show.
+    monitor('I', "G8PQR", "G0ABC", own, "others1");
+    monitor('S', "ECHO", "G4XYZ-3", "<RR R1 F=0 >");
+    // The far station refuses the file: the transfer ends.
+    echoSends(QByteArray("\x15\x00", 2)); // NAK, no reason
+    QTRY_VERIFY(!s->transferRunning());
+    monitor('I', "ECHO", "G4XYZ-3", own, "after12");
+    QTRY_VERIFY(shows(view.monitor, QStringLiteral("after12")));
+    const QStringList lines = view.monitor.lines();
+    const QString pane = lines.join(QLatin1Char('\n'));
+    QVERIFY2(!pane.contains(QLatin1String("during")), qPrintable(pane));
+    QVERIFY2(pane.contains(QLatin1String("others1")), qPrintable(pane));
+    QVERIFY2(pane.contains(QLatin1String("Fm ECHO To G4XYZ-3 <RR R1")), qPrintable(pane));
+    // Said once as it starts and once as it ends, each in its place.
+    const auto at = [&lines](const QString& text) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(text))
+                return i;
+        return -1;
+    };
+    const int start = at(QStringLiteral(
+        "Monitor: the frames of the transfer with ECHO are not shown while it runs"));
+    const int end = at(QStringLiteral("Monitor: the transfer with ECHO has ended; its frames show "
+                                      "again"));
+    QVERIFY2(start >= 0 && end >= 0, qPrintable(pane));
+    QVERIFY(at(QStringLiteral("before1")) < start);
+    QVERIFY(start < at(QStringLiteral("others1")));
+    QVERIFY(at(QStringLiteral("others1")) < end);
+    QVERIFY(end < at(QStringLiteral("after12")));
+    QCOMPARE(lines.filter(QStringLiteral("Monitor: ")).size(), 2);
+}
+
+void TestAgwScripted::connectNoticeNamesThePathTheFramesTook_data()
+{
+    QTest::addColumn<QList<QByteArray>>("asked");
+    // The monitor frames the server sends while the call is set up: kind,
+    // calls, the header's path ("Via ..", or none) and type, '|' apart.
+    QTest::addColumn<QList<QByteArray>>("heard");
+    QTest::addColumn<QString>("line");
+    const QString earlier = QStringLiteral("the server used the path of an earlier link)");
+    QTest::newRow("asked via a digipeater, the SABME went direct")
+        << QList<QByteArray>{"G4DIG"} << QList<QByteArray>{"T|G4XYZ-3|ECHO||<SABME P=1 >"}
+        << "*** Connected to ECHO direct on port 1 (asked via G4DIG: " + earlier;
+    QTest::newRow("asked direct, the SABM went through a digipeater")
+        << QList<QByteArray>{} << QList<QByteArray>{"T|G4XYZ-3|ECHO|Via G4DIG|<SABM P=1 >"}
+        << "*** Connected to ECHO via G4DIG on port 1 (asked direct: " + earlier;
+    QTest::newRow("the path asked for, repeated on the way, is the path taken")
+        << QList<QByteArray>{"G4DIG", "G0RLY"}
+        << QList<QByteArray>{"T|G4XYZ-3|ECHO|Via G4DIG,G0RLY|<SABME P=1 >",
+                             "S|G4XYZ-3|ECHO|Via G4DIG*,G0RLY|<SABME P=1 >"}
+        << QStringLiteral("*** Connected to ECHO via G4DIG,G0RLY on port 1\n");
+    QTest::newRow("the last attempt counts")
+        << QList<QByteArray>{"G4DIG"}
+        << QList<QByteArray>{"T|G4XYZ-3|ECHO|Via G4DIG|<SABME P=1 >",
+                             "T|G4XYZ-3|ECHO||<SABM P=1 >"}
+        << "*** Connected to ECHO direct on port 1 (asked via G4DIG: " + earlier;
+    QTest::newRow("with no own frame heard the answer tells, its path reversed")
+        << QList<QByteArray>{"G4DIG", "G0RLY"}
+        << QList<QByteArray>{"S|ECHO|G4XYZ-3|Via G0RLY*,G4DIG*|<UA F=1 >"}
+        << QStringLiteral("*** Connected to ECHO via G4DIG,G0RLY on port 1\n");
+    QTest::newRow("other stations' calls and the link's other frames are not the call's")
+        << QList<QByteArray>{"G4DIG"}
+        << QList<QByteArray>{"T|G4XYZ-3|ECHO|Via G4DIG|<SABME P=1 >",
+                             "S|G8PQR|ECHO||<SABME P=1 >", "S|ECHO|G4XYZ-3|Via G9XX|<DM F=1 >",
+                             "T|G4XYZ-3|ECHO||<XID P=1 Len=0 >"}
+        << QStringLiteral("*** Connected to ECHO via G4DIG on port 1\n");
+    QTest::newRow("no frame of the call heard: said so")
+        << QList<QByteArray>{"G4DIG"} << QList<QByteArray>{"U|G8PQR|CQ||<UI pid=F0 Len=0 P=0 >"}
+        << QStringLiteral("*** Connected to ECHO via G4DIG on port 1 (the path was not checked: "
+                          "the server showed none of the call's frames)");
+}
+
+void TestAgwScripted::connectNoticeNamesThePathTheFramesTook()
+{
+    QFETCH(QList<QByteArray>, asked);
+    QFETCH(QList<QByteArray>, heard);
+    QFETCH(QString, line);
+    server->answering.clear(); // the test answers
+    RecordingSessionView view;
+    auto s = session(view);
+    // No pane monitors: the call asks for monitoring while it is set up.
+    s->callStation({"ECHO", asked, 0});
+    QTRY_COMPARE(server->count('C') + server->count('v'), 1);
+    QCOMPARE(link->monitorWanted(), 1);
+    // Monitoring was asked for before the call went out.
+    int monitorAt = -1, callAt = -1;
+    for (int i = 0; i < server->received.size(); ++i) {
+        const char kind = server->received[i].kind;
+        if (kind == 'm' && monitorAt < 0)
+            monitorAt = i;
+        if (kind == 'C' || kind == 'v')
+            callAt = i;
+    }
+    QVERIFY(monitorAt >= 0 && monitorAt < callAt);
+    for (const QByteArray& h : heard) {
+        const QList<QByteArray> f = h.split('|');
+        monitor(f[0].at(0), f[1], f[2], f[3].isEmpty() ? f[4] : f[3] + ' ' + f[4]);
+    }
+    server->notice('C', "ECHO", "G4XYZ-3", "*** CONNECTED With Station ECHO\r");
+    QTRY_VERIFY(s->isConnected());
+    // The line ends where the path's text does.
+    const QString pane = view.terminal.lines().join(QLatin1Char('\n')) + '\n';
+    QVERIFY2(pane.contains(line), qPrintable(pane));
+    // Monitoring ends with the setup: the second m turns it off.
+    QCOMPARE(link->monitorWanted(), 0);
+    QTRY_COMPARE(server->count('m'), 2);
+    QVERIFY(view.monitor.lines().join(QString()).isEmpty());
+}
+
+void TestAgwScripted::sessionLogMarksWhoSaidWhat_data()
+{
+    QTest::addColumn<QString>("line"); // as the log holds it after its time
+    QTest::newRow("the program's notice is ours") << "[ours] *** Connected to ECHO";
+    QTest::newRow("the far station's lines carry its call") << "[ECHO] hello from ECHO";
+    QTest::newRow("the far station's next line too") << "[ECHO] a second line";
+    QTest::newRow("what the operator typed is ours") << "[ours] hi there";
+    QTest::newRow("the end is ours") << "[ours] *** Disconnected from ECHO";
+}
+
+void TestAgwScripted::sessionLogMarksWhoSaidWhat()
+{
+    QFETCH(QString, line);
+    settings->KeepLogs = 1;
+    RecordingSessionView view;
+    auto s = session(view);
+    s->setLogClock([] { return QDateTime(QDate(2026, 5, 1), QTime(9, 8, 7)); });
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    echoSends("hello from ECHO\ra second line\r");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("a second line")));
+    s->returnPressed("hi there");
+    QTRY_COMPARE(server->count('D'), 1);
+    server->notice('d', "ECHO", "G4XYZ-3", "*** DISCONNECTED From Station ECHO\r");
+    QTRY_VERIFY(!s->isActive());
+    QFile file(SessionLog::logsRoot() + QStringLiteral("/127.0.0.1-%1/2026-05-01-session.log")
+                                            .arg(server->port()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    QVERIFY2(log.contains(QStringLiteral("09:08:07 ") + line), qPrintable(log));
 }
 
 QTEST_GUILESS_MAIN(TestAgwScripted)

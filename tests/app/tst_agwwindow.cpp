@@ -9,6 +9,7 @@
 #include "agw/AgwLink.h"
 #include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
+#include "access/Announcer.h"
 #include "app/CallerWindow.h"
 #include "app/HeardWindow.h"
 #include "app/Morvane.h"
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
+#include <QAccessible>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -44,6 +46,7 @@ private slots:
     void callDialogChecksEveryCall();
     void callersGetWindowsUpToTheLimit();
     void callersOverTheAirAreListedWithTheOthers();
+    void callersOverTheAirAreHeardAsTcpCallersAre();
     void nodeAndAgwTabsSideBySide();
     void unprotoTabAndTheStationsItHears();
     void aStampedPaneShowsTheConversationsTimeOnce();
@@ -231,6 +234,46 @@ void TestAgwWindow::callersOverTheAirAreListedWithTheOthers()
     QTRY_VERIFY(caller.isNull());
     QTRY_COMPARE(list->topLevelItemCount(), 0);
     QVERIFY(!closeLeft->isEnabled());
+}
+
+void TestAgwWindow::callersOverTheAirAreHeardAsTcpCallersAre()
+{
+    window->settingsStore().SpeakNewText = 1;
+    QStringList said;
+    Announcer& announcer = window->announcerForTests();
+    announcer.speak = [&said](const QString& message) { said << message; };
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->connectStation(0, {"ECHO", {}, 1});
+    QTRY_VERIFY(window->currentSession().isConnected());
+    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 1));
+    QTRY_COMPARE(window->callerWindows().size(), 1);
+    CallerWindow* caller = window->callerWindows().first();
+    // The call is announced, and the keyboard stays where it was.
+    announcer.flush();
+    QVERIFY2(said.join('\n').contains(QLatin1String("Incoming call from G9FAR-2")),
+             qPrintable(said.join('\n')));
+    // (The offscreen platform activates every window shown: what a desktop
+    // does with the attribute is the window manager's.)
+    QVERIFY(caller->testAttribute(Qt::WA_ShowWithoutActivating));
+    // Its lines are said with its call in front while another window is.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    said.clear();
+    sim->stationSends("G9FAR-2", "G4XYZ", "good evening\r");
+    QTRY_VERIFY(
+        caller->view().terminalPane()->toPlainText().contains(QLatin1String("good evening")));
+    announcer.flush();
+    QVERIFY2(said.join('\n').contains(QLatin1String("G9FAR-2: good evening")),
+             qPrintable(said.join('\n')));
+    // Panes named for the call, and a frame of its own.
+    QCOMPARE(caller->view().terminalPane()->accessibleName(),
+             QStringLiteral("Session with G9FAR-2"));
+    QCOMPARE(caller->view().inputLine()->accessibleName(),
+             QStringLiteral("Command line to G9FAR-2"));
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(caller);
+    QVERIFY(frame);
+    QCOMPARE(frame->role(), QAccessible::Window);
 }
 
 void TestAgwWindow::nodeAndAgwTabsSideBySide()

@@ -4,6 +4,9 @@
 #include "app/SessionView.h"
 #include "stream/PaneAppender.h"
 #include "stream/PaneFollow.h"
+#include "stream/PaneWriter.h"
+#include "stream/ReadableColour.h"
+#include "stream/TerminalPalette.h"
 #include "stream/TextRun.h"
 
 #include <QCheckBox>
@@ -51,6 +54,49 @@ QLineEdit* FindText(const FindBar* bar)
     return bar->findChild<QLineEdit*>(QStringLiteral("findText"));
 }
 
+// A pane of `scheme` holding "word" in each of `colours`, one line each,
+// with a find bar searching it for "word".
+struct FoundInPane {
+    FoundInPane(PaneWriter::Scheme scheme, const QList<quint32>& colours)
+    {
+        PaneWriter::setScheme(&pane, scheme);
+        TextRuns runs;
+        for (const quint32 colour : colours) {
+            runs.append(TextRun::textRun(QStringLiteral("word"), colour));
+            runs.append(TextRun::paragraphEnd());
+        }
+        PaneWriter::write(&pane, runs);
+        PaneAppender::settle(&pane);
+        bar.setPane(&pane);
+        bar.open();
+        FindText(&bar)->setText(QStringLiteral("word"));
+    }
+    // Where the text of each highlight is drawn, and on what: the
+    // highlight's own text colour where it has one, else the text's.
+    struct Drawn {
+        quint32 text;
+        quint32 highlight;
+        bool current;
+    };
+    QList<Drawn> drawn() const
+    {
+        QList<Drawn> found;
+        const QTextCursor current = bar.currentCursor();
+        for (const QTextEdit::ExtraSelection& selection : pane.extraSelections()) {
+            QTextCursor inside(pane.document());
+            inside.setPosition(selection.cursor.selectionStart() + 1);
+            const QBrush text = selection.format.hasProperty(QTextFormat::ForegroundBrush)
+                                    ? selection.format.foreground()
+                                    : inside.charFormat().foreground();
+            found.append({text.color().rgba(), selection.format.background().color().rgba(),
+                          selection.cursor.selectionStart() == current.selectionStart()});
+        }
+        return found;
+    }
+    QPlainTextEdit pane;
+    FindBar bar;
+};
+
 QRect InWindow(const QWidget* widget)
 {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
@@ -76,6 +122,10 @@ private slots:
     void escapeLeavesThePaneFollowingAsBefore();
     void theBarSearchesThePaneLastUsed();
     void aSearchClosedWithEscapeOpensAgainOnItsPane();
+    void highlightedTextStaysReadable_data();
+    void highlightedTextStaysReadable();
+    void highlightsDifferFromEachOtherAndThePane_data();
+    void highlightsDifferFromEachOtherAndThePane();
     void newTextMovesNeitherViewNorMatch_data();
     void newTextMovesNeitherViewNorMatch();
 
@@ -350,6 +400,77 @@ void TestFindBar::newTextMovesNeitherViewNorMatch()
     // Released from its end, the pane keeps its view for all later text.
     Receive(view, Lines(50, 1300, QString(), 0));
     QCOMPARE(scroll->value(), value);
+}
+
+namespace {
+const std::pair<const char*, PaneWriter::Scheme> FindSchemes[] = {
+    {"light", PaneWriter::Scheme::Light}, {"dark", PaneWriter::Scheme::Dark}};
+// Colours a match can be in: the node's black, a line without a code, pure
+// blue (code 34, the darkest of the node's colours on a dark pane made
+// readable), yellow and a sent line.
+const std::pair<const char*, quint32> MatchedColours[] = {
+    {"the node's black", TerminalPalette::colour(11)},
+    {"the default colour", TerminalPalette::DefaultColour},
+    {"pure blue", TerminalPalette::colour(34)},
+    {"yellow", TerminalPalette::colour(107)},
+    {"a sent line", ReadableColour::SentLine},
+};
+// Delta E*ab: told apart at a glance (see tst_readablecolour).
+constexpr double GlanceDifference = 20.0;
+} // namespace
+
+void TestFindBar::highlightedTextStaysReadable_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<quint32>("colour");
+    for (const auto& [schemeName, scheme] : FindSchemes)
+        for (const auto& [colourName, colour] : MatchedColours)
+            QTest::newRow(qPrintable(QStringLiteral("%1 on a %2 pane")
+                                         .arg(QLatin1String(colourName), QLatin1String(schemeName))))
+                << int(scheme) << colour;
+}
+
+void TestFindBar::highlightedTextStaysReadable()
+{
+    QFETCH(int, scheme);
+    QFETCH(quint32, colour);
+    // Two matches: one current, one other.
+    FoundInPane found(PaneWriter::Scheme(scheme), {colour, colour});
+    const QList<FoundInPane::Drawn> drawn = found.drawn();
+    QCOMPARE(drawn.size(), 2);
+    QCOMPARE(drawn.at(0).current != drawn.at(1).current, true);
+    for (const FoundInPane::Drawn& d : drawn) {
+        const double ratio = ReadableColour::contrast(d.text, d.highlight);
+        QVERIFY2(ratio >= ReadableColour::MinContrast,
+                 qPrintable(QStringLiteral("%1 match: #%2 on #%3 is %4 : 1")
+                                .arg(d.current ? "current" : "other")
+                                .arg(d.text & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                                .arg(d.highlight & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                                .arg(ratio)));
+    }
+}
+
+void TestFindBar::highlightsDifferFromEachOtherAndThePane_data()
+{
+    QTest::addColumn<int>("scheme");
+    for (const auto& [schemeName, scheme] : FindSchemes)
+        QTest::newRow(schemeName) << int(scheme);
+}
+
+void TestFindBar::highlightsDifferFromEachOtherAndThePane()
+{
+    QFETCH(int, scheme);
+    FoundInPane found(PaneWriter::Scheme(scheme), {TerminalPalette::DefaultColour,
+                                                   TerminalPalette::DefaultColour});
+    const QList<FoundInPane::Drawn> drawn = found.drawn();
+    QCOMPARE(drawn.size(), 2);
+    const quint32 base = found.pane.palette().color(QPalette::Base).rgba();
+    const double between = ReadableColour::difference(drawn.at(0).highlight, drawn.at(1).highlight);
+    QVERIFY2(between >= GlanceDifference, qPrintable(QString::number(between)));
+    for (const FoundInPane::Drawn& d : drawn) {
+        const double fromPane = ReadableColour::difference(d.highlight, base);
+        QVERIFY2(fromPane >= GlanceDifference, qPrintable(QString::number(fromPane)));
+    }
 }
 
 QTEST_MAIN(TestFindBar)

@@ -9,7 +9,9 @@
 #include "app/MacroDialog.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
+#include "settings/MacroTable.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -28,6 +30,64 @@ const QByteArray Login("G4XYZ\rsecret\rKESTRALINK\r");
 QDateTime moment()
 {
     return QDateTime(QDate(2026, 12, 21), QTime(18, 5, 9), Qt::UTC);
+}
+
+// The label a button reads out: the key and the macro's name.
+QString label(int slot, const QString& name)
+{
+    return MacroTable::keyText(slot) + (name.isEmpty() ? QString() : ' ' + name);
+}
+
+// Every function key with a macro named after it.
+MacroBar::Shown numbered(int slot)
+{
+    return {QStringLiteral("Macro %1").arg(slot + 1), QStringLiteral("text %1").arg(slot + 1)};
+}
+
+// The name a screen reader reads for `widget`.
+QString readOut(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+QList<QToolButton*> buttonsOf(const MacroBar* bar)
+{
+    return bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The buttons lie inside the bar at their own widths (cut only to a row
+// narrower than they are), without overlapping, left to right and row after
+// row in the keys' order; returns the rows, -1 when they do not.
+int rowsLaidOut(const MacroBar* bar, QString* why)
+{
+    const QList<QToolButton*> buttons = buttonsOf(bar);
+    QRect previous;
+    int rows = 0;
+    for (int n = 0; n < buttons.size(); ++n) {
+        const QRect at = buttons.at(n)->geometry();
+        const QString where = QStringLiteral("button %1 (%2) at %3,%4 %5x%6 in %7x%8")
+                                  .arg(n)
+                                  .arg(buttons.at(n)->text())
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(at.width())
+                                  .arg(at.height())
+                                  .arg(bar->width())
+                                  .arg(bar->height());
+        const int wanted = qMin(buttons.at(n)->sizeHint().width(), bar->width());
+        const bool inOrder = n == 0 ||
+                             (at.top() == previous.top() && at.left() > previous.right()) ||
+                             at.top() > previous.bottom();
+        if (at.width() != wanted || !bar->rect().contains(at) || !inOrder) {
+            *why = where;
+            return -1;
+        }
+        if (n == 0 || at.top() != previous.top())
+            ++rows;
+        previous = at;
+    }
+    return rows;
 }
 
 QStringList buttonTexts(const MacroBar* bar)
@@ -52,6 +112,11 @@ private slots:
     void aFileFieldSendsTheFileByYapp();
     void inTheFindBarF3StillFinds();
     void theDialogPreviewsAndStores();
+    void aLabelIsShownWholeUpToTheCap_data();
+    void aLabelIsShownWholeUpToTheCap();
+    void theButtonsWrapIntoRows_data();
+    void theButtonsWrapIntoRows();
+    void manyButtonsTakeRowsAndThePanesTheRest();
 
 private:
     void start();
@@ -250,6 +315,151 @@ void TestMacros::theDialogPreviewsAndStores()
     QCOMPARE(TestSettings::value("Macros/Default/F7/Name").toString(), QStringLiteral("Log"));
     window->view(0).refreshMacros();
     QVERIFY(buttonTexts(window->view(0).macroBar()).contains(QStringLiteral("F7 Log")));
+}
+
+void TestMacros::aLabelIsShownWholeUpToTheCap_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("a short name") << 1 << "CQ" << true;
+    QTest::newRow("no name") << 13 << "" << true;
+    QTest::newRow("a long name") << 23 << QString(MacroTable::NameLimit, 'W') << false;
+    QTest::newRow("a long name of words")
+        << 0 << "This is how to take the next file you send" << false;
+}
+
+void TestMacros::aLabelIsShownWholeUpToTheCap()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, name);
+    QFETCH(bool, whole);
+    MacroBar bar;
+    bar.setMacros(
+        [&](int at) {
+            return at == slot ? MacroBar::Shown{name, "sent"} : MacroBar::Shown{};
+        },
+        MacroTable::Count);
+    bar.resize(4000, bar.heightForWidth(4000));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCOMPARE(bar.buttonCount(), 1);
+    auto* button = bar.findChild<QToolButton*>("macro-" + MacroTable::storedKey(slot));
+    QVERIFY(button);
+    const QString full = label(slot, name);
+    // Read out whole however it is shown.
+    QCOMPARE(readOut(button), full);
+    const QFontMetrics metrics = button->fontMetrics();
+    QCOMPARE(metrics.horizontalAdvance(full) <= bar.labelCapWidth(), whole);
+    if (whole) {
+        QCOMPARE(button->text(), full);
+        QCOMPARE(button->toolTip(), QStringLiteral("sent"));
+    } else {
+        QVERIFY2(button->text().startsWith(MacroTable::keyText(slot) + ' ') &&
+                     button->text().endsWith(QChar(0x2026)),
+                 qPrintable(button->text()));
+        QVERIFY(metrics.horizontalAdvance(button->text()) <= bar.labelCapWidth());
+        QCOMPARE(button->toolTip(), full + "\nsent");
+    }
+    // The button is as wide as its label needs.
+    QCOMPARE(button->width(), button->sizeHint().width());
+    QVERIFY(button->width() > metrics.horizontalAdvance(button->text()));
+}
+
+void TestMacros::theButtonsWrapIntoRows_data()
+{
+    // Widths against what the buttons want: all in one row, about half of
+    // that, and less than the narrowest button.
+    QTest::addColumn<QString>("width");
+    QTest::newRow("one row") << "all";
+    QTest::newRow("half") << "half";
+    QTest::newRow("narrower than a button") << "narrow";
+}
+
+void TestMacros::theButtonsWrapIntoRows()
+{
+    QFETCH(QString, width);
+    MacroBar bar;
+    bar.setMacros(numbered, MacroTable::Count);
+    QCOMPARE(bar.buttonCount(), MacroTable::Count);
+    int narrowest = INT_MAX;
+    for (QToolButton* button : buttonsOf(&bar))
+        narrowest = qMin(narrowest, button->sizeHint().width());
+    const int all = bar.sizeHint().width();
+    const int w = width == "all" ? all : width == "half" ? all / 2 : narrowest - 1;
+    bar.resize(w, bar.heightForWidth(w));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCOMPARE(bar.width(), w);
+    QString why;
+    const int rows = rowsLaidOut(&bar, &why);
+    QVERIFY2(rows > 0, qPrintable(why));
+    QCOMPARE(rows, bar.rowCount(w));
+    if (width == "all")
+        QCOMPARE(rows, 1);
+    else if (width == "half")
+        QVERIFY2(rows >= 2 && rows <= 3, qPrintable(QString::number(rows)));
+    else
+        QCOMPARE(rows, MacroTable::Count);
+    // The bar is as high as its rows.
+    int bottom = 0;
+    for (QToolButton* button : buttonsOf(&bar))
+        bottom = qMax(bottom, button->geometry().bottom() + 1);
+    QCOMPARE(bar.heightForWidth(w), bottom);
+    // The keys' order and names, as the buttons are read out.
+    const QList<QToolButton*> buttons = buttonsOf(&bar);
+    for (int slot = 0; slot < MacroTable::Count; ++slot) {
+        QCOMPARE(buttons.at(slot)->objectName(), "macro-" + MacroTable::storedKey(slot));
+        QCOMPARE(readOut(buttons.at(slot)), label(slot, numbered(slot).name));
+        QCOMPARE(buttons.at(slot)->text(), label(slot, numbered(slot).name));
+    }
+}
+
+void TestMacros::manyButtonsTakeRowsAndThePanesTheRest()
+{
+    for (int slot = 0; slot < MacroTable::Count; ++slot) {
+        const QString key = "Macros/Default/" + MacroTable::storedKey(slot);
+        TestSettings::setValue(key + "/Name", numbered(slot).name);
+        TestSettings::setValue(key + "/Text", numbered(slot).text);
+    }
+    start();
+    SessionView& view = window->view(0);
+    MacroBar* bar = view.macroBar();
+    QVERIFY(bar->isVisible());
+    int rowsBefore = 0;
+    // Wide, then as narrow as an operator may keep it beside another window.
+    for (const int width : {1600, 800}) {
+        window->resize(width, 900);
+        QTRY_COMPARE(window->width(), width);
+        QTRY_COMPARE(bar->width(), view.width() - 10);
+        QString why;
+        const int rows = rowsLaidOut(bar, &why);
+        QVERIFY2(rows > 0, qPrintable(why));
+        QVERIFY2(
+            rows > rowsBefore,
+            qPrintable(
+                QStringLiteral("%1 rows at %2, %3 before").arg(rows).arg(width).arg(rowsBefore)));
+        rowsBefore = rows;
+        // The bar is as high as its rows, under the input line, in the view;
+        // the terminal pane ends above the input line.
+        QCOMPARE(bar->height(), bar->heightForWidth(bar->width()));
+        const QRect input = window->inputLineWidget()->geometry();
+        QVERIFY(bar->geometry().top() > input.bottom());
+        QVERIFY(bar->geometry().bottom() < view.height());
+        const QWidget* pane = view.terminalPane();
+        const QRect paneRect(pane->mapTo(&view, QPoint()), pane->size());
+        QVERIFY2(paneRect.bottom() < input.top() && paneRect.height() > 20,
+                 qPrintable(QStringLiteral("pane %1..%2, input from %3")
+                                .arg(paneRect.top())
+                                .arg(paneRect.bottom())
+                                .arg(input.top())));
+    }
+    // A click on a button of a further row sends its macro.
+    auto* last =
+        bar->findChild<QToolButton*>("macro-" + MacroTable::storedKey(MacroTable::Count - 1));
+    QVERIFY(last && last->geometry().top() > 0);
+    last->click();
+    QCOMPARE(untilSentinel(), QByteArray("text 24\r"));
 }
 
 QTEST_MAIN(TestMacros)

@@ -3,6 +3,9 @@
 #include "TestSettings.h"
 #include "WindowHelpers.h"
 #include "app/Morvane.h"
+#include "app/SessionView.h"
+#include "session/InputLineKeys.h"
+#include "stream/ReadableColour.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -37,6 +41,35 @@ QColor LastParagraphColour(QPlainTextEdit* pane)
     while (block.isValid() && block.text().isEmpty())
         block = block.previous();
     return block.begin().fragment().charFormat().foreground().color();
+}
+
+// A pasted block of `lines` numbered lines, each `lineBytes` long in UTF-8
+// with its LF, the rest of a line `filler`; the last line is longer by
+// `extra` x's (shorter by -extra fillers).
+QString PastedBlock(int lines, int lineBytes, QChar filler, int extra)
+{
+    const int fillerBytes = QString(filler).toUtf8().size();
+    QString block;
+    for (int i = 1; i <= lines; ++i) {
+        const QString head = QStringLiteral("line %1 ").arg(i, 5, 10, QLatin1Char('0'));
+        int fill = (lineBytes - head.size() - 1) / fillerBytes;
+        QString tail;
+        if (i == lines && extra > 0)
+            tail = QString(extra, QLatin1Char('x'));
+        if (i == lines && extra < 0)
+            fill += extra;
+        block += head + QString(fill, filler) + tail + QLatin1Char('\n');
+    }
+    return block;
+}
+
+// The line as drawn without the badge on it: frame, base and text.
+QImage DrawnWithoutBadge(QLineEdit* line)
+{
+    QImage image(line->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    line->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
 }
 
 } // namespace
@@ -76,6 +109,10 @@ private slots:
     void theStatusBarCountsDownToTheRetryAndDisconnectStopsIt();
     void rightClickPastes();
     void aPastedBlockShowsItsLinesAndSendsNoEmptyOne();
+    void aPasteGoesOutWholeOrIsRefusedWhole_data();
+    void aPasteGoesOutWholeOrIsRefusedWhole();
+    void theLineCountNeverCoversTheText_data();
+    void theLineCountNeverCoversTheText();
     void aCharacterSetChosenWhileConnectedAppliesAtOnce();
     void floodShowsWholeWhileTheWindowStaysResponsive();
 
@@ -470,7 +507,11 @@ void TestNodeSession::historyWalk()
     }
     QVERIFY(WaitUntil([this] { return node->received.endsWith("A\rB\rC\r"); }));
     QVERIFY(window->terminalPaneWidget()->toPlainText().contains("A\nB\nC"));
-    QCOMPARE(LastParagraphColour(window->terminalPaneWidget()), QColor(Qt::black));
+    // Sent lines in the program's colour for them (see tst_panecolours).
+    QCOMPARE(LastParagraphColour(window->terminalPaneWidget()),
+             QColor::fromRgba(ReadableColour::readable(
+                 ReadableColour::SentLine,
+                 window->terminalPaneWidget()->palette().color(QPalette::Base).rgba())));
 }
 
 void TestNodeSession::historyDropsOldest()
@@ -528,10 +569,11 @@ void TestNodeSession::returnWhileNotConnectedReconnects()
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(connecting.begin().fragment().charFormat().foreground().color(),
              QColor::fromRgba(0xFFEE0000u));
-    // The typed text waits, shown grey, for the connection it started.
+    // The typed text waits, shown as held, for the connection it started.
     QVERIFY(pane->toPlainText().contains(QStringLiteral("hello  (sent once connected)")));
-    // Grey, darkened to 4.5 : 1 on the white pane.
-    QCOMPARE(LastParagraphColour(pane), QColor(0xFF767676));
+    QCOMPARE(LastParagraphColour(pane),
+             QColor::fromRgba(ReadableColour::readable(
+                 ReadableColour::HeldLine, pane->palette().color(QPalette::Base).rgba())));
     QVERIFY(node->waitForClient());
     const QByteArray expected = QByteArray("\r\rKESTRALINK\r") + InitialCommand + "hello\r";
     window->nodeSession().SocketWrite("sentinel");
@@ -653,6 +695,227 @@ void TestNodeSession::aPastedBlockShowsItsLinesAndSendsNoEmptyOne()
     QTest::keyClick(line, Qt::Key_Return);
     QVERIFY(node->waitForBytes(21));
     QCOMPARE(node->received, QByteArray("PORTS\rINFO\rUSERS\rEND\r"));
+}
+
+void TestNodeSession::aPasteGoesOutWholeOrIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("typed"); // in the line before the paste
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("lineBytes");
+    QTest::addColumn<QChar>("filler");
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("taken");
+    const QChar x = QLatin1Char('x');
+    const QChar e = QChar(0xE9); // two bytes in UTF-8
+    // 2,000 lines of 25 characters: past QLineEdit's own 32,767.
+    QTest::newRow("50,000 characters in 2,000 lines by the paste key")
+        << QString() << 2000 << 25 << x << 0 << "key" << true;
+    QTest::newRow("50,000 characters by the right button")
+        << QString() << 2000 << 25 << x << 0 << "right" << true;
+    QTest::newRow("50,000 characters by Edit, Paste into the Input Line")
+        << QString() << 2000 << 25 << x << 0 << "menu" << true;
+    QTest::newRow("50,000 characters dropped") << QString() << 2000 << 25 << x << 0 << "drop"
+                                               << true;
+    QTest::newRow("after typed text") << QStringLiteral("typed ") << 2000 << 25 << x << 0 << "key"
+                                      << true;
+    // 16,384 lines of 64 bytes are PasteLimit.
+    QTest::newRow("just under 1 MB") << QString() << 16384 << 64 << x << -1 << "key" << true;
+    QTest::newRow("just under 1 MB of two-byte characters")
+        << QString() << 16384 << 64 << e << -1 << "key" << true;
+    QTest::newRow("just over 1 MB by the paste key")
+        << QString() << 16384 << 64 << x << 1 << "key" << false;
+    QTest::newRow("just over 1 MB by the right button")
+        << QStringLiteral("kept") << 16384 << 64 << x << 1 << "right" << false;
+    QTest::newRow("just over 1 MB by Edit, Paste into the Input Line")
+        << QString() << 16384 << 64 << x << 1 << "menu" << false;
+    QTest::newRow("just over 1 MB dropped") << QString() << 16384 << 64 << x << 1 << "drop"
+                                            << false;
+    // Fewer characters than PasteLimit, more bytes on the wire.
+    QTest::newRow("just over 1 MB of two-byte characters")
+        << QString() << 16384 << 64 << e << 1 << "key" << false;
+    QTest::newRow("typed text and a paste together just over 1 MB")
+        << QStringLiteral("ab") << 16384 << 64 << x << -1 << "key" << false;
+}
+
+void TestNodeSession::aPasteGoesOutWholeOrIsRefusedWhole()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, lines);
+    QFETCH(int, lineBytes);
+    QFETCH(QChar, filler);
+    QFETCH(int, extra);
+    QFETCH(QString, how);
+    QFETCH(bool, taken);
+    const QString block = PastedBlock(lines, lineBytes, filler, extra);
+    const qint64 bytes = (typed + block).toUtf8().size();
+    QVERIFY2((bytes <= PasteLimit) == taken, qPrintable(QString::number(bytes)));
+    connectWindow();
+    QVERIFY(WaitUntil([this] { return node->received.endsWith(InitialCommand); }));
+    node->received.clear();
+    QLineEdit* line = window->inputLineWidget();
+    auto* badge = line->findChild<QLabel*>(QStringLiteral("pastedLines"));
+    QVERIFY(badge);
+    QTest::keyClicks(line, typed);
+    MessageBoxCloser closer;
+    QMimeData dropped;
+    if (how == QLatin1String("drop")) {
+        dropped.setText(block);
+        // The drag comes in first: a drop goes to where the drag was taken.
+        const QPoint at(line->width() - 2, line->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &drop);
+    } else {
+        QApplication::clipboard()->setText(block);
+        if (how == QLatin1String("key"))
+            QTest::keySequence(line, QKeySequence::keyBindings(QKeySequence::Paste).value(0));
+        else if (how == QLatin1String("right"))
+            QTest::mouseClick(line, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        else
+            FindAction(window.get(), QStringLiteral("Paste into the Input Line"))->trigger();
+    }
+    if (!taken) {
+        // Said in the window; the line keeps what it had, and nothing goes.
+        QCOMPARE(closer.texts.size(), 1);
+        QVERIFY2(closer.texts.first().contains(QStringLiteral("too large")),
+                 qPrintable(closer.texts.first()));
+        QVERIFY(closer.texts.first().contains(QStringLiteral("1 MB")));
+        QCOMPARE(line->text(), typed);
+        QVERIFY(!badge->isVisible());
+        window->nodeSession().SocketWrite("sentinel");
+        QVERIFY(node->waitForSentinel("sentinel"));
+        QCOMPARE(node->received, QByteArray());
+        return;
+    }
+    QVERIFY2(closer.texts.isEmpty(), qPrintable(closer.texts.join(QLatin1Char('\n'))));
+    // Whole in the line, counted before Return.
+    QCOMPARE(line->text().size(), (typed + block).size());
+    QVERIFY(line->text() == typed + block); // no QCOMPARE: it would print a megabyte
+    QVERIFY(badge->isVisible());
+    QCOMPARE(badge->text(), QStringLiteral("%1 lines").arg(lines));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(line->text(), QString());
+    window->nodeSession().SocketWrite("sentinel");
+    QVERIFY(node->waitForSentinel("sentinel", 60000));
+    // Every line on the wire, whole and in order, each ended by its CR.
+    const QList<QByteArray> sent = node->received.split('\r');
+    QCOMPARE(sent.size(), lines + 1);
+    QCOMPARE(sent.last(), QByteArray());
+    const QStringList pasted = (typed + block).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines; ++i) {
+        if (sent.at(i) != pasted.at(i).toUtf8())
+            QFAIL(qPrintable(QStringLiteral("line %1 went out as \"%2\"")
+                                 .arg(i + 1)
+                                 .arg(QString::fromUtf8(sent.at(i).left(80)))));
+    }
+}
+
+void TestNodeSession::theLineCountNeverCoversTheText_data()
+{
+    QTest::addColumn<int>("pixelSize");   // of the pane font
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("laterPixelSize");   // a font chosen with the block in the line; 0: none
+    QTest::addColumn<int>("laterWindowWidth"); // the window resized then; 0: not
+    QTest::addColumn<bool>("wholeCount");      // "N lines", not the bare number
+    QTest::newRow("a small font in a wide window") << 11 << 900 << 2 << 0 << 0 << true;
+    QTest::newRow("a large font in a wide window") << 28 << 900 << 2000 << 0 << 0 << true;
+    QTest::newRow("a large font in a narrow window") << 28 << 260 << 2000 << 0 << 0 << false;
+    QTest::newRow("a window too narrow for the count") << 28 << 120 << 2000 << 0 << 0 << false;
+    QTest::newRow("a larger font chosen with the block in the line")
+        << 11 << 900 << 2000 << 30 << 0 << true;
+    // The line keeps its height: only the font tells the badge.
+    QTest::newRow("a slightly larger font chosen with the block in the line")
+        << 11 << 900 << 2000 << 14 << 0 << true;
+    QTest::newRow("the window narrowed with the block in the line")
+        << 20 << 900 << 2000 << 0 << 220 << false;
+    QTest::newRow("the window widened with the block in the line")
+        << 20 << 200 << 2000 << 0 << 900 << true;
+}
+
+void TestNodeSession::theLineCountNeverCoversTheText()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, windowWidth);
+    QFETCH(int, lines);
+    QFETCH(int, laterPixelSize);
+    QFETCH(int, laterWindowWidth);
+    QFETCH(bool, wholeCount);
+    window = std::make_unique<Morvane>();
+    window->show();
+    QFont font = window->inputLineWidget()->font();
+    font.setPixelSize(pixelSize);
+    window->view(0).setPaneFont(font);
+    window->resize(windowWidth, 500);
+    QLineEdit* line = window->inputLineWidget();
+    QTRY_VERIFY(line->width() <= windowWidth);
+    auto* badge = line->findChild<QLabel*>(QStringLiteral("pastedLines"));
+    QVERIFY(badge);
+    // Wide letters, many to a line: the text runs past the badge's place.
+    QStringList block;
+    for (int i = 0; i < lines; ++i)
+        block << QString(200, QLatin1Char('W'));
+    QApplication::clipboard()->setText(block.join(QLatin1Char('\n')));
+    MessageBoxCloser closer;
+    QTest::mouseClick(line, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(line->text(), block.join(QLatin1Char('\n')));
+    if (laterPixelSize > 0) {
+        font.setPixelSize(laterPixelSize);
+        window->view(0).setPaneFont(font);
+    }
+    if (laterWindowWidth > 0) {
+        const int before = line->width();
+        window->resize(laterWindowWidth, 500);
+        QTRY_VERIFY(line->width() != before);
+    }
+    const QString count = QStringLiteral("%1 lines").arg(lines);
+    // Whatever room there is, a screen reader still hears the count.
+    QVERIFY(line->accessibleDescription().endsWith(count + QLatin1Char(')')));
+    if (wholeCount) {
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), count);
+    }
+    if (badge->isVisible()) {
+        QVERIFY(badge->text() == count || badge->text() == QString::number(lines));
+        // Inside the line and shown in full.
+        QVERIFY(line->rect().contains(badge->geometry()));
+        QVERIFY2(badge->width() >= badge->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(badge->width())
+                                .arg(badge->sizeHint().width())));
+    }
+    // No letter is drawn where the badge stands: the line as drawn under it
+    // matches the line holding blanks instead (the same count, so the same
+    // badge). Without the focus no blinking cursor differs between the two.
+    line->clearFocus();
+    line->end(false);
+    const QImage drawn = DrawnWithoutBadge(line);
+    // Drawn, the line has scrolled to its cursor, at the end of the text:
+    // it stops short of the badge.
+    const QRect cursor = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(!badge->isVisible() || cursor.right() < badge->x(),
+             qPrintable(QStringLiteral("cursor right %1, badge at %2")
+                            .arg(cursor.right())
+                            .arg(badge->x())));
+    QString blanks = line->text();
+    for (QChar& c : blanks)
+        if (c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    line->setText(blanks);
+    line->end(false);
+    const QImage empty = DrawnWithoutBadge(line);
+    QVERIFY(drawn != empty); // the letters were drawn somewhere
+    if (!badge->isVisible())
+        return;
+    const QRect under = badge->geometry() & line->rect();
+    int inked = 0;
+    for (int y = under.top(); y <= under.bottom(); ++y)
+        for (int x = under.left(); x <= under.right(); ++x)
+            inked += drawn.pixel(x, y) != empty.pixel(x, y) ? 1 : 0;
+    QVERIFY2(inked == 0, qPrintable(QStringLiteral("%1 pixels of text under the badge").arg(inked)));
 }
 
 void TestNodeSession::aCharacterSetChosenWhileConnectedAppliesAtOnce()

@@ -1,10 +1,15 @@
+#include "FakeNode.h"
 #include "TestSettings.h"
 #include "app/Morvane.h"
+#include "session/EnterTypedLine.h"
+#include "session/NodeSession.h"
 #include "settings/SettingsStore.h"
 #include "stream/PaneWriter.h"
 #include "stream/ReadableColour.h"
 
 #include <QAction>
+#include <QLineEdit>
+#include <QTextBlock>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -15,6 +20,29 @@ quint32 baseOf(const QPlainTextEdit* pane)
 {
     return pane->palette().color(QPalette::Base).rgba();
 }
+
+// The colour `text` is drawn in where it last stands in `pane`.
+quint32 colourOf(QPlainTextEdit* pane, const QString& text)
+{
+    QTextCursor end(pane->document());
+    end.movePosition(QTextCursor::End);
+    QTextCursor found = pane->document()->find(text, end, QTextDocument::FindBackward);
+    if (found.isNull())
+        return 0;
+    found.setPosition(found.selectionStart() + 1);
+    return found.charFormat().foreground().color().rgba();
+}
+
+QString hex(quint32 colour)
+{
+    return QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+// The pane writer's echo colour is the one the sessions echo in.
+static_assert(PaneWriter::EchoSentColour == SentLineColour);
+
+// Delta E*ab: told apart at a glance (see tst_readablecolour).
+constexpr double GlanceDifference = 20.0;
 
 } // namespace
 
@@ -29,6 +57,8 @@ private slots:
     void aWrittenChoiceIsReadBack();
     void panesStartInTheStoredColours();
     void theMenuRecoloursEveryTabAndStoresTheChoice();
+    void typedLinesAndTheNodesTextStandApart_data();
+    void typedLinesAndTheNodesTextStandApart();
 };
 
 void TestPaneColours::storedValueIsRead_data()
@@ -99,6 +129,54 @@ void TestPaneColours::theMenuRecoloursEveryTabAndStoresTheChoice()
         QCOMPARE(window.terminalPaneWidget()->palette().color(QPalette::Text).rgba(),
                  PaneWriter::LightText);
     }
+}
+
+void TestPaneColours::typedLinesAndTheNodesTextStandApart_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("light panes") << "light";
+    QTest::newRow("dark panes") << "dark";
+}
+
+void TestPaneColours::typedLinesAndTheNodesTextStandApart()
+{
+    QFETCH(QString, scheme);
+    FakeNode node;
+    TestSettings::setValue(QStringLiteral("PaneColours"), scheme);
+    TestSettings::setValue(QStringLiteral("HostParams0"),
+                           QStringLiteral("127.0.0.1|%1|G0ABC|secret|").arg(node.port()));
+    Morvane window;
+    window.setPause([](int) {});
+    window.show();
+    QPlainTextEdit* pane = window.terminalPaneWidget();
+    QLineEdit* input = window.inputLineWidget();
+    // Typed before the connection is up: held until it is, then sent.
+    QTest::keyClicks(input, QStringLiteral("early"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QVERIFY(node.waitForClient());
+    QVERIFY(WaitUntil([&] { return window.nodeSession().isConnected(); }));
+    // The node's plain text, in black as nodes send it.
+    node.send("\x1b\x0bnode text\r");
+    QVERIFY(WaitUntil([&] { return pane->toPlainText().contains(QStringLiteral("node text")); }));
+    QTest::keyClicks(input, QStringLiteral("later"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QVERIFY(node.waitForSentinel("later\r"));
+    QVERIFY(WaitUntil([&] { return pane->toPlainText().contains(QStringLiteral("\nlater")); }));
+
+    const quint32 base = pane->palette().color(QPalette::Base).rgba();
+    const std::pair<const char*, quint32> kinds[] = {
+        {"held", colourOf(pane, QStringLiteral("early  (sent once connected)"))},
+        {"node", colourOf(pane, QStringLiteral("node text"))},
+        {"sent", colourOf(pane, QStringLiteral("later"))}};
+    for (const auto& [kind, colour] : kinds)
+        QVERIFY2(ReadableColour::contrast(colour, base) >= ReadableColour::MinContrast,
+                 qPrintable(QStringLiteral("%1: %2 on %3").arg(kind, hex(colour), hex(base))));
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            QVERIFY2(ReadableColour::difference(kinds[i].second, kinds[j].second) >= GlanceDifference,
+                     qPrintable(QStringLiteral("%1 %2 and %3 %4")
+                                    .arg(kinds[i].first, hex(kinds[i].second), kinds[j].first,
+                                         hex(kinds[j].second))));
 }
 
 QTEST_MAIN(TestPaneColours)

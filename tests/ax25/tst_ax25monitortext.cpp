@@ -1,5 +1,7 @@
 #include "ax25/Ax25MonitorText.h"
+#include "ax25/Ax25Xid.h"
 #include "heard/MonitorHeaderParser.h"
+#include "monitor/MonitorInfo.h"
 
 #include "TestFrames.h"
 
@@ -39,7 +41,8 @@ const QTime At(8, 0, 0);
 } // namespace
 
 // The monitor's text of a frame: Direwolf's AGWPE monitor form for every kind
-// of frame, and the heard list reading the header as it reads Direwolf's.
+// of frame, the heard list reading the header as it reads Direwolf's, and
+// what the pane shows of an info field that is no text.
 class TestAx25MonitorText : public QObject {
     Q_OBJECT
 private slots:
@@ -51,6 +54,8 @@ private slots:
     void heardListReadsTheHeader();
     void agwKind_data();
     void agwKind();
+    void infoThatIsNoTextShowsAsASummary_data();
+    void infoThatIsNoTextShowsAsASummary();
 };
 
 void TestAx25MonitorText::header_data()
@@ -236,6 +241,94 @@ void TestAx25MonitorText::agwKind()
     QFETCH(Ax25Frame, frame);
     QFETCH(char, kind);
     QCOMPARE(Ax25MonitorText::agwKind(frame), kind);
+}
+
+void TestAx25MonitorText::infoThatIsNoTextShowsAsASummary_data()
+{
+    QTest::addColumn<Ax25Frame>("frame");
+    // What arrived of the info field: the frame's own, unless a row cuts it
+    // short as an AGWPE server does at a NUL (the header still says Len=).
+    QTest::addColumn<int>("arrived");
+    QTest::addColumn<QByteArray>("shown");
+
+    const QByteArray xid8 = Ax25Xid::defaults(Ax25Modulo::Eight).encode();
+    Ax25Xid srej = Ax25Xid::defaults(Ax25Modulo::OneTwentyEight);
+    srej.functions->srej = true;
+    srej.duplex = Ax25Xid::Duplex::Full;
+    const QByteArray xid128 = srej.encode();
+    QByteArray binary;
+    for (int i = 0; i < 40; ++i)
+        binary += char(i * 7);
+    // YAPP data frames: STX, length, data and, with YAPPC, a checksum.
+    const QByteArray yappc = QByteArray("\x02\x7d", 2) + QByteArray(125, '\x01') + '\x7d';
+    const QByteArray yapp256 = QByteArray("\x02\x00", 2) + binary.repeated(7).left(256);
+    const int all = -1;
+
+    QTest::newRow("an XID shows its parameters")
+        << frame(Kind::XID, Role::Command, true, 0, 0, xid8) << all
+        << QByteArray("<XID ") + QByteArray::number(xid8.size()) +
+               " bytes: half duplex, REJ, modulo 8, N1 256, k 4, T1 3000 ms, N2 10>";
+    QTest::newRow("an XID of modulo 128 with SREJ, full duplex")
+        << frame(Kind::XID, Role::Response, true, 0, 0, xid128) << all
+        << QByteArray("<XID ") + QByteArray::number(xid128.size()) +
+               " bytes: full duplex, SREJ, REJ, modulo 128, N1 256, k 32, T1 3000 ms, N2 10>";
+    QTest::newRow("an XID cut at its first NUL shows its size alone")
+        << frame(Kind::XID, Role::Command, true, 0, 0, xid8) << 2
+        << QByteArray("<XID ") + QByteArray::number(xid8.size()) + " bytes>";
+    QTest::newRow("an XID cut inside its parameters shows its size alone")
+        << frame(Kind::XID, Role::Command, true, 0, 0, xid8) << 10
+        << QByteArray("<XID ") + QByteArray::number(xid8.size()) + " bytes>";
+    QTest::newRow("an XID that is no parameter field shows its size")
+        << frame(Kind::XID, Role::Command, true, 0, 0, "abc") << all << QByteArray("<XID 3 bytes>");
+    QTest::newRow("a YAPPC data frame of 125 bytes and its checksum")
+        << frame(Kind::I, Role::Command, false, 1, 2, yappc) << all
+        << QByteArray("<YAPP data 128 bytes>");
+    QTest::newRow("a YAPP data frame of 256 bytes, length 0, cut short on the way")
+        << frame(Kind::I, Role::Command, false, 1, 2, yapp256) << 3
+        << QByteArray("<YAPP data 258 bytes>");
+    QTest::newRow("STX and a length the frame does not have is no YAPP data")
+        << frame(Kind::I, Role::Command, false, 1, 2, QByteArray("\x02\x05\x01\x02", 4)) << all
+        << QByteArray("<4 bytes of binary data>");
+    QTest::newRow("bytes of every value are binary data")
+        << frame(Kind::UI, Role::Command, false, 0, 0, binary) << all
+        << QByteArray("<40 bytes of binary data>");
+    QTest::newRow("a TEST frame's binary info too")
+        << frame(Kind::TEST, Role::Command, true, 0, 0, QByteArray("\x00\x01\x02\x03", 4))
+        << all << QByteArray("<4 bytes of binary data>");
+    QTest::newRow("YAPP's send init, alone in a frame")
+        << frame(Kind::I, Role::Command, false, 0, 0, "\x05\x01") << all
+        << QByteArray("<2 bytes of binary data>");
+    QTest::newRow("text cut short by more than its CR was binary")
+        << frame(Kind::I, Role::Command, false, 0, 0, QByteArray("abc\0\x01\x02" "def", 9)) << 3
+        << QByteArray("<9 bytes of binary data>");
+    QTest::newRow("text whose own last CR went with the end of the monitor text is text")
+        << frame(Kind::I, Role::Command, false, 0, 0, "hello\r") << 5 << QByteArray("hello");
+    QTest::newRow("text with CR, LF, TAB and BEL is text")
+        << frame(Kind::I, Role::Command, false, 0, 0, "hi\tall\a\r\nbye\r") << all
+        << QByteArray("hi\tall\a\r\nbye\r");
+    QTest::newRow("one control byte in ten is still text")
+        << frame(Kind::UI, Role::Command, false, 0, 0, "\x1b[1mbold!!") << all
+        << QByteArray("\x1b[1mbold!!");
+    QTest::newRow("two control bytes in ten are not")
+        << frame(Kind::UI, Role::Command, false, 0, 0, "\x1b[1m\x1b[0mxy") << all
+        << QByteArray("<10 bytes of binary data>");
+    QTest::newRow("UTF-8 and Latin-1 letters are text")
+        << frame(Kind::UI, Role::Command, false, 0, 0, "caf\xc3\xa9 \xe9t\xe9") << all
+        << QByteArray("caf\xc3\xa9 \xe9t\xe9");
+    QTest::newRow("text that starts with STX but runs long is text")
+        << frame(Kind::UI, Role::Command, false, 0, 0, "\x02 a beacon, twenty bytes long") << all
+        << QByteArray("\x02 a beacon, twenty bytes long");
+}
+
+void TestAx25MonitorText::infoThatIsNoTextShowsAsASummary()
+{
+    QFETCH(Ax25Frame, frame);
+    QFETCH(int, arrived);
+    QFETCH(QByteArray, shown);
+    // The header Morvane writes of a frame heard over KISS, as Direwolf's.
+    const QByteArray header = Ax25MonitorText::header(0, frame, At).toLatin1();
+    const QByteArray info = arrived < 0 ? frame.info : frame.info.left(arrived);
+    QCOMPARE(MonitorInfo::shown(header, info), shown);
 }
 
 QTEST_APPLESS_MAIN(TestAx25MonitorText)

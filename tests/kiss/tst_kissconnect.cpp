@@ -5,11 +5,15 @@
 // taken or turned away, a new call that never takes an old link's path, and
 // the TNC going away under a link.
 
+#include "../session/RecordingSessionView.h"
 #include "KissRig.h"
 #include "TestSettings.h"
 
 #include "agw/AgwPeer.h"
+#include "agw/AgwStations.h"
+#include "agw/Ax25Session.h"
 #include "settings/SettingsStore.h"
+#include "stream/IdleBell.h"
 
 #include <QtEndian>
 
@@ -103,11 +107,13 @@ QList<Kind> kindsOf(const QList<Ax25Frame>& frames)
 // A Rig whose link runs on the test's clock, with the parameters given.
 struct ClockedRig : Rig {
     qint64 now = 0;
+    std::unique_ptr<SettingsStore> store; // the host entry, as sessions read it
     explicit ClockedRig(int retries = 10, const QStringList& alsoAnswer = {}) : Rig(false)
     {
         link.setLinkClock([this] { return now; });
         TestSettings::clear();
-        SettingsStore settings;
+        store = std::make_unique<SettingsStore>();
+        SettingsStore& settings = *store;
         settings.HostKinds[0] = SettingsStore::HostKind::Kiss;
         settings.HostTable[0].HostName = "127.0.0.1";
         settings.HostTable[0].Port = static_cast<FakeKissServer*>(tnc.get())->port();
@@ -157,6 +163,10 @@ private slots:
     void callsFromFarStations();
     void newCallTakesItsOwnPath();
     void tncGoneEndsTheLinks();
+    void anUntakenCallIsLetGo();
+    void stationsTurnAwayCallersPastTheLimit();
+    void sessionSaysWhatTheLinkDid_data();
+    void sessionSaysWhatTheLinkDid();
 };
 
 void TestKissConnect::callAnsweredAndTalked()
@@ -482,6 +492,101 @@ void TestKissConnect::tncGoneEndsTheLinks()
         rig.advance(30000);
     QCOMPARE(int(peer.frames.size()), said);
     QVERIFY(!rig.link.send(request('D', "after\r")));
+}
+
+void TestKissConnect::anUntakenCallIsLetGo()
+{
+    // Nobody takes the call when told of it: the far end is answered and
+    // then let go at once, rather than left on a link no one reads.
+    ClockedRig rig;
+    QVERIFY(rig.openUp());
+    rig.tnc->write(heard(frameOf(Kind::SABM, "N0CALL-2", "N0CALL-1", Role::Command, true)));
+    QVERIFY(rig.waitForWire(2));
+    QCOMPARE(kindsOf(onWire(rig.tnc->received(), Ax25Modulo::Eight)),
+             (QList<Kind>{Kind::UA, Kind::DISC}));
+}
+
+void TestKissConnect::stationsTurnAwayCallersPastTheLimit()
+{
+    // The stations of the host table, as the main window has them: past
+    // the limit of callers a station calling over KISS gets DM, and the
+    // window hears who was turned away.
+    ClockedRig rig;
+    IdleBell idleBell;
+    AgwStations stations(*rig.store, idleBell);
+    KissLink* made = nullptr;
+    stations.makeKissCarrier = [&made] {
+        auto link = std::make_unique<KissLink>();
+        made = link.get();
+        return link;
+    };
+    stations.roomForCaller = [] { return false; };
+    QSignalSpy turnedAway(&stations, &AgwStations::callerTurnedAway);
+    QSignalSpy arrived(&stations, &AgwStations::callerArrived);
+    Ax25Carrier& carrier = stations.carrier(0);
+    QCOMPARE(&carrier, made);
+    carrier.open();
+    QTRY_VERIFY_WITH_TIMEOUT(carrier.isUp() && carrier.isRegistered(), WaitMs);
+    rig.tnc->write(heard(frameOf(Kind::SABM, "N0CALL-2", "N0CALL-1", Role::Command, true)));
+    QTRY_COMPARE_WITH_TIMEOUT(turnedAway.count(), 1, WaitMs);
+    QCOMPARE(turnedAway.first().at(0).toByteArray(), QByteArray("N0CALL-2"));
+    QCOMPARE(turnedAway.first().at(1).toInt(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.wireCount() >= 1, WaitMs);
+    QCOMPARE(kindsOf(onWire(rig.tnc->received(), Ax25Modulo::Eight)), QList<Kind>{Kind::DM});
+    QCOMPARE(arrived.count(), 0);
+}
+
+void TestKissConnect::sessionSaysWhatTheLinkDid_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a cancel while calling ends the call there and then")
+        << QStringLiteral("cancel") << QStringLiteral("*** Call to N0CALL-2 on port 1 cancelled");
+    QTest::newRow("DM from the far end: the reason in words")
+        << QStringLiteral("dm")
+        << QStringLiteral("*** Disconnected from N0CALL-2: ") +
+               Ax25DataLink::reasonText(Ax25DataLink::Reason::DmWhileConnected);
+    QTest::newRow("our disconnect, confirmed")
+        << QStringLiteral("disconnect")
+        << QStringLiteral("*** Disconnected from N0CALL-2: the far end confirmed");
+}
+
+// A session on the link as the main window makes one: what its tab says.
+void TestKissConnect::sessionSaysWhatTheLinkDid()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, said);
+    ClockedRig rig;
+    IdleBell idleBell;
+    RecordingSessionView view;
+    Ax25Session session(rig.link, *rig.store, idleBell, 0);
+    session.setView(&view);
+    session.callStation({"N0CALL-2", {}, 0});
+    QTRY_VERIFY_WITH_TIMEOUT(rig.wireCount() >= 1, WaitMs);
+    if (event == QLatin1String("cancel")) {
+        session.Disconnect();
+        QVERIFY(!session.isActive());
+        rig.advance(60000);
+        const QByteArray mark = rig.sentinel();
+        QVERIFY(rig.received(mark));
+        QCOMPARE(kindsOf(onWire(rig.tnc->received())), (QList<Kind>{Kind::SABME, Kind::UI}));
+    } else {
+        rig.tnc->write(fromFar(Kind::UA, Role::Response, true));
+        QTRY_VERIFY_WITH_TIMEOUT(session.isConnected(), WaitMs);
+        if (event == QLatin1String("dm")) {
+            rig.tnc->write(fromFar(Kind::DM, Role::Response, true));
+        } else {
+            session.Disconnect();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                kindsOf(onWire(rig.tnc->received())).contains(Kind::DISC), WaitMs);
+            rig.tnc->write(fromFar(Kind::UA, Role::Response, true));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!session.isActive(), WaitMs);
+    }
+    const QString shown = view.terminal.lines().join(QLatin1Char('\n'));
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    // Said once.
+    QCOMPARE(shown.count(QStringLiteral("***")), event == QLatin1String("cancel") ? 1 : 2);
 }
 
 QTEST_GUILESS_MAIN(TestKissConnect)

@@ -51,7 +51,7 @@ QStringList visibleTopLevelWindows()
 struct Answer {
     bool asked = false;
     QString text;
-    bool closeIsDefault = false;
+    bool cancelIsDefault = false;
 };
 
 // Answers the message box the next close() opens with `button`.
@@ -65,7 +65,8 @@ void answerCloseQuestion(Answer* answer, QMessageBox::StandardButton button)
             return;
         answer->asked = true;
         answer->text = box->text();
-        answer->closeIsDefault = box->defaultButton() == box->button(QMessageBox::Close);
+        answer->cancelIsDefault = box->defaultButton() == box->button(QMessageBox::Cancel) &&
+                                  box->escapeButton() == box->button(QMessageBox::Cancel);
         box->button(button)->click();
     });
 }
@@ -247,7 +248,8 @@ void ListenMainWindowTest::closingWhileConnectedAsksFirst()
     const bool closed = window->close();
     QVERIFY(answer.asked);
     QCOMPARE(answer.text, question);
-    QVERIFY(answer.closeIsDefault);
+    // Enter does not end the sessions by mistake.
+    QVERIFY(answer.cancelIsDefault);
 
     if (button == QMessageBox::Cancel) {
         QVERIFY(!closed);

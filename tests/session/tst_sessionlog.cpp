@@ -25,6 +25,8 @@ private slots:
     void namesAreSafeAsFolderNames_data();
     void namesAreSafeAsFolderNames();
     void logsLiveInThePrivateDataFolder();
+    void linesPlacedUnderTheLogsCarryTheirMarks_data();
+    void linesPlacedUnderTheLogsCarryTheirMarks();
 
 private:
     QString read(const QDate& date) const;
@@ -197,6 +199,42 @@ void TestSessionLog::logsLiveInThePrivateDataFolder()
     QCOMPARE(SessionLog::logsRoot(), data + "/logs");
     // Test mode: never the data folder of the person running the tests.
     QVERIFY2(data.contains("qttest"), qPrintable(data));
+}
+
+void TestSessionLog::linesPlacedUnderTheLogsCarryTheirMarks_data()
+{
+    QTest::addColumn<QStringList>("marks"); // one line piece each
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no mark, no brackets") << QStringList{QString()} << "12:34:56 hello\n";
+    QTest::newRow("the far station's call")
+        << QStringList{QStringLiteral("G8FAR")} << "12:34:56 [G8FAR] hello\n";
+    QTest::newRow("our side") << QStringList{QLatin1String(SessionLog::OursMark)}
+                              << "12:34:56 [ours] hello\n";
+    QTest::newRow("a line both wrote")
+        << QStringList{QStringLiteral("G8FAR"), QLatin1String(SessionLog::OursMark)}
+        << "12:34:56 [G8FAR+ours] hello\n";
+}
+
+void TestSessionLog::linesPlacedUnderTheLogsCarryTheirMarks()
+{
+    QFETCH(QStringList, marks);
+    QFETCH(QString, expected);
+    SessionLog placed([this] { return now; });
+    const QString folder = QStringLiteral("marks-test");
+    QDir(SessionLog::logsRoot() + "/" + folder).removeRecursively();
+    const QString text = QStringLiteral("hello");
+    const int piece = text.size() / marks.size();
+    for (int i = 0; i < marks.size(); ++i) {
+        const QString slice =
+            i + 1 < marks.size() ? text.mid(i * piece, piece) : text.mid(i * piece);
+        QCOMPARE(placed.addUnder(folder, "session", {TextRun::textRun(slice, 0)}, true, marks[i]),
+                 QString());
+    }
+    QCOMPARE(placed.addUnder(folder, "session", {TextRun::paragraphEnd()}, true), QString());
+    QFile file(placed.pathFor(now.date()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), expected);
+    QDir(SessionLog::logsRoot() + "/" + folder).removeRecursively();
 }
 
 QTEST_GUILESS_MAIN(TestSessionLog)

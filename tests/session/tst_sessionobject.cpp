@@ -29,7 +29,11 @@ private slots:
     void receivesAFile();
     void keepaliveOnTheFiftyFifthQuietTick();
     void typedLinesGoOutAndAreEchoed();
+    void theEchoNeverCutsTheNodesLine_data();
     void theEchoNeverCutsTheNodesLine();
+    void whatEndsLikeAPrompt_data();
+    void whatEndsLikeAPrompt();
+    void anEchoWaitsForAQuietLineAtMost();
     void ownMessagesWaitForTheLineToo();
     void cancelWhileReceivingTellsTheFarStationAndKeepsNothing();
     void cancelWhileSending();
@@ -219,38 +223,88 @@ void TestSessionObject::typedLinesGoOutAndAreEchoed()
     QCOMPARE(*session->history().History[0], QByteArray("ls\nmheard"));
 }
 
+void TestSessionObject::theEchoNeverCutsTheNodesLine_data()
+{
+    TypingAcrossALine::addRows();
+}
+
 void TestSessionObject::theEchoNeverCutsTheNodesLine()
 {
-    // The node's text is cut at every byte where the operator types PORTS.
+    // The node's text is cut where the operator types PORTS; the rest comes
+    // a byte at a time.
     using namespace TypingAcrossALine;
-    for (int cut = 0; cut <= text.size(); ++cut) {
-        RecordingSessionView shown;
-        NodeSession typing(*settings, idleBell);
-        typing.setView(&shown);
-        typing.setClock([this] { return clockMs; });
-        typing.Connect(0);
-        QVERIFY(WaitUntil([&typing] { return typing.isConnected(); }));
-        QVERIFY(node->waitForBytes(int(strlen("G0ABC\rsecret\rKESTRALINK\r")) +
-                                   expectedMonitorCommand().size()));
-        node->received.clear();
-
-        typing.WriteToTerminalPane(text.constData(), cut);
-        clockMs += 100;
-        typing.returnPressed("PORTS");
-        // The line goes out at once, whatever its echo does.
-        QVERIFY(node->waitForBytes(6));
-        QCOMPARE(node->received, QByteArray("PORTS\r"));
-        QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !echoWaits(cut));
-        clockMs += 100;
-        typing.WriteToTerminalPane(text.constData() + cut, text.size() - cut);
-        clockMs += NodeSession::LineQuietMs;
-        typing.ownTextTick();
-
-        QVERIFY2(
-            shown.terminal.lines() == shownAfter(cut),
-            qPrintable(
-                QStringLiteral("cut at %1: %2").arg(cut).arg(shown.terminal.lines().join(" / "))));
+    QFETCH(QByteArray, text);
+    QFETCH(int, cut);
+    connectSession();
+    session->WriteToTerminalPane(text.constData(), cut);
+    clockMs += 100;
+    session->returnPressed("PORTS");
+    // The line goes out at once, whatever its echo does.
+    QVERIFY(node->waitForBytes(6));
+    QCOMPARE(node->received, QByteArray("PORTS\r"));
+    QCOMPARE(view.terminal.lines().join('\n').contains("PORTS"), !echoWaits(text, cut));
+    for (int at = cut; at < text.size(); ++at) {
+        clockMs += 1000; // a slow link: each byte a second after the last
+        session->WriteToTerminalPane(text.constData() + at, 1);
     }
+    QCOMPARE(view.terminal.lines(), shownAfter(text, cut));
+}
+
+void TestSessionObject::whatEndsLikeAPrompt_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("prompt");
+    QTest::newRow("brace and space") << QByteArray("SIM} ") << true;
+    QTest::newRow("brace") << QByteArray("SIM}") << true;
+    QTest::newRow("angle") << QByteArray("BBS>") << true;
+    QTest::newRow("colon and spaces") << QByteArray("Name:   ") << true;
+    QTest::newRow("hash") << QByteArray("#") << true;
+    QTest::newRow("question") << QByteArray("More? ") << true;
+    QTest::newRow("cut in a word") << QByteArray("This is how to take the n") << false;
+    QTest::newRow("cut after a word") << QByteArray("This is how to take the ") << false;
+    QTest::newRow("a colour code") << QByteArray("\x1b\x22") << false;
+    QTest::newRow("a NUL") << QByteArray("SIM\0", 4) << false;
+    QTest::newRow("spaces") << QByteArray("   ") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestSessionObject::whatEndsLikeAPrompt()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, prompt);
+    QCOMPARE(NodeSession::endsLikePrompt(line), prompt);
+}
+
+void TestSessionObject::anEchoWaitsForAQuietLineAtMost()
+{
+    connectSession();
+    const auto nodeText = [this](const QByteArray& text) {
+        session->WriteToTerminalPane(text.constData(), text.size());
+    };
+    const auto echoed = [this] { return view.terminal.lines().join('\n').contains("PORTS"); };
+    nodeText("This is how to take the n");
+    clockMs += 100;
+    session->returnPressed("PORTS");
+    QVERIFY(node->waitForBytes(6));
+    QCOMPARE(node->received, QByteArray("PORTS\r"));
+    // Longer than a message waits, and the line is still open.
+    clockMs += NodeSession::LineQuietMs;
+    session->ownTextTick();
+    QVERIFY(!echoed());
+    // More of the line: the quiet counts from its last byte.
+    nodeText("ext file");
+    clockMs += NodeSession::EchoQuietMs - 1;
+    session->ownTextTick();
+    QVERIFY(!echoed());
+    clockMs += 1;
+    session->ownTextTick();
+    QCOMPARE(view.terminal.lines(),
+             (QStringList{"FF4000C0:This is how to take the next file | FF000000:PORTS", ""}));
+    // What the node sends after that has a line of its own.
+    nodeText(" you send\r");
+    QCOMPARE(view.terminal.lines(),
+             (QStringList{"FF4000C0:This is how to take the next file | FF000000:PORTS",
+                          "FF4000C0: you send", ""}));
 }
 
 void TestSessionObject::ownMessagesWaitForTheLineToo()

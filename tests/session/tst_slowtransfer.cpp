@@ -60,6 +60,7 @@ private slots:
     void aCancelDropsWhatIsStillOnItsWay();
     void aStallCutInAFrameDropsTheRestOfIt();
     void typingAheadKeepsTheNodesLinesWhole();
+    void typingAheadCutAtEveryPlace_data();
     void typingAheadCutAtEveryPlace();
     void aCancelCutAtEveryPlace();
 
@@ -359,47 +360,49 @@ std::unique_ptr<NodeSession> TestSlowTransfer::steppedSession(RecordingSessionVi
     return typing;
 }
 
+void TestSlowTransfer::typingAheadCutAtEveryPlace_data()
+{
+    TypingAcrossALine::addRows();
+}
+
 void TestSlowTransfer::typingAheadCutAtEveryPlace()
 {
-    // The node sends a help line in its colour, then its prompt; the link
-    // stops at every byte of it in turn, and there the operator types PORTS.
+    // The node sends a help line in its colour, then a last line; the link
+    // stops at the cut, there the operator types PORTS, and the rest comes
+    // through a byte at a time.
     useSteppedLink();
     using namespace TypingAcrossALine;
-    const int promptSize = text.size() - lineEnd();
-    for (int cut = 0; cut <= text.size(); ++cut) {
-        RecordingSessionView shown;
-        qint64 clockMs = 1000000;
-        const std::unique_ptr<NodeSession> typing = steppedSession(shown, clockMs);
-        QVERIFY(typing);
-        node->send(text);
-        QVERIFY(letThrough(cut));
-        // What came through is in the session's pending line, or ended it.
-        const int pending = cut < lineEnd() ? cut : cut - lineEnd();
-        QVERIFY2(WaitUntil([&] {
-                     return typing->pendingLineBytes() == pending &&
-                            (cut != lineEnd() || shown.terminal.lines().size() == 2);
-                 }),
-                 qPrintable(QStringLiteral("cut at %1").arg(cut)));
-        clockMs += 100;
-        typing->returnPressed("PORTS");
-        // The line goes out at once, whatever its echo does.
-        QVERIFY(node->waitForBytes(6, 10000));
-        QCOMPARE(node->received, QByteArray("PORTS\r"));
-        QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !echoWaits(cut));
-        clockMs += 100;
-        QVERIFY(letThrough(text.size() - cut));
-        QVERIFY(WaitUntil([&] {
-            return typing->pendingLineBytes() == promptSize &&
-                   shown.terminal.lines().constLast() == prompt;
-        }));
-        clockMs += NodeSession::LineQuietMs;
-        typing->ownTextTick();
-
+    QFETCH(QByteArray, text);
+    QFETCH(int, cut);
+    RecordingSessionView shown;
+    qint64 clockMs = 1000000;
+    const std::unique_ptr<NodeSession> typing = steppedSession(shown, clockMs);
+    QVERIFY(typing);
+    node->send(text);
+    QVERIFY(letThrough(cut));
+    // What came through is in the session's pending line, or ended it.
+    QVERIFY(WaitUntil([&] {
+        return typing->pendingLineBytes() == openLine(text, cut).size() &&
+               shown.terminal.lines().size() == text.left(cut).count('\r') + 1;
+    }));
+    clockMs += 100;
+    typing->returnPressed("PORTS");
+    // The line goes out at once, whatever its echo does.
+    QVERIFY(node->waitForBytes(6, 10000));
+    QCOMPARE(node->received, QByteArray("PORTS\r"));
+    QCOMPARE(shown.terminal.lines().join('\n').contains("PORTS"), !echoWaits(text, cut));
+    const int echoAfter = echoAt(text, cut);
+    for (int length = cut + 1; length <= text.size(); ++length) {
+        clockMs += 1000; // each byte a second after the last
+        QVERIFY(letThrough(1));
         QVERIFY2(
-            shown.terminal.lines() == shownAfter(cut),
+            WaitUntil([&] {
+                return typing->pendingLineBytes() == pendingAfter(text, length, echoAfter);
+            }),
             qPrintable(
-                QStringLiteral("cut at %1: %2").arg(cut).arg(shown.terminal.lines().join(" / "))));
+                QStringLiteral("byte %1: %2").arg(length).arg(shown.terminal.lines().join(" / "))));
     }
+    QCOMPARE(shown.terminal.lines(), shownAfter(text, cut));
 }
 
 void TestSlowTransfer::aCancelCutAtEveryPlace()

@@ -65,6 +65,61 @@ void addColourRows()
     }
 }
 
+// The text of a terminal pane an operator must tell apart: what was typed
+// and sent, what was typed and is held back, and the node's text: the
+// black its plain lines come in, the colour of a line without a code, and
+// a grey of its colour cube.
+enum class Kind { Sent, Held, NodeBlack, NodeDefault, NodeGrey };
+constexpr unsigned char BlackCode = 11;
+constexpr unsigned char GreyCode = 60;
+
+const std::pair<const char*, PaneWriter::Scheme> Schemes[] = {
+    {"light", PaneWriter::Scheme::Light}, {"dark", PaneWriter::Scheme::Dark}};
+const std::pair<const char*, Kind> Kinds[] = {{"sent line", Kind::Sent},
+                                              {"held line", Kind::Held},
+                                              {"node's black", Kind::NodeBlack},
+                                              {"node's default", Kind::NodeDefault},
+                                              {"node's grey", Kind::NodeGrey}};
+
+// At a glance: nine times the just noticeable difference of about 2.3.
+constexpr double GlanceDifference = 20.0;
+// Sent, held and the node's plain text also differ this much in L* alone,
+// so that an operator without colour vision tells them apart.
+constexpr double LightnessMargin = 10.0;
+
+// The runs a session gives for each kind: typed lines as echoed, through
+// the pane writer's mapping of an echo; the node's as decoded.
+TextRuns runsOf(Kind kind)
+{
+    const QString text = QStringLiteral("text");
+    switch (kind) {
+    case Kind::Sent:
+        return PaneWriter::typedRuns({TextRun::textRun(text, PaneWriter::EchoSentColour)});
+    case Kind::Held:
+        return PaneWriter::typedRuns({TextRun::textRun(text, PaneWriter::EchoHeldColour)});
+    case Kind::NodeBlack:
+        return {TextRun::textRun(text, TerminalPalette::colour(BlackCode))};
+    case Kind::NodeDefault:
+        return {TextRun::textRun(text, TerminalPalette::DefaultColour)};
+    case Kind::NodeGrey:
+        return {TextRun::textRun(text, TerminalPalette::colour(GreyCode))};
+    }
+    return {};
+}
+
+// The colour text of `kind` is drawn in on a pane of `scheme`, and the
+// pane's background.
+std::pair<quint32, quint32> drawn(PaneWriter::Scheme scheme, Kind kind)
+{
+    QPlainTextEdit pane;
+    PaneWriter::setScheme(&pane, scheme);
+    PaneWriter::write(&pane, runsOf(kind));
+    PaneAppender::settle(&pane);
+    const QTextBlock block = pane.document()->firstBlock();
+    return {block.begin().fragment().charFormat().foreground().color().rgba(),
+            pane.palette().color(QPalette::Base).rgba()};
+}
+
 } // namespace
 
 class TestReadableColour : public QObject {
@@ -85,6 +140,12 @@ private slots:
     void schemeSetsThePaneColours();
     void paneWriterAdjustsToThePaneBackground();
     void textAlreadyShownTakesANewScheme();
+    void everyKindStandsOutOnItsPane_data();
+    void everyKindStandsOutOnItsPane();
+    void typedLinesStandApart_data();
+    void typedLinesStandApart();
+    void colourDifferences_data();
+    void colourDifferences();
 };
 
 void TestReadableColour::contrastRatios_data()
@@ -279,6 +340,105 @@ void TestReadableColour::textAlreadyShownTakesANewScheme()
     // light ones made for the dark pane.
     PaneWriter::setScheme(&pane, PaneWriter::Scheme::Light);
     QCOMPARE(colours(pane), (QList<quint32>{Purple, Black, Navy}));
+}
+
+void TestReadableColour::everyKindStandsOutOnItsPane_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<int>("kind");
+    for (const auto& [schemeName, scheme] : Schemes)
+        for (const auto& [kindName, kind] : Kinds)
+            QTest::newRow(qPrintable(QStringLiteral("%1 on a %2 pane")
+                                         .arg(QLatin1String(kindName), QLatin1String(schemeName))))
+                << int(scheme) << int(kind);
+}
+
+void TestReadableColour::everyKindStandsOutOnItsPane()
+{
+    QFETCH(int, scheme);
+    QFETCH(int, kind);
+    const auto [colour, base] = drawn(PaneWriter::Scheme(scheme), Kind(kind));
+    const double ratio = ReadableColour::contrast(colour, base);
+    QVERIFY2(ratio >= ReadableColour::MinContrast,
+             qPrintable(QStringLiteral("#%1 on #%2: %3")
+                            .arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                            .arg(base & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                            .arg(ratio)));
+}
+
+void TestReadableColour::typedLinesStandApart_data()
+{
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("byLightness");
+    struct Pair {
+        Kind first, second;
+        bool byLightness; // the three kinds the operator reads most
+    };
+    const Pair pairs[] = {{Kind::Sent, Kind::Held, true},
+                          {Kind::Sent, Kind::NodeBlack, true},
+                          {Kind::Held, Kind::NodeBlack, true},
+                          {Kind::Sent, Kind::NodeDefault, false},
+                          {Kind::Held, Kind::NodeDefault, false},
+                          {Kind::Sent, Kind::NodeGrey, false},
+                          {Kind::Held, Kind::NodeGrey, false}};
+    const auto nameOf = [](Kind kind) {
+        for (const auto& [name, k] : Kinds)
+            if (k == kind)
+                return QLatin1String(name);
+        return QLatin1String("?");
+    };
+    for (const auto& [schemeName, scheme] : Schemes)
+        for (const Pair& pair : pairs)
+            QTest::newRow(qPrintable(QStringLiteral("%1 and %2 on a %3 pane")
+                                         .arg(nameOf(pair.first), nameOf(pair.second),
+                                              QLatin1String(schemeName))))
+                << int(scheme) << int(pair.first) << int(pair.second) << pair.byLightness;
+}
+
+void TestReadableColour::typedLinesStandApart()
+{
+    QFETCH(int, scheme);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(bool, byLightness);
+    const quint32 a = drawn(PaneWriter::Scheme(scheme), Kind(first)).first;
+    const quint32 b = drawn(PaneWriter::Scheme(scheme), Kind(second)).first;
+    const QString detail = QStringLiteral("#%1 and #%2")
+                               .arg(a & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                               .arg(b & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    QVERIFY2(ReadableColour::difference(a, b) >= GlanceDifference,
+             qPrintable(detail + QStringLiteral(": Delta E %1").arg(ReadableColour::difference(a, b))));
+    if (byLightness) {
+        const double apart = std::fabs(ReadableColour::lightness(a) - ReadableColour::lightness(b));
+        QVERIFY2(apart >= LightnessMargin,
+                 qPrintable(detail + QStringLiteral(": L* %1 apart").arg(apart)));
+    }
+}
+
+void TestReadableColour::colourDifferences_data()
+{
+    QTest::addColumn<quint32>("a");
+    QTest::addColumn<quint32>("b");
+    QTest::addColumn<double>("lightnessOfA");
+    QTest::addColumn<double>("difference");
+    QTest::newRow("black and white are 100 apart") << Black << White << 0.0 << 100.0;
+    QTest::newRow("a colour and itself do not differ") << 0xFF336699u << 0xFF336699u << 42.01 << 0.0;
+    QTest::newRow("pure red from black") << 0xFFFF0000u << Black << 53.24 << 117.34;
+    QTest::newRow("pure blue from white") << 0xFF0000FFu << White << 32.30 << 149.96;
+}
+
+void TestReadableColour::colourDifferences()
+{
+    QFETCH(quint32, a);
+    QFETCH(quint32, b);
+    QFETCH(double, lightnessOfA);
+    QFETCH(double, difference);
+    QVERIFY2(std::fabs(ReadableColour::lightness(a) - lightnessOfA) < 0.1,
+             qPrintable(QString::number(ReadableColour::lightness(a))));
+    QVERIFY2(std::fabs(ReadableColour::difference(a, b) - difference) < 0.2,
+             qPrintable(QString::number(ReadableColour::difference(a, b))));
 }
 
 QTEST_MAIN(TestReadableColour)
