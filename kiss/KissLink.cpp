@@ -404,11 +404,7 @@ bool KissLink::send(const AgwFrame& frame)
 {
     if (linkState != State::Up || !registered)
         return false;
-    const std::optional<Ax25Address> ownCall = Ax25Address::fromText(frame.from);
-    const std::optional<Ax25Address> farCall = Ax25Address::fromText(frame.to);
-    if (!ownCall || !farCall)
-        return false;
-    Connection* connection = findConnection(*ownCall, *farCall);
+    Connection* connection = findConnection(frame.from, frame.to);
     if (!connection)
         return false;
     bool sent = false;
@@ -446,12 +442,10 @@ bool KissLink::send(const AgwFrame& frame)
 
 void KissLink::answerOutstanding(const QByteArray& ownText, const QByteArray& farText)
 {
-    const std::optional<Ax25Address> ownCall = Ax25Address::fromText(ownText);
-    const std::optional<Ax25Address> farCall = Ax25Address::fromText(farText);
     AgwPeer* peer = peerOf(ownText, farText);
-    if (!ownCall || !farCall || !peer)
+    if (!peer)
         return;
-    const Connection* connection = findConnection(*ownCall, *farCall);
+    const Connection* connection = findConnection(ownText, farText);
     const quint32 count = connection ? quint32(connection->link.unacknowledged()) : 0;
     AgwFrame answer;
     answer.port = quint8(RadioPort);
@@ -540,6 +534,14 @@ KissLink::Connection* KissLink::findConnection(const Ax25Address& ownCall,
         if (!c->gone && sameAddress(c->own, ownCall) && sameAddress(c->far, farCall))
             return c.get();
     return nullptr;
+}
+
+KissLink::Connection* KissLink::findConnection(const QByteArray& ownCall,
+                                               const QByteArray& farCall) const
+{
+    const std::optional<Ax25Address> o = Ax25Address::fromText(ownCall);
+    const std::optional<Ax25Address> f = Ax25Address::fromText(farCall);
+    return o && f ? findConnection(*o, *f) : nullptr;
 }
 
 KissLink::Connection* KissLink::makeConnection(const Ax25Address& ownCall,
@@ -674,9 +676,7 @@ void KissLink::scheduleLinks()
 
 int KissLink::sendWindow(const QByteArray& ownCall, const QByteArray& farCall) const
 {
-    const std::optional<Ax25Address> o = Ax25Address::fromText(ownCall);
-    const std::optional<Ax25Address> f = Ax25Address::fromText(farCall);
-    const Connection* c = o && f ? findConnection(*o, *f) : nullptr;
+    const Connection* c = findConnection(ownCall, farCall);
     return c ? c->link.window() : 0;
 }
 
@@ -688,9 +688,7 @@ int KissLink::linkCount() const
 
 Ax25DataLink::State KissLink::dataLinkState(const QByteArray& ownCall, const QByteArray& farCall) const
 {
-    const std::optional<Ax25Address> o = Ax25Address::fromText(ownCall);
-    const std::optional<Ax25Address> f = Ax25Address::fromText(farCall);
-    const Connection* c = o && f ? findConnection(*o, *f) : nullptr;
+    const Connection* c = findConnection(ownCall, farCall);
     return c ? c->link.state() : Ax25DataLink::State::Disconnected;
 }
 

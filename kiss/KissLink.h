@@ -155,6 +155,8 @@ private:
     bool transmit(const Ax25Frame& frame, Ax25Modulo modulo = Ax25Modulo::Eight);
 
     Connection* findConnection(const Ax25Address& ownCall, const Ax25Address& farCall) const;
+    // The same, by the calls as text; none when either is no AX.25 call.
+    Connection* findConnection(const QByteArray& ownCall, const QByteArray& farCall) const;
     Connection* makeConnection(const Ax25Address& ownCall, const Ax25Address& farCall,
                                const QVector<Ax25Address>& path, bool inbound);
     void callHeard(const Ax25Frame& frame);

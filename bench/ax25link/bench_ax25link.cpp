@@ -8,6 +8,7 @@
 #include "DirewolfPair.h"
 #include "FarClient.h"
 #include "RecordingSessionView.h"
+#include "TransferFiles.h"
 
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
@@ -31,28 +32,6 @@ constexpr int FileMs = 600000;
 constexpr int KissHost = 0;
 constexpr int AgwHost = 1;
 
-QByteArray content(quint32 seed)
-{
-    QByteArray bytes(FileSize, Qt::Uninitialized);
-    for (int i = 0; i < FileSize; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes[i] = char(seed >> 16);
-    }
-    return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool waitFor(const std::function<bool()>& fact, int ms)
 {
     return QTest::qWaitFor(fact, ms);
@@ -72,20 +51,20 @@ qint64 moveFile(AgwStations& stations, SettingsStore& settings, IdleBell& idleBe
                      qPrintable(view.terminal.lines().join(QLatin1Char('\n'))));
         return -1;
     }
-    const QByteArray bytes = content(seed);
+    const QByteArray bytes = TransferFiles::content(seed, FileSize);
     const QString name = QStringLiteral("file-%1.bin").arg(seed);
     QElapsedTimer took;
     took.start();
     if (toB) {
-        writeFile(here.filePath(name), bytes);
+        TransferFiles::write(here.filePath(name), bytes);
         session.fileChosen(here.filePath(name).toUtf8());
     } else {
-        writeFile(there.filePath(name), bytes);
+        TransferFiles::write(there.filePath(name), bytes);
         session.returnPressed("SEND " + name.toUtf8());
     }
     const bool done = waitFor([&] { return !view.finished.isEmpty(); }, FileMs);
     const qint64 ms = took.elapsed();
-    const bool intact = readFile((toB ? there : here).filePath(name)) == bytes;
+    const bool intact = TransferFiles::read((toB ? there : here).filePath(name)) == bytes;
     session.Disconnect();
     waitFor([&] { return !session.isActive(); }, LinkMs);
     waitFor([&] { return !far.station; }, LinkMs);

@@ -11,6 +11,7 @@
 #include "DirewolfPair.h"
 #include "FarClient.h"
 #include "TestSettings.h"
+#include "TransferFiles.h"
 
 #include "agw/AgwFrame.h"
 #include "agw/AgwStations.h"
@@ -39,30 +40,6 @@ QString everything(const RecordingSessionView& view, const DirewolfPair& pair)
 {
     return view.terminal.lines().join(QLatin1Char('\n')) + QStringLiteral("\n--- A\n") +
            pair.log(0).right(3000) + QStringLiteral("\n--- B\n") + pair.log(1).right(3000);
-}
-
-// Bytes that differ from place to place and are not all text, so that a
-// lost, doubled or shifted frame shows.
-QByteArray content(quint32 seed)
-{
-    QByteArray bytes(FileSize, Qt::Uninitialized);
-    for (int i = 0; i < FileSize; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes[i] = char(seed >> 16);
-    }
-    return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The rig, Morvane's KISS host on A and the far operator on B.
@@ -169,8 +146,7 @@ void TestKissConnected::callsBothWays()
     QCOMPARE(inbound->remoteCall(), QByteArray("N0CALL-2"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.b.station != nullptr, LinkMs);
     inbound->returnPressed("welcome");
-    QTRY_VERIFY_WITH_TIMEOUT(shows(inboundView.terminal, QStringLiteral("echo: welcome")),
-                             LinkMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(inboundView.terminal, QStringLiteral("echo: welcome")), LinkMs);
 
     // B disconnects: the caller's session says so.
     AgwFrame bye;
@@ -204,7 +180,6 @@ void TestKissConnected::callsBothWays()
     QCOMPARE(kiss->linkCount(), 0);
     QCOMPARE(kiss->undecodableFrames(), 0);
 }
-
 
 void TestKissConnected::fileByYapp_data()
 {
@@ -295,19 +270,20 @@ void TestKissConnected::fileByYapp()
 
     QElapsedTimer took;
     took.start();
-    const QByteArray bytes = content(toB ? 1 : 2);
+    const QByteArray bytes = TransferFiles::content(toB ? 1 : 2, FileSize);
     if (toB) {
-        QVERIFY(writeFile(rig.here.filePath(QStringLiteral("file.bin")), bytes));
+        QVERIFY(TransferFiles::write(rig.here.filePath(QStringLiteral("file.bin")), bytes));
         session->fileChosen(rig.here.filePath(QStringLiteral("file.bin")).toUtf8());
         QVERIFY(session->transferRunning());
     } else {
-        QVERIFY(writeFile(rig.far.filePath(QStringLiteral("file.bin")), bytes));
+        QVERIFY(TransferFiles::write(rig.far.filePath(QStringLiteral("file.bin")), bytes));
         session->returnPressed("SEND file.bin");
     }
     QTRY_VERIFY2_WITH_TIMEOUT(!view.finished.isEmpty(), qPrintable(everything(view, rig.pair)),
                               FileMs);
     QCOMPARE(view.finished.value(0), QStringLiteral("file.bin ended"));
-    QCOMPARE(readFile((toB ? rig.far : rig.here).filePath(QStringLiteral("file.bin"))), bytes);
+    QCOMPARE(TransferFiles::read((toB ? rig.far : rig.here).filePath(QStringLiteral("file.bin"))),
+             bytes);
     qDebug("%d bytes in %lld ms; %d transmissions, %d lost", FileSize, took.elapsed(),
            rig.pair.transmissions(), rig.pair.dropped());
     if (dropEvery > 0)
