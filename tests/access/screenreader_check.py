@@ -12,229 +12,38 @@ process it starts is ended by its PID.
 """
 import os
 import socket
-import subprocess
 import sys
 import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
-import pyatspi  # noqa: E402
+from atspi_rig import (Notifications, TextInserts, a11y_status, check, desktop, find,
+                       free_port, has_state, morvane, node, profile, pump, run, safe,
+                       scratch, type_keys, wait_for, walk)
+import pyatspi
 
 MORVANE, NODESIM = sys.argv[1], sys.argv[2]
-started = []
-failures = []
-passed = 0
-
-
-def check(condition, what):
-    global passed
-    if condition:
-        passed += 1
-        print("PASS   :", what, flush=True)
-    else:
-        failures.append(what)
-        print("FAIL!  :", what, flush=True)
-    return condition
-
-
-def start(args, **kwargs):
-    process = subprocess.Popen(args, **kwargs)
-    started.append(process)
-    return process
-
-
-def stop_all():
-    for process in reversed(started):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-
-
-def pump(seconds=0.0):
-    """Runs the event loop: AT-SPI events reach the listeners."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while True:
-        while context.iteration(False):
-            pass
-        if time.monotonic() >= end:
-            return
-        time.sleep(0.005)
-
-
-def wait_for(condition, seconds, what):
-    """Waits for `condition` with a deadline; the condition is the fact."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        pump()
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.01)
-    pump()
-    value = condition()
-    if not value:
-        print("   timed out waiting for", what, flush=True)
-    return value
-
-
-def dbus_send(*args):
-    return subprocess.run(["dbus-send", "--session", "--print-reply"] + list(args),
-                          capture_output=True, text=True)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def walk(obj, depth=0):
-    """Every object under `obj`, depth first, in the order the tree gives."""
-    if obj is None or depth > 40:
-        return
-    yield obj
-    try:
-        count = obj.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = obj.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
-
-
-def find(root, predicate):
-    return [o for o in walk(root) if safe(lambda: predicate(o))]
-
-
-def safe(f, default=None):
-    try:
-        return f()
-    except Exception:
-        return default
-
-
-def states(obj):
-    return safe(lambda: obj.getState(), None)
-
-
-def has_state(obj, state):
-    s = states(obj)
-    return bool(s and s.contains(state))
-
-
-class Notifications:
-    """What Orca would present at once: notifications reported shown."""
-
-    def __init__(self):
-        self.said = []
-        pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:showing")
-
-    def on_event(self, event):
-        if not event.detail1:
-            return
-        if safe(lambda: event.source.getRole()) != pyatspi.ROLE_NOTIFICATION:
-            return
-        self.said.append((time.monotonic(), safe(lambda: event.source.name, "")))
-
-    def texts(self, since=0):
-        return [text for _, text in self.said[since:]]
-
-
-class TextInserts:
-    """Text arriving in the panes, to time what is said from it."""
-
-    def __init__(self):
-        self.inserts = []
-        pyatspi.Registry.registerEventListener(self.on_event, "object:text-changed:insert")
-
-    def on_event(self, event):
-        self.inserts.append((time.monotonic(), safe(lambda: event.source.name, ""),
-                             str(event.any_data)))
-
-
-def type_keys(window_id, *keys):
-    subprocess.run(["xdotool"] + list(keys), check=True)
 
 
 def main():
-    # The X server, kept alive without clients (or Qt loses the bus).
-    read_end, write_end = os.pipe()
-    start(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-           "-screen", "0", "1280x1024x24"], pass_fds=(write_end,),
-          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    display = b""
-    while not display.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        display += chunk
-    os.environ["DISPLAY"] = ":" + display.decode().strip()
-
-    # The accessibility bus; a screen reader comes once Morvane runs.
-    start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    owner = lambda: "true" in dbus_send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                        "org.freedesktop.DBus.NameHasOwner",
-                                        "string:org.a11y.Bus").stdout
-    if not wait_for(owner, 20, "the accessibility bus"):
-        raise SystemExit("no accessibility bus")
-    def a11y_status(prop, on):
-        dbus_send("--dest=org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                  "string:org.a11y.Status", "string:" + prop,
-                  "variant:boolean:" + ("true" if on else "false"))
-    for prop in ("IsEnabled", "ScreenReaderEnabled"):
-        a11y_status(prop, False)
-
-    # A window manager, so that windows are activated as on a desktop.
-    start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wm = lambda: "window id" in subprocess.run(
-        ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
-    wait_for(wm, 20, "the window manager")
+    desktop()
 
     # The node, its monitor frames quick, and a profile that reaches it.
-    scratch = os.environ.get("MORVANE_TEST_TMP", "/tmp")
-    files = os.path.join(scratch, "node-files")
-    received = os.path.join(scratch, "received")
+    files = os.path.join(scratch(), "node-files")
+    received = os.path.join(scratch(), "received")
     os.makedirs(files, exist_ok=True)
     os.makedirs(received, exist_ok=True)
     with open(os.path.join(files, "notes.txt"), "w") as f:
         f.write("packet notes\n" * 100)
-    node = start([NODESIM, "--port", "0", "--monitor-interval", "20", "--files", files],
-                 stdout=subprocess.PIPE, text=True)
-    line = node.stdout.readline()
-    node_port = int(line.strip().rsplit(":", 1)[1])
+    node_port = node(NODESIM, "--monitor-interval", "20", "--files", files)
     listen_port = free_port()
-    config = os.path.join(os.environ["XDG_CONFIG_HOME"], "Vantorel")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "MORVANE.conf"), "w") as f:
-        f.write("[General]\nHostParams0=127.0.0.1|%d|G8ZZZ|secret|\n"
-                "listenEnable=true\nlistenPort=%d\nYAPPPath=%s\n"
-                % (node_port, listen_port, received))
+    profile("[General]\nHostParams0=127.0.0.1|%d|G8ZZZ|secret|\n"
+            "listenEnable=true\nlistenPort=%d\nYAPPPath=%s\n"
+            % (node_port, listen_port, received))
 
     notes = Notifications()
     Notifications.all = notes
     inserts = TextInserts()
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               QT_ACCESSIBILITY="1")
-    start([MORVANE], env=env, stdout=subprocess.DEVNULL,
-          stderr=open(os.path.join(os.environ.get("MORVANE_TEST_TMP", "/tmp"), "morvane.err"),
-                      "w"))
-
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for(lambda: next((a for a in desktop if safe(lambda: a.name) == "morvane"), None),
-                   30, "Morvane on the accessibility bus")
-    if not check(app is not None, "Morvane is on the accessibility bus"):
+    app = morvane(MORVANE)
+    if app is None:
         return
 
     named = lambda name: find(app, lambda o: o.name == name)
@@ -633,17 +442,4 @@ def main():
               "Enter on the question leaves Morvane running")
 
 
-try:
-    main()
-except Exception as error:  # a broken step is a failure, reported as such
-    import traceback
-    traceback.print_exc()
-    failures.append("the check ran to its end: %s" % error)
-finally:
-    stop_all()
-if os.environ.get("MORVANE_A11Y_VERBOSE"):
-    for at, text in Notifications.all.said if hasattr(Notifications, "all") else []:
-        print("said:", repr(text))
-print("Totals: %d passed, %d failed" % (passed, len(failures)))
-print("%d passed, %d failed" % (passed, len(failures)))
-sys.exit(1 if failures else 0)
+run(main)
