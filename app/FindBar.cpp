@@ -80,12 +80,17 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     refreshTimer.setSingleShot(true);
     refreshTimer.setInterval(RefreshInterval);
     connect(&refreshTimer, &QTimer::timeout, this, &FindBar::refresh);
+    countTimer.setSingleShot(true);
+    countTimer.setInterval(CountPauseMs);
+    connect(&countTimer, &QTimer::timeout, this, &FindBar::sayCountNow);
+    monotonic.start();
     hide();
 }
 
 void FindBar::setPane(QPlainTextEdit* pane, const QString& name)
 {
     paneLabel->setText(name.isEmpty() ? tr("Find:") : tr("Find in %1:").arg(name));
+    paneWords = name;
     if (pane == target)
         return;
     // The pane left behind follows again if it did; the new one is asked.
@@ -130,6 +135,9 @@ void FindBar::open()
     show();
     text->setFocus(Qt::ShortcutFocusReason);
     text->selectAll();
+    // Said in words each time: on the first opening the field's caret moves
+    // before its focus is told, and a screen reader then says nothing.
+    emit said(paneWords.isEmpty() ? tr("Find") : tr("Find in %1").arg(paneWords));
     if (wasHidden) {
         followedBefore = target && PaneFollow::of(target)->following();
         emit shownChanged(true);
@@ -142,6 +150,16 @@ void FindBar::dismiss()
     if (isHidden())
         return;
     refreshTimer.stop();
+    countTimer.stop();
+    countDue = -1;
+    // The pane's own caret goes to the match, which is in view: reading the
+    // pane starts there. The view stays on it, rather than following the end.
+    const bool found = target && current.hasSelection();
+    if (found) {
+        QTextCursor caret(target->document());
+        caret.setPosition(current.selectionStart());
+        target->setTextCursor(caret);
+    }
     release();
     if (target)
         target->setExtraSelections({});
@@ -153,8 +171,9 @@ void FindBar::dismiss()
     if (returnFocus)
         returnFocus->setFocus(Qt::OtherFocusReason);
     hide();
-    // A pane that followed its end before the search follows it again.
-    if (target && followedBefore)
+    // A pane that followed its end before a search that found nothing
+    // follows it again.
+    if (target && followedBefore && !found)
         PaneFollow::of(target)->follow();
     followedBefore = false;
     emit shownChanged(false);
@@ -193,6 +212,7 @@ void FindBar::search()
         index = matches.previousBefore(lastVisiblePosition() + 1);
     }
     choose(index, true);
+    sayCountLater();
 }
 
 void FindBar::refresh()
@@ -211,20 +231,20 @@ void FindBar::refresh()
 
 void FindBar::findNext()
 {
-    if (!target || matches.count() == 0)
-        return;
-    const int index = current.hasSelection() ? matches.nextFrom(current.selectionStart() + 1)
-                                             : matches.nextFrom(0);
-    choose(index, true);
+    if (target && matches.count() > 0)
+        choose(current.hasSelection() ? matches.nextFrom(current.selectionStart() + 1)
+                                      : matches.nextFrom(0),
+               true);
+    sayCountNow();
 }
 
 void FindBar::findPrevious()
 {
-    if (!target || matches.count() == 0)
-        return;
-    const int index = current.hasSelection() ? matches.previousBefore(current.selectionStart())
-                                             : matches.previousBefore(0);
-    choose(index, true);
+    if (target && matches.count() > 0)
+        choose(current.hasSelection() ? matches.previousBefore(current.selectionStart())
+                                      : matches.previousBefore(0),
+               true);
+    sayCountNow();
 }
 
 void FindBar::choose(int index, bool scroll)
@@ -250,9 +270,6 @@ void FindBar::choose(int index, bool scroll)
     }
     highlight();
     showCount();
-    // What the operator asked for is said; counts catching up with new text are not.
-    if (scroll && !countLabel->text().isEmpty())
-        emit countSaid(countLabel->text());
 }
 
 void FindBar::reveal()
@@ -316,6 +333,55 @@ void FindBar::showCount()
         countLabel->setText(tr("No match"));
     else
         countLabel->setText(tr("%1 of %2").arg(currentMatch + 1).arg(matches.count()));
+}
+
+QString FindBar::countWords() const
+{
+    if (!target || text->text().isEmpty())
+        return QString();
+    if (matches.count() == 0 || !current.hasSelection())
+        return tr("No match");
+    QString line = current.block().text().simplified();
+    if (line.size() > MaxSaidLineChars)
+        line = line.left(MaxSaidLineChars) + QStringLiteral("\u2026");
+    return tr("%1 of %2: %3").arg(currentMatch + 1).arg(matches.count()).arg(line);
+}
+
+qint64 FindBar::now() const
+{
+    return clock ? clock() : monotonic.elapsed();
+}
+
+void FindBar::setClock(std::function<qint64()> msClock)
+{
+    clock = std::move(msClock);
+    countTimer.stop();
+}
+
+void FindBar::sayCountLater()
+{
+    // Each key puts the count off again: only the latest is said.
+    countDue = now() + CountPauseMs;
+    if (!clock)
+        countTimer.start();
+}
+
+void FindBar::tick()
+{
+    if (countDue >= 0 && now() >= countDue)
+        sayCountNow();
+}
+
+void FindBar::sayCountNow()
+{
+    // What the operator asked for is said; counts catching up with new text are not.
+    countTimer.stop();
+    countDue = -1;
+    if (isHidden())
+        return;
+    const QString words = countWords();
+    if (!words.isEmpty())
+        emit said(words);
 }
 
 void FindBar::release()

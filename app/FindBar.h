@@ -2,12 +2,14 @@
 
 #include "stream/PaneSearch.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -21,8 +23,12 @@ class QToolButton;
 // current match, so the pane stops following its end (see PaneFollow); the
 // highlights and the count catch up with the new text a moment later.
 // A search starts at the newest match in view or above it. Escape hides the
-// bar and hands the focus back to the input line; a pane that followed its
-// end before the search follows it again.
+// bar and hands the focus back to the input line, with the pane's caret on
+// the match, in view: the pane stays there. Without a match, a pane that
+// followed its end before the search follows it again.
+// For a screen reader the bar says which pane it searches when it opens,
+// the count and the matching line once typing pauses (only the latest
+// count), and at once after a step to the next or previous match.
 class FindBar : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +37,11 @@ public:
     static constexpr int MaxHighlights = 1000;
     // How long new text waits before the matches are counted again.
     static constexpr int RefreshInterval = 200; // ms
+    // How long typing pauses before the count is said: a count per key
+    // would queue up and be said all together.
+    static constexpr int CountPauseMs = 500;
+    // The matching line is said up to this many characters.
+    static constexpr int MaxSaidLineChars = 300;
 
     // The highlights of the current match and of the others, the same on
     // light and dark panes. The text on them is drawn in black or white,
@@ -61,12 +72,21 @@ public:
     // The current match in the pane's document; no selection when none.
     QTextCursor currentCursor() const { return current; }
 
+    // Milliseconds; unset: the monotonic clock, with a timer that says the
+    // count. Tests set it and move the bar on with tick().
+    void setClock(std::function<qint64()> msClock);
+    // Says the count when typing has paused long enough.
+    void tick();
+    // When the count is due; -1: none is waiting.
+    qint64 countDueAt() const { return countDue; }
+
 signals:
     // The bar was shown or hidden: its owner lays the window out again.
     void shownChanged(bool shown);
-    // A search or a step to the next or previous match ended on `count`
-    // ("3 of 17", "No match").
-    void countSaid(const QString& count);
+    // What a screen reader is to be told: the pane searched as the bar
+    // opens ("Find in terminal"), and where a search or a step ended
+    // ("3 of 17: the matching line", "No match").
+    void said(const QString& message);
 
 protected:
     bool event(QEvent* event) override;
@@ -80,6 +100,10 @@ private:
     void reveal();
     void highlight();
     void showCount();
+    QString countWords() const;
+    void sayCountLater();
+    void sayCountNow();
+    qint64 now() const;
     void release();
     void stopFollowing();
     void rangeChanged(int maximum);
@@ -104,6 +128,11 @@ private:
     QTextCursor current; // tracked through the pane's edits and trims
     int currentMatch = -1;
     QTimer refreshTimer;
+    QString paneWords; // the pane's name, as the bar says it
+    std::function<qint64()> clock;
+    QElapsedTimer monotonic;
+    QTimer countTimer;
+    qint64 countDue = -1;
 
     // While a match is shown the scroll bar is held where the operator
     // last left it: a range change (new text, a trim) is put back.

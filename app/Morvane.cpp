@@ -212,7 +212,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     tabBar->hide(); // shown once there is a second session
     connect(tabBar, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i != current)
-            setCurrentIndex(i);
+            setCurrentIndex(i, true);
     });
     connect(tabBar, &QTabBar::tabBarDoubleClicked, this, [this](int i) {
         if (i >= 0)
@@ -434,7 +434,7 @@ void Morvane::buildMenus()
     updateConnectEntries();
 
     tabsMenu = menuBar->addMenu(tr("&Tabs"));
-    QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { newTab(); });
+    QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { sayTab(newTab()); });
     newTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QAction* closeTabAction =
         tabsMenu->addAction(tr("Close Tab"), this, [this] { closeTab(current); });
@@ -444,10 +444,10 @@ void Morvane::buildMenus()
         addSetting(tabsMenu, tr("Connect Restored Tabs at Start"), settings.ConnectRestoredTabs);
     tabsMenu->addSeparator();
     QAction* next = tabsMenu->addAction(
-        tr("Next Tab"), this, [this] { setCurrentIndex((current + 1) % sessionCount()); });
+        tr("Next Tab"), this, [this] { setCurrentIndex((current + 1) % sessionCount(), true); });
     next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     QAction* previous = tabsMenu->addAction(tr("Previous Tab"), this, [this] {
-        setCurrentIndex((current + sessionCount() - 1) % sessionCount());
+        setCurrentIndex((current + sessionCount() - 1) % sessionCount(), true);
     });
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     QMenu* helpMenu = menuBar->addMenu(tr("&Help"));
@@ -470,7 +470,12 @@ void Morvane::buildMenus()
         jump->setShortcut(QKeySequence(int(Qt::ALT) | (Qt::Key_0 + n)));
         connect(jump, &QAction::triggered, this, [this, n] {
             if (n <= sessionCount())
-                setCurrentIndex(n - 1);
+                setCurrentIndex(n - 1, true);
+            else if (speaking())
+                announcer->state(
+                    sessionCount() == 1
+                        ? tr("No tab %1: there is one tab").arg(n)
+                        : tr("No tab %1: there are %2 tabs").arg(n).arg(sessionCount()));
         });
         addAction(jump);
     }
@@ -682,10 +687,16 @@ void Morvane::wireView(SessionView* view, Session* session)
     view->announcer = announcer;
     view->speakText = [this] { return speaking(); };
     view->speakMonitor = [this] { return speaking() && settings.SpeakMonitor != 0; };
-    connect(view->findBar(), &FindBar::countSaid, this, [this](const QString& count) {
+    connect(view->findBar(), &FindBar::said, this, [this](const QString& message) {
         if (speaking())
-            announcer->state(count);
+            announcer->state(message);
     });
+    // What happens in a tab not shown is told in a word, with its number.
+    view->backgroundCue = [this, view](const QString& message) {
+        const int i = indexOf(view);
+        if (i >= 0 && speaking())
+            announcer->state(tr("Tab %1: %2").arg(i + 1).arg(message));
+    };
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
@@ -781,11 +792,11 @@ void Morvane::closeTab(int i)
     updateTabTexts();
     tabBar->setVisible(sessionCount() > 1);
     current = -1;
-    setCurrentIndex(qMin(i, sessionCount() - 1));
+    setCurrentIndex(qMin(i, sessionCount() - 1), true);
     LayoutPanes(geometry());
 }
 
-void Morvane::setCurrentIndex(int i)
+void Morvane::setCurrentIndex(int i, bool said)
 {
     if (i < 0 || i >= sessionCount())
         return;
@@ -793,6 +804,8 @@ void Morvane::setCurrentIndex(int i)
     for (int n = 0; n < sessionCount(); ++n)
         tabs[size_t(n)].view->setVisible(n == i);
     SessionView& shown = view(i);
+    const int newLines = shown.unseenLines();
+    const bool mentioned = shown.wasMentioned();
     shown.markSeen();
     tabBar->blockSignals(true);
     tabBar->setCurrentIndex(i);
@@ -800,6 +813,28 @@ void Morvane::setCurrentIndex(int i)
     updateTabText(i);
     followCurrent();
     shown.inputLine()->setFocus(Qt::OtherFocusReason);
+    if (said)
+        sayTab(i, newLines, mentioned);
+}
+
+void Morvane::sayTab(int i, int newLines, bool mentioned)
+{
+    if (i < 0 || i >= sessionCount() || !speaking())
+        return;
+    // The focus goes to the tab's input line, whose name is all a screen
+    // reader says of the change: which tab it is is told here.
+    QString words =
+        tr("Tab %1 of %2: %3").arg(i + 1).arg(sessionCount()).arg(tabBar->accessibleTabName(i));
+    QStringList came;
+    if (newLines == 1)
+        came << tr("1 new line");
+    else if (newLines > 1)
+        came << tr("%1 new lines").arg(newLines);
+    if (mentioned)
+        came << tr("your call appeared");
+    if (!came.isEmpty())
+        words += QStringLiteral(". ") + came.join(QStringLiteral(", "));
+    announcer->state(words);
 }
 
 int Morvane::indexOf(const SessionView* v) const

@@ -99,7 +99,9 @@ public:
         return qobject_cast<NodeSession*>(tabs[size_t(i)].session);
     }
     SessionView& view(int i) { return *tabs[size_t(i)].view; }
-    void setCurrentIndex(int i);
+    // Shows tab i; `said`: the operator asked for it, and the screen reader
+    // is told which tab it is (see sayTab).
+    void setCurrentIndex(int i, bool said = false);
     // "New Tab": an idle session, made current. Returns its index.
     int newTab();
     // "Close Tab" for tab i, asking first when it is connected or transferring.
@@ -188,6 +190,9 @@ private:
     // Tab i shows `session` from now on; the old one is ended and deleted.
     void replaceSession(int i, Session* session);
     void wireView(SessionView* view, Session* session);
+    // Tells the screen reader which tab is current: "Tab 2 of 3: ECHO via
+    // 127.0.0.1, not connected", and what came while it was not shown.
+    void sayTab(int i, int newLines = 0, bool mentioned = false);
     // "&Connect" on an AGWPE host: asks for the station.
     // "&Connect" on an AGWPE host: asks for the station (`call` on
     // `radioPort` offered, as from the heard list), or an unproto destination.

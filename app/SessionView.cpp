@@ -506,10 +506,33 @@ bool SessionView::readAloud(const QWidget* pane, const std::function<bool()>& wa
            !pane->hasFocus();
 }
 
+void SessionView::countLines(const TextRuns& runs)
+{
+    const int before = hiddenLines;
+    for (const TextRun& run : runs) {
+        if (run.kind == TextRun::Kind::ParagraphEnd) {
+            lineOpen = false;
+        } else if (run.kind == TextRun::Kind::Text && !run.text.trimmed().isEmpty() && !lineOpen) {
+            lineOpen = true;
+            if (isHidden())
+                ++hiddenLines;
+        }
+    }
+    // Said once until the tab is shown: a busy node would say it per line.
+    // Only the far end's text: the program's own lines after a disconnect
+    // come with a cue of their own.
+    if (hiddenLines > before && !textCued && backgroundCue && viewed.isConnected() &&
+        window()->isActiveWindow()) {
+        textCued = true;
+        backgroundCue(tr("new text"));
+    }
+}
+
 void SessionView::terminalRuns(const TextRuns& runs)
 {
     writeRuns(terminal, runs);
     noteText();
+    countLines(runs);
     if (!announcer)
         return;
     if (spokenName.isEmpty()) {
@@ -579,6 +602,9 @@ void SessionView::sayState()
         kind = QStringLiteral("reconnect");
         said = tr("Reconnecting to %1 in %2 seconds").arg(host).arg(viewed.reconnectSecondsLeft());
     } else if (viewed.isActive()) {
+        // A link going down is still active for a moment: not a new attempt.
+        if (stateKind == QLatin1String("connected") || stateKind == QLatin1String("transfer"))
+            return;
         kind = QStringLiteral("connecting");
         said = tr("Connecting to %1").arg(host);
     } else {
@@ -598,7 +624,11 @@ void SessionView::sayState()
     const bool afterTransfer =
         stateKind == QLatin1String("transfer") && kind == QLatin1String("connected");
     stateKind = kind;
-    if (!afterTransfer && announcer && isVisible() && speakText && speakText())
+    if (afterTransfer || said.isEmpty())
+        return;
+    if (isHidden() && backgroundCue)
+        backgroundCue(said);
+    else if (announcer && isVisible() && speakText && speakText())
         announcer->state(said);
 }
 
@@ -612,9 +642,12 @@ void SessionView::callMentioned(const QString& excerpt)
 
 void SessionView::transferFinished(const QString& fileName, bool ended)
 {
-    if (announcer && isVisible() && speakText && speakText())
-        announcer->state(ended ? tr("Transfer finished: %1").arg(fileName)
-                               : tr("Transfer cancelled: %1").arg(fileName));
+    const QString said = ended ? tr("Transfer finished: %1").arg(fileName)
+                               : tr("Transfer cancelled: %1").arg(fileName);
+    if (isHidden() && backgroundCue)
+        backgroundCue(said);
+    else if (announcer && isVisible() && speakText && speakText())
+        announcer->state(said);
     if (finished)
         finished(fileName, ended);
 }

@@ -94,11 +94,19 @@ public:
     QString title() const { return windowTitle; }
     // Text arrived since the view was last shown.
     bool hasUnseenText() const { return unseen; }
+    // Lines of the node's text that began while the view was hidden.
+    int unseenLines() const { return hiddenLines; }
     void markSeen()
     {
         unseen = false;
         mentioned = false;
+        hiddenLines = 0;
+        textCued = false;
     }
+    // While the view is hidden behind another tab: a short word of what
+    // happened in it (new text once until it is shown again, a change of
+    // state, a transfer's end). Null: nothing is told.
+    std::function<void(const QString&)> backgroundCue;
 
     // Bells; tests count them. Null: the system beep.
     PaneWriter::Beep beep;
@@ -183,6 +191,10 @@ private:
     bool wasConnected = false;
     bool unseen = false;
     bool mentioned = false;
+    int hiddenLines = 0;
+    bool lineOpen = false; // the node's last line has not ended
+    bool textCued = false;
+    void countLines(const TextRuns& runs);
     int SplitY = 0;
     int ClickY = 0;
     int paneTop = 38;

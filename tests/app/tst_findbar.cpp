@@ -1,7 +1,9 @@
 #include "TestSettings.h"
+#include "access/Announcer.h"
 #include "app/FindBar.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
+#include "settings/SettingsStore.h"
 #include "stream/PaneAppender.h"
 #include "stream/PaneFollow.h"
 #include "stream/PaneWriter.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -128,6 +131,12 @@ private slots:
     void highlightsDifferFromEachOtherAndThePane();
     void newTextMovesNeitherViewNorMatch_data();
     void newTextMovesNeitherViewNorMatch();
+    void openingSaysWhichPaneIsSearched_data();
+    void openingSaysWhichPaneIsSearched();
+    void theCountIsSaidOnceTypingPauses_data();
+    void theCountIsSaidOnceTypingPauses();
+    void escapeLeavesThePanesCaretOnTheMatch_data();
+    void escapeLeavesThePanesCaretOnTheMatch();
 
 private:
     void showWindow(Morvane& window);
@@ -226,10 +235,15 @@ void TestFindBar::keysMoveTheCurrentMatch()
     FindBar* bar = view.findBar();
     QTest::keyClicks(FindText(bar), QStringLiteral("mark"));
     QCOMPARE(CountText(bar), QStringLiteral("1 of 5"));
+    QSignalSpy said(bar, &FindBar::said);
     for (int i = 0; i < presses; ++i)
         QTest::keyClick(FindText(bar), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(CountText(bar), label);
     const int index = label.section(QLatin1Char(' '), 0, 0).toInt() - 1;
+    // Each step is said at once, with the line it found.
+    QCOMPARE(said.count(), presses);
+    QCOMPARE(said.last().at(0).toString(),
+             QStringLiteral("%1: %2 MARK heard").arg(label).arg(index * 100));
     QCOMPARE(bar->currentIndex(), index);
     // The current match is in view.
     QPlainTextEdit* pane = view.terminalPane();
@@ -287,13 +301,21 @@ void TestFindBar::searchStartsAtTheNewestMatch()
 void TestFindBar::escapeLeavesThePaneFollowingAsBefore_data()
 {
     QTest::addColumn<bool>("following");
-    QTest::newRow("a pane that followed its end follows it again") << true;
-    QTest::newRow("a pane scrolled back stays where the search left it") << false;
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("followsAfter");
+    QTest::newRow("a pane that followed its end follows it again when nothing was found")
+        << true << "zzz" << true;
+    QTest::newRow("a pane that followed its end stays on the match found")
+        << true << "mark" << false;
+    QTest::newRow("a pane scrolled back stays where the search left it")
+        << false << "mark" << false;
 }
 
 void TestFindBar::escapeLeavesThePaneFollowingAsBefore()
 {
     QFETCH(bool, following);
+    QFETCH(QString, word);
+    QFETCH(bool, followsAfter);
     Morvane window;
     showWindow(window);
     SessionView& view = window.view(0);
@@ -305,15 +327,15 @@ void TestFindBar::escapeLeavesThePaneFollowingAsBefore()
     QCOMPARE(PaneFollow::of(pane)->following(), following);
     view.openFind(pane);
     FindBar* find = view.findBar();
-    QTest::keyClicks(FindText(find), QStringLiteral("mark"));
+    QTest::keyClicks(FindText(find), word);
     // Back to the oldest match, far from the end.
     QTest::keyClick(FindText(find), Qt::Key_Return);
-    QVERIFY(!PaneFollow::of(pane)->following());
+    QCOMPARE(PaneFollow::of(pane)->following(), following && find->matchCount() == 0);
     const int held = bar->value();
     QTest::keyClick(FindText(find), Qt::Key_Escape);
-    QCOMPARE(PaneFollow::of(pane)->following(), following);
+    QCOMPARE(PaneFollow::of(pane)->following(), followsAfter);
     Receive(view, Lines(20, 500, QStringLiteral("MARK"), 100));
-    if (following) {
+    if (followsAfter) {
         QCOMPARE(bar->value(), bar->maximum());
     } else {
         QCOMPARE(bar->value(), held);
@@ -400,6 +422,138 @@ void TestFindBar::newTextMovesNeitherViewNorMatch()
     // Released from its end, the pane keeps its view for all later text.
     Receive(view, Lines(50, 1300, QString(), 0));
     QCOMPARE(scroll->value(), value);
+}
+
+void TestFindBar::openingSaysWhichPaneIsSearched_data()
+{
+    QTest::addColumn<bool>("monitorPane");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("Ctrl+F from the input line searches the terminal pane")
+        << false << "Find in terminal";
+    QTest::newRow("Ctrl+F in the monitor pane searches it") << true << "Find in monitor";
+}
+
+void TestFindBar::openingSaysWhichPaneIsSearched()
+{
+    QFETCH(bool, monitorPane);
+    QFETCH(QString, said);
+    Morvane window;
+    window.settingsStore().SpeakNewText = 1;
+    QStringList spoken;
+    Announcer& announcer = window.announcerForTests();
+    announcer.setClock([] { return qint64(0); });
+    announcer.speak = [&spoken](const QString& message) { spoken << message; };
+    showWindow(window);
+    SessionView& view = window.view(0);
+    QWidget* from = window.inputLineWidget();
+    if (monitorPane) {
+        view.monitorPane()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(view.monitorPane()->hasFocus());
+        from = view.monitorPane();
+    }
+    announcer.flush();
+    spoken.clear();
+    // Said every time, the first opening in the tab too.
+    for (int opening = 0; opening < 2; ++opening) {
+        QTest::keyClick(from, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(FindText(view.findBar())->hasFocus());
+        announcer.flush();
+        QCOMPARE(spoken, QStringList{said});
+        spoken.clear();
+        QTest::keyClick(FindText(view.findBar()), Qt::Key_Escape);
+        if (monitorPane) {
+            view.monitorPane()->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(view.monitorPane()->hasFocus());
+        }
+    }
+}
+
+void TestFindBar::theCountIsSaidOnceTypingPauses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("erased");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a word typed says its latest count and the matching line once")
+        << "mark" << 0 << "5 of 5: 400 MARK heard";
+    QTest::newRow("a word that matches nothing says so once") << "marx" << 0 << "No match";
+    QTest::newRow("a search erased to nothing says nothing") << "ma" << 2 << "";
+}
+
+void TestFindBar::theCountIsSaidOnceTypingPauses()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, erased);
+    QFETCH(QString, said);
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    Receive(view, Lines(500, 0, QStringLiteral("MARK"), 100));
+    FindBar* bar = view.findBar();
+    qint64 clockMs = 1000;
+    bar->setClock([&clockMs] { return clockMs; });
+    view.openFind();
+    QSignalSpy spoken(bar, &FindBar::said);
+    // A key at a time, each well within the pause of the one before.
+    for (const QChar c : typed) {
+        QTest::keyClicks(FindText(bar), QString(c));
+        clockMs += FindBar::CountPauseMs - 1;
+        bar->tick();
+    }
+    for (int i = 0; i < erased; ++i) {
+        QTest::keyClick(FindText(bar), Qt::Key_Backspace);
+        clockMs += FindBar::CountPauseMs - 1;
+        bar->tick();
+    }
+    QCOMPARE(spoken.count(), 0);
+    QCOMPARE(bar->countDueAt(), clockMs + 1);
+    clockMs += 1;
+    bar->tick();
+    QStringList messages;
+    for (const QList<QVariant>& signal : qAsConst(spoken))
+        messages << signal.at(0).toString();
+    QCOMPARE(messages, said.isEmpty() ? QStringList() : QStringList{said});
+    QCOMPARE(bar->countDueAt(), qint64(-1));
+}
+
+void TestFindBar::escapeLeavesThePanesCaretOnTheMatch_data()
+{
+    QTest::addColumn<bool>("monitorPane");
+    QTest::addColumn<int>("stepsBack");
+    QTest::newRow("the newest match in the terminal pane") << false << 0;
+    QTest::newRow("a match far back in the terminal pane's scrollback") << false << 3;
+    QTest::newRow("a match in the monitor pane") << true << 2;
+}
+
+void TestFindBar::escapeLeavesThePanesCaretOnTheMatch()
+{
+    QFETCH(bool, monitorPane);
+    QFETCH(int, stepsBack);
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    QPlainTextEdit* pane = monitorPane ? view.monitorPane() : view.terminalPane();
+    Receive(view, Lines(500, 0, QStringLiteral("MARK"), 100), monitorPane);
+    view.openFind(pane);
+    FindBar* bar = view.findBar();
+    QTest::keyClicks(FindText(bar), QStringLiteral("mark"));
+    for (int i = 0; i < stepsBack; ++i)
+        QTest::keyClick(FindText(bar), Qt::Key_Return, Qt::ShiftModifier);
+    const int match = bar->currentCursor().selectionStart();
+    const QString line = bar->currentCursor().block().text();
+    QTest::keyClick(FindText(bar), Qt::Key_Escape);
+    QTRY_VERIFY(view.inputLine()->hasFocus());
+    // The caret is on the match, in view, and new text leaves both so.
+    QCOMPARE(pane->textCursor().position(), match);
+    QVERIFY(!pane->textCursor().hasSelection());
+    QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
+    Receive(view, Lines(50, 500, QString(), 0), monitorPane);
+    QVERIFY(pane->viewport()->rect().contains(pane->cursorRect()));
+    // Reading the pane starts there.
+    QTest::keyClick(view.inputLine(), monitorPane ? Qt::Key_2 : Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(pane->hasFocus());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(pane->textCursor().position(), match);
+    QCOMPARE(pane->textCursor().block().text(), line);
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #include "FakeNode.h"
 #include "TestSettings.h"
 #include "WindowHelpers.h"
+#include "access/Announcer.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
+#include "settings/SettingsStore.h"
 
 #include "monitor/MonitorFlags.h"
 
@@ -48,8 +50,16 @@ private slots:
     void closingATabEndsItsTransfer();
     void tabTextsTellHostsAndPortsApart();
     void onlySessionTextMarksATabUnseen();
+    void changingTabsSaysWhichTab_data();
+    void changingTabsSaysWhichTab();
+    void aTabNotShownTellsWhatHappensInIt_data();
+    void aTabNotShownTellsWhatHappensInIt();
 
 private:
+    // What the screen reader is given from now on: each batch said at once.
+    void listen();
+    QStringList heard();
+    QStringList spoken;
     // Tab 0 connected to the first node, tab 1 to the second.
     void connectTwo();
     QByteArray take(FakeNode& node);
@@ -317,6 +327,115 @@ void TestTabs::onlySessionTextMarksATabUnseen()
     QVERIFY(WaitUntil([bar] { return bar->tabText(0).endsWith(" *"); }));
     window->setCurrentIndex(0);
     QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF 127.0.0.1"));
+}
+
+void TestTabs::listen()
+{
+    window->settingsStore().SpeakNewText = 1;
+    Announcer& announcer = window->announcerForTests();
+    announcer.setClock([] { return qint64(0); });
+    announcer.speak = [this](const QString& message) { spoken << message; };
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    announcer.flush();
+    spoken.clear();
+}
+
+QStringList TestTabs::heard()
+{
+    window->announcerForTests().flush();
+    const QStringList said = spoken;
+    spoken.clear();
+    return said;
+}
+
+void TestTabs::changingTabsSaysWhichTab_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("said");
+    const int control = int(Qt::ControlModifier);
+    const int alt = int(Qt::AltModifier);
+    QTest::newRow("Ctrl+PageDown says the next tab, its name and its state")
+        << 0 << int(Qt::Key_PageDown) << control << "Tab 2 of 3: localhost, connected";
+    QTest::newRow("Ctrl+PageUp from the first tab says the last")
+        << 0 << int(Qt::Key_PageUp) << control << "Tab 3 of 3: New Tab, not connected";
+    QTest::newRow("Alt+2 says the tab it goes to")
+        << 2 << int(Qt::Key_2) << alt << "Tab 2 of 3: localhost, connected";
+    QTest::newRow("Alt+1 on the tab shown says it again")
+        << 0 << int(Qt::Key_1) << alt << "Tab 1 of 3: 127.0.0.1, connected";
+    QTest::newRow("Ctrl+T says the new tab")
+        << 0 << int(Qt::Key_T) << control << "Tab 4 of 4: New Tab, not connected";
+    QTest::newRow("Ctrl+W says the tab that takes the closed one's place")
+        << 2 << int(Qt::Key_W) << control << "Tab 2 of 2: localhost, connected";
+    QTest::newRow("Alt+5 with three tabs says there is no tab 5")
+        << 0 << int(Qt::Key_5) << alt << "No tab 5: there are 3 tabs";
+}
+
+void TestTabs::changingTabsSaysWhichTab()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, said);
+    connectTwo();
+    window->newTab();
+    window->setCurrentIndex(from);
+    listen();
+    QTest::keyClick(window->inputLineWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(heard(), QStringList{said});
+}
+
+void TestTabs::aTabNotShownTellsWhatHappensInIt_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QStringList>("cues");
+    QTest::addColumn<QString>("onShowing");
+    QTest::newRow("the node's text is cued once, and its lines counted when shown")
+        << "text" << QStringList{"Tab 1: new text"}
+        << "Tab 1 of 2: 127.0.0.1, connected. 3 new lines";
+    // The program's own line of the disconnect is what came.
+    QTest::newRow("a disconnect is cued")
+        << "disconnect" << QStringList{"Tab 1: Disconnected from 127.0.0.1"}
+        << "Tab 1 of 2: 127.0.0.1, not connected. 1 new line";
+    QTest::newRow("a reconnect countdown is cued once, after the disconnect")
+        << "reconnect"
+        << QStringList{"Tab 1: Disconnected from 127.0.0.1\n"
+                       "Tab 1: Reconnecting to 127.0.0.1 in 2 seconds"}
+        << "Tab 1 of 2: 127.0.0.1, not connected. 2 new lines";
+}
+
+void TestTabs::aTabNotShownTellsWhatHappensInIt()
+{
+    QFETCH(QString, event);
+    QFETCH(QStringList, cues);
+    QFETCH(QString, onShowing);
+    window->settingsStore().HostReconnect[0] = event == QLatin1String("reconnect");
+    connectTwo();
+    QCOMPARE(window->currentIndex(), 1);
+    listen();
+    Session& hidden = window->session(0);
+    QPlainTextEdit* pane = window->view(0).terminalPane();
+    if (event == QLatin1String("text")) {
+        // Three lines, the last in two pieces; the second batch is not cued again.
+        first->send("one\rtwo\rthree ");
+        QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("three"); }));
+        first->send("four\r");
+        QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("four"); }));
+    } else {
+        // No node to come back to: the tab stays not connected.
+        first->server.close();
+        first->closeClient();
+        QVERIFY(WaitUntil([&] {
+            return event == QLatin1String("reconnect") ? hidden.reconnectPending()
+                                                       : !hidden.isActive();
+        }));
+    }
+    QCOMPARE(heard(), cues);
+    QTest::keyClick(window->inputLineWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(window->currentIndex(), 0);
+    QCOMPARE(heard(), QStringList{onShowing});
 }
 
 QTEST_MAIN(TestTabs)
