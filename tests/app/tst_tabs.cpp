@@ -394,7 +394,7 @@ void TestTabs::aTabNotShownTellsWhatHappensInIt_data()
     QTest::addColumn<QString>("onShowing");
     QTest::newRow("the node's text is cued once, and its lines counted when shown")
         << "text" << QStringList{"Tab 1: new text"}
-        << "Tab 1 of 2: 127.0.0.1, connected. 3 new lines";
+        << "Tab 1 of 2: 127.0.0.1, connected. 4 new lines";
     // The program's own line of the disconnect is what came.
     QTest::newRow("a disconnect is cued")
         << "disconnect" << QStringList{"Tab 1: Disconnected from 127.0.0.1"}
@@ -418,11 +418,11 @@ void TestTabs::aTabNotShownTellsWhatHappensInIt()
     Session& hidden = window->session(0);
     QPlainTextEdit* pane = window->view(0).terminalPane();
     if (event == QLatin1String("text")) {
-        // Three lines, the last in two pieces; the second batch is not cued again.
+        // Four lines, the third in two pieces; the second batch is not cued again.
         first->send("one\rtwo\rthree ");
         QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("three"); }));
-        first->send("four\r");
-        QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("four"); }));
+        first->send("four\rfive\r");
+        QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("five"); }));
     } else {
         // No node to come back to: the tab stays not connected.
         first->server.close();
