@@ -135,8 +135,9 @@ void FindBar::open()
     show();
     text->setFocus(Qt::ShortcutFocusReason);
     text->selectAll();
-    // Said in words each time: on the first opening the field's caret moves
-    // before its focus is told, and a screen reader then says nothing.
+    // Said in words each time: when the bar first opens in a tab, the
+    // field's caret can be told before its focus, and a screen reader then
+    // says nothing of where the operator is.
     emit said(paneWords.isEmpty() ? tr("Find") : tr("Find in %1").arg(paneWords));
     if (wasHidden) {
         followedBefore = target && PaneFollow::of(target)->following();
@@ -290,7 +291,11 @@ void FindBar::reveal()
     QScrollBar* bar = target->verticalScrollBar();
     const int viewLines =
         qMax(1, target->viewport()->height() / qMax(1, target->fontMetrics().lineSpacing()));
-    if (line >= bar->value() && line < bar->value() + viewLines)
+    // In view as drawn, whole: a count of the lines the view's height holds
+    // takes in a line its edge cuts.
+    QTextCursor start(document);
+    start.setPosition(position);
+    if (target->viewport()->rect().contains(target->cursorRect(start)))
         return;
     // Not the program's own move: the pane stops following its end, as it
     // would if the operator had scrolled there.

@@ -137,6 +137,8 @@ private slots:
     void theCountIsSaidOnceTypingPauses();
     void escapeLeavesThePanesCaretOnTheMatch_data();
     void escapeLeavesThePanesCaretOnTheMatch();
+    void aMatchAtTheViewsEdgeIsBroughtIntoView_data();
+    void aMatchAtTheViewsEdgeIsBroughtIntoView();
 
 private:
     void showWindow(Morvane& window);
@@ -554,6 +556,44 @@ void TestFindBar::escapeLeavesThePanesCaretOnTheMatch()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(pane->textCursor().position(), match);
     QCOMPARE(pane->textCursor().block().text(), line);
+}
+
+void TestFindBar::aMatchAtTheViewsEdgeIsBroughtIntoView_data()
+{
+    QTest::addColumn<int>("fromCut");
+    QTest::newRow("a match on the last line wholly in view") << -1;
+    QTest::newRow("a match on the line the view's edge cuts") << 0;
+    QTest::newRow("a match on the line below the view") << 1;
+}
+
+void TestFindBar::aMatchAtTheViewsEdgeIsBroughtIntoView()
+{
+    QFETCH(int, fromCut);
+    Morvane window;
+    showWindow(window);
+    SessionView& view = window.view(0);
+    QPlainTextEdit* pane = view.terminalPane();
+    // The bar open first: the pane has the height it searches in.
+    view.openFind(pane);
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("L%1 nothing here").arg(i, 3, 10, QLatin1Char('0'));
+    Receive(view, lines);
+    pane->verticalScrollBar()->setValue(0);
+    // The first line the view does not show whole.
+    int cut = 0;
+    for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next()) {
+        if (pane->cursorRect(QTextCursor(block)).bottom() >= pane->viewport()->height())
+            break;
+        ++cut;
+    }
+    const int marked = cut + fromCut;
+    FindBar* bar = view.findBar();
+    QTest::keyClicks(FindText(bar), QStringLiteral("L%1 ").arg(marked, 3, 10, QLatin1Char('0')));
+    QTest::keyClick(FindText(bar), Qt::Key_Return);
+    QCOMPARE(bar->currentCursor().block().blockNumber(), marked);
+    QVERIFY2(pane->viewport()->rect().contains(pane->cursorRect(bar->currentCursor())),
+             qPrintable(QStringLiteral("line %1, the view cut at %2").arg(marked).arg(cut)));
 }
 
 namespace {
