@@ -11,6 +11,7 @@
 #include "app/CallDialog.h"
 #include "access/Announcer.h"
 #include "app/CallerWindow.h"
+#include "app/FindBar.h"
 #include "app/HeardWindow.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
@@ -56,6 +57,8 @@ private slots:
     void beaconDialogRefusesWhatCannotGoOut();
     void theInputLineSaysWhereALineGoes_data();
     void theInputLineSaysWhereALineGoes();
+    void aCallersWindowTakesThePaneKeys_data();
+    void aCallersWindowTakesThePaneKeys();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -519,6 +522,36 @@ void TestAgwWindow::theInputLineSaysWhereALineGoes()
         }
     }
     QTRY_COMPARE(input->accessibleDescription(), description);
+}
+
+void TestAgwWindow::aCallersWindowTakesThePaneKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+L in a caller's window clears its pane") << int(Qt::Key_L);
+    QTest::newRow("Ctrl+F in a caller's window finds in its pane") << int(Qt::Key_F);
+}
+
+void TestAgwWindow::aCallersWindowTakesThePaneKeys()
+{
+    QFETCH(int, key);
+    window->stayOnChannel(0);
+    QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
+    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
+    QTRY_COMPARE(window->callerWindows().size(), 1);
+    CallerWindow* caller = window->callerWindows().first();
+    caller->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(caller));
+    SessionView& view = caller->view();
+    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G9FAR-2 connected")));
+    view.inputLine()->setFocus();
+    QTRY_VERIFY(view.inputLine()->hasFocus());
+    QTest::keyClick(view.inputLine(), Qt::Key(key), Qt::ControlModifier);
+    if (key == Qt::Key_L) {
+        QCOMPARE(view.terminalPane()->toPlainText(), QString());
+    } else {
+        QTRY_VERIFY(view.findBar()->isVisible());
+        QCOMPARE(view.findBar()->pane(), view.terminalPane());
+    }
 }
 
 QTEST_MAIN(TestAgwWindow)
