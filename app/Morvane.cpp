@@ -1541,8 +1541,9 @@ void Morvane::buildPaneColoursMenu()
         action->setCheckable(true);
         action->setChecked(scheme == stored);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, scheme = scheme] {
+        connect(action, &QAction::triggered, this, [this, scheme = scheme, text = text] {
             SettingsStore::writePaneColours(PaneWriter::schemeName(scheme));
+            confirm(tr("Pane Colours: %1").arg(text));
             // Inbound windows opened from now on read the setting themselves.
             for (Tab& tab : tabs) {
                 PaneWriter::setScheme(tab.view->monitorPane(), scheme);

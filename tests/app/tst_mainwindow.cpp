@@ -983,6 +983,7 @@ void TestMainWindow::menuChoicesAreConfirmed_data()
         << "Speak New Text" << "Speak New Text: off";
     QTest::newRow("unticking Connect Restored Tabs at Start says it is off")
         << "Connect Restored Tabs at Start" << "Connect Restored Tabs at Start: off";
+    QTest::newRow("choosing dark pane colours says so") << "Dark" << "Pane Colours: Dark";
     QTest::newRow("Clear Pane says which pane was cleared")
         << "Clear Pane" << "Terminal pane cleared";
 }
