@@ -50,6 +50,8 @@ CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidge
     const QString who = QString::fromUtf8(caller->remoteCall());
     sessionView->terminalPane()->setAccessibleName(tr("Session with %1").arg(who));
     sessionView->inputLine()->setAccessibleName(tr("Command line to %1").arg(who));
+    // No Edit menu here: the pane's tools have their keys in the window.
+    sessionView->takePaneKeys();
     sessionView->changed = [this] { retitle(); };
     retitle();
     resize(640, 420);

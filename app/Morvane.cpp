@@ -40,6 +40,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -67,6 +68,7 @@ constexpr int MenuBarHeight = 35;
 constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
 constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
+constexpr int ConfirmationMs = 5000; // how long the status bar shows a confirmation
 
 // A status bar text that never widens the window: it asks for no width of
 // its own and shows what does not fit cut with an ellipsis. text() and the
@@ -301,7 +303,7 @@ void Morvane::buildMenus()
     buildEditMenu();
 
     setupMenu = menuBar->addMenu(tr("&Setup"));
-    hostsMenu = setupMenu->addMenu(QStringLiteral("Setup Hosts"));
+    hostsMenu = setupMenu->addMenu(QStringLiteral("Setup &Hosts"));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         const QByteArray& name = settings.HostTable[i].HostName;
         QAction* entry = new QAction(hostSetupText(i, QString::fromUtf8(name)), this);
@@ -309,34 +311,36 @@ void Morvane::buildMenus()
         hostSetupEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { SetupHosts(i); });
     }
-    fontsAction = setupMenu->addAction(QStringLiteral("Setup Fonts"));
+    fontsAction = setupMenu->addAction(tr("Setup &Fonts..."));
     connect(fontsAction, &QAction::triggered, this, &Morvane::selFont);
     chatModeAction =
-        addCheckable(setupMenu, QStringLiteral("Chat Terminal Mode"), settings.ChatMode);
-    bellsAction = addCheckable(setupMenu, QStringLiteral("Enable Bells"), settings.Bells);
+        addCheckable(setupMenu, tr("&Chat Terminal Mode"), settings.ChatMode);
+    bellsAction = addCheckable(setupMenu, tr("Enable &Bells"), settings.Bells);
     buildPaneColoursMenu();
-    setupMenu->addAction(tr("Scrollback..."), this, &Morvane::setScrollback);
-    keepLogsAction = addSetting(setupMenu, QStringLiteral("Keep Logs"), settings.KeepLogs);
+    setupMenu->addAction(tr("Sc&rollback..."), this, &Morvane::setScrollback);
+    keepLogsAction = addSetting(setupMenu, tr("&Keep Logs"), settings.KeepLogs);
     notifyCallsAction =
-        addSetting(setupMenu, QStringLiteral("Notify When My Call Appears"), settings.NotifyCalls);
-    setupMenu->addAction(tr("Macros..."), this, &Morvane::editMacros);
+        addSetting(setupMenu, tr("&Notify When My Call Appears"), settings.NotifyCalls);
+    setupMenu->addAction(tr("&Macros..."), this, &Morvane::editMacros);
     macroButtonsAction =
-        addSetting(setupMenu, tr("Show Macro Buttons"), settings.MacroButtons, [this] {
+        addSetting(setupMenu, tr("Show Macro B&uttons"), settings.MacroButtons, [this] {
             for (Tab& tab : tabs)
                 tab.view->refreshMacros();
         });
     // Ticked while speaking, until the operator chooses; the choice is kept.
-    speakAction = setupMenu->addAction(tr("Speak New Text"));
+    speakAction = setupMenu->addAction(tr("&Speak New Text"));
     speakAction->setObjectName(QStringLiteral("speakNewText"));
     speakAction->setCheckable(true);
     speakAction->setChecked(speaking());
     connect(speakAction, &QAction::triggered, this, [this](bool on) {
         settings.SpeakNewText = on ? 1 : 0;
         settings.SaveSettings();
+        // Said even when it stops the speaking.
+        confirmToggle(speakAction, true);
     });
-    speakMonitorAction = addSetting(setupMenu, tr("Speak Monitor Text"), settings.SpeakMonitor);
+    speakMonitorAction = addSetting(setupMenu, tr("Speak Monitor &Text"), settings.SpeakMonitor);
     speakMonitorAction->setObjectName(QStringLiteral("speakMonitorText"));
-    openLogsAction = setupMenu->addAction(QStringLiteral("Open Log Folder"));
+    openLogsAction = setupMenu->addAction(tr("Open &Log Folder"));
     connect(openLogsAction, &QAction::triggered, this, [this] {
         // The desktop cannot open a folder that is not there yet.
         const QString folder = SessionLog::logsRoot();
@@ -352,7 +356,7 @@ void Morvane::buildMenus()
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         box.exec();
     });
-    setupMenu->addAction(tr("Beacon..."), this, &Morvane::setupBeacon);
+    setupMenu->addAction(tr("B&eacon..."), this, &Morvane::setupBeacon);
 
     // The ticks are the current session's; they are set when it becomes current.
     const MonitorFlags initial;
@@ -386,16 +390,20 @@ void Morvane::buildMenus()
     connect(callersAction, &QAction::triggered, this, [this] { listen.showCallers(); });
     QAction* closeLeftAction = listenMenu->addAction(tr("Close Windows of Callers Who Left"));
     closeLeftAction->setObjectName(QStringLiteral("closeLeftCallersAction"));
-    connect(closeLeftAction, &QAction::triggered, this,
-            [this] { listen.closeWindowsOfCallersWhoLeft(); });
+    connect(closeLeftAction, &QAction::triggered, this, [this] {
+        const int left = listen.leftCount();
+        listen.closeWindowsOfCallersWhoLeft();
+        confirm(left == 1 ? tr("Closed the window of 1 caller who left")
+                          : tr("Closed the windows of %1 callers who left").arg(left));
+    });
     // Only while there is something to close.
     closeLeftAction->setEnabled(false);
     connect(&listen, &ListenSessions::callersChanged, closeLeftAction,
             [this, closeLeftAction] { closeLeftAction->setEnabled(listen.leftCount() > 0); });
 
     yappMenu = menuBar->addMenu(tr("&YAPP"));
-    sendFileAction = new QAction(QStringLiteral("Send File"), this);
-    setReceiveDirAction = new QAction(QStringLiteral("Set Receive Directory"), this);
+    sendFileAction = new QAction(tr("Send File..."), this);
+    setReceiveDirAction = new QAction(tr("Set Receive Directory..."), this);
     yappMenu->addAction(sendFileAction);
     yappMenu->addAction(setReceiveDirAction);
     sendFileAction->setEnabled(false);
@@ -451,11 +459,11 @@ void Morvane::buildMenus()
     });
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     QMenu* helpMenu = menuBar->addMenu(tr("&Help"));
-    helpMenu->addAction(tr("Keyboard Shortcuts"), this, [this] {
+    helpMenu->addAction(tr("Keyboard Shortcuts..."), this, [this] {
         ShortcutsDialog dialog(this);
         dialog.exec();
     });
-    helpMenu->addAction(tr("About Morvane"), this, &Morvane::about);
+    helpMenu->addAction(tr("About Morvane..."), this, &Morvane::about);
     // Through the same close path as the window's close button; in a menu
     // that is never disabled, so that its shortcut can be found.
     tabsMenu->addSeparator();
@@ -464,6 +472,11 @@ void Morvane::buildMenus()
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addMacroKeys();
+
+    menuBar->installEventFilter(this);
+    for (QAction* item : menuBar->actions())
+        if (item->menu())
+            item->menu()->installEventFilter(this);
 
     for (int n = 1; n <= TabShortcuts; ++n) {
         auto* jump = new QAction(this);
@@ -488,9 +501,12 @@ void Morvane::buildEditMenu()
     // Keys a focused input line or pane takes for itself (Ctrl+C, Ctrl+V,
     // Ctrl+A) do there what they do in any text field; the menu's items
     // work on the active pane and the input line.
-    QAction* copy =
+    copyAction =
         editMenu->addAction(tr("Copy"), this, [this] { view(current).copySelection(); });
-    copy->setShortcut(QKeySequence::Copy);
+    copyAction->setObjectName(QStringLiteral("copyAction"));
+    copyAction->setShortcut(QKeySequence::Copy);
+    // Only while there is a selection to copy.
+    copyAction->setEnabled(false);
     QAction* paste = editMenu->addAction(tr("Paste into the Input Line"), this,
                                          [this] { view(current).pasteIntoInput(); });
     paste->setShortcut(QKeySequence::Paste);
@@ -551,11 +567,12 @@ QAction* Morvane::addSetting(QMenu* menu, const QString& text, int& value,
     QAction* action = menu->addAction(text);
     action->setCheckable(true);
     action->setChecked(value != 0);
-    connect(action, &QAction::toggled, this, [this, &value, after](bool on) {
+    connect(action, &QAction::toggled, this, [this, action, &value, after](bool on) {
         value = on ? 1 : 0;
         settings.SaveSettings();
         if (after)
             after();
+        confirmToggle(action);
     });
     return action;
 }
@@ -697,6 +714,11 @@ void Morvane::wireView(SessionView* view, Session* session)
         if (i >= 0 && speaking())
             announcer->state(tr("Tab %1: %2").arg(i + 1).arg(message));
     };
+    view->copyChanged = [this, view] {
+        if (indexOf(view) == current)
+            copyAction->setEnabled(view->canCopy());
+    };
+    view->confirmed = [this](const QString& message) { confirm(message); };
     view->finished = [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
     };
@@ -1025,6 +1047,7 @@ void Morvane::followCurrent()
     }
     if (heardWindow && heardWindow->isVisible())
         refreshHeardWindow();
+    copyAction->setEnabled(view(current).canCopy());
 }
 
 void Morvane::setupBeacon()
@@ -1346,6 +1369,35 @@ int Morvane::splitY()
 
 bool Morvane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == menuBar && event->type() == QEvent::Shortcut) {
+        // Alt+C while connected: the menu is off, and Qt would leave the
+        // menu bar holding the keys without a word.
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        if (!connectMenu->isEnabled() && key == QKeySequence::mnemonic(connectMenu->title())) {
+            confirm(tr("Already connected to %1: Disconnect first (Alt+D), or open a new tab "
+                       "(Ctrl+T) for another connection")
+                        .arg(currentSession().hostName()));
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && !escaping &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && menuBar->actions().contains(menu->menuAction())) {
+            // Escape closes a menu of the bar, and Qt leaves the bar with
+            // the keyboard until a second Escape; that one is given at once,
+            // so that the focus goes back where it was.
+            escaping = true;
+            QCoreApplication::sendEvent(menu, event);
+            escaping = false;
+            if (menuBar->hasFocus() && !QApplication::activePopupWidget()) {
+                QKeyEvent second(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(menuBar, &second);
+            }
+            return true;
+        }
+    }
     if (listen.sessionEventFilter(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
@@ -1373,6 +1425,7 @@ void Morvane::OnMenuToggle(QAction* action)
     if (action == chatModeAction || action == bellsAction) {
         (action == chatModeAction ? settings.ChatMode : settings.Bells) = state;
         settings.SaveSettings();
+        confirmToggle(action);
         return;
     }
     MonitorFlags& flags = currentSession().monitorFlags();
@@ -1398,6 +1451,20 @@ void Morvane::OnMenuToggle(QAction* action)
         }
     }
     currentSession().monitorFlagsChanged();
+    confirmToggle(action);
+}
+
+void Morvane::confirm(const QString& message, bool alwaysSaid)
+{
+    statusBar->showMessage(message, ConfirmationMs);
+    if (alwaysSaid || speaking() || screenReader->active())
+        announcer->state(message);
+}
+
+void Morvane::confirmToggle(const QAction* action, bool alwaysSaid)
+{
+    const QString item = QString(action->text()).remove(QLatin1Char('&'));
+    confirm(action->isChecked() ? tr("%1: on").arg(item) : tr("%1: off").arg(item), alwaysSaid);
 }
 
 // ---- YAPP ----
@@ -1494,7 +1561,7 @@ void Morvane::LayoutPanes(const QRect& rect)
 
 void Morvane::buildPaneColoursMenu()
 {
-    QMenu* menu = setupMenu->addMenu(QStringLiteral("Pane Colours"));
+    QMenu* menu = setupMenu->addMenu(tr("Pane C&olours"));
     menu->setObjectName(QStringLiteral("paneColoursMenu"));
     auto* group = new QActionGroup(this);
     const PaneWriter::Scheme stored = PaneWriter::schemeNamed(SettingsStore::readPaneColours());
@@ -1509,8 +1576,9 @@ void Morvane::buildPaneColoursMenu()
         action->setCheckable(true);
         action->setChecked(scheme == stored);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, scheme = scheme] {
+        connect(action, &QAction::triggered, this, [this, scheme = scheme, text = text] {
             SettingsStore::writePaneColours(PaneWriter::schemeName(scheme));
+            confirm(tr("Pane Colours: %1").arg(text));
             // Inbound windows opened from now on read the setting themselves.
             for (Tab& tab : tabs) {
                 PaneWriter::setScheme(tab.view->monitorPane(), scheme);
@@ -1523,10 +1591,15 @@ void Morvane::buildPaneColoursMenu()
 void Morvane::selFont()
 {
     const QFont current = monitorPaneWidget()->font();
-    bool ok = false;
-    const QFont chosen =
-        QFontDialog::getFont(&ok, PaneFont::forDialog(current), this,
-                             QStringLiteral("Pane Font"), QFontDialog::MonospacedFonts);
+    // Named for what it sets: a screen reader reads the dialog by this.
+    QFontDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("paneFontDialog"));
+    dialog.setOptions(QFontDialog::MonospacedFonts);
+    dialog.setCurrentFont(PaneFont::forDialog(current));
+    dialog.setWindowTitle(tr("Font of the Panes and the Input Line"));
+    dialog.setAccessibleName(dialog.windowTitle());
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    const QFont chosen = dialog.selectedFont();
     // OK on the font the dialog opened on keeps the font as it is, stored
     // family and all.
     if (!ok || PaneFont::showsSame(chosen, current))
@@ -1607,6 +1680,11 @@ QString Morvane::transferStatusText() const
 {
     return transferLabel->isVisible() || !transferLabel->text().isEmpty() ? transferLabel->text()
                                                                           : QString();
+}
+
+QString Morvane::statusMessage() const
+{
+    return statusBar->currentMessage();
 }
 
 QString Morvane::reconnectStatusText() const

@@ -88,6 +88,8 @@ public:
     QString sessionStatusText() const;
     // The status bar's countdown to the current tab's next reconnect; empty: none.
     QString reconnectStatusText() const;
+    // The status bar's passing message, as a confirmation; empty: none.
+    QString statusMessage() const;
 
     // Tabs.
     int sessionCount() const { return int(tabs.size()); }
@@ -222,6 +224,12 @@ private:
     QAction* addSetting(QMenu* menu, const QString& text, int& value,
                         std::function<void()> after = nullptr);
     void OnMenuToggle(QAction* action);
+    // Tells the operator that a menu choice was done: the status bar for a
+    // while, and the screen reader while speaking (or a screen reader runs),
+    // or always.
+    void confirm(const QString& message, bool alwaysSaid = false);
+    // "Keep Logs: on", as `action` is ticked now.
+    void confirmToggle(const QAction* action, bool alwaysSaid = false);
     // Puts the shown ones of `items` into `menu` before `before` (null: at
     // its end), in their order, and takes the hidden ones out.
     void keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before);
@@ -297,6 +305,8 @@ private:
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;
+    QAction* copyAction = nullptr;
+    bool escaping = false; // an Escape of a menu of the bar is being handled
     QAction* chatModeAction = nullptr;
     QAction* bellsAction = nullptr;
     QAction* keepLogsAction = nullptr;

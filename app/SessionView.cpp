@@ -2,6 +2,7 @@
 #include "session/PastedLinesBadge.h"
 
 #include "access/Announcer.h"
+#include "agw/Ax25Session.h"
 #include "access/ReviewPane.h"
 #include "app/FindBar.h"
 #include "app/MacroBar.h"
@@ -83,7 +84,7 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     ReviewPane::prepare(terminal, input, tr("Terminal"),
                         tr("What the node says, and the lines sent to it"));
     input->setAccessibleName(tr("Command line"));
-    input->setAccessibleDescription(tr("A line typed here goes to the node with Return"));
+    describeInput();
     // Ctrl+1 to the terminal pane, Ctrl+2 to the monitor pane; the same key
     // again, or Escape, back to the input line. (F keys are the macros'.)
     const std::pair<QWidget*, int> paneKeys[] = {{terminal, Qt::Key_1}, {monitor, Qt::Key_2}};
@@ -107,14 +108,22 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     connect(terminal, &QPlainTextEdit::selectionChanged, terminal, &QPlainTextEdit::copy);
     connect(monitor, &QPlainTextEdit::selectionChanged, monitor, &QPlainTextEdit::copy);
     connect(input, &QLineEdit::selectionChanged, input, &QLineEdit::copy);
+    for (QPlainTextEdit* pane : {terminal, monitor})
+        connect(pane, &QPlainTextEdit::selectionChanged, this, [this] { tellCopy(); });
+    connect(input, &QLineEdit::selectionChanged, this, [this] { tellCopy(); });
     connect(input, &QLineEdit::returnPressed, this, &SessionView::returnPressed);
     splitAction = new QAction(QStringLiteral("Set Monitor/Output Split"), this);
     connect(splitAction, &QAction::triggered, this, &SessionView::setSplit);
+    // The keys the pane tools have in the main window's Edit menu, shown
+    // in the pane's menu too.
     findAction = new QAction(tr("Find..."), this);
+    findAction->setShortcut(QKeySequence::Find);
     connect(findAction, &QAction::triggered, this, [this] { openFind(menuPane); });
     clearAction = new QAction(tr("Clear Pane"), this);
+    clearAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(clearAction, &QAction::triggered, this, [this] { clearPane(menuPane); });
     saveAction = new QAction(tr("Save Pane As..."), this);
+    saveAction->setShortcut(QKeySequence::Save);
     connect(saveAction, &QAction::triggered, this, [this] { savePaneAs(menuPane); });
     terminalMark = new PaneScrollMark(terminal);
     monitorMark = new PaneScrollMark(monitor);
@@ -326,6 +335,43 @@ QPlainTextEdit* SessionView::activePane() const
     return monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
 }
 
+bool SessionView::canCopy() const
+{
+    return (input->hasFocus() && input->hasSelectedText()) ||
+           activePane()->textCursor().hasSelection();
+}
+
+void SessionView::tellCopy()
+{
+    if (copyChanged)
+        copyChanged();
+}
+
+void SessionView::takePaneKeys()
+{
+    for (QAction* tool : {findAction, clearAction, saveAction}) {
+        tool->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(tool);
+    }
+}
+
+void SessionView::describeInput()
+{
+    const auto* ax25 = qobject_cast<const Ax25Session*>(&viewed);
+    const QString call = ax25 ? QString::fromUtf8(ax25->station().call) : QString();
+    QString where = tr("A line typed here goes to the node with Return");
+    if (ax25 && ax25->isUnproto())
+        where = tr("A line typed here goes out with Return as a UI frame to %1, unconnected")
+                    .arg(call);
+    else if (ax25 && !call.isEmpty())
+        where = tr("A line typed here goes to %1 over the air with Return").arg(call);
+    else if (ax25)
+        where = tr("On the channel with no station: a line typed here goes nowhere until "
+                   "Connect calls one");
+    if (input->accessibleDescription() != where)
+        input->setAccessibleDescription(where);
+}
+
 void SessionView::copySelection()
 {
     if (input->hasFocus() && input->hasSelectedText())
@@ -391,6 +437,12 @@ void SessionView::clearPane(QPlainTextEdit* pane)
     stamperOf(pane).reset();
     scrollMark(pane)->reset();
     PaneFollow::of(pane)->follow();
+    const QString said =
+        pane == monitor ? tr("Monitor pane cleared") : tr("Terminal pane cleared");
+    if (confirmed)
+        confirmed(said);
+    else if (announcer && speakText && speakText())
+        announcer->state(said);
 }
 
 bool SessionView::savePane(QPlainTextEdit* pane, const QString& path, QString* error) const
@@ -446,8 +498,17 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
             splitChanged();
         return false;
     }
-    if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn)
-        lastPane = static_cast<QPlainTextEdit*>(watched);
+    if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn) {
+        // The pane the operator went into: by the keys or a click, not one
+        // the focus came back to when a window opened, closed or turned.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason)
+            lastPane = static_cast<QPlainTextEdit*>(watched);
+        tellCopy();
+    }
+    if (watched == input && event->type() == QEvent::FocusIn)
+        tellCopy();
     if (watched == input && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QAbstractSlider::SliderAction action = scrollActionOf(key);
@@ -578,6 +639,7 @@ void SessionView::stateChanged()
             QStringLiteral("Morvane Version %1 - Disconnected").arg(QLatin1String(Version));
     }
     wasConnected = connected;
+    describeInput();
     sayState();
     refreshMacros(); // the host may be another now
     if (changed)

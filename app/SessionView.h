@@ -47,6 +47,15 @@ public:
     // Edit: the selection of the input line when it has one and the focus,
     // else of the active pane, to the clipboard.
     void copySelection();
+    // Whether copySelection has a selection to copy.
+    bool canCopy() const;
+    // What canCopy says may have changed.
+    std::function<void()> copyChanged;
+    // A pane tool was done ("Terminal pane cleared"); unset: the announcer says it.
+    std::function<void(const QString&)> confirmed;
+    // Find, Clear Pane and Save Pane As take their keys (Ctrl+F, Ctrl+L,
+    // Ctrl+S) in this view, for a window without an Edit menu.
+    void takePaneKeys();
     // Edit: the clipboard into the input line at its cursor, whole; a paste
     // that would take the line past PasteLimit is refused in a box.
     void pasteIntoInput();
@@ -152,6 +161,9 @@ protected:
 
 private:
     void returnPressed();
+    void tellCopy();
+    // The input line's description says where a line typed there goes.
+    void describeInput();
     // The focus to `pane`, or back to the input line when it is there.
     void togglePane(QWidget* pane);
     bool readAloud(const QWidget* pane, const std::function<bool()>& wanted) const;

@@ -15,10 +15,18 @@
 #include <QWidget>
 #include <QtTest>
 
+namespace {
+// A text as the operator reads it: without the marks of its mnemonic.
+QString Shown(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+} // namespace
+
 QAction* FindAction(QWidget* window, const QString& text)
 {
     for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == text)
+        if (Shown(action->text()) == Shown(text))
             return action;
     return nullptr;
 }
@@ -26,7 +34,7 @@ QAction* FindAction(QWidget* window, const QString& text)
 QMenu* FindMenu(QWidget* window, const QString& title)
 {
     for (QMenu* menu : window->findChildren<QMenu*>())
-        if (menu->title() == title)
+        if (Shown(menu->title()) == Shown(title))
             return menu;
     return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "app/CallDialog.h"
 #include "access/Announcer.h"
 #include "app/CallerWindow.h"
+#include "app/FindBar.h"
 #include "app/HeardWindow.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
@@ -54,6 +55,10 @@ private slots:
     void aRestoredTabIsOnTheChannelAndTakesCalls();
     void beaconDialogRefusesWhatCannotGoOut_data();
     void beaconDialogRefusesWhatCannotGoOut();
+    void theInputLineSaysWhereALineGoes_data();
+    void theInputLineSaysWhereALineGoes();
+    void aCallersWindowTakesThePaneKeys_data();
+    void aCallersWindowTakesThePaneKeys();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -231,6 +236,7 @@ void TestAgwWindow::callersOverTheAirAreListedWithTheOthers()
     QTRY_COMPARE(list->topLevelItem(0)->text(2), QStringLiteral("left"));
     QVERIFY(closeLeft->isEnabled());
     closeLeft->trigger();
+    QCOMPARE(window->statusMessage(), QStringLiteral("Closed the window of 1 caller who left"));
     QTRY_VERIFY(caller.isNull());
     QTRY_COMPARE(list->topLevelItemCount(), 0);
     QVERIFY(!closeLeft->isEnabled());
@@ -475,6 +481,77 @@ void TestAgwWindow::aRestoredTabIsOnTheChannelAndTakesCalls()
     })); // nobody was called
     QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
     QTRY_COMPARE(window->callerWindows().size(), 1);
+}
+
+void TestAgwWindow::theInputLineSaysWhereALineGoes_data()
+{
+    QTest::addColumn<QString>("tab"); // station, unproto, channel, caller
+    QTest::addColumn<QString>("description");
+    QTest::newRow("a station's tab: to the station")
+        << "station" << "A line typed here goes to ECHO over the air with Return";
+    QTest::newRow("an unproto tab: out as a UI frame")
+        << "unproto" << "A line typed here goes out with Return as a UI frame to CQ, unconnected";
+    QTest::newRow("on the channel without a station: nowhere yet")
+        << "channel"
+        << "On the channel with no station: a line typed here goes nowhere until Connect "
+           "calls one";
+    QTest::newRow("a caller's window: to the caller")
+        << "caller" << "A line typed here goes to G9FAR-2 over the air with Return";
+}
+
+void TestAgwWindow::theInputLineSaysWhereALineGoes()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, description);
+    QLineEdit* input = nullptr;
+    if (tab == QLatin1String("station")) {
+        window->connectStation(0, {"ECHO", {}, 0});
+        QTRY_VERIFY(window->currentSession().isConnected());
+        input = window->inputLineWidget();
+    } else if (tab == QLatin1String("unproto")) {
+        window->startUnproto(0, {"CQ", {}, 0});
+        input = window->inputLineWidget();
+    } else {
+        window->stayOnChannel(0);
+        QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
+        input = window->inputLineWidget();
+        if (tab == QLatin1String("caller")) {
+            QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
+            QTRY_COMPARE(window->callerWindows().size(), 1);
+            input = window->callerWindows().first()->view().inputLine();
+        }
+    }
+    QTRY_COMPARE(input->accessibleDescription(), description);
+}
+
+void TestAgwWindow::aCallersWindowTakesThePaneKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+L in a caller's window clears its pane") << int(Qt::Key_L);
+    QTest::newRow("Ctrl+F in a caller's window finds in its pane") << int(Qt::Key_F);
+}
+
+void TestAgwWindow::aCallersWindowTakesThePaneKeys()
+{
+    QFETCH(int, key);
+    window->stayOnChannel(0);
+    QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
+    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
+    QTRY_COMPARE(window->callerWindows().size(), 1);
+    CallerWindow* caller = window->callerWindows().first();
+    caller->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(caller));
+    SessionView& view = caller->view();
+    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G9FAR-2 connected")));
+    view.inputLine()->setFocus();
+    QTRY_VERIFY(view.inputLine()->hasFocus());
+    QTest::keyClick(view.inputLine(), Qt::Key(key), Qt::ControlModifier);
+    if (key == Qt::Key_L) {
+        QCOMPARE(view.terminalPane()->toPlainText(), QString());
+    } else {
+        QTRY_VERIFY(view.findBar()->isVisible());
+        QCOMPARE(view.findBar()->pane(), view.terminalPane());
+    }
 }
 
 QTEST_MAIN(TestAgwWindow)

@@ -219,10 +219,8 @@ void TestFaults::unwritableSettingsFile()
     // Removed however the test ends: the next test writes its settings there.
     const auto unblock = qScopeGuard([&folder] { QFile::remove(folder); });
     Morvane window;
-    QAction* bells = nullptr;
-    for (QAction* action : window.findChildren<QAction*>())
-        if (action->text() == QLatin1String("Enable Bells"))
-            bells = action;
+    QAction* bells = FindAction(&window, QStringLiteral("Enable Bells"));
+    QVERIFY(bells);
     bells->trigger();
     bells->trigger();
     const QString shown = window.terminalPaneWidget()->toPlainText();

@@ -1,6 +1,8 @@
+#include "FakeNode.h"
 #include "MessageBoxCloser.h"
 #include "TestSettings.h"
 #include "WindowHelpers.h"
+#include "access/Announcer.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
@@ -108,6 +110,18 @@ private slots:
     void theMouseReachesEveryPartOfTheWindow();
     void aLongStatusTextLeavesTheWindowWidthAlone_data();
     void aLongStatusTextLeavesTheWindowWidthAlone();
+    void itemsThatOpenADialogEndInDots_data();
+    void itemsThatOpenADialogEndInDots();
+    void setupItemsHaveMnemonicsOfTheirOwn();
+    void thePaneMenuShowsTheKeys_data();
+    void thePaneMenuShowsTheKeys();
+    void copyIsThereOnlyForASelection_data();
+    void copyIsThereOnlyForASelection();
+    void menuChoicesAreConfirmed_data();
+    void menuChoicesAreConfirmed();
+    void altCWhileConnectedSaysWhy();
+    void escapeFromAMenuGivesTheFocusBack_data();
+    void escapeFromAMenuGivesTheFocusBack();
 };
 
 void TestMainWindow::menusFromEmptyStore()
@@ -286,15 +300,16 @@ void TestMainWindow::initialStates()
                           "Find...", "Find Next", "Find Previous", QString(), "Clear Pane",
                           "Save Pane As..."}));
     QCOMPARE(Texts(FindMenu(&window, "&Help")),
-             (QStringList{"Keyboard Shortcuts", "About Morvane"}));
+             (QStringList{"Keyboard Shortcuts...", "About Morvane..."}));
     QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
              (QStringList{"New Tab", "Close Tab", "Rename Tab...", "Connect Restored Tabs at Start",
                           QString(), "Next Tab", "Previous Tab", QString(), "Quit"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
-             (QStringList{"Setup Hosts", "Setup Fonts", "Chat Terminal Mode", "Enable Bells",
-                          "Pane Colours", "Scrollback...", "Keep Logs",
-                          "Notify When My Call Appears", "Macros...", "Show Macro Buttons",
-                          "Speak New Text", "Speak Monitor Text", "Open Log Folder", "Beacon..."}));
+             (QStringList{"Setup &Hosts", "Setup &Fonts...", "&Chat Terminal Mode", "Enable &Bells",
+                          "Pane C&olours", "Sc&rollback...", "&Keep Logs",
+                          "&Notify When My Call Appears", "&Macros...", "Show Macro B&uttons",
+                          "&Speak New Text", "Speak Monitor &Text", "Open &Log Folder",
+                          "B&eacon..."}));
     QMenu* monitor = FindMenu(&window, "&Monitor");
     const QStringList monitorItems{"Monitor TX", "Monitor Supervisory", "Only Monitor UI Frames",
                                    "Monitor NODES Broadcasts", "Enable Colour"};
@@ -316,11 +331,11 @@ void TestMainWindow::initialStates()
         QVERIFY(!port->isVisible());
     }
     QCOMPARE(Texts(FindMenu(&window, "&YAPP")),
-             (QStringList{"Send File", "Set Receive Directory", QString(), "Cancel Transfer",
+             (QStringList{"Send File...", "Set Receive Directory...", QString(), "Cancel Transfer",
                           "Transfer Timeout..."}));
     QVERIFY(!FindAction(&window, "Cancel Transfer")->isEnabled());
-    QVERIFY(!FindAction(&window, "Send File")->isEnabled());
-    QVERIFY(FindAction(&window, "Set Receive Directory")->isEnabled());
+    QVERIFY(!FindAction(&window, "Send File...")->isEnabled());
+    QVERIFY(FindAction(&window, "Set Receive Directory...")->isEnabled());
     QVERIFY(!FindAction(&window, "&Disconnect")->isEnabled());
     QVERIFY(FindMenu(&window, "&Connect")->menuAction()->isEnabled());
     QVERIFY(window.terminalPaneWidget()->isReadOnly());
@@ -441,7 +456,8 @@ void TestMainWindow::fontChosenIsStoredAtOnce()
     WhenModalOpens([&chosen](QWidget* modal) {
         auto* dialog = qobject_cast<QFontDialog*>(modal);
         QVERIFY(dialog);
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Pane Font"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Font of the Panes and the Input Line"));
+        QCOMPARE(dialog->accessibleName(), dialog->windowTitle());
         dialog->setCurrentFont(chosen);
         chosen = dialog->currentFont(); // what the dialog could actually select
         QMetaObject::invokeMethod(dialog, "accept");
@@ -810,6 +826,240 @@ void TestMainWindow::aLongStatusTextLeavesTheWindowWidthAlone()
     // The label holds the whole text; it shows what fits.
     QCOMPARE(status->text(), text);
     QVERIFY(status->geometry().right() <= window.width());
+}
+
+void TestMainWindow::itemsThatOpenADialogEndInDots_data()
+{
+    QTest::addColumn<QString>("item");
+    for (const char* item : {"Setup Fonts...", "Scrollback...", "Macros...", "Beacon...",
+                             "Set Receive Directory...",
+                             "Transfer Timeout...", "Rename Tab...", "Keyboard Shortcuts...",
+                             "About Morvane..."})
+        QTest::addRow("%s opens a dialog and says so", item) << QString::fromLatin1(item);
+}
+
+void TestMainWindow::itemsThatOpenADialogEndInDots()
+{
+    QFETCH(QString, item);
+    Morvane window;
+    window.show();
+    QAction* action = FindAction(&window, item);
+    QVERIFY2(action, qPrintable(item));
+    QVERIFY(action->text().endsWith(QLatin1String("...")));
+    bool opened = false;
+    WhenModalOpens([&opened](QWidget* modal) {
+        opened = qobject_cast<QDialog*>(modal) != nullptr;
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    action->trigger();
+    QVERIFY(opened);
+}
+
+void TestMainWindow::setupItemsHaveMnemonicsOfTheirOwn()
+{
+    Morvane window;
+    QString keys;
+    for (QAction* item : FindMenu(&window, "&Setup")->actions()) {
+        if (item->isSeparator())
+            continue;
+        const QString text = item->text();
+        const int mark = text.indexOf(QLatin1Char('&'));
+        QVERIFY2(mark >= 0 && mark + 1 < text.size(), qPrintable(text));
+        const QChar key = text.at(mark + 1).toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(text + QStringLiteral(" repeats ") + key));
+        keys += key;
+    }
+}
+
+void TestMainWindow::thePaneMenuShowsTheKeys_data()
+{
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QKeySequence>("key");
+    for (const char* pane : {"terminal", "monitor"}) {
+        QTest::addRow("Find in the %s pane's menu shows Ctrl+F", pane)
+            << pane << "Find..." << QKeySequence(QKeySequence::Find);
+        QTest::addRow("Clear Pane in the %s pane's menu shows Ctrl+L", pane)
+            << pane << "Clear Pane" << QKeySequence(Qt::CTRL | Qt::Key_L);
+        QTest::addRow("Save Pane As in the %s pane's menu shows Ctrl+S", pane)
+            << pane << "Save Pane As..." << QKeySequence(QKeySequence::Save);
+    }
+}
+
+void TestMainWindow::thePaneMenuShowsTheKeys()
+{
+    QFETCH(QString, pane);
+    QFETCH(QString, item);
+    QFETCH(QKeySequence, key);
+    Morvane window;
+    window.show();
+    QPlainTextEdit* target = pane == QLatin1String("monitor") ? window.monitorPaneWidget()
+                                                             : window.terminalPaneWidget();
+    QKeySequence shown;
+    bool found = false;
+    WhenModalOpens([&](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        QVERIFY(menu);
+        for (QAction* action : menu->actions())
+            if (action->text() == item) {
+                found = true;
+                shown = action->shortcut();
+            }
+        menu->close();
+    });
+    emit target->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(found);
+    QCOMPARE(shown, key);
+}
+
+void TestMainWindow::copyIsThereOnlyForASelection_data()
+{
+    QTest::addColumn<QString>("selected"); // where the text is selected
+    QTest::addColumn<QString>("used");     // the pane used last
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("nothing selected: Copy is off") << "" << "" << false;
+    QTest::newRow("a selection in the terminal pane: Copy is on") << "terminal" << "" << true;
+    QTest::newRow("a selection in the monitor pane, used last: Copy is on")
+        << "monitor" << "monitor" << true;
+    QTest::newRow("a selection in the monitor pane, the terminal pane used last: Copy is off")
+        << "monitor" << "" << false;
+    QTest::newRow("a selection in the input line while it has the focus: Copy is on")
+        << "input" << "" << true;
+}
+
+void TestMainWindow::copyIsThereOnlyForASelection()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, used);
+    QFETCH(bool, enabled);
+    Morvane window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QAction* copy = window.findChild<QAction*>(QStringLiteral("copyAction"));
+    QVERIFY(copy);
+    QVERIFY(!copy->isEnabled());
+    QPlainTextEdit* monitor = window.monitorPaneWidget();
+    QPlainTextEdit* terminal = window.terminalPaneWidget();
+    QLineEdit* input = window.inputLineWidget();
+    monitor->setPlainText(QStringLiteral("G4ABC>BEACON"));
+    terminal->setPlainText(QStringLiteral("welcome"));
+    input->setText(QStringLiteral("connect gb7abc"));
+    if (used == QLatin1String("monitor")) {
+        QTest::keyClick(input, Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(monitor->hasFocus());
+    }
+    input->setFocus();
+    QTRY_VERIFY(input->hasFocus());
+    QPlainTextEdit* pane = selected == QLatin1String("monitor") ? monitor : terminal;
+    if (selected == QLatin1String("input")) {
+        input->setSelection(8, 6);
+    } else if (!selected.isEmpty()) {
+        QTextCursor cursor(pane->document());
+        cursor.setPosition(0);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
+        pane->setTextCursor(cursor);
+    }
+    QCOMPARE(copy->isEnabled(), enabled);
+    // As soon as the selection goes, so does Copy.
+    if (selected == QLatin1String("input")) {
+        input->deselect();
+    } else {
+        QTextCursor cursor = pane->textCursor();
+        cursor.clearSelection();
+        pane->setTextCursor(cursor);
+    }
+    QVERIFY(!copy->isEnabled());
+}
+
+void TestMainWindow::menuChoicesAreConfirmed_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("ticking Enable Bells says it is on") << "Enable Bells" << "Enable Bells: on";
+    QTest::newRow("ticking Keep Logs says it is on") << "Keep Logs" << "Keep Logs: on";
+    QTest::newRow("unticking Monitor TX says it is off") << "Monitor TX" << "Monitor TX: off";
+    QTest::newRow("unticking Speak New Text says it is off")
+        << "Speak New Text" << "Speak New Text: off";
+    QTest::newRow("unticking Connect Restored Tabs at Start says it is off")
+        << "Connect Restored Tabs at Start" << "Connect Restored Tabs at Start: off";
+    QTest::newRow("choosing dark pane colours says so") << "Dark" << "Pane Colours: Dark";
+    QTest::newRow("Clear Pane says which pane was cleared")
+        << "Clear Pane" << "Terminal pane cleared";
+}
+
+void TestMainWindow::menuChoicesAreConfirmed()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, said);
+    TestSettings::setValue("SpeakNewText", 1);
+    TestSettings::setValue("Bells", 0);
+    Morvane window;
+    window.show();
+    QStringList spoken;
+    window.announcerForTests().speak = [&spoken](const QString& message) { spoken << message; };
+    QAction* action = FindAction(&window, item);
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(window.statusMessage(), said);
+    window.announcerForTests().flush();
+    QVERIFY2(spoken.join('\n').contains(said), qPrintable(spoken.join('\n')));
+}
+
+void TestMainWindow::altCWhileConnectedSaysWhy()
+{
+    FakeNode node;
+    TestSettings::setValue("HostParams0", QStringLiteral("127.0.0.1|%1|||").arg(node.port()));
+    TestSettings::setValue("SpeakNewText", 1);
+    Morvane window;
+    window.setPause([](int) {});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QStringList spoken;
+    window.announcerForTests().speak = [&spoken](const QString& message) { spoken << message; };
+    QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
+    QTRY_VERIFY(window.currentSession().isConnected());
+    QLineEdit* input = window.inputLineWidget();
+    QTRY_VERIFY(input->hasFocus());
+    QTest::keyClick(input, Qt::Key_C, Qt::AltModifier);
+    const QString why = QStringLiteral("Already connected to 127.0.0.1: Disconnect first "
+                                       "(Alt+D), or open a new tab (Ctrl+T) for another "
+                                       "connection");
+    QCOMPARE(window.statusMessage(), why);
+    window.announcerForTests().flush();
+    QVERIFY2(spoken.join('\n').contains(why), qPrintable(spoken.join('\n')));
+    // The keys still go where the operator types.
+    QVERIFY(input->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bye"));
+    QCOMPARE(input->text(), QStringLiteral("bye"));
+}
+
+void TestMainWindow::escapeFromAMenuGivesTheFocusBack_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt+E, Escape: back in the input line") << int(Qt::Key_E);
+    QTest::newRow("Alt+S, Escape: back in the input line") << int(Qt::Key_S);
+    QTest::newRow("Alt+M, Escape: back in the input line") << int(Qt::Key_M);
+    QTest::newRow("Alt+H, Escape: back in the input line") << int(Qt::Key_H);
+}
+
+void TestMainWindow::escapeFromAMenuGivesTheFocusBack()
+{
+    QFETCH(int, key);
+    Morvane window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit* input = window.inputLineWidget();
+    QTRY_VERIFY(input->hasFocus());
+    QTest::keyClick(input, Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(input->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("next"));
+    QCOMPARE(input->text(), QStringLiteral("next"));
 }
 
 QTEST_MAIN(TestMainWindow)

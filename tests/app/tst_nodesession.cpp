@@ -378,7 +378,7 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
     window = std::make_unique<Morvane>();
     QMenu* connectMenu = FindMenu(window.get(), QStringLiteral("&Connect"));
     QAction* disc = FindAction(window.get(), QStringLiteral("&Disconnect"));
-    QAction* sendFile = FindAction(window.get(), QStringLiteral("Send File"));
+    QAction* sendFile = FindAction(window.get(), QStringLiteral("Send File..."));
     QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version " MORVANE_VERSION));
     QVERIFY(connectMenu->menuAction()->isEnabled());
     QVERIFY(!disc->isEnabled());

@@ -1,9 +1,12 @@
 // What the operator does with a pane's text in a real window against a
 // loopback node: timestamps at the heads of its lines (an injected clock),
 // clearing it, saving it as UTF-8, and the mark of a pane scrolled back.
+#include "AgwSimServer.h"
 #include "FakeNode.h"
 #include "TestSettings.h"
 #include "WindowHelpers.h"
+#include "app/CallerWindow.h"
+#include "app/FindBar.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
 #include "stream/PaneScrollMark.h"
@@ -63,6 +66,8 @@ private slots:
     void saveWritesThePanesTextAsUtf8();
     void saveAsFromTheEditMenu();
     void theMarkCountsNewLinesUntilThePaneFollowsAgain();
+    void toolsActOnThePaneLastUsedInThisWindow_data();
+    void toolsActOnThePaneLastUsedInThisWindow();
 
 private:
     void start();
@@ -256,6 +261,95 @@ void TestPaneTools::theMarkCountsNewLinesUntilThePaneFollowsAgain()
     QTest::keyClick(terminal(), Qt::Key_End);
     QVERIFY(mark->isHidden());
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestPaneTools::toolsActOnThePaneLastUsedInThisWindow_data()
+{
+    QTest::addColumn<QString>("used");   // none, click, keys: how the monitor pane was used
+    QTest::addColumn<bool>("caller");    // a station calls over the air afterwards
+    QTest::addColumn<QString>("tool");   // the Edit menu's item
+    QTest::addColumn<QString>("target"); // the pane it acts on
+    const QStringList tools{"Clear Pane", "Find...", "Save Pane As..."};
+    for (const QString& tool : tools) {
+        QTest::addRow("%s acts on the terminal pane while no pane was used", qPrintable(tool))
+            << "none" << false << tool << "terminal";
+        QTest::addRow("%s acts on the monitor pane after a click into it", qPrintable(tool))
+            << "click" << false << tool << "monitor";
+        QTest::addRow("%s acts on the terminal pane after a caller's window opened",
+                      qPrintable(tool))
+            << "none" << true << tool << "terminal";
+        QTest::addRow("%s still acts on the monitor pane, read with Ctrl+2, after a caller's "
+                      "window opened",
+                      qPrintable(tool))
+            << "keys" << true << tool << "monitor";
+    }
+}
+
+void TestPaneTools::toolsActOnThePaneLastUsedInThisWindow()
+{
+    QFETCH(QString, used);
+    QFETCH(bool, caller);
+    QFETCH(QString, tool);
+    QFETCH(QString, target);
+    // On an AGWPE server's channel: the monitor pane fills, and stations may call.
+    AgwSimServer sim;
+    QVERIFY(sim.listen() != 0);
+    TestSettings::setValue(SettingsStore::hostKey(1),
+                           QStringLiteral("127.0.0.1|%1|G4XYZ||1 1 1 0 0 0").arg(sim.port()));
+    TestSettings::setValue(SettingsStore::kindKey(1), QStringLiteral("agw"));
+    window = std::make_unique<Morvane>();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->stayOnChannel(1);
+    QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
+    SessionView& view = window->view(0);
+    view.monitorPane()->setPlainText(QStringLiteral("heard"));
+    view.terminalPane()->setPlainText(QStringLiteral("said"));
+    QLineEdit* input = view.inputLine();
+    QTRY_VERIFY(input->hasFocus());
+    if (used == QLatin1String("click")) {
+        QTest::mouseClick(view.monitorPane()->viewport(), Qt::LeftButton);
+        QTRY_VERIFY(view.monitorPane()->hasFocus());
+    } else if (used == QLatin1String("keys")) {
+        QTest::keyClick(input, Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(view.monitorPane()->hasFocus());
+        QTest::keyClick(view.monitorPane(), Qt::Key_Escape);
+        QTRY_VERIFY(input->hasFocus());
+    }
+    if (caller) {
+        QVERIFY(sim.callClient("G9FAR-2", "G4XYZ", 0));
+        QTRY_COMPARE(window->callerWindows().size(), 1);
+        CallerWindow* far = window->callerWindows().first();
+        QVERIFY(QTest::qWaitForWindowExposed(far));
+        // The operator comes back to the main window.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    QPlainTextEdit* expected =
+        target == QLatin1String("monitor") ? view.monitorPane() : view.terminalPane();
+    QPlainTextEdit* other =
+        target == QLatin1String("monitor") ? view.terminalPane() : view.monitorPane();
+    const QString otherText = other->toPlainText();
+    if (tool == QLatin1String("Clear Pane")) {
+        FindAction(window.get(), tool)->trigger();
+        QCOMPARE(expected->toPlainText(), QString());
+        QCOMPARE(other->toPlainText(), otherText);
+    } else if (tool == QLatin1String("Find...")) {
+        FindAction(window.get(), tool)->trigger();
+        QTRY_VERIFY(view.findBar()->isVisible());
+        QCOMPARE(view.findBar()->pane(), expected);
+    } else {
+        QString offered;
+        WhenModalOpens([&offered](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        });
+        FindAction(window.get(), tool)->trigger();
+        QVERIFY2(offered.startsWith(target + QLatin1Char('-')), qPrintable(offered));
+    }
 }
 
 QTEST_MAIN(TestPaneTools)

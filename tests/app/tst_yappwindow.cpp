@@ -218,7 +218,7 @@ void TestYappWindow::sendThreeHundredBytes()
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
         ChooseInFileDialog(dialog, path);
     });
-    FindAction(window.get(), "Send File")->trigger();
+    FindAction(window.get(), "Send File...")->trigger();
     // Monitoring off before the dialog, the send request after it.
     QVERIFY(node->waitForBytes(MonitorOff.size() + 2));
     QCOMPARE(takeReceived(), MonitorOff + "\x05\x01");
@@ -247,7 +247,7 @@ void TestYappWindow::cancelledSendDialogSwitchesMonitoringBackOn()
 {
     connectWindow();
     WhenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    FindAction(window.get(), "Send File")->trigger();
+    FindAction(window.get(), "Send File...")->trigger();
     QVERIFY(node->waitForBytes(MonitorOff.size() + MonitorOn.size()));
     QCOMPARE(takeReceived(), MonitorOff + MonitorOn);
     QVERIFY(!window->yappEngine().transferActive());
@@ -260,7 +260,7 @@ void TestYappWindow::fileNotFoundSwitchesMonitoringBackOn()
     WhenModalOpens([missing](QWidget* modal) {
         ChooseInFileDialog(modal, missing);
     });
-    FindAction(window.get(), "Send File")->trigger();
+    FindAction(window.get(), "Send File...")->trigger();
     QVERIFY(node->waitForBytes(MonitorOff.size() + MonitorOn.size()));
     QCOMPARE(takeReceived(), MonitorOff + MonitorOn);
     QVERIFY(window->terminalPaneWidget()->toPlainText().contains(
@@ -285,7 +285,7 @@ void TestYappWindow::pathTooLongSwitchesMonitoringBackOn()
     WhenModalOpens([tooLong](QWidget* modal) {
         ChooseInFileDialog(modal, tooLong);
     });
-    FindAction(window.get(), "Send File")->trigger();
+    FindAction(window.get(), "Send File...")->trigger();
     QVERIFY(node->waitForBytes(MonitorOff.size() + MonitorOn.size()));
     QCOMPARE(takeReceived(), MonitorOff + MonitorOn);
     QVERIFY(!window->yappEngine().transferActive());
@@ -300,7 +300,7 @@ void TestYappWindow::sendFileCancelledDuringAReceiveLeavesMonitoringOff()
         QVERIFY(WaitUntil([this] { return node->received.endsWith("\x06\x01"); }));
         qobject_cast<QDialog*>(modal)->reject();
     });
-    FindAction(window.get(), "Send File")->trigger();
+    FindAction(window.get(), "Send File...")->trigger();
     QVERIFY(window->yappEngine().transferActive());
     window->nodeSession().SocketWrite("sentinel");
     QVERIFY(node->waitForSentinel("sentinel"));
@@ -316,7 +316,7 @@ void TestYappWindow::setReceiveDirectory()
         QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
         ChooseInFileDialog(dialog, chosen.path());
     });
-    FindAction(window.get(), "Set Receive Directory")->trigger();
+    FindAction(window.get(), "Set Receive Directory...")->trigger();
     QCOMPARE(window->settingsStore().YAPPPath, chosen.path().toUtf8());
     QCOMPARE(TestSettings::value("YAPPPath").toString(), chosen.path());
 
@@ -325,13 +325,13 @@ void TestYappWindow::setReceiveDirectory()
     WhenModalOpens([&chosen](QWidget* modal) {
         ChooseInFileDialog(modal, chosen.path());
     });
-    FindAction(window.get(), "Set Receive Directory")->trigger();
+    FindAction(window.get(), "Set Receive Directory...")->trigger();
     QCOMPARE(TestSettings::value("YAPPPath").toString(), chosen.path());
 
     // Cancelling changes and saves nothing.
     TestSettings::clear();
     WhenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    FindAction(window.get(), "Set Receive Directory")->trigger();
+    FindAction(window.get(), "Set Receive Directory...")->trigger();
     QCOMPARE(window->settingsStore().YAPPPath, chosen.path().toUtf8());
     QVERIFY(!TestSettings::value("YAPPPath").isValid());
 }
@@ -341,7 +341,7 @@ void TestYappWindow::menusStatusAndEscapeDuringATransfer()
     connectWindow();
     QStringList notices;
     window->setNotifier([&notices](const QString&, const QString& text) { notices << text; });
-    QAction* sendFile = FindAction(window.get(), "Send File");
+    QAction* sendFile = FindAction(window.get(), "Send File...");
     QAction* cancel = FindAction(window.get(), "Cancel Transfer");
     QVERIFY(sendFile->isEnabled());
     QVERIFY(!cancel->isEnabled());
