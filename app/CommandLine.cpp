@@ -46,8 +46,9 @@ CommandLine::CommandLine()
                         .arg(SettingsProfile::MaxNameLength),
                     QStringLiteral("NAME")),
       connectOption(QStringLiteral("connect"),
-                    QStringLiteral("Connect host entry N (0 to %1, 0 being the first entry of "
-                                   "the Connect menu) as soon as the window is open.")
+                    QStringLiteral("Connect host entry N (0 to %1, the number before the "
+                                   "host in the Connect menu and in Setup Hosts) as soon as "
+                                   "the window is open.")
                         .arg(HostLimits::HostCount - 1),
                     QStringLiteral("N"))
 {

@@ -1,6 +1,7 @@
 #include "app/MacroDialog.h"
 
 #include "session/MacroText.h"
+#include "settings/HostCaption.h"
 #include "settings/SettingsStore.h"
 
 #include <QComboBox>
@@ -28,8 +29,7 @@ MacroDialog::MacroDialog(SettingsStore& settings, int host, QWidget* parent)
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         const HostParams& entry = settings.HostTable[size_t(i)];
         if (!entry.isFree())
-            tableChoice->addItem(
-                tr("Host %1: %2").arg(i + 1).arg(QString::fromUtf8(entry.HostName)), i);
+            tableChoice->addItem(HostCaption::numbered(settings, i), i);
     }
     keyList = new QListWidget(this);
     keyList->setObjectName(QStringLiteral("macroKeys"));

@@ -24,6 +24,7 @@
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
 #include "settings/Ax25Call.h"
+#include "settings/HostCaption.h"
 #include "settings/PaneFont.h"
 #include "settings/SettingsProfile.h"
 #include "settings/TabDialog.h"
@@ -285,16 +286,32 @@ void Morvane::buildMenus()
     menuBar->setFont(QFont(QStringLiteral("Aerial"), 10));
 
     connectMenu = menuBar->addMenu(tr("&Connect"));
+    connectMenu->setObjectName(QStringLiteral("connectMenu"));
+    // The entries go in by updateConnectEntries, those in use alone.
     for (int i = 0; i < HostLimits::HostCount; ++i) {
-        QAction* entry = new QAction(QString::fromUtf8(settings.HostTable[i].HostName), this);
+        QAction* entry = new QAction(this);
         entry->setFont(QFont(QStringLiteral("Aerial"), 10));
-        connectMenu->addAction(entry);
         connectEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { Connect(i); });
     }
-    noHostsHint = connectMenu->addAction(tr("No hosts yet: add one with Setup \u2192 Setup Hosts"));
+    noHostsHint = new QAction(tr("No hosts yet: add one with Setup \u2192 Setup Hosts"), this);
     noHostsHint->setObjectName(QStringLiteral("noHostsHint"));
     noHostsHint->setEnabled(false);
+    connectEnd = connectMenu->addSeparator();
+    // Through the same close path as the window's close button; the Connect
+    // menu is never disabled, so that the item and its shortcut are always there.
+    // Connected, the entries wait; the menu still opens for Quit, and says
+    // why the hosts are greyed.
+    connect(connectMenu, &QMenu::aboutToShow, this, [this] {
+        if (current >= 0 && currentSession().isConnected())
+            confirm(tr("Already connected to %1: Disconnect first (Alt+D), or open a new tab "
+                       "(Ctrl+T) for another connection")
+                        .arg(currentSession().hostName()));
+    });
+    QAction* quit = connectMenu->addAction(tr("Quit"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
 
     discAction = menuBar->addAction(QStringLiteral("&Disconnect"));
     connect(discAction, &QAction::triggered, this, &Morvane::Disconnect);
@@ -305,8 +322,7 @@ void Morvane::buildMenus()
     setupMenu = menuBar->addMenu(tr("&Setup"));
     hostsMenu = setupMenu->addMenu(QStringLiteral("Setup &Hosts"));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
-        const QByteArray& name = settings.HostTable[i].HostName;
-        QAction* entry = new QAction(hostSetupText(i, QString::fromUtf8(name)), this);
+        QAction* entry = new QAction(hostSetupText(i), this);
         hostsMenu->addAction(entry);
         hostSetupEntries[i] = entry;
         connect(entry, &QAction::triggered, this, [this, i] { SetupHosts(i); });
@@ -464,13 +480,6 @@ void Morvane::buildMenus()
         dialog.exec();
     });
     helpMenu->addAction(tr("About Morvane..."), this, &Morvane::about);
-    // Through the same close path as the window's close button; in a menu
-    // that is never disabled, so that its shortcut can be found.
-    tabsMenu->addSeparator();
-    QAction* quit = tabsMenu->addAction(tr("Quit"));
-    quit->setObjectName(QStringLiteral("quitAction"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
     addMacroKeys();
 
     menuBar->installEventFilter(this);
@@ -587,33 +596,42 @@ QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
     return action;
 }
 
-QString Morvane::hostSetupText(int i, const QString& name)
+QString Morvane::hostSetupText(int i) const
 {
-    // Sixteen items all reading "New Host" cannot be told apart; the number
-    // is the one --connect takes.
-    return name.isEmpty() ? tr("(free entry %1)").arg(i) : name;
+    // Sixteen items all reading "New Host" could not be told apart; the
+    // number is the one --connect takes.
+    return HostCaption::menuText(settings, i);
 }
 
 void Morvane::updateConnectEntries()
 {
-    // Free entries are hidden but keep their places: entry i is host i. Two
-    // entries of one name are told apart by their ports.
-    QHash<QByteArray, int> uses;
-    for (const HostParams& host : settings.HostTable)
-        if (!host.HostName.isEmpty())
-            ++uses[host.HostName];
-    for (int i = 0; i < HostLimits::HostCount; ++i) {
-        const HostParams& host = settings.HostTable[i];
-        QString text = QString::fromUtf8(host.HostName);
-        if (uses.value(host.HostName) > 1)
-            text += QStringLiteral(":%1").arg(quint16(host.Port));
-        connectEntries[i]->setText(text);
-        connectEntries[i]->setVisible(!host.HostName.isEmpty());
+    // Taking an item out and putting it back makes a screen reader see a new
+    // object, so only an entry that started or stopped being in use goes in
+    // or out. Entries change in the modal host dialog alone, while the menu
+    // is closed.
+    bool anyHost = false;
+    QAction* after = connectEnd; // the item the next entry in use goes before
+    for (int i = HostLimits::HostCount - 1; i >= 0; --i) {
+        QAction* entry = connectEntries[size_t(i)];
+        const bool used = !settings.HostTable[size_t(i)].isFree();
+        anyHost = anyHost || used;
+        const bool listed = connectMenu->actions().contains(entry);
+        if (used) {
+            entry->setText(HostCaption::menuText(settings, i));
+            if (!listed)
+                connectMenu->insertAction(after, entry);
+            after = entry;
+        } else if (listed) {
+            connectMenu->removeAction(entry);
+        }
+        entry->setVisible(used);
     }
-    // A menu with nothing in it would open as an empty strip.
-    noHostsHint->setVisible(uses.isEmpty());
-    keepHiddenOut(connectMenu, {connectEntries.begin(), connectEntries.end()}, nullptr);
-    keepHiddenOut(connectMenu, {noHostsHint}, nullptr);
+    // A menu with no host would hold Quit alone; the hint says where hosts are added.
+    const bool hinted = connectMenu->actions().contains(noHostsHint);
+    if (!anyHost && !hinted)
+        connectMenu->insertAction(connectEnd, noHostsHint);
+    else if (anyHost && hinted)
+        connectMenu->removeAction(noHostsHint);
 }
 
 void Morvane::keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before)
@@ -947,7 +965,13 @@ QString Morvane::tabLabel(int i) const
     const Tab& tab = tabs[size_t(i)];
     if (!tab.name.isEmpty())
         return tab.name;
-    const QString host = tab.session->hostName();
+    const QString address = tab.session->hostName();
+    // A named entry reads as "Home node (127.0.0.1)".
+    const int entry = tab.session->host();
+    const QString label = entry >= 0 && entry < HostLimits::HostCount
+                              ? settings.HostLabels[size_t(entry)]
+                              : QString();
+    const QString host = HostCaption::titled(label, address);
     // A station reached through a TNC server is named by its call.
     const auto* ax25 = qobject_cast<const Ax25Session*>(tab.session);
     if (ax25 && ax25->isUnproto())
@@ -955,11 +979,12 @@ QString Morvane::tabLabel(int i) const
     if (ax25 && !ax25->station().call.isEmpty())
         return tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
     // A tab that has never connected stands for no host yet.
-    if (!tab.used || host.isEmpty())
+    if (!tab.used || address.isEmpty())
         return tr("New Tab");
     for (size_t n = 0; n < tabs.size(); ++n) {
-        if (int(n) != i && tabs[n].used && tabs[n].session->hostName() == host)
-            return QStringLiteral("%1:%2").arg(host).arg(tab.session->hostPort());
+        if (int(n) != i && tabs[n].used && tabs[n].session->hostName() == address)
+            return HostCaption::titled(
+                label, QStringLiteral("%1:%2").arg(address).arg(tab.session->hostPort()));
     }
     return host;
 }
@@ -1023,7 +1048,9 @@ void Morvane::followCurrent()
     Session& s = session(current);
     showTitle(view(current).title());
     const bool connected = s.isConnected();
-    connectMenu->setEnabled(!connected);
+    // Its entries wait while the tab is connected; Quit stays at hand.
+    for (QAction* entry : connectEntries)
+        entry->setEnabled(!connected);
     discAction->setEnabled(s.isActive());
     // A second transfer on the same link would corrupt both.
     sendFileAction->setEnabled(connected && !s.transferRunning());
@@ -1369,17 +1396,6 @@ int Morvane::splitY()
 
 bool Morvane::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == menuBar && event->type() == QEvent::Shortcut) {
-        // Alt+C while connected: the menu is off, and Qt would leave the
-        // menu bar holding the keys without a word.
-        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
-        if (!connectMenu->isEnabled() && key == QKeySequence::mnemonic(connectMenu->title())) {
-            confirm(tr("Already connected to %1: Disconnect first (Alt+D), or open a new tab "
-                       "(Ctrl+T) for another connection")
-                        .arg(currentSession().hostName()));
-            return true;
-        }
-    }
     if (event->type() == QEvent::KeyPress && !escaping &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
@@ -1511,7 +1527,7 @@ void Morvane::SetupHosts(int i)
     if (i < 0 || i >= HostLimits::HostCount)
         return;
     TabDialog dialog(settings, i,
-                     [this](int index, const QString& name) { setHostMenuTexts(index, name); });
+                     [this](int index, const QString&) { setHostMenuTexts(index); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A carrier made for the entry uses it from its next connection.
@@ -1522,10 +1538,12 @@ void Morvane::SetupHosts(int i)
             session(n).hostEdited();
 }
 
-void Morvane::setHostMenuTexts(int i, const QString& name)
+void Morvane::setHostMenuTexts(int)
 {
+    // Another entry may now share the edited one's address and show its port.
     updateConnectEntries();
-    hostSetupEntries[i]->setText(hostSetupText(i, name));
+    for (int n = 0; n < HostLimits::HostCount; ++n)
+        hostSetupEntries[size_t(n)]->setText(hostSetupText(n));
     updateTabTexts();
 }
 

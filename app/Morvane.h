@@ -233,11 +233,16 @@ private:
     // Puts the shown ones of `items` into `menu` before `before` (null: at
     // its end), in their order, and takes the hidden ones out.
     void keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before);
-    void setHostMenuTexts(int i, const QString& name);
-    // "&Connect": each host entry's text, free ones hidden.
+    // Every host entry's items, after entry i was edited.
+    void setHostMenuTexts(int i);
+    // "&Connect": each entry in use, in the order of the entries, as
+    // HostCaption names it. Free entries are out of the menu (a screen reader
+    // would list them hidden), and an entry's item is one object for as long
+    // as the window lives: only an entry that starts or stops being in use
+    // goes in or out.
     void updateConnectEntries();
-    // "Setup Hosts" item i: the entry's name, or which free entry it is.
-    static QString hostSetupText(int i, const QString& name);
+    // "Setup Hosts" item i, as HostCaption names the entry.
+    QString hostSetupText(int i) const;
     // Menus, title and tab marks from the current session.
     void followCurrent();
     // The window title, with the profile when it is not the default one.
@@ -302,6 +307,7 @@ private:
     bool tabsRecorded = false; // at close, before its sessions ended
     QMenu* listenMenu = nullptr;
     QAction* noHostsHint = nullptr; // in "&Connect" while every entry is free
+    QAction* connectEnd = nullptr;  // the separator before Quit in "&Connect"
     QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
     QAction* fontsAction = nullptr;

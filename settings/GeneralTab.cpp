@@ -52,6 +52,7 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool r
     ui->setupUi(this);
     // The fields are limited in bytes; a character count of the same size
     // keeps plain ASCII within them, and longer UTF-8 is cut when accepted.
+    ui->entryNameEdit->setMaxLength(HostLimits::EntryName);
     ui->hostNameEdit->setMaxLength(HostLimits::HostName);
     ui->userEdit->setMaxLength(HostLimits::User);
     ui->passwordEdit->setMaxLength(HostLimits::Password);

@@ -11,7 +11,7 @@ namespace Ui {
 class GeneralTab;
 }
 
-// The one page of the host configuration dialog: the kind of one host entry,
+// The form of the host configuration dialog: the name and kind of one host entry,
 // its host name, port, user and password, each under its label, the fields
 // of its kind (PACLEN for an AX.25 host; for a KISS TNC the TCP address or
 // the serial device and speed, the KISS port, the TNC parameters and how
@@ -60,7 +60,8 @@ public:
     // back when the item is chosen.
     void addSerialDevice(const QString& path, const QString& description);
 
-    // The page's form (GeneralTab.ui): kindCombo, connectionCombo,
+    // The page's form (GeneralTab.ui): entryNameEdit (the operator's own
+    // name for the entry, filled by the dialog), kindCombo, connectionCombo,
     // hostNameEdit, portEdit, deviceCombo, baudCombo, kissPortSpin,
     // userEdit, passwordEdit, paclenSpin, txDelayEdit, persistenceEdit,
     // slotTimeEdit, then in the group linkGroup ("Connected mode", KISS

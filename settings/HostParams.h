@@ -22,6 +22,8 @@ constexpr int HostName = 99;
 constexpr int User = 79;
 constexpr int Password = 79;
 constexpr int MonitorField = 79;
+// The operator's own name for an entry, such as "Home node".
+constexpr int EntryName = 60;
 constexpr int YAPPPath = 255;
 } // namespace HostLimits
 

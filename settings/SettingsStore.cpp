@@ -199,6 +199,11 @@ QString SettingsStore::reconnectKey(int i)
     return QStringLiteral("HostReconnect%1").arg(i);
 }
 
+QString SettingsStore::labelKey(int i)
+{
+    return QStringLiteral("HostLabel%1").arg(i);
+}
+
 QByteArray SettingsStore::knownCharset(const QString& stored)
 {
     for (const char* name : {CharsetWindows1252, CharsetIBM437, CharsetUtf8Only}) {
@@ -237,6 +242,14 @@ void SettingsStore::GetSettings()
         HostCharset[i] = knownCharset(textValue(settings.value(charsetKey(i))));
     for (int i = 0; i < HostLimits::HostCount; ++i)
         HostReconnect[i] = switchValue(settings.value(reconnectKey(i)));
+    // A hand-edited name is taken as far as it could have been typed.
+    for (int i = 0; i < HostLimits::HostCount; ++i) {
+        QString label = textValue(settings.value(labelKey(i))).trimmed();
+        label.truncate(HostLimits::EntryName);
+        HostLabels[i] = HostTable[i].isFree() || label.contains(QLatin1Char('|'))
+                            ? QString()
+                            : label.trimmed();
+    }
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         const QString kind = textValue(settings.value(kindKey(i))).trimmed();
         if (kind.compare(QLatin1String("agw"), Qt::CaseInsensitive) == 0)
@@ -600,6 +613,14 @@ bool SettingsStore::saveOnce()
             else
                 drop(key);
         };
+        // Only an entry in use has a name; without one, no key is left.
+        for (int i = 0; i < HostLimits::HostCount; ++i) {
+            const QString label = HostLabels[i].trimmed().left(HostLimits::EntryName);
+            if (!HostTable[i].isFree() && !label.isEmpty() && !label.contains(QLatin1Char('|')))
+                put(labelKey(i), label);
+            else
+                drop(labelKey(i));
+        }
         for (int i = 0; i < HostLimits::HostCount; ++i) {
             put(kindKey(i), HostKinds[i] == HostKind::Agw    ? QStringLiteral("agw")
                             : HostKinds[i] == HostKind::Kiss ? QStringLiteral("kiss")

@@ -105,6 +105,11 @@ public:
     // link ends or an attempt fails; stored under "HostReconnect%d", off
     // when missing.
     std::array<bool, HostLimits::HostCount> HostReconnect{};
+    // The operator's name for host entry i (empty: none), stored under
+    // "HostLabel%d" apart from its "HostParams%d" value, so that files
+    // without it and older builds read the entry the same. Kept only for an
+    // entry in use, at most HostLimits::EntryName characters, no "|".
+    std::array<QString, HostLimits::HostCount> HostLabels;
     // What host entry i is: a node's terminal port, an AGWPE server
     // (Direwolf and the like) whose user name is the operator's AX.25 call,
     // or a KISS TNC (Direwolf's KISS port over TCP, or a TNC on a serial or
@@ -300,6 +305,8 @@ public:
     static QString charsetKey(int i);
     // "HostReconnect%d".
     static QString reconnectKey(int i);
+    // "HostLabel%d".
+    static QString labelKey(int i);
     // "HostKind%d", "HostPaclen%d".
     static QString kindKey(int i);
     static QString paclenKey(int i);

@@ -82,7 +82,11 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     const QSize want = page->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width(), 0);
     scroll->setMinimumSize(qMin(want.width(), room.width() * 9 / 10),
                            qMin(want.height(), room.height() * 7 / 10));
-    ui->tabWidget->addTab(scroll, tr("General"));
+    // The form stands in the dialog itself: a tab bar of one tab would be a
+    // stop that leads nowhere, and a screen reader names its page a
+    // "layered pane".
+    ui->dialogLayout->insertWidget(0, scroll);
+    page->ui->entryNameEdit->setText(store.HostLabels[size_t(EditedHost)]);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The form changes with the kind; the kind box says which fields it shows
@@ -90,7 +94,8 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     connect(page->ui->kindCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { describeKind(page); });
     describeKind(page);
-    // Typing starts in the first field, not on the tab bar.
+    // Typing starts where the entry's address is typed; the optional name
+    // and the kind are above it.
     if (page->kiss() && page->serialChosen())
         page->ui->deviceCombo->setFocus(Qt::OtherFocusReason);
     else
@@ -126,6 +131,15 @@ void TabDialog::saveEntry()
                                          "Please remove it.")
                                     : tr("The host name and the user cannot contain \"|\". "
                                          "Please remove it."));
+        return;
+    }
+    // One rule for every field of an entry, the name's too, though it is
+    // stored apart: no "|".
+    const QString label = page->ui->entryNameEdit->text().trimmed();
+    if (label.contains(Separator)) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The name cannot contain \"|\". Please remove it."));
+        page->ui->entryNameEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
     // Never quote the password in a message.
@@ -193,6 +207,7 @@ void TabDialog::saveEntry()
         host.Port = *port;
     host.User = ax25 ? call : Utf8Cut(user.toUtf8(), HostLimits::User);
     host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
+    store.HostLabels[size_t(EditedHost)] = label.left(HostLimits::EntryName);
     store.HostCharset[EditedHost] = page->charset();
     store.HostReconnect[EditedHost] = page->reconnect();
     const bool becameAx25 = ax25 && !store.isAx25(EditedHost);

@@ -13,7 +13,7 @@ class GeneralTab;
 class SettingsStore;
 
 // The modal dialog that edits one host entry of the host table. Accepting
-// it writes the host name, port, user and password back into the entry,
+// it writes the entry's name, host name, port, user and password back,
 // with its kind and the fields of that kind (for a KISS TNC also its
 // connected-mode settings), lets the main window retitle the entry's menu
 // items and saves all settings; cancelling it changes nothing.

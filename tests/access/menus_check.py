@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The menus as a screen reader meets them, checked over AT-SPI from outside:
 Escape out of a menu gives the keys back to the input line, a toggle and
-Clear Pane are confirmed, Alt+C while connected says why nothing opens,
+Clear Pane are confirmed, Alt+C while connected says why the hosts wait,
 Copy is off while nothing is selected, the font dialog is named for what it
 sets, the input line says where a line goes, and a list's selection is read
 once.
@@ -109,8 +109,8 @@ def main():
         type_keys(None, "key", "Escape")
         wait_for(lambda: not has_state(dialog[0], pyatspi.STATE_SHOWING), 5, "the dialog to close")
 
-    # Connected, Alt+C says why the Connect menu does not open, and the
-    # keys stay in the input line.
+    # Connected, Alt+C says why the hosts are greyed in the Connect menu,
+    # and after Escape the keys go to the input line.
     wait_for(lambda: has_state(command, pyatspi.STATE_FOCUSED), 5, "the input line")
     type_keys(None, "key", "Return")
     check(wait_for(lambda: [t for t in notes.texts() if "Connected to" in t], 20, "connected"),
@@ -119,6 +119,7 @@ def main():
     type_keys(None, "key", "alt+c")
     check(wait_for(lambda: [t for t in notes.texts(before) if "Already connected" in t], 10,
                    "the reason"), "Alt+C while connected says why (%s)" % notes.texts(before))
+    type_keys(None, "key", "Escape")
     type_keys(None, "type", "--delay", "20", "zz")
     check(wait_for(lambda: text_of().endswith("zz"), 5, "the typed keys"),
           "after Alt+C the next keys go to the input line (%r)" % text_of())

@@ -297,7 +297,7 @@ def main():
     check("Find..." in keys and "F" in keys.get("Find...", "").upper(),
           "Find stands in a menu with its shortcut (%s)" % keys)
     close_menus()
-    shown = open_menu_items(["alt+t"])
+    shown = open_menu_items(["alt+c"])
     keys = {i.name: safe(lambda: i.queryAction().getKeyBinding(0), "") for i in shown}
     check("Quit" in keys and "Q" in keys.get("Quit", "").upper(),
           "Quit stands in a menu with its shortcut (%s)" % keys)

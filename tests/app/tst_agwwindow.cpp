@@ -93,7 +93,7 @@ void TestAgwWindow::connectAsksForTheStationAndChats()
         dialog->findChild<QLineEdit*>(QStringLiteral("viaEdit"))->setText(QStringLiteral("G4DIG"));
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    FindAction(window.get(), QStringLiteral("&0: 127.0.0.1, AGWPE"))->trigger();
     SessionView& view = window->view(0);
     QTRY_VERIFY(window->currentSession().isConnected());
     QVERIFY(view.terminalPane()->toPlainText().contains(
@@ -125,7 +125,7 @@ void TestAgwWindow::connectAsksForTheStationAndChats()
         QCOMPARE(call->itemText(0), QStringLiteral("ECHO via G4DIG on port 1"));
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     });
-    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    FindAction(window.get(), QStringLiteral("&0: 127.0.0.1, AGWPE"))->trigger();
     QVERIFY(!window->currentSession().isActive());
 }
 
@@ -307,7 +307,7 @@ void TestAgwWindow::unprotoTabAndTheStationsItHears()
         QCOMPARE(call->currentText(), QStringLiteral("CQ"));
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    FindAction(window.get(), QStringLiteral("&0: 127.0.0.1, AGWPE"))->trigger();
     SessionView& view = window->view(0);
     QTRY_VERIFY(window->currentSession().isConnected());
     QCOMPARE(window->settingsStore().HostUnproto[0], QStringLiteral("CQ on port 1"));
@@ -435,7 +435,7 @@ void TestAgwWindow::monitorOnlyIsOnTheChannelWithoutAStation()
         QVERIFY(!dialog->findChild<QComboBox*>(QStringLiteral("callCombo"))->isEnabled());
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    FindAction(window.get(), QStringLiteral("&0: 127.0.0.1, AGWPE"))->trigger();
     QTRY_COMPARE(window->sessionStatusText(),
                  QStringLiteral("127.0.0.1:%1  AGWPE server connected, on the channel, no station; "
                                 "calls to G4XYZ taken")
@@ -461,7 +461,7 @@ void TestAgwWindow::aRestoredTabIsOnTheChannelAndTakesCalls()
         dialog->findChild<QCheckBox*>(QStringLiteral("monitorOnlyCheck"))->setChecked(true);
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    FindAction(window.get(), QStringLiteral("&0: 127.0.0.1, AGWPE"))->trigger();
     QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
     window->close();
     window.reset();

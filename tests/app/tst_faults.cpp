@@ -66,7 +66,7 @@ void TestFaults::nodeResetsTheConnection()
     QVERIFY(setsockopt(int(node.client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
                        sizeof reset) == 0);
     node.client->abort();
-    QVERIFY(WaitUntil([&] { return FindMenu(&window, "&Connect")->menuAction()->isEnabled(); }));
+    QVERIFY(WaitUntil([&] { return window.connectEntry(0)->isEnabled(); }));
     QVERIFY(!window.nodeSession().isConnected());
     // A reset reads as the node closing the link: said in the pane and the
     // status bar, no message box (the error is queued: once the status bar

@@ -144,7 +144,7 @@ void TestKissWindow::connectWith(bool monitorOnly, const QString& destination,
         dialog->findChild<QLineEdit*>(QStringLiteral("viaEdit"))->setText(via);
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
-    FindAction(window.get(), QStringLiteral("127.0.0.1"))->trigger();
+    FindAction(window.get(), QStringLiteral("&0: 127.0.0.1, KISS"))->trigger();
     QVERIFY(offered);
 }
 

@@ -3,6 +3,7 @@
 #include "TestSettings.h"
 #include "WindowHelpers.h"
 #include "access/Announcer.h"
+#include "app/MacroDialog.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -83,6 +85,9 @@ private slots:
     void theTitleNamesTheProfileInItsOwnDashStyle();
     void menusFromHostsInEntriesZeroAndThree();
     void entriesOfOneNameShowTheirPorts();
+    void eachEntryReadsItsNumberNameAddressAndKind_data();
+    void eachEntryReadsItsNumberNameAddressAndKind();
+    void connectItemsStayWhileHostsChange();
     void ticksFromStore_data();
     void ticksFromStore();
     void initialStates();
@@ -130,13 +135,15 @@ void TestMainWindow::menusFromEmptyStore()
     // Free entries are not in the menu (a screen reader would list them);
     // a hint says where hosts are added.
     QCOMPARE(Texts(FindMenu(&window, "&Connect")),
-             QStringList{QStringLiteral("No hosts yet: add one with Setup \u2192 Setup Hosts")});
+             (QStringList{QStringLiteral("No hosts yet: add one with Setup \u2192 Setup Hosts"),
+                          QString(), "Quit"}));
     for (int i = 0; i < 16; ++i)
         QVERIFY(!window.connectEntry(i)->isVisible());
     QVERIFY(!FindMenu(&window, "&Connect")->actions().first()->isEnabled());
+    // Numbered as stored and as --connect takes them; 0 to 9 are mnemonics.
     QStringList free;
     for (int i = 0; i < 16; ++i)
-        free << QStringLiteral("(free entry %1)").arg(i);
+        free << QStringLiteral("%1%2: (free entry)").arg(i < 10 ? "&" : "").arg(i);
     QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), free);
 }
 
@@ -228,17 +235,18 @@ void TestMainWindow::menusFromHostsInEntriesZeroAndThree()
     Morvane window;
     // The two hosts alone: no hint while there are hosts.
     QCOMPARE(Texts(FindMenu(&window, "&Connect")),
-             (QStringList{"gb7abc.example", QStringLiteral("nöde-three")}));
+             (QStringList{"&0: gb7abc.example, node", QStringLiteral("&3: nöde-three, node"),
+                          QString(), "Quit"}));
     QStringList setupTexts;
     for (int i = 0; i < 16; ++i)
-        setupTexts << QStringLiteral("(free entry %1)").arg(i);
-    setupTexts[0] = "gb7abc.example";
-    setupTexts[3] = QStringLiteral("nöde-three");
+        setupTexts << QStringLiteral("%1%2: (free entry)").arg(i < 10 ? "&" : "").arg(i);
+    setupTexts[0] = "&0: gb7abc.example, node";
+    setupTexts[3] = QStringLiteral("&3: nöde-three, node");
     QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), setupTexts);
     // Free entries are hidden; entry i is host i.
     for (int i = 0; i < 16; ++i)
         QCOMPARE(window.connectEntry(i)->isVisible(), i == 0 || i == 3);
-    QCOMPARE(FindMenu(&window, "&Connect")->actions(),
+    QCOMPARE(FindMenu(&window, "&Connect")->actions().mid(0, 2),
              (QList<QAction*>{window.connectEntry(0), window.connectEntry(3)}));
 }
 
@@ -248,9 +256,118 @@ void TestMainWindow::entriesOfOneNameShowTheirPorts()
     TestSettings::setValue("HostParams4", "gb7abc.example|8012|G0ABC||");
     TestSettings::setValue("HostParams5", "other.example|8011|G0ABC||");
     Morvane window;
-    QCOMPARE(window.connectEntry(1)->text(), QStringLiteral("gb7abc.example:8011"));
-    QCOMPARE(window.connectEntry(4)->text(), QStringLiteral("gb7abc.example:8012"));
-    QCOMPARE(window.connectEntry(5)->text(), QStringLiteral("other.example"));
+    QCOMPARE(window.connectEntry(1)->text(), QStringLiteral("&1: gb7abc.example:8011, node"));
+    QCOMPARE(window.connectEntry(4)->text(), QStringLiteral("&4: gb7abc.example:8012, node"));
+    QCOMPARE(window.connectEntry(5)->text(), QStringLiteral("&5: other.example, node"));
+}
+
+void TestMainWindow::eachEntryReadsItsNumberNameAddressAndKind_data()
+{
+    // Stored values as "key=value"; the entry looked at; its menu text; the
+    // same text as the Macros dialog lists it.
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("menuText");
+    QTest::addColumn<QString>("listText");
+    QTest::newRow("a named node reads its name, then its address in brackets")
+        << QStringList{"HostParams0=gb7abc.example|8011|G0ABC||", "HostLabel0=Home node"} << 0
+        << "&0: Home node (gb7abc.example), node"
+        << "0: Home node (gb7abc.example), node";
+    QTest::newRow("an AGWPE server without a name reads its address and kind")
+        << QStringList{"HostParams2=127.0.0.1|8000|G4ABC||", "HostKind2=agw"} << 2
+        << "&2: 127.0.0.1, AGWPE"
+        << "2: 127.0.0.1, AGWPE";
+    QTest::newRow("a KISS TNC on a serial port is named by its device")
+        << QStringList{"HostParams3=/dev/ttyUSB0|0|G4ABC||", "HostKind3=kiss",
+                       "HostDevice3=/dev/ttyUSB0"}
+        << 3 << "&3: /dev/ttyUSB0, KISS"
+        << "3: /dev/ttyUSB0, KISS";
+    QTest::newRow("an entry past 9 has no mnemonic")
+        << QStringList{"HostParams12=far.example|23|G4ABC||"} << 12 << "12: far.example, node"
+        << "12: far.example, node";
+    QTest::newRow("an ampersand in the name shows as typed")
+        << QStringList{"HostParams0=gb7abc.example|8011|G0ABC||", "HostLabel0=Tom & Jerry"} << 0
+        << "&0: Tom && Jerry (gb7abc.example), node"
+        << "0: Tom & Jerry (gb7abc.example), node";
+    QTest::newRow("two named entries at one address show their ports")
+        << QStringList{"HostParams0=127.0.0.1|8000|G4ABC||", "HostKind0=agw", "HostLabel0=Radio",
+                       "HostParams1=127.0.0.1|8001|G4ABC||", "HostKind1=kiss", "HostLabel1=Radio"}
+        << 1 << "&1: Radio (127.0.0.1:8001), KISS"
+        << "1: Radio (127.0.0.1:8001), KISS";
+    QTest::newRow("a name left on a free entry is not shown")
+        << QStringList{"HostParams4=|0|||", "HostLabel4=Gone"} << 4 << "&4: (free entry)"
+        << QString();
+}
+
+void TestMainWindow::eachEntryReadsItsNumberNameAddressAndKind()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(int, entry);
+    QFETCH(QString, menuText);
+    QFETCH(QString, listText);
+    for (const QString& pair : stored) {
+        const int equals = pair.indexOf('=');
+        TestSettings::setValue(pair.left(equals), pair.mid(equals + 1));
+    }
+    Morvane window;
+    QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[entry]->text(), menuText);
+    QMenu* connectMenu = FindMenu(&window, "&Connect");
+    QCOMPARE(connectMenu->actions().contains(window.connectEntry(entry)), !listText.isEmpty());
+    if (listText.isEmpty())
+        return;
+    QCOMPARE(window.connectEntry(entry)->text(), menuText);
+    MacroDialog dialog(window.settingsStore(), entry, &window);
+    auto* tables = dialog.findChild<QComboBox*>("macroTable");
+    QCOMPARE(tables->itemText(tables->findData(entry)), listText);
+}
+
+void TestMainWindow::connectItemsStayWhileHostsChange()
+{
+    TestSettings::setValue("HostParams0", "gb7abc.example|8011|G0ABC||");
+    TestSettings::setValue("HostParams3", "gb7xyz.example|8011|G0ABC||");
+    Morvane window;
+    QMenu* connectMenu = FindMenu(&window, "&Connect");
+    // Every item that goes into or out of the menu, as "+text" or "-text".
+    struct Moves : QObject {
+        QStringList seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved) {
+                auto* change = static_cast<QActionEvent*>(event);
+                seen << (event->type() == QEvent::ActionAdded ? "+" : "-") +
+                            change->action()->text();
+            }
+            return false;
+        }
+    } moves;
+    connectMenu->installEventFilter(&moves);
+    auto edit = [&window](int entry, const QString& name, const QString& address) {
+        WhenModalOpens([name, address](QWidget* modal) {
+            modal->findChild<QLineEdit*>("entryNameEdit")->setText(name);
+            modal->findChild<QLineEdit*>("hostNameEdit")->setText(address);
+            modal->findChild<QLineEdit*>("portEdit")->setText("8011");
+            modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, entry)));
+    };
+
+    // A renamed entry keeps its item: a new text, nothing out or in.
+    edit(3, "Club node", "gb7xyz.example");
+    QCOMPARE(moves.seen, QStringList());
+    QCOMPARE(window.connectEntry(3)->text(), QStringLiteral("&3: Club node (gb7xyz.example), node"));
+    // A new entry goes in alone, in its place.
+    edit(1, QString(), "gb7new.example");
+    QCOMPARE(moves.seen, QStringList{"+&1: gb7new.example, node"});
+    QCOMPARE(connectMenu->actions().mid(0, 3),
+             (QList<QAction*>{window.connectEntry(0), window.connectEntry(1),
+                              window.connectEntry(3)}));
+    // An entry freed goes out alone.
+    moves.seen.clear();
+    edit(0, QString(), QString());
+    QCOMPARE(moves.seen, QStringList{"-&0: gb7abc.example, node"});
+    QCOMPARE(Texts(connectMenu), (QStringList{"&1: gb7new.example, node",
+                                              "&3: Club node (gb7xyz.example), node", QString(),
+                                              "Quit"}));
 }
 
 void TestMainWindow::ticksFromStore_data()
@@ -303,7 +420,7 @@ void TestMainWindow::initialStates()
              (QStringList{"Keyboard Shortcuts...", "About Morvane..."}));
     QCOMPARE(Texts(FindMenu(&window, "&Tabs")),
              (QStringList{"New Tab", "Close Tab", "Rename Tab...", "Connect Restored Tabs at Start",
-                          QString(), "Next Tab", "Previous Tab", QString(), "Quit"}));
+                          QString(), "Next Tab", "Previous Tab"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup &Hosts", "Setup &Fonts...", "&Chat Terminal Mode", "Enable &Bells",
                           "Pane C&olours", "Sc&rollback...", "&Keep Logs",
@@ -539,8 +656,9 @@ void TestMainWindow::hostDialogAcceptRetitlesMenus()
         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 2)));
-    QCOMPARE(window.connectEntry(2)->text(), QStringLiteral("gb7köln"));
-    QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[2]->text(), QStringLiteral("gb7köln"));
+    QCOMPARE(window.connectEntry(2)->text(), QStringLiteral("&2: gb7köln, node"));
+    QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[2]->text(),
+             QStringLiteral("&2: gb7köln, node"));
     QCOMPARE(TestSettings::value("HostParams2").toString(), QStringLiteral("gb7köln|8011|||"));
 }
 
@@ -553,7 +671,7 @@ void TestMainWindow::hostDialogCancelChangesNothing()
     });
     QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 1)));
     QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[1]->text(),
-             QStringLiteral("(free entry 1)"));
+             QStringLiteral("&1: (free entry)"));
     QVERIFY(window.settingsStore().HostTable[1].HostName.isEmpty());
     QVERIFY(!TestSettings::value("HostParams1").isValid());
 }
@@ -1029,8 +1147,11 @@ void TestMainWindow::altCWhileConnectedSaysWhy()
     QCOMPARE(window.statusMessage(), why);
     window.announcerForTests().flush();
     QVERIFY2(spoken.join('\n').contains(why), qPrintable(spoken.join('\n')));
-    // The keys still go where the operator types.
-    QVERIFY(input->hasFocus());
+    // The menu opens all the same, for Quit; Escape gives the keys back.
+    QMenu* menu = FindMenu(&window, "&Connect");
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(input->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("bye"));
     QCOMPARE(input->text(), QStringLiteral("bye"));
 }

@@ -377,10 +377,12 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
                            QStringLiteral("127.0.0.1|%1|u|p|").arg(node->port()));
     window = std::make_unique<Morvane>();
     QMenu* connectMenu = FindMenu(window.get(), QStringLiteral("&Connect"));
+    QAction* entry = window->connectEntry(0);
+    QAction* quit = FindAction(window.get(), QStringLiteral("Quit"));
     QAction* disc = FindAction(window.get(), QStringLiteral("&Disconnect"));
     QAction* sendFile = FindAction(window.get(), QStringLiteral("Send File..."));
     QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version " MORVANE_VERSION));
-    QVERIFY(connectMenu->menuAction()->isEnabled());
+    QVERIFY(entry->isEnabled());
     QVERIFY(!disc->isEnabled());
     QVERIFY(!sendFile->isEnabled());
 
@@ -389,14 +391,17 @@ void TestNodeSession::statesAfterConnectAndRemoteClose()
     QVERIFY(disc->isEnabled());
     QVERIFY(WaitUntil([&] { return sendFile->isEnabled(); }));
     QVERIFY(disc->isEnabled());
-    QVERIFY(!connectMenu->menuAction()->isEnabled());
+    // The host entries wait while connected; the menu and its Quit stay.
+    QVERIFY(!entry->isEnabled());
+    QVERIFY(connectMenu->menuAction()->isEnabled());
+    QVERIFY(quit->isEnabled());
     QCOMPARE(window->windowTitle(),
              QStringLiteral("Morvane Version " MORVANE_VERSION " - Connected to 127.0.0.1"));
 
     MessageBoxCloser closer; // a remote close must not show a box
     QVERIFY(node->waitForClient());
     node->closeClient();
-    QVERIFY(WaitUntil([&] { return connectMenu->menuAction()->isEnabled(); }));
+    QVERIFY(WaitUntil([&] { return entry->isEnabled(); }));
     QVERIFY(WaitUntil([&] { return window->windowTitle().endsWith(" - Disconnected"); }));
     QCOMPARE(window->windowTitle(),
              QStringLiteral("Morvane Version " MORVANE_VERSION " - Disconnected"));
@@ -433,7 +438,7 @@ void TestNodeSession::refusedConnection()
     QVERIFY(closer.texts.first().contains("telnet port"));
     QCOMPARE(closer.titles, QStringList{"Morvane"});
     QCOMPARE(window->windowTitle(), QStringLiteral("Morvane Version " MORVANE_VERSION));
-    QVERIFY(FindMenu(window.get(), QStringLiteral("&Connect"))->menuAction()->isEnabled());
+    QVERIFY(window->connectEntry(0)->isEnabled());
 }
 
 void TestNodeSession::errorBoxTexts_data()

@@ -49,6 +49,7 @@ private slots:
     void portItemsFollowTheCurrentTab();
     void closingATabEndsItsTransfer();
     void tabTextsTellHostsAndPortsApart();
+    void aNamedEntrysTabsReadItsNameAndAddress();
     void onlySessionTextMarksATabUnseen();
     void changingTabsSaysWhichTab_data();
     void changingTabsSaysWhichTab();
@@ -305,6 +306,22 @@ void TestTabs::tabTextsTellHostsAndPortsApart()
     QVERIFY(WaitUntil([this] { return !window->session(1).isActive(); }));
     window->closeTab(1);
     QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF 127.0.0.1"));
+}
+
+void TestTabs::aNamedEntrysTabsReadItsNameAndAddress()
+{
+    auto* bar = window->findChild<QTabBar*>("sessionTabs");
+    window->settingsStore().HostLabels[0] = QStringLiteral("Home node");
+    window->settingsStore().HostLabels[2] = QStringLiteral("Club node");
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
+    QVERIFY(WaitUntil([this] { return window->session(0).isConnected(); }));
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF Home node (127.0.0.1)"));
+    // Two tabs at one address: each says its port inside the brackets.
+    window->newTab();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 2)));
+    QVERIFY(WaitUntil([this] { return window->session(1).isConnected(); }));
+    QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF Home node (127.0.0.1:%1)").arg(first->port()));
+    QCOMPARE(bar->tabText(1), QStringLiteral("\u25CF Club node (127.0.0.1:%1)").arg(second->port()));
 }
 
 void TestTabs::onlySessionTextMarksATabUnseen()

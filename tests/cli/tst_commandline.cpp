@@ -216,6 +216,9 @@ void TestCommandLine::helpNamesEveryOption()
     for (const char* option : {"--help", "--version", "--profile <NAME>", "--connect <N>"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     QVERIFY(help.contains(QStringLiteral("0 to 15")));
+    // The entry's number as the menus show it, counted from 0 alike.
+    QVERIFY(help.simplified().contains(
+        QStringLiteral("the number before the host in the Connect menu and in Setup Hosts")));
     QVERIFY(help.contains(QStringLiteral("at most 32")));
 }
 

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -38,6 +40,7 @@ struct Fixture {
         store.HostTable[0].User = "G8ABC";
         store.HostTable[0].Password = "pw";
         store.HostTable[0].MonitorField = "1 0 0 0 0 0\r";
+        store.HostLabels[0] = QStringLiteral("First node");
         dialog.reset(new TabDialog(store, host, [this](int index, const QString& name) {
             renames.append({index, name});
         }));
@@ -90,6 +93,8 @@ private slots:
     void separatorInNameOrUserIsRefused_data();
     void separatorInNameOrUserIsRefused();
     void separatorInPasswordNeedsKeychain();
+    void theEntrysNameIsStoredOrRefused_data();
+    void theEntrysNameIsStoredOrRefused();
     void agwKindComesBackAfterRestart();
     void agwHostNeedsAnAx25Call_data();
     void agwHostNeedsAnAx25Call();
@@ -215,10 +220,11 @@ void TestHostDialog::newHostShowsEmptyEditors()
     FakeCredentialStore credentials;
     Fixture f(&credentials, 4);
     QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Morvane Host Configuration"));
-    auto* tabs = f.dialog->findChild<QTabWidget*>();
-    QVERIFY(tabs);
-    QCOMPARE(tabs->count(), 1);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
+    // The form stands in the dialog: no tab bar of one tab, no pages.
+    QVERIFY(!f.dialog->findChild<QTabWidget*>());
+    QVERIFY(!f.dialog->findChild<QTabBar*>());
+    QVERIFY(!f.dialog->findChild<QStackedWidget*>());
+    QVERIFY(pageOf(*f.dialog)->isVisibleTo(f.dialog.get()));
 
     QStringList labels;
     // What a node entry needs; PACLEN is an AGWPE host's.
@@ -226,7 +232,9 @@ void TestHostDialog::newHostShowsEmptyEditors()
         if (!label->isHidden())
             labels << label->text();
     QCOMPARE(labels,
-             QStringList({"Kind:", "Host Name:", "Port:", "User:", "Password:", "Character set:"}));
+             QStringList({"Name (optional, such as Home node):", "Kind:", "Host Name:", "Port:",
+                          "User:", "Password:", "Character set:"}));
+    QCOMPARE(f.editor("entryNameEdit")->text(), QString());
 
     QCOMPARE(f.editor("hostNameEdit")->text(), QString());
     // The port is the operator's to type; the field says what it takes.
@@ -253,6 +261,7 @@ void TestHostDialog::existingHostFillsEditors()
 {
     FakeCredentialStore credentials;
     Fixture f(&credentials, 0);
+    QCOMPARE(f.editor("entryNameEdit")->text(), QStringLiteral("First node"));
     QCOMPARE(f.editor("hostNameEdit")->text(), QStringLiteral("first.example"));
     QCOMPARE(f.editor("portEdit")->text(), QStringLiteral("8011"));
     QCOMPARE(f.editor("userEdit")->text(), QStringLiteral("G8ABC"));
@@ -552,6 +561,46 @@ void TestHostDialog::separatorInNameOrUserIsRefused()
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
 }
 
+void TestHostDialog::theEntrysNameIsStoredOrRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("label");   // the entry's name afterwards
+    QTest::addColumn<QVariant>("stored"); // HostLabel0 in the file
+    QTest::newRow("a name typed is kept under its own key")
+        << "Club node" << true << "Club node" << QVariant(QStringLiteral("Club node"));
+    QTest::newRow("blanks around a name are dropped")
+        << "  Club node  " << true << "Club node" << QVariant(QStringLiteral("Club node"));
+    QTest::newRow("an emptied name takes the key out") << "" << true << "" << QVariant();
+    QTest::newRow("a | in the name is refused and nothing written")
+        << "Club|node" << false << "First node" << QVariant();
+}
+
+void TestHostDialog::theEntrysNameIsStoredOrRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, label);
+    QFETCH(QVariant, stored);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    f.editor("entryNameEdit")->setText(typed);
+    MessageBoxCloser closer;
+    f.click(QDialogButtonBox::Ok);
+    QCOMPARE(f.dialog->result(), accepted ? int(QDialog::Accepted) : 0);
+    QCOMPARE(f.store.HostLabels[0], label);
+    QCOMPARE(TestSettings::value("HostLabel0"), stored);
+    if (accepted) {
+        QVERIFY(closer.texts.isEmpty());
+        return;
+    }
+    QCOMPARE(closer.texts, QStringList{"The name cannot contain \"|\". Please remove it."});
+    QVERIFY(f.renames.isEmpty());
+    QVERIFY(!QFile::exists(SettingsStore::fileName()));
+    f.dialog->show();
+    QCOMPARE(f.dialog->focusWidget(), f.editor("entryNameEdit"));
+}
+
 void TestHostDialog::separatorInPasswordNeedsKeychain()
 {
     {
@@ -676,22 +725,22 @@ void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder_data()
                                 "frackLabel",     "t3Label",       "alsoAnswerLabel"};
     QTest::newRow("a node shows its address, user and password")
         << NodeItem << TcpItem
-        << QStringList{"kindLabel",     "hostNameLabel", "portLabel",     "userLabel",
+        << QStringList{"entryNameLabel", "kindLabel",     "hostNameLabel", "portLabel",     "userLabel",
                        "passwordLabel", "charsetLabel",  "reconnectCheck"};
     QTest::newRow("an AGWPE server adds PACLEN")
         << AgwItem << TcpItem
-        << QStringList{"kindLabel",     "hostNameLabel", "portLabel",    "userLabel",
+        << QStringList{"entryNameLabel", "kindLabel",     "hostNameLabel", "portLabel",    "userLabel",
                        "passwordLabel", "paclenLabel",   "charsetLabel", "reconnectCheck"};
     QTest::newRow("a KISS TNC over TCP shows its address, KISS port, TNC parameters and "
                   "connected mode")
         << KissItem << TcpItem
-        << QStringList{"kindLabel",        "connectionLabel", "hostNameLabel", "portLabel",
+        << QStringList{"entryNameLabel", "kindLabel",        "connectionLabel", "hostNameLabel", "portLabel",
                        "kissPortLabel",    "userLabel",       "paclenLabel",   "txDelayLabel",
                        "persistenceLabel", "slotTimeLabel"} +
                linkGroup + QStringList{"charsetLabel", "reconnectCheck"};
     QTest::newRow("a KISS TNC on a serial port shows the device and speed, no address")
         << KissItem << SerialItem
-        << QStringList{"kindLabel",        "connectionLabel", "deviceLabel", "baudLabel",
+        << QStringList{"entryNameLabel", "kindLabel",        "connectionLabel", "deviceLabel", "baudLabel",
                        "kissPortLabel",    "userLabel",       "paclenLabel", "txDelayLabel",
                        "persistenceLabel", "slotTimeLabel"} +
                linkGroup + QStringList{"charsetLabel", "reconnectCheck"};
@@ -740,13 +789,13 @@ void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder()
 
     // Tab goes through the fields in the order they are shown.
     QList<QWidget*> chain;
-    QWidget* widget = child<QComboBox>(page, "kindCombo");
+    QWidget* widget = child<QLineEdit>(page, "entryNameEdit");
     do {
         if (fields.contains(widget) && widget->isVisibleTo(page) &&
             (widget->focusPolicy() & Qt::TabFocus))
             chain << widget;
         widget = widget->nextInFocusChain();
-    } while (widget != child<QComboBox>(page, "kindCombo"));
+    } while (widget != child<QLineEdit>(page, "entryNameEdit"));
     QCOMPARE(names(chain), names(fields));
 }
 

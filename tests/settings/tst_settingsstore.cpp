@@ -84,6 +84,10 @@ private slots:
     void hostReconnectAsStored_data();
     void hostReconnectAsStored();
     void hostReconnectSurvivesSaveAndReload();
+    void hostNameOfAnEntryAsStored_data();
+    void hostNameOfAnEntryAsStored();
+    void hostNameOfAnEntryIsSavedApartOrNotAtAll_data();
+    void hostNameOfAnEntryIsSavedApartOrNotAtAll();
 
     void storedPasswordMovesToKeychain();
     void passwordStaysInFieldWithoutKeychain();
@@ -637,6 +641,70 @@ void TestSettingsStore::hostCharsetAsStored_data()
         << QByteArray("[General]\nHostCharset4=KOI8-R\n") << QByteArray("windows-1252");
     QTest::newRow("an empty value gives Windows-1252")
         << QByteArray("[General]\nHostCharset4=\n") << QByteArray("windows-1252");
+}
+
+void TestSettingsStore::hostNameOfAnEntryAsStored_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("label");
+    const QByteArray entry = "[General]\nHostParams5=gb7abc.example|8011|G0ABC||\n";
+    QTest::newRow("a file without a name gives none") << entry << QString();
+    QTest::newRow("a stored name is read, blanks around it dropped")
+        << entry + "HostLabel5=\"  Home node \"\n" << QStringLiteral("Home node");
+    QTest::newRow("a name on a free entry is not read")
+        << QByteArray("[General]\nHostParams5=|0|||\nHostLabel5=Gone\n") << QString();
+    QTest::newRow("a hand-edited name with a separator is not read")
+        << entry + "HostLabel5=a|b\n" << QString();
+    QTest::newRow("a hand-edited name longer than 60 characters is cut")
+        << entry + "HostLabel5=" + QByteArray(70, 'n') + "\n" << QString(60, QLatin1Char('n'));
+}
+
+void TestSettingsStore::hostNameOfAnEntryAsStored()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, label);
+    TestSettings::writeRawFile(file);
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(store.HostLabels[5], label);
+    // The entry itself reads as it would without the name.
+    QCOMPARE(store.HostLabels[4], QString());
+}
+
+void TestSettingsStore::hostNameOfAnEntryIsSavedApartOrNotAtAll_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("a name is kept under its own key")
+        << QByteArray("gb7abc.example") << "Home node" << QVariant(QStringLiteral("Home node"));
+    QTest::newRow("an entry without a name leaves no key")
+        << QByteArray("gb7abc.example") << "" << QVariant();
+    QTest::newRow("a free entry leaves no key, whatever its name")
+        << QByteArray() << "Home node" << QVariant();
+}
+
+void TestSettingsStore::hostNameOfAnEntryIsSavedApartOrNotAtAll()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(QString, label);
+    QFETCH(QVariant, stored);
+    // A name saved before is taken out when it is gone.
+    TestSettings::setValue("HostLabel7", "Old name");
+    SettingsStore store;
+    store.GetSettings();
+    store.HostTable[7].HostName = address;
+    store.HostTable[7].Port = 8011;
+    store.HostLabels[7] = label;
+    QVERIFY(store.SaveSettings());
+    QCOMPARE(TestSettings::value("HostLabel7"), stored);
+    // The entry's own value is the one a build without names reads.
+    if (!address.isEmpty())
+        QCOMPARE(TestSettings::value("HostParams7").toString(),
+                 QStringLiteral("gb7abc.example|8011|||"));
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(again.HostLabels[7], address.isEmpty() ? QString() : label);
 }
 
 void TestSettingsStore::hostCharsetAsStored()
