@@ -303,10 +303,17 @@ void Morvane::buildMenus()
     // Connected, the entries wait; the menu still opens for Quit, and says
     // why the hosts are greyed.
     connect(connectMenu, &QMenu::aboutToShow, this, [this] {
-        if (current >= 0 && currentSession().isConnected())
-            confirm(tr("Already connected to %1: Disconnect first (Alt+D), or open a new tab "
-                       "(Ctrl+T) for another connection")
-                        .arg(currentSession().hostName()));
+        const bool connected = current >= 0 && currentSession().isConnected();
+        const QString why =
+            connected ? tr("Already connected to %1: Disconnect first (Alt+D), or open a new "
+                           "tab (Ctrl+T) for another connection")
+                            .arg(currentSession().hostName())
+                      : QString();
+        // The status bar shows it as a greyed entry is hovered.
+        for (QAction* entry : connectEntries)
+            entry->setStatusTip(why);
+        if (connected)
+            confirm(why);
     });
     QAction* quit = connectMenu->addAction(tr("Quit"));
     quit->setObjectName(QStringLiteral("quitAction"));

@@ -1144,9 +1144,11 @@ void TestMainWindow::altCWhileConnectedSaysWhy()
     const QString why = QStringLiteral("Already connected to 127.0.0.1: Disconnect first "
                                        "(Alt+D), or open a new tab (Ctrl+T) for another "
                                        "connection");
-    QCOMPARE(window.statusMessage(), why);
+    QTRY_VERIFY(FindMenu(&window, "&Connect")->isVisible());
     window.announcerForTests().flush();
     QVERIFY2(spoken.join('\n').contains(why), qPrintable(spoken.join('\n')));
+    // Each greyed entry tells it in the status bar as it is hovered.
+    QCOMPARE(window.connectEntry(0)->statusTip(), why);
     // The menu opens all the same, for Quit; Escape gives the keys back.
     QMenu* menu = FindMenu(&window, "&Connect");
     QTRY_VERIFY(menu->isVisible());
