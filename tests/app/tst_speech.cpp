@@ -26,6 +26,9 @@ private slots:
     void eachStateIsSaidOnceAndTheCountdownNotEachSecond();
     void nothingIsSaidWhileSpeakingIsOff();
     void aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs();
+    void nodeTextIsHeardWhereverTheOperatorIs_data();
+    void nodeTextIsHeardWhereverTheOperatorIs();
+    void aCaretAtTheVeryEndStaysWhileTextComes();
 
 private:
     void useHost(quint16 port, bool reconnect);
@@ -117,11 +120,77 @@ void TestSpeech::theNodesTextIsSaidAndTheOperatorsLineIsNot()
     QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("GB7DEF"); }));
     QCOMPARE(said(), QStringLiteral("GB7ABC GB7DEF"));
 
-    // Read in the pane itself, the text is not said over the reading.
+    // Read in the pane itself, the text is not said over the reading: only
+    // that it came.
     view->terminalPane()->setFocus();
     node->send("more\r");
     QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("more"); }));
-    QCOMPARE(said(), QString());
+    QCOMPARE(said(), QStringLiteral("1 new line"));
+}
+
+void TestSpeech::nodeTextIsHeardWhereverTheOperatorIs_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("in the input line the lines are said")
+        << "input" << "GB7ABC GB7DEF\nGB7GHI";
+    QTest::newRow("in the terminal pane only how many lines came is said")
+        << "terminal" << "2 new lines";
+    QTest::newRow("in another window of Morvane the lines are said after the tab's name")
+        << "window" << "GB7XYZ: GB7ABC GB7DEF\nGB7GHI";
+}
+
+void TestSpeech::nodeTextIsHeardWhereverTheOperatorIs()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, expected);
+    view->tabName = [] { return QStringLiteral("GB7XYZ"); };
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    said();
+
+    QWidget other;
+    if (place == QLatin1String("terminal")) {
+        view->terminalPane()->setFocus();
+        QVERIFY(view->terminalPane()->hasFocus());
+    } else if (place == QLatin1String("window")) {
+        other.setWindowTitle(QStringLiteral("Heard Stations"));
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    node->send("GB7ABC GB7DEF\rGB7GHI\r");
+    QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("GB7GHI"); }));
+    QCOMPARE(said(), expected);
+}
+
+void TestSpeech::aCaretAtTheVeryEndStaysWhileTextComes()
+{
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    node->send("first line\rsecond line\r");
+    QPlainTextEdit* pane = view->terminalPane();
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("second line"); }));
+    QTest::keyClick(view->inputLine(), Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(!pane->textCursor().atEnd());
+
+    // The operator goes down to the very end, where new text comes in.
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(pane->textCursor().atEnd());
+    const int caret = pane->textCursor().position();
+    QSignalSpy moved(pane, &QPlainTextEdit::cursorPositionChanged);
+    node->send("third line\rfourth line\r");
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("fourth line"); }));
+    // Not carried along line by line, each move said ("blank"): it stays,
+    // now at the start of the first new line.
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(pane->textCursor().position(), caret);
+    QCOMPARE(pane->textCursor().block().text(), QStringLiteral("third line"));
 }
 
 void TestSpeech::eachStateIsSaidOnceAndTheCountdownNotEachSecond()
