@@ -2,12 +2,15 @@
 #include "TestSettings.h"
 
 #include "access/Announcer.h"
+#include "app/Morvane.h"
 #include "app/SessionView.h"
 #include "session/NodeSession.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTextBlock>
@@ -29,6 +32,8 @@ private slots:
     void nodeTextIsHeardWhereverTheOperatorIs_data();
     void nodeTextIsHeardWhereverTheOperatorIs();
     void aCaretAtTheVeryEndStaysWhileTextComes();
+    void monitorFramesWaitWhileAMenuOrADialogIsOpen_data();
+    void monitorFramesWaitWhileAMenuOrADialogIsOpen();
 
 private:
     void useHost(quint16 port, bool reconnect);
@@ -262,6 +267,54 @@ void TestSpeech::aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs()
     QVERIFY(view->monitorPane()->hasFocus());
     QTest::keyClick(view->monitorPane(), Qt::Key_Escape);
     QVERIFY(view->inputLine()->hasFocus());
+}
+
+void TestSpeech::monitorFramesWaitWhileAMenuOrADialogIsOpen_data()
+{
+    QTest::addColumn<bool>("menu"); // else a dialog
+    QTest::newRow("a menu the operator is in holds the frames back") << true;
+    QTest::newRow("a dialog the operator is in holds the frames back") << false;
+}
+
+void TestSpeech::monitorFramesWaitWhileAMenuOrADialogIsOpen()
+{
+    QFETCH(bool, menu);
+    Morvane window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Announcer& speech = window.announcerForTests();
+    qint64 now = 1000;
+    speech.setClock([&now] { return now; });
+    QStringList heard;
+    speech.speak = [&heard](const QString& message) { heard.append(message); };
+    const int monitorPane = 0;
+    speech.pace(&monitorPane);
+
+    QMenu popup(&window);
+    popup.addAction(QStringLiteral("Speak Monitor Text"));
+    QDialog dialog(&window);
+    if (menu) {
+        popup.popup(window.geometry().center());
+        QTRY_VERIFY(QApplication::activePopupWidget() == &popup);
+    } else {
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+    }
+    speech.text(&monitorPane, {TextRun::textRun(QStringLiteral("G4ABC>ID: frame"), 0),
+                               TextRun::paragraphEnd()},
+                true);
+    now += Announcer::PaceMs;
+    speech.tick();
+    QVERIFY(heard.isEmpty());
+
+    // Closed: what came meanwhile is said.
+    popup.close();
+    dialog.close();
+    QTRY_VERIFY(!QApplication::activePopupWidget() && !QApplication::activeModalWidget());
+    speech.tick();
+    QCOMPARE(heard, QStringList{"G4ABC>ID: frame"});
 }
 
 QTEST_MAIN(TestSpeech)
