@@ -159,11 +159,10 @@ qint64 Announcer::entryDue(const Entry& entry, qint64 t) const
         due = lines.lastAt + HoldMs;
     if (due == -1)
         return -1;
-    if (lines.paced) {
+    if (lines.slowed())
         due = qMax(due, lines.nextSayAt);
-        if (isHushed())
-            due = qMax(due, t + HushPollMs);
-    }
+    if (lines.paced && isHushed())
+        due = qMax(due, t + HushPollMs);
     return due;
 }
 
@@ -188,7 +187,7 @@ void Announcer::schedule()
         timer->stop();
         return;
     }
-    timer->start(int(qBound<qint64>(0, due - now(), std::numeric_limits<int>::max())));
+    timer->start(int(qBound(qint64(0), due - now(), qint64(std::numeric_limits<int>::max()))));
 }
 
 void Announcer::tick()
@@ -248,7 +247,11 @@ QString Announcer::compose(qint64 t, bool all)
         if (found == sources.end())
             continue;
         Lines& source = found.value();
-        if (source.paced && (isHushed() || (!all && t < source.nextSayAt))) {
+        if (source.paced && isHushed()) {
+            kept.append(entry);
+            continue;
+        }
+        if (source.slowed() && !all && t < source.nextSayAt) {
             kept.append(entry);
             continue;
         }
@@ -273,7 +276,7 @@ QString Announcer::compose(qint64 t, bool all)
             kept.append(entry);
         if (said.isEmpty())
             continue;
-        if (source.paced)
+        if (source.slowed())
             source.nextSayAt = t + PaceMs;
         if (source.speech == Speech::Counted) {
             const int count = int(said.size());

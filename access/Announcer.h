@@ -19,10 +19,10 @@ class QTimer;
 // An unfinished line is said up to its last word; the last word waits for
 // the line's end or for HoldMs without new text, so that a slow link does
 // not cut a call or a word in two. A pane the operator is reading is not
-// read over: its batch is said as a count ("3 new lines"). A paced source
-// (the monitor) is said at most once every PaceMs, and not at all while
-// `hushed` says so (a menu or a dialog is open); what it showed meanwhile
-// is said after, cut as any batch.
+// read over: its batch is said as a count ("3 new lines"), at most once
+// every PaceMs. A paced source (the monitor) is said at most once every
+// PaceMs too, and not at all while `hushed` says so (a menu or a dialog is
+// open); what it showed meanwhile is said after, cut as any batch.
 //
 // The clock is milliseconds and may be set by tests, which then move the
 // announcer on with tick(); otherwise a timer does.
@@ -95,6 +95,9 @@ private:
         bool paced = false;
         qint64 lastAt = -1;    // when its last text came
         qint64 nextSayAt = -1; // paced: not said before this
+        // Said at most once every PaceMs: the monitor, and a count, which
+        // should not keep breaking into the operator's reading.
+        bool slowed() const { return paced || speech == Speech::Counted; }
         // What of the line is still to be said. A pending line is taken away
         // and shown again with its rest: its start is not said again.
         QString unsaid() const

@@ -258,6 +258,17 @@ private slots:
         announcer->text(&terminal, Lines(lines, lastEnds), Announcer::Speech::Counted, name);
         advance(Announcer::QuietMs);
         QCOMPARE(said, QStringList{message});
+
+        // More lines soon after are counted together, once the pace allows:
+        // the reading is not broken into every second.
+        for (int i = 0; i < 4; ++i) {
+            announcer->text(&terminal, Lines({"more"}), Announcer::Speech::Counted, name);
+            advance(1000);
+        }
+        QCOMPARE(said.size(), 1);
+        advance(Announcer::PaceMs - 4000);
+        const QString prefix = name.isEmpty() ? QString() : name + QStringLiteral(": ");
+        QCOMPARE(said.mid(1), QStringList{prefix + QStringLiteral("4 new lines")});
     }
 
     void monitorFramesAreSaidAtAPaceAndNotOverAMenu_data()
