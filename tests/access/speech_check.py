@@ -20,10 +20,6 @@ import pyatspi
 
 MORVANE, NODESIM, SLOWLINK = sys.argv[1], sys.argv[2], sys.argv[3]
 
-# The node's words as it sends them: none may be said cut in two.
-NODE_WORDS = set("SIMNODE:G0SIM-1 packet node simulator Welcome, G8ZZZ. Type ? for a list "
-                 "of commands. SIMNODE:G0SIM-1}".split())
-
 # The start of a monitor frame's line: "12:06:53R G4ABC>BEACON".
 FRAME = re.compile(r"\d\d:\d\d:\d\d[RT] \S+>")
 
@@ -36,16 +32,18 @@ def slow_link(target):
     return int(process.stdout.readline().strip().rsplit(":", 1)[1])
 
 
-def cut_words(messages):
-    """Words of the node said only in part ("SIMNODE:G0S", "IM-1")."""
+def cut_words(messages, shown):
+    """Words said that the pane does not hold whole: a word or a call said
+    in two ("SIMNODE:G0S", "IM-1"). The tab's name, states and counts aside."""
+    words = set(shown.split())
     cut = []
     for message in messages:
-        for word in message.split():
-            if word in NODE_WORDS:
+        for line in message.split("\n"):
+            if line.startswith("127.0.0.1: "):
+                line = line[len("127.0.0.1: "):]
+            if line.startswith(("\u2026", "Connect")) or re.fullmatch(r"\d+ new lines?", line):
                 continue
-            if any(w != word and (w.startswith(word) or w.endswith(word)) for w in NODE_WORDS
-                   if len(word) > 1):
-                cut.append(word)
+            cut += [word for word in line.split() if word not in words]
     return cut
 
 
@@ -79,14 +77,12 @@ def main():
     wait_for(lambda: any("Speak New Text" in t for t in notes.texts()), 10, "speaking on")
 
     # Over the slow link the welcome comes in pieces for more than a second.
-    before = len(notes.said)
+    before = connected = len(notes.said)
     type_keys(None, "key", "Return")
     check(wait_for(lambda: any("commands." in t for t in notes.texts(before)), 30,
                    "the welcome's end"), "the welcome is said over the slow link")
     wait_for(lambda: any("SIMNODE:G0SIM-1}" in t for t in notes.texts(before)), 10, "the prompt")
     welcome = notes.texts(before)
-    check(not cut_words(welcome), "no word or call of the node is said in two (%s)"
-          % cut_words(welcome))
     check(any("SIMNODE:G0SIM-1 packet node simulator" in t for t in welcome),
           "the node's first line is said with its call whole (%s)" % welcome)
 
@@ -103,6 +99,10 @@ def main():
     wait_for(lambda: any("FLOOD DONE" in t for t in notes.texts(before)), 30, "the flood's end")
     type_keys(None, "key", "alt+F4")
     terminal = [o for o in named("Terminal") if safe(lambda: o.getRole()) == pyatspi.ROLE_TEXT]
+    # Text kept coming for seconds, said in batches: each one ends on a whole word.
+    shown = safe(lambda: terminal[0].queryText().getText(0, -1), "")
+    cut = cut_words(notes.texts(connected), shown)
+    check(shown and not cut, "no word or call of the node is said in two (%s)" % cut)
     command = [o for o in named("Command line") if safe(lambda: o.getRole()) == pyatspi.ROLE_TEXT]
     wait_for(lambda: command and command[0].getState().contains(pyatspi.STATE_FOCUSED), 10,
              "the input line again")
