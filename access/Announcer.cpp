@@ -175,7 +175,8 @@ qint64 Announcer::dueAt() const
         if (d != -1 && (due == -1 || d < due))
             due = d;
     }
-    return due;
+    // Due since a batch already said: now.
+    return due == -1 ? -1 : qMax(due, qint64(0));
 }
 
 void Announcer::schedule()
