@@ -47,11 +47,38 @@ template <typename Edit> void placeCaret(Edit* edit, bool intoView)
     edit->setTextCursor(caret);
 }
 
+// Text is added at the end of the pane. A caret there would be carried
+// along with each line, and each move said: over a busy channel a screen
+// reader says "blank" for every frame. While the operator reads the pane
+// its caret keeps its place when text comes in front of it.
+// Once read, a pane's caret stays where the operator left it.
+template <typename Edit> void keepCaret(Edit* edit)
+{
+    QTextCursor caret = edit->textCursor();
+    if (caret.keepPositionOnInsert())
+        return;
+    caret.setKeepPositionOnInsert(true);
+    edit->setTextCursor(caret);
+}
+
+template <typename Edit> void followCaret(Edit* edit)
+{
+    // The caret is replaced by a search or a click: the new one keeps its place too.
+    QObject::connect(edit, &Edit::cursorPositionChanged, edit, [edit] {
+        if (edit->hasFocus())
+            keepCaret(edit);
+    });
+}
+
 } // namespace
 
 ReviewPane::ReviewPane(QWidget* pane, QLineEdit* input) : QObject(pane), pane(pane), input(input)
 {
     pane->installEventFilter(this);
+    if (auto* edit = qobject_cast<QTextEdit*>(pane))
+        followCaret(edit);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(pane))
+        followCaret(plain);
 }
 
 ReviewPane* ReviewPane::prepare(QWidget* pane, QLineEdit* input, const QString& name,
@@ -68,11 +95,15 @@ ReviewPane* ReviewPane::prepare(QWidget* pane, QLineEdit* input, const QString& 
 
 void ReviewPane::holdCaret(bool intoView)
 {
-    if (auto* edit = qobject_cast<QTextEdit*>(pane))
+    if (auto* edit = qobject_cast<QTextEdit*>(pane)) {
         placeCaret(edit, intoView);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(pane))
+        keepCaret(edit);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(pane)) {
         placeCaret(plain, intoView);
+        keepCaret(plain);
+    }
 }
+
 
 bool ReviewPane::eventFilter(QObject* watched, QEvent* event)
 {

@@ -10,7 +10,7 @@ class QWidget;
 // still goes to its input line and Escape goes back there. Coming into the
 // pane puts the caret on the last line in view when it is out of sight, and
 // never at the very end, where new text would carry it along: the caret
-// stays on the text it is on.
+// stays on the text it is on, even at the very end, where new text comes in.
 // Made for a QTextEdit or a QPlainTextEdit, as a child of the pane.
 class ReviewPane : public QObject {
     Q_OBJECT

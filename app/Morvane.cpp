@@ -134,6 +134,10 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     announcements = new AnnouncementRegion(statusBar);
     announcer = new Announcer(this);
     announcer->speak = [this](const QString& message) { announcements->say(message); };
+    // Monitor frames are not said over a menu or a dialog the operator is in.
+    announcer->hushed = [] {
+        return QApplication::activePopupWidget() || QApplication::activeModalWidget();
+    };
     screenReader = new ScreenReaderState(this);
     showTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)));
 
@@ -200,10 +204,14 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
             announcer->state(tr("Incoming call from %1").arg(call));
     };
     listen.paneShown = [this](Ui_ListenSession* record, const TextRuns& runs, bool fromCaller) {
-        // Said unless the operator reads the pane; named while its window is not in front.
-        const bool said = fromCaller && speaking() && !record->textEdit->hasFocus();
+        // Said, or counted while the operator reads the pane; named while
+        // its window is not in front.
+        Announcer::Speech speech = Announcer::Speech::Silent;
+        if (fromCaller && speaking())
+            speech = record->textEdit->hasFocus() ? Announcer::Speech::Counted
+                                                  : Announcer::Speech::Said;
         const QString name = record->sessionWindow->isActiveWindow() ? QString() : record->call;
-        announcer->text(record->textEdit, runs, said, name);
+        announcer->text(record->textEdit, runs, speech, name);
     };
 
     tabBar = new QTabBar(this);
@@ -727,6 +735,10 @@ void Morvane::wireView(SessionView* view, Session* session)
             DesktopNotifier::show(title, excerpt);
     };
     view->announcer = announcer;
+    view->tabName = [this, view] {
+        const int i = indexOf(view);
+        return i < 0 ? QString() : tabLabel(i);
+    };
     view->speakText = [this] { return speaking(); };
     view->speakMonitor = [this] { return speaking() && settings.SpeakMonitor != 0; };
     connect(view->findBar(), &FindBar::said, this, [this](const QString& message) {

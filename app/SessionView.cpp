@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -559,12 +560,28 @@ void SessionView::togglePane(QWidget* pane)
         pane->setFocus(Qt::ShortcutFocusReason);
 }
 
-bool SessionView::readAloud(const QWidget* pane, const std::function<bool()>& wanted) const
+Announcer::Speech SessionView::speechOf(const QWidget* pane,
+                                       const std::function<bool()>& wanted) const
 {
-    // Said while the operator is in this window, on this tab, and not
-    // reading the pane itself.
-    return announcer && wanted && wanted() && isVisible() && window()->isActiveWindow() &&
-           !pane->hasFocus();
+    if (!announcer || !wanted || !wanted())
+        return Announcer::Speech::Silent;
+    // A tab's text is said while it is the tab shown and a window of Morvane
+    // is in front; a caller's, whatever window is.
+    if (spokenName.isEmpty() && (!isVisible() || !QApplication::activeWindow()))
+        return Announcer::Speech::Silent;
+    // The operator reading the pane hears how many lines came, not the
+    // lines over the reading.
+    return pane->hasFocus() ? Announcer::Speech::Counted : Announcer::Speech::Said;
+}
+
+QString SessionView::speakerName() const
+{
+    // Named while another window is in front: the caller's call, the tab's name.
+    if (window()->isActiveWindow())
+        return QString();
+    if (!spokenName.isEmpty())
+        return spokenName;
+    return tabName ? tabName() : QString();
 }
 
 void SessionView::countLines(const TextRuns& runs)
@@ -594,14 +611,8 @@ void SessionView::terminalRuns(const TextRuns& runs)
     writeRuns(terminal, runs);
     noteText();
     countLines(runs);
-    if (!announcer)
-        return;
-    if (spokenName.isEmpty()) {
-        announcer->text(terminal, runs, readAloud(terminal, speakText));
-        return;
-    }
-    const bool said = speakText && speakText() && !terminal->hasFocus();
-    announcer->text(terminal, runs, said, window()->isActiveWindow() ? QString() : spokenName);
+    if (announcer)
+        announcer->text(terminal, runs, speechOf(terminal, speakText), speakerName());
 }
 
 void SessionView::echoRuns(const TextRuns& runs)
@@ -614,10 +625,13 @@ void SessionView::echoRuns(const TextRuns& runs)
 
 void SessionView::monitorRuns(const TextRuns& runs)
 {
-    // Monitor traffic runs all the time: only session text is news.
+    // Monitor traffic runs all the time: only session text is news, and
+    // frames are said at the announcer's pace.
     writeRuns(monitor, runs);
-    if (announcer)
-        announcer->text(monitor, runs, readAloud(monitor, speakMonitor));
+    if (announcer) {
+        announcer->pace(monitor);
+        announcer->text(monitor, runs, speechOf(monitor, speakMonitor), speakerName());
+    }
     if (monitorShown)
         monitorShown(runs);
 }

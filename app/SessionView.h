@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/Announcer.h"
 #include "session/SessionObserver.h"
 #include "stream/PaneStamper.h"
 #include "stream/PaneWriter.h"
@@ -8,7 +9,6 @@
 #include <QWidget>
 #include <functional>
 
-class Announcer;
 class FindBar;
 class MacroBar;
 class PaneScrollMark;
@@ -124,10 +124,12 @@ public:
     // Whether new terminal text and state changes, and monitor text, are said.
     std::function<bool()> speakText;
     std::function<bool()> speakMonitor;
-    // A caller's window: its text is said whatever window is in front
-    // (unless the operator reads the pane), with this name before it while
-    // another window is. Empty: said only while this window is in front.
+    // A caller's window: its text is said whatever window is in front, with
+    // this name before it while another window is. Empty: a tab, said while
+    // a window of Morvane is in front, with tabName() before it while it is
+    // another one.
     QString spokenName;
+    std::function<QString()> tabName;
     // The session's state, port items or unseen text changed.
     std::function<void()> changed;
     // A port item changed: index, label, visible, checked.
@@ -166,7 +168,11 @@ private:
     void describeInput();
     // The focus to `pane`, or back to the input line when it is there.
     void togglePane(QWidget* pane);
-    bool readAloud(const QWidget* pane, const std::function<bool()>& wanted) const;
+    // How new text of `pane` is taken: said, counted while the operator
+    // reads the pane, or not said.
+    Announcer::Speech speechOf(const QWidget* pane, const std::function<bool()>& wanted) const;
+    // The name before what is said, while another window is in front.
+    QString speakerName() const;
     void sayState();
     QString stateKind; // the kind of state said last
     void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);

@@ -80,7 +80,7 @@ private slots:
         const QStringList lines = said.first().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), Announcer::MaxLines + 1);
         QCOMPARE(lines.first(), flood.first());
-        QCOMPARE(lines.last(), QStringLiteral("… and 180 more lines"));
+        QCOMPARE(lines.last(), QStringLiteral("… and %1 more lines").arg(200 - Announcer::MaxLines));
 
         // One line past the limit is one line, said so.
         announcer->text(&terminal, Lines(flood.mid(0, Announcer::MaxLines + 1)), true);
@@ -134,6 +134,184 @@ private slots:
         advance(Announcer::MaxWaitMs);
         QVERIFY(said.isEmpty());
         QCOMPARE(announcer->dueAt(), qint64(-1));
+    }
+
+    void aLongAnswerIsItsFirstLinesAndTheCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("keptLines");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("a short answer is said whole") << 3 << 30 << 3 << QString();
+        QTest::newRow("a 200-line answer is its first lines and how many more")
+            << 200 << 30 << int(Announcer::MaxLines)
+            << QStringLiteral("… and %1 more lines").arg(200 - Announcer::MaxLines);
+        QTest::newRow("wide lines stop at the character limit before the line limit")
+            << 10 << 120 << 2 << QStringLiteral("… and 8 more lines");
+        QTest::newRow("one line too many is said as one")
+            << Announcer::MaxLines + 1 << 20 << int(Announcer::MaxLines)
+            << QStringLiteral("… and 1 more line");
+    }
+
+    void aLongAnswerIsItsFirstLinesAndTheCount()
+    {
+        QFETCH(int, count);
+        QFETCH(int, length);
+        QFETCH(int, keptLines);
+        QFETCH(QString, tail);
+        QStringList answer;
+        for (int i = 0; i < count; ++i)
+            answer << QStringLiteral("line %1 ").arg(i).leftJustified(length, QLatin1Char('w'));
+        announcer->text(&terminal, Lines(answer), true);
+        advance(Announcer::QuietMs);
+        QCOMPARE(said.size(), 1);
+        QStringList lines = said.first().split(QLatin1Char('\n'));
+        if (!tail.isEmpty())
+            QCOMPARE(lines.takeLast(), tail);
+        QCOMPARE(lines, answer.mid(0, keptLines));
+        // A few seconds of speech, not a minute.
+        QVERIFY(said.first().size() <= Announcer::MaxChars + 30);
+    }
+
+    void aChangeOfStateIsNeverCutByText()
+    {
+        QStringList flood;
+        for (int i = 0; i < 50; ++i)
+            flood << QStringLiteral("line %1").arg(i);
+        announcer->text(&terminal, Lines(flood), true);
+        announcer->state(QStringLiteral("Transfer finished: notes.txt"));
+        advance(Announcer::QuietMs);
+        QCOMPARE(said.size(), 1);
+        QVERIFY(said.first().contains(QStringLiteral("Transfer finished: notes.txt")));
+    }
+
+    void anUnfinishedLineIsSaidToItsLastWord_data()
+    {
+        QTest::addColumn<QStringList>("pieces"); // arriving 100 ms apart, none ending the line
+        QTest::addColumn<QString>("first");      // said at the longest wait
+        QTest::addColumn<QString>("rest");       // said after the line's end or the hold
+        QTest::addColumn<bool>("ended");         // the line ends after the pieces
+        QTest::newRow("a call cut by the link is not said in two")
+            << QStringList{"Welcome to SIMNODE:G0S", "IM-1 packet ", "node simu", "lator"}
+            << QStringLiteral("Welcome to SIMNODE:G0SIM-1 packet node")
+            << QStringLiteral("simulator") << true;
+        QTest::newRow("a prompt with no space after it is said once the link is quiet")
+            << QStringList{"Welcome to SIMNODE:G0S", "IM-1 packet node", " Password:"}
+            << QStringLiteral("Welcome to SIMNODE:G0SIM-1 packet node")
+            << QStringLiteral("Password:") << false;
+        QTest::newRow("a line whose last word has come is said whole")
+            << QStringList{"Welcome to ", "the node ", "and its ", "prompt} "}
+            << QStringLiteral("Welcome to the node and its prompt}") << QString() << false;
+    }
+
+    void anUnfinishedLineIsSaidToItsLastWord()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(QString, first);
+        QFETCH(QString, rest);
+        QFETCH(bool, ended);
+        const qint64 start = now;
+        for (const QString& piece : pieces) {
+            announcer->text(&terminal, {TextRun::textRun(piece, TextRun::NoColour)}, true);
+            advance(100);
+        }
+        // Due: what is there is said, to its last word.
+        now = start + Announcer::MaxWaitMs;
+        announcer->tick();
+        QCOMPARE(said, QStringList{first});
+        if (ended) {
+            announcer->text(&terminal, {TextRun::paragraphEnd()}, true);
+            advance(Announcer::QuietMs);
+        } else {
+            // The last word is held until nothing came for HoldMs.
+            now = start + 100 * (pieces.size() - 1) + Announcer::HoldMs - 1;
+            announcer->tick();
+            QCOMPARE(said.size(), 1);
+            advance(1);
+        }
+        QCOMPARE(said.mid(1), rest.isEmpty() ? QStringList() : QStringList{rest});
+        QCOMPARE(announcer->dueAt(), qint64(-1));
+    }
+
+    void aPaneBeingReadIsToldHowManyLinesCame_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("lastEnds");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("three lines are three new lines")
+            << QStringList{"one", "two", "three"} << true << QString() << "3 new lines";
+        QTest::newRow("one line is one new line") << QStringList{"one"} << true << QString()
+                                                  << "1 new line";
+        QTest::newRow("a prompt after lines counts as a line")
+            << QStringList{"one", "two", "NODE} "} << false << QString() << "3 new lines";
+        QTest::newRow("another window's pane is named")
+            << QStringList{"one", "two"} << true << "GB7XYZ" << "GB7XYZ: 2 new lines";
+    }
+
+    void aPaneBeingReadIsToldHowManyLinesCame()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, lastEnds);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        announcer->text(&terminal, Lines(lines, lastEnds), Announcer::Speech::Counted, name);
+        advance(Announcer::QuietMs);
+        QCOMPARE(said, QStringList{message});
+
+        // More lines soon after are counted together, once the pace allows:
+        // the reading is not broken into every second.
+        for (int i = 0; i < 4; ++i) {
+            announcer->text(&terminal, Lines({"more"}), Announcer::Speech::Counted, name);
+            advance(1000);
+        }
+        QCOMPARE(said.size(), 1);
+        advance(Announcer::PaceMs - 4000);
+        const QString prefix = name.isEmpty() ? QString() : name + QStringLiteral(": ");
+        QCOMPARE(said.mid(1), QStringList{prefix + QStringLiteral("4 new lines")});
+    }
+
+    void monitorFramesAreSaidAtAPaceAndNotOverAMenu_data()
+    {
+        QTest::addColumn<bool>("menuOpen");
+        QTest::newRow("frames are said at most once a pace apart") << false;
+        QTest::newRow("frames wait while a menu or a dialog is open") << true;
+    }
+
+    void monitorFramesAreSaidAtAPaceAndNotOverAMenu()
+    {
+        QFETCH(bool, menuOpen);
+        bool hushed = false;
+        announcer->hushed = [&hushed] { return hushed; };
+        announcer->pace(&monitor);
+        announcer->text(&monitor, Lines({"G4ABC>ID: first frame"}), true);
+        advance(Announcer::QuietMs);
+        QCOMPARE(said, QStringList{"G4ABC>ID: first frame"});
+        hushed = menuOpen;
+        // A frame a second, for 20 seconds.
+        for (int i = 0; i < 20; ++i) {
+            announcer->text(&monitor, Lines({QStringLiteral("G4ABC>ID: frame %1").arg(i)}), true);
+            advance(1000);
+        }
+        if (menuOpen) {
+            QCOMPARE(said.size(), 1);
+            hushed = false;
+            advance(Announcer::QuietMs);
+            // What came meanwhile: its first lines and how many more.
+            QCOMPARE(said.size(), 2);
+            QVERIFY(said.last().startsWith(QStringLiteral("G4ABC>ID: frame 0\n")));
+            QVERIFY(said.last().endsWith(
+                QStringLiteral("… and %1 more lines").arg(20 - Announcer::MaxLines)));
+        } else {
+            QCOMPARE(said.size(), 1 + 20000 / Announcer::PaceMs);
+            QVERIFY(said.at(1).startsWith(QStringLiteral("G4ABC>ID: frame 0\nG4ABC>ID: frame 1")));
+        }
+        // Session text is not held back by the monitor's pace, nor said with
+        // a frame that must wait for it.
+        announcer->text(&monitor, Lines({"G4ABC>ID: late frame"}), true);
+        announcer->text(&terminal, Lines({"node text"}), true);
+        advance(Announcer::QuietMs);
+        QCOMPARE(said.last(), QStringLiteral("node text"));
     }
 
     void aVeryLongLineIsCut()

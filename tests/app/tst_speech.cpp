@@ -2,12 +2,15 @@
 #include "TestSettings.h"
 
 #include "access/Announcer.h"
+#include "app/Morvane.h"
 #include "app/SessionView.h"
 #include "session/NodeSession.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTextBlock>
@@ -26,6 +29,11 @@ private slots:
     void eachStateIsSaidOnceAndTheCountdownNotEachSecond();
     void nothingIsSaidWhileSpeakingIsOff();
     void aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs();
+    void nodeTextIsHeardWhereverTheOperatorIs_data();
+    void nodeTextIsHeardWhereverTheOperatorIs();
+    void aCaretAtTheVeryEndStaysWhileTextComes();
+    void monitorFramesWaitWhileAMenuOrADialogIsOpen_data();
+    void monitorFramesWaitWhileAMenuOrADialogIsOpen();
 
 private:
     void useHost(quint16 port, bool reconnect);
@@ -117,11 +125,77 @@ void TestSpeech::theNodesTextIsSaidAndTheOperatorsLineIsNot()
     QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("GB7DEF"); }));
     QCOMPARE(said(), QStringLiteral("GB7ABC GB7DEF"));
 
-    // Read in the pane itself, the text is not said over the reading.
+    // Read in the pane itself, the text is not said over the reading: only
+    // that it came.
     view->terminalPane()->setFocus();
     node->send("more\r");
     QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("more"); }));
-    QCOMPARE(said(), QString());
+    QCOMPARE(said(), QStringLiteral("1 new line"));
+}
+
+void TestSpeech::nodeTextIsHeardWhereverTheOperatorIs_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("in the input line the lines are said")
+        << "input" << "GB7ABC GB7DEF\nGB7GHI";
+    QTest::newRow("in the terminal pane only how many lines came is said")
+        << "terminal" << "2 new lines";
+    QTest::newRow("in another window of Morvane the lines are said after the tab's name")
+        << "window" << "GB7XYZ: GB7ABC GB7DEF\nGB7GHI";
+}
+
+void TestSpeech::nodeTextIsHeardWhereverTheOperatorIs()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, expected);
+    view->tabName = [] { return QStringLiteral("GB7XYZ"); };
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    said();
+
+    QWidget other;
+    if (place == QLatin1String("terminal")) {
+        view->terminalPane()->setFocus();
+        QVERIFY(view->terminalPane()->hasFocus());
+    } else if (place == QLatin1String("window")) {
+        other.setWindowTitle(QStringLiteral("Heard Stations"));
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    node->send("GB7ABC GB7DEF\rGB7GHI\r");
+    QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("GB7GHI"); }));
+    QCOMPARE(said(), expected);
+}
+
+void TestSpeech::aCaretAtTheVeryEndStaysWhileTextComes()
+{
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    node->send("first line\rsecond line\r");
+    QPlainTextEdit* pane = view->terminalPane();
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("second line"); }));
+    QTest::keyClick(view->inputLine(), Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(!pane->textCursor().atEnd());
+
+    // The operator goes down to the very end, where new text comes in.
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(pane->textCursor().atEnd());
+    const int caret = pane->textCursor().position();
+    QSignalSpy moved(pane, &QPlainTextEdit::cursorPositionChanged);
+    node->send("third line\rfourth line\r");
+    QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("fourth line"); }));
+    // Not carried along line by line, each move said ("blank"): it stays,
+    // now at the start of the first new line.
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(pane->textCursor().position(), caret);
+    QCOMPARE(pane->textCursor().block().text(), QStringLiteral("third line"));
 }
 
 void TestSpeech::eachStateIsSaidOnceAndTheCountdownNotEachSecond()
@@ -193,6 +267,54 @@ void TestSpeech::aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs()
     QVERIFY(view->monitorPane()->hasFocus());
     QTest::keyClick(view->monitorPane(), Qt::Key_Escape);
     QVERIFY(view->inputLine()->hasFocus());
+}
+
+void TestSpeech::monitorFramesWaitWhileAMenuOrADialogIsOpen_data()
+{
+    QTest::addColumn<bool>("menu"); // else a dialog
+    QTest::newRow("a menu the operator is in holds the frames back") << true;
+    QTest::newRow("a dialog the operator is in holds the frames back") << false;
+}
+
+void TestSpeech::monitorFramesWaitWhileAMenuOrADialogIsOpen()
+{
+    QFETCH(bool, menu);
+    Morvane window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Announcer& speech = window.announcerForTests();
+    qint64 now = 1000;
+    speech.setClock([&now] { return now; });
+    QStringList heard;
+    speech.speak = [&heard](const QString& message) { heard.append(message); };
+    const int monitorPane = 0;
+    speech.pace(&monitorPane);
+
+    QMenu popup(&window);
+    popup.addAction(QStringLiteral("Speak Monitor Text"));
+    QDialog dialog(&window);
+    if (menu) {
+        popup.popup(window.geometry().center());
+        QTRY_VERIFY(QApplication::activePopupWidget() == &popup);
+    } else {
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+    }
+    speech.text(&monitorPane, {TextRun::textRun(QStringLiteral("G4ABC>ID: frame"), 0),
+                               TextRun::paragraphEnd()},
+                true);
+    now += Announcer::PaceMs;
+    speech.tick();
+    QVERIFY(heard.isEmpty());
+
+    // Closed: what came meanwhile is said.
+    popup.close();
+    dialog.close();
+    QTRY_VERIFY(!QApplication::activePopupWidget() && !QApplication::activeModalWidget());
+    speech.tick();
+    QCOMPARE(heard, QStringList{"G4ABC>ID: frame"});
 }
 
 QTEST_MAIN(TestSpeech)
