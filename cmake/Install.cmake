@@ -121,11 +121,20 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The package is for the machine the program is built for: this one, or the
+# one a cross build's toolchain file names (cmake/aarch64-linux-gnu.cmake).
 find_program(MORVANE_DPKG dpkg)
-if(MORVANE_DPKG)
+if(MORVANE_DPKG AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   execute_process(COMMAND ${MORVANE_DPKG} --print-architecture
     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
     OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+if(CMAKE_CROSSCOMPILING)
+  # dpkg-shlibdeps looks for the program's libraries in the multiarch folders
+  # of the architecture it is told, and names their arm64 (...) packages.
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/CrossPackage.cmake.in
+    ${CMAKE_BINARY_DIR}/packaging/CrossPackage.cmake @ONLY)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/CrossPackage.cmake)
 endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)
