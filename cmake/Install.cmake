@@ -129,13 +129,6 @@ if(MORVANE_DPKG AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
     OUTPUT_STRIP_TRAILING_WHITESPACE)
 endif()
-if(CMAKE_CROSSCOMPILING)
-  # dpkg-shlibdeps looks for the program's libraries in the multiarch folders
-  # of the architecture it is told, and names their arm64 (...) packages.
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/CrossPackage.cmake.in
-    ${CMAKE_BINARY_DIR}/packaging/CrossPackage.cmake @ONLY)
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/CrossPackage.cmake)
-endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.cache/" "\\\\.user$")
