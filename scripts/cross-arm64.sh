@@ -7,7 +7,7 @@
 # emulator the arm64 tests run under (scripts/packages-arm64.txt).
 #   scripts/cross-arm64.sh                         Qt 5, build/arm64
 #   scripts/cross-arm64.sh build/arm64-qt6 -DMORVANE_QT=6
-# The Debian package: cmake --build DIR --target package (morvane_*_arm64.deb).
+# Ends with the Debian package, DIR/morvane_VERSION_arm64.deb.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build/arm64}
@@ -42,3 +42,4 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 # At most six compile jobs unless MORVANE_JOBS says otherwise.
 cmake --build "$dir" -- -k 0 -j "${MORVANE_JOBS:-6}"
+cmake --build "$dir" --target package

@@ -39,7 +39,7 @@ if [ -n "$why" ]; then
   for t in $(ctest --test-dir "$dir" --show-only=json-v1 | python3 -c '
 import json, sys
 for test in json.load(sys.stdin)["tests"]:
-    if any(part.endswith("python3") for part in test.get("command", [])):
+    if any(word.endswith("python3") for word in test.get("command", [])):
         print(test["name"])'); do
     excluded="$excluded $t"
   done
