@@ -121,8 +121,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-keyring")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The package is for the machine the program is built for: this one, or the
+# one a cross build's toolchain file names (cmake/aarch64-linux-gnu.cmake).
 find_program(MORVANE_DPKG dpkg)
-if(MORVANE_DPKG)
+if(MORVANE_DPKG AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   execute_process(COMMAND ${MORVANE_DPKG} --print-architecture
     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
     OUTPUT_STRIP_TRAILING_WHITESPACE)

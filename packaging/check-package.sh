@@ -65,7 +65,35 @@ mkdir -p "$HOME" "$XDG_CACHE_HOME"
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 [ -n "$version" ] || die "no CPACK_PACKAGE_VERSION in $build/CPackConfig.cmake"
-arch=$(dpkg --print-architecture)
+# The package's architecture: this machine's, or that of a cross build,
+# whose programs run here through its emulator (qemu-user).
+arch=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake" | head -n 1)
+[ -n "$arch" ] || arch=$(dpkg --print-architecture)
+emulator=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$build/CMakeCache.txt")
+foreign=""
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  foreign=yes
+  [ -n "$emulator" ] && [ -x "$emulator" ] ||
+    die "the package is for $arch and $build names no emulator to run its program (CMAKE_CROSSCOMPILING_EMULATOR)"
+fi
+# run_program PROGRAM ARGS...: runs a program of the package on this machine.
+run_program() {
+  if [ -n "$foreign" ]; then
+    "$emulator" "$@"
+  else
+    "$@"
+  fi
+}
+# list_libraries PROGRAM: ldd's lines for a program of the package; a foreign
+# program's own loader lists them under the emulator.
+list_libraries() {
+  if [ -n "$foreign" ]; then
+    interpreter=$(file -L "$1" | sed -n 's/.*, interpreter \([^,]*\),.*/\1/p')
+    "$emulator" "$interpreter" --list "$1"
+  else
+    ldd "$1"
+  fi
+}
 
 # --- Build the program, then the package from it ---------------------------
 if ! cmake --build "$build" --target morvane morvane_manpage morvane_changelog >"$tmp/build.log" 2>&1; then
@@ -226,7 +254,7 @@ check_tree() {
     grep -q '^\.SH NAME$' "$tmp/morvane.1" && grep -q '^morvane \\- ' "$tmp/morvane.1" ||
       fail "$what: the manual page has no NAME section 'morvane \\- ...'"
     # The program answers --help without a display.
-    if [ -x "$bin" ] && env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --help >"$tmp/help" 2>"$tmp/help.err"; then
+    if [ -x "$bin" ] && (unset DISPLAY WAYLAND_DISPLAY; run_program "$bin" --help) >"$tmp/help" 2>"$tmp/help.err"; then
       options=$(grep -o -- '--[a-z][a-z-]*' "$tmp/help" | sort -u)
       [ -n "$options" ] || fail "$what: morvane --help lists no options"
       # Plain ASCII text, no overstriking: options read as typed.
@@ -245,7 +273,7 @@ check_tree "$root" /usr "unpacked package"
 # Every library the program links must come from a package in Depends.
 bin="$root/usr/bin/morvane"
 if [ -x "$bin" ]; then
-  ldd "$bin" >"$tmp/ldd" 2>&1 || true
+  list_libraries "$bin" >"$tmp/ldd" 2>&1 || true
   for soname in $(objdump -p "$bin" | awk '$1 == "NEEDED" { print $2 }'); do
     path=$(awk -v n="$soname" '$1 == n && $2 == "=>" { print $3 }' "$tmp/ldd")
     if [ -z "$path" ] || [ "$path" = "not" ]; then
@@ -274,7 +302,8 @@ mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 : >"$admin/status"
 : >"$admin/available"
 dpkg_root() {
-  dpkg --root="$droot" --log="$tmp/dpkg.log" --force-not-root --force-depends "$@"
+  dpkg --root="$droot" --log="$tmp/dpkg.log" --force-not-root --force-depends \
+    ${foreign:+--force-architecture} "$@"
 }
 if ! dpkg_root -i "$deb" >"$tmp/dpkg-i.log" 2>&1; then
   cat "$tmp/dpkg-i.log" >&2
