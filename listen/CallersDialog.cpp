@@ -42,7 +42,7 @@ CallersDialog::CallersDialog(Source source, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree);
     layout->addWidget(buttons);
-    resize(420, 320);
+    resize(540, 320); // room for the five columns
     refresh();
 }
 
