@@ -437,14 +437,17 @@ void ListenMainWindowTest::savingListenSettingsSaysWhetherMorvaneListens()
 
 void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid_data()
 {
-    QTest::addColumn<bool>("late"); // the call comes after the wait for it
-    QTest::newRow("a call sent at once") << false;
-    QTest::newRow("a call sent after the wait") << true;
+    QTest::addColumn<bool>("late");     // the call comes after the wait for it
+    QTest::addColumn<bool>("answered"); // the operator sent a line first: no call comes
+    QTest::newRow("a call sent at once") << false << false;
+    QTest::newRow("a call sent after the wait") << true << false;
+    QTest::newRow("no call, known by its address") << true << true;
 }
 
 void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
 {
     QFETCH(bool, late);
+    QFETCH(bool, answered);
     openWindow(false, 0);
     window->settingsStore().SpeakNewText = 1;
     QStringList said;
@@ -461,10 +464,16 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
     Ui_ListenSession* record = listen.listenSessions.first();
     if (late)
         QVERIFY(WaitUntil([record] { return !record->awaitingCall; }));
-    peer->write("G4LATE\r");
-    QVERIFY(WaitUntil([record] { return record->call == QLatin1String("G4LATE"); }));
+    const QString name = answered ? record->peer : QStringLiteral("G4LATE");
+    if (answered) {
+        record->lineEdit->setText(QStringLiteral("who is there?"));
+        listen.sendTypedLine(record);
+    } else {
+        peer->write("G4LATE\r");
+        QVERIFY(WaitUntil([record] { return record->call == QLatin1String("G4LATE"); }));
+    }
     announcer.flush();
-    QVERIFY2(said.join('\n').contains(QLatin1String("Incoming call from G4LATE")),
+    QVERIFY2(said.join('\n').contains(QStringLiteral("Incoming call from %1").arg(name)),
              qPrintable(said.join('\n')));
     // Its lines go with its call while the operator is elsewhere.
     window->activateWindow();
@@ -474,13 +483,13 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
     QVERIFY(WaitUntil(
         [record] { return record->textEdit->toPlainText().contains(QLatin1String("good evening")); }));
     announcer.flush();
-    QVERIFY2(said.join('\n').contains(QLatin1String("G4LATE: good evening")),
+    QVERIFY2(said.join('\n').contains(QStringLiteral("%1: good evening").arg(name)),
              qPrintable(said.join('\n')));
     said.clear();
     peer->disconnectFromHost();
     QVERIFY(WaitUntil([record] { return record->left; }));
     announcer.flush();
-    QCOMPARE(said.join('\n').count(QLatin1String("G4LATE has left")), 1);
+    QCOMPARE(said.join('\n').count(QStringLiteral("%1 has left").arg(name)), 1);
 }
 
 QTEST_MAIN(ListenMainWindowTest)
