@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts, QWidget* parent)
@@ -66,13 +67,52 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     // has taken the completion.
     connect(callCombo->lineEdit(), &QLineEdit::returnPressed, this, &CallDialog::tryAccept,
             Qt::QueuedConnection);
+    callCombo->installEventFilter(this);
+    callCombo->lineEdit()->installEventFilter(this);
     // A message is about what was typed: it goes when that changes.
     connect(callCombo, &QComboBox::editTextChanged, problem, &QWidget::hide);
     connect(viaLine, &QLineEdit::textChanged, problem, &QWidget::hide);
     connect(portCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), problem,
             &QWidget::hide);
+    // A screen reader reads a label and a value; an empty field is said to
+    // be empty, with what it takes, from the first visit on.
+    describeWhenEmpty(viaLine, viaLine,
+                      tr("None, or up to 7 calls: G4DIG, G4DIG-2. Each repeats the frames in turn."));
+    describeWhenEmpty(callCombo->lineEdit(), callCombo,
+                      tr("The call of the station, such as G4ABC-7; Down offers the ones called "
+                         "before."));
     callCombo->setFocus(Qt::OtherFocusReason);
     setMinimumWidth(420);
+}
+
+void CallDialog::describeWhenEmpty(QLineEdit* field, QWidget* described, const QString& hint)
+{
+    const auto describe = [field, described, hint] {
+        const QString text = field->text().isEmpty() ? tr("Empty. %1").arg(hint) : hint;
+        described->setAccessibleDescription(text);
+        if (described != field)
+            field->setAccessibleDescription(text);
+    };
+    describe();
+    connect(field, &QLineEdit::textChanged, described, describe);
+}
+
+bool CallDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return takes what the field shows. A field wholly selected (as it is
+    // when reached with Tab or its key) is no completion in progress, but
+    // the line edit would complete it all the same, to the first of the
+    // recent calls, when the text was put there by the dialog (CQ for
+    // unproto).
+    if ((watched == callCombo || watched == callCombo->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QLineEdit* field = callCombo->lineEdit();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && field->hasSelectedText() &&
+            field->selectedText() == field->text())
+            field->deselect();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CallDialog::setRadioPorts(const QStringList& radioPorts)
@@ -152,6 +192,7 @@ void CallDialog::offerCall(const QString& call, int radioPort)
 {
     monitorOnlyCheck->setChecked(false);
     unprotoCheck->setChecked(false);
+    callCombo->setCurrentIndex(-1);
     fill({call.toUtf8(), {}, radioPort});
 }
 
@@ -176,6 +217,9 @@ void CallDialog::unprotoToggled(bool on)
         Ax25Session::Station station = fromRecent(unprotoLine);
         if (station.call.isEmpty())
             station = {"CQ", {}, qMax(0, portCombo->currentIndex())};
+        // The field shows no recent line any more: Return must not bring
+        // back the one the operator went down to.
+        callCombo->setCurrentIndex(-1);
         fill(station);
     }
 }

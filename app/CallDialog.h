@@ -50,12 +50,18 @@ public:
     QCheckBox* unprotoBox() const { return unprotoCheck; }
     QCheckBox* monitorOnlyBox() const { return monitorOnlyCheck; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void tryAccept();
     void recentChosen(int index);
     void unprotoToggled(bool on);
     void monitorOnlyToggled(bool on);
     void fill(const Ax25Session::Station& station);
+    // `described` tells a screen reader `hint`, and "Empty." first while
+    // `field` is.
+    static void describeWhenEmpty(QLineEdit* field, QWidget* described, const QString& hint);
 
     QComboBox* callCombo;
     QLineEdit* viaLine;

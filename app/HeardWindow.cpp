@@ -1,5 +1,6 @@
 #include "HeardWindow.h"
 
+#include "app/ColumnNamedCells.h"
 #include "app/ScreenFit.h"
 #include "heard/HeardList.h"
 
@@ -16,7 +17,7 @@
 
 HeardWindow::HeardWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), hint(new QLabel(this)), status(new QLabel(this)),
-      view(new QTableView(this)), proxy(new QSortFilterProxyModel(this))
+      view(new QTableView(this)), proxy(new ColumnNamedCells(this))
 {
     setObjectName(QStringLiteral("heardWindow"));
     setWindowTitle(tr("Heard Stations"));
@@ -43,6 +44,8 @@ HeardWindow::HeardWindow(QWidget* parent)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the Close button; the arrow keys walk the table.
+    view->setTabKeyNavigation(false);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
     view->setAccessibleName(tr("Heard stations"));
@@ -87,6 +90,17 @@ void HeardWindow::showList(HeardList* list, const QString& hostTitle, bool canCo
                                        : tr("Heard Stations - %1").arg(hostTitle));
     view->resizeColumnsToContents();
     updateHint();
+    chooseFirstRow();
+}
+
+void HeardWindow::chooseFirstRow()
+{
+    // With no current row the first Down would only make the top row
+    // current, and a screen reader would read nothing on opening.
+    if (view->currentIndex().isValid() || proxy->rowCount() == 0)
+        return;
+    view->selectionModel()->setCurrentIndex(
+        proxy->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void HeardWindow::updateHint()

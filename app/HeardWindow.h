@@ -4,7 +4,7 @@
 
 class HeardList;
 class QLabel;
-class QSortFilterProxyModel;
+class ColumnNamedCells;
 class QTableView;
 
 // The "Heard Stations" window: the heard list of the current tab's host,
@@ -36,6 +36,8 @@ protected:
 
 private:
     void choose(const QModelIndex& index);
+    // The top row becomes current when none is.
+    void chooseFirstRow();
     void updateHint();
     void rememberSelection();
     void restoreSelection();
@@ -43,7 +45,7 @@ private:
     QLabel* hint;
     QLabel* status;
     QTableView* view;
-    QSortFilterProxyModel* proxy;
+    ColumnNamedCells* proxy;
     HeardList* current = nullptr;
     bool connectable = false;
     // The station the operator selected, kept by call and port while the

@@ -168,8 +168,12 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     listen.otherCallers = [this] { return liveCallers(); };
     listen.otherCallerList = [this] {
         QList<CallersDialog::Caller> list;
-        for (CallerWindow* caller : callerWindows())
-            list.append({caller->call(), caller->since(), caller->live(), caller});
+        for (CallerWindow* caller : callerWindows()) {
+            CallersDialog::Caller row{caller->call(), caller->since(), caller->live(), caller};
+            row.port = caller->session().station().radioPort + 1;
+            row.overTheAir = true;
+            list.append(row);
+        }
         return list;
     };
     listen.closeOtherCallersWhoLeft = [this] {
@@ -183,7 +187,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         showLocalLine(tr("%1 called through %2 and was turned away: too many callers\r")
                           .arg(QString::fromUtf8(call),
                                QString::fromUtf8(settings.HostTable[host].HostName)));
-        listen.noteTurnedAway(QString::fromUtf8(call));
+        listen.noteTurnedAway(QString::fromUtf8(call), 0, true);
     });
 
     buildMenus();
@@ -203,6 +207,11 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         if (speaking())
             announcer->state(tr("Incoming call from %1").arg(call));
     };
+    listen.listenSaved = [this](const QString& outcome) { announcer->state(outcome); };
+    listen.callerLeft = [this](Ui_ListenSession* record) {
+        if (speaking())
+            announcer->state(tr("%1 has left").arg(record->callerName()));
+    };
     listen.paneShown = [this](Ui_ListenSession* record, const TextRuns& runs, bool fromCaller) {
         // Said, or counted while the operator reads the pane; named while
         // its window is not in front.
@@ -210,7 +219,8 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         if (fromCaller && speaking())
             speech = record->textEdit->hasFocus() ? Announcer::Speech::Counted
                                                   : Announcer::Speech::Said;
-        const QString name = record->sessionWindow->isActiveWindow() ? QString() : record->call;
+        const QString name =
+            record->sessionWindow->isActiveWindow() ? QString() : record->callerName();
         announcer->text(record->textEdit, runs, speech, name);
     };
 
@@ -1306,7 +1316,13 @@ void Morvane::callerArrived(Ax25Session* session)
             QApplication::beep();
     };
     callers.append(window);
-    window->changed = [this] {
+    window->changed = [this, window, wasLive = true]() mutable {
+        // Said once, as a TCP caller's leaving is.
+        if (wasLive && !window->live()) {
+            wasLive = false;
+            if (speaking())
+                announcer->state(tr("%1 has left").arg(window->call()));
+        }
         showSessionStatus();
         listen.otherCallersChanged();
     };

@@ -10,6 +10,9 @@ namespace {
 constexpr int CallColumn = 0;
 constexpr int SinceColumn = 1;
 constexpr int StateColumn = 2;
+constexpr int PortColumn = 3;
+constexpr int LinkColumn = 4;
+constexpr int ColumnCount = 5;
 constexpr int IndexRole = Qt::UserRole;
 } // namespace
 
@@ -18,10 +21,11 @@ CallersDialog::CallersDialog(Source source, QWidget* parent)
 {
     setObjectName(QStringLiteral("callersDialog"));
     setWindowTitle(tr("Callers"));
-    tree = new QTreeWidget(this);
+    tree = new CallersList(this);
     tree->setObjectName(QStringLiteral("callersList"));
-    tree->setColumnCount(3);
-    tree->setHeaderLabels({tr("Call"), tr("Since"), tr("State")});
+    tree->setAccessibleName(tr("Callers"));
+    tree->setColumnCount(ColumnCount);
+    tree->setHeaderLabels({tr("Call"), tr("Since"), tr("State"), tr("Port"), tr("By")});
     tree->setRootIsDecorated(false);
     tree->setAllColumnsShowFocus(true);
     tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -38,7 +42,7 @@ CallersDialog::CallersDialog(Source source, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree);
     layout->addWidget(buttons);
-    resize(420, 320);
+    resize(540, 320); // room for the five columns
     refresh();
 }
 
@@ -50,6 +54,11 @@ QString CallersDialog::stateText(bool live)
 QString CallersDialog::stateText(const Caller& caller)
 {
     return caller.turnedAway ? tr("turned away: too many callers") : stateText(caller.live);
+}
+
+QString CallersDialog::linkText(const Caller& caller)
+{
+    return caller.overTheAir ? tr("AX.25") : tr("TCP");
 }
 
 void CallersDialog::refresh()
@@ -70,6 +79,12 @@ void CallersDialog::refresh()
         item->setText(CallColumn, caller.call.isEmpty() ? tr("(no call)") : caller.call);
         item->setText(SinceColumn, caller.since.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         item->setText(StateColumn, stateText(caller));
+        item->setText(PortColumn, caller.port > 0 ? QString::number(caller.port) : QString());
+        item->setText(LinkColumn, linkText(caller));
+        // Each cell is read with its column's name: "Port: 8011".
+        for (int column = 0; column < ColumnCount; ++column)
+            item->setData(column, Qt::AccessibleTextRole,
+                          tr("%1: %2").arg(tree->headerItem()->text(column), item->text(column)));
         item->setData(CallColumn, IndexRole, i);
         if (caller.window && caller.window == chosen)
             tree->setCurrentItem(item);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listen/CallersList.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QList>
@@ -7,11 +9,11 @@
 #include <QString>
 #include <functional>
 
-class QTreeWidget;
 class QPushButton;
 
-// The list of inbound callers: each one's call, since when, and whether it
-// is still connected, has left or was turned away, newest first; a caller's window is raised
+// The list of inbound callers: each one's call, since when, whether it
+// is still connected, has left or was turned away, the port it came in on
+// and whether by TCP or AX.25, newest first; a caller's window is raised
 // from it (Show Window, Return or a double click). It shows whatever its
 // source gives and is told to read it again when callers come and go.
 class CallersDialog : public QDialog {
@@ -25,6 +27,10 @@ public:
         QPointer<QWidget> window;
         // Refused past the limit of callers: no window, never live.
         bool turnedAway = false;
+        // The TCP port it reached, or the radio port (1 = the first).
+        int port = 0;
+        // Over the air (AX.25); otherwise over TCP.
+        bool overTheAir = false;
     };
     using Source = std::function<QList<Caller>()>;
 
@@ -38,10 +44,12 @@ public:
 
     static QString stateText(bool live);
     static QString stateText(const Caller& caller);
+    // "TCP" or "AX.25".
+    static QString linkText(const Caller& caller);
 
 private:
     Source source;
     QList<Caller> callers;
-    QTreeWidget* tree = nullptr;
+    CallersList* tree = nullptr;
     QPushButton* showButton = nullptr;
 };

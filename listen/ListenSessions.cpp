@@ -255,6 +255,7 @@ void ListenSessions::onNewConnection()
     LUI->titlePrefix =
         QByteArrayLiteral("Inward Connect from ") + peer + QByteArrayLiteral(" Call ");
     LUI->peer = QString::fromUtf8(peer);
+    LUI->listenPort = socket->localPort();
     LUI->since = QDateTime::fromSecsSinceEpoch(output.now());
     LUI->sessionWindow->setWindowTitle(QString::fromUtf8(LUI->titlePrefix));
 
@@ -278,7 +279,7 @@ void ListenSessions::turnAway(QTcpSocket* socket)
 {
     const QByteArray address = PeerAddressText(*socket);
     TurnAway::start(socket, QByteArray(BusyReply), TurnAwayMilliseconds);
-    noteTurnedAway(QString::fromUtf8(address));
+    noteTurnedAway(QString::fromUtf8(address), socket->localPort());
 
     // A crowd of callers is told once a minute, not once per caller.
     const qint64 now = output.now();
@@ -305,15 +306,24 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     LUI->callTimer->stop();
     if (!LUI->clientSocket)
         return;
+    const QByteArray data = LUI->clientSocket->readAll();
+    // A caller on a slow link may send its call after the wait: its first
+    // data is still its call, unless the operator has spoken to it by then.
+    LUI->callStillToCome = data.isEmpty();
+    takeCall(LUI, data);
+}
 
-    const QByteArray call = callFromFirstData(LUI->clientSocket->readAll());
+void ListenSessions::takeCall(Ui_ListenSession* LUI, const QByteArray& data)
+{
+    const QByteArray call = callFromFirstData(data);
     // The call is appended as it came: a '%' in it is just a character.
     const QByteArray title = Utf8Cut(LUI->titlePrefix + call, Ui_ListenSession::TitleLimit);
     LUI->sessionWindow->setWindowTitle(QString::fromUtf8(title));
     LUI->call = QString::fromUtf8(Utf8Cut(call, Ui_ListenSession::TitleLimit));
-    // Named for the caller, for a screen reader.
+    // Named for the caller, for a screen reader; by its address until its
+    // call is known.
     const QString caller = LUI->call.trimmed();
-    const QString known = caller.isEmpty() ? tr("an unknown caller") : caller;
+    const QString known = caller.isEmpty() ? LUI->peer : caller;
     LUI->textEdit->setAccessibleName(tr("Session with %1").arg(known));
     LUI->lineEdit->setAccessibleName(tr("Command line to %1").arg(known));
     if (callerArrived)
@@ -393,6 +403,11 @@ void ListenSessions::onReadyRead(Ui_ListenSession* LUI)
         endCallWait(LUI);
         return;
     }
+    if (LUI->callStillToCome) {
+        LUI->callStillToCome = false;
+        takeCall(LUI, LUI->clientSocket->readAll());
+        return;
+    }
     showReceived(LUI, LUI->clientSocket->readAll());
 }
 
@@ -425,6 +440,9 @@ void ListenSessions::endSession(QTcpSocket* socket)
         LUI->sessionWindow->setWindowTitle(tr("%1 (left)").arg(LUI->callerName()));
         LUI->clientSocket = nullptr;
         LUI->left = true;
+        LUI->callStillToCome = false;
+        if (callerLeft)
+            callerLeft(LUI);
     }
     inboundSockets.removeOne(socket);
     socket->disconnect(this);
@@ -477,10 +495,12 @@ void ListenSessions::closeWindowsOfCallersWhoLeft()
     emit callersChanged();
 }
 
-void ListenSessions::noteTurnedAway(const QString& call)
+void ListenSessions::noteTurnedAway(const QString& call, int port, bool overTheAir)
 {
     CallersDialog::Caller caller;
     caller.call = call;
+    caller.port = port;
+    caller.overTheAir = overTheAir;
     caller.since = QDateTime::currentDateTime();
     caller.turnedAway = true;
     turnedAway.append(caller);
@@ -492,8 +512,11 @@ void ListenSessions::noteTurnedAway(const QString& call)
 QList<CallersDialog::Caller> ListenSessions::callers() const
 {
     QList<CallersDialog::Caller> list;
-    for (Ui_ListenSession* LUI : listenSessions)
-        list.append({LUI->callerName(), LUI->since, !LUI->left, LUI->sessionWindow});
+    for (Ui_ListenSession* LUI : listenSessions) {
+        CallersDialog::Caller caller{LUI->callerName(), LUI->since, !LUI->left, LUI->sessionWindow};
+        caller.port = LUI->listenPort;
+        list.append(caller);
+    }
     list += turnedAway;
     if (otherCallerList)
         list += otherCallerList();
@@ -528,6 +551,8 @@ void ListenSessions::sendTypedLine(Ui_ListenSession* LUI)
                              [this, LUI](const QString& text, quint32 colour) {
                                  showLocal(LUI, text, QColor::fromRgba(colour));
                              }};
+    // What the caller sends now answers the operator: it is no call.
+    LUI->callStillToCome = false;
     // An inbound caller cannot be called back: the line just says so.
     EnterTypedLine(LUI->lineEdit->text().toUtf8(), LUI->History,
                    socket && socket->state() == QAbstractSocket::ConnectedState,
@@ -638,6 +663,20 @@ void ListenSessions::applyListenDialog(QDialog* dialog)
     emit listeningChanged();
     settings.SaveSettings();
     dialog->close();
+    // The operator hears what the new values did.
+    if (listenSaved)
+        listenSaved(listeningText());
+}
+
+QString ListenSessions::listeningText() const
+{
+    if (tcpServer.isListening())
+        return tr("Listening on port %1").arg(tcpServer.serverPort());
+    if (!settings.listenEnable)
+        return tr("Not listening");
+    return tr("Listen on port %1 failed: %2")
+        .arg(serverPort(settings.listenPort))
+        .arg(tcpServer.errorString());
 }
 
 int ListenSessions::portFromText(const QString& text)

@@ -89,7 +89,8 @@ public:
     // the newest MaxTurnedAway are kept, until the windows of callers who
     // left are closed.
     static constexpr int MaxTurnedAway = 20;
-    void noteTurnedAway(const QString& call);
+    // `port`: the TCP or radio port it came to (0: not known).
+    void noteTurnedAway(const QString& call, int port = 0, bool overTheAir = false);
 
     // The call in a caller's first data: without the line end (up to
     // CallLineEndBytes CR or LF bytes, in any order) and up to its first NUL.
@@ -103,6 +104,11 @@ public:
     void applyListenDialog(QDialog* dialog);
     // What onSocketStateChanged does for the socket that changed state.
     void socketStateChanged(QTcpSocket* socket, QAbstractSocket::SocketState socketState);
+    // Whether the server listens: "Listening on port 8011", "Not listening",
+    // or why the port could not be opened.
+    QString listeningText() const;
+    // The listen dialog's values were saved; `outcome` is listeningText().
+    std::function<void(const QString& outcome)> listenSaved;
     // The listen dialogs open now.
     QList<QDialog*> listenDialogs() const;
 
@@ -137,6 +143,8 @@ public:
     std::function<void(QWidget* window)> askForAttention;
     // A caller's call was taken (its window is titled for it).
     std::function<void(Ui_ListenSession* window, const QString& call)> callerArrived;
+    // A caller's connection ended (its window stays, titled " (left)").
+    std::function<void(Ui_ListenSession* window)> callerLeft;
     // A window's pane was given `runs`: from the caller, or the echo of
     // typed lines and the program's own lines.
     std::function<void(Ui_ListenSession* window, const TextRuns& runs, bool fromCaller)>
@@ -164,6 +172,8 @@ protected:
 private:
     Ui_ListenSession* makeSession();
     void endCallWait(Ui_ListenSession* LUI);
+    // `data`, the caller's first, names it: title, accessible names, log.
+    void takeCall(Ui_ListenSession* LUI, const QByteArray& data);
     void endSession(QTcpSocket* socket);
     void showReceived(Ui_ListenSession* LUI, const QByteArray& data);
     // "Save Pane As..." of a session window.

@@ -6,6 +6,7 @@
 #include "app/FindBar.h"
 #include "ui_ListenSession.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -46,6 +47,22 @@ Ui_ListenSession::Ui_ListenSession()
     lineEdit->setAccessibleDescription(
         QObject::tr("A line typed here goes to the caller with Return"));
     callTimer->setSingleShot(true);
+    // Ctrl+1 into the pane to read it, and again (or Escape) back to the
+    // input line, as in the main window. The window has one pane, the
+    // caller's and the operator's lines together: Ctrl+2, the main window's
+    // monitor key, comes to it too rather than doing nothing.
+    for (const int key : {Qt::Key_1, Qt::Key_2}) {
+        auto* toPane = new QAction(sessionWindow);
+        toPane->setShortcut(QKeySequence(int(Qt::CTRL) | key));
+        toPane->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(toPane, &QAction::triggered, sessionWindow, [this] {
+            if (textEdit->hasFocus())
+                lineEdit->setFocus(Qt::ShortcutFocusReason);
+            else
+                textEdit->setFocus(Qt::ShortcutFocusReason);
+        });
+        sessionWindow->addAction(toPane);
+    }
 }
 
 Ui_ListenSession::~Ui_ListenSession()

@@ -65,6 +65,9 @@ public:
     // A child of sessionWindow.
     QTimer* const callTimer;
     bool awaitingCall = false;
+    // The wait ended with nothing from the caller: its first data, when it
+    // comes before the operator sends a line, is its call.
+    bool callStillToCome = false;
     // "Inward Connect from <address>:<port> Call ", taken when accepted.
     QByteArray titlePrefix;
     // Who called and when: the call as it came (empty while awaited, or
@@ -72,6 +75,8 @@ public:
     QString call;
     QString peer;
     QDateTime since;
+    // The port of ours it came in on.
+    int listenPort = 0;
     // The caller has gone; the record carries no connection again.
     bool left = false;
 

@@ -230,6 +230,9 @@ void TestAgwWindow::callersOverTheAirAreListedWithTheOthers()
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("G9FAR-2"));
     QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("connected"));
+    // Its radio port (the second), and that it came over the air.
+    QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("2"));
+    QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("AX.25"));
 
     // It leaves: the list and the menu follow.
     sim->stationDisconnects("G9FAR-2", "G4XYZ");
@@ -272,6 +275,12 @@ void TestAgwWindow::callersOverTheAirAreHeardAsTcpCallersAre()
     announcer.flush();
     QVERIFY2(said.join('\n').contains(QLatin1String("G9FAR-2: good evening")),
              qPrintable(said.join('\n')));
+    // Its leaving is said, once.
+    said.clear();
+    sim->stationDisconnects("G9FAR-2", "G4XYZ");
+    QTRY_VERIFY(!caller->live());
+    announcer.flush();
+    QCOMPARE(said.join('\n').count(QLatin1String("G9FAR-2 has left")), 1);
     // Panes named for the call, and a frame of its own.
     QCOMPARE(caller->view().terminalPane()->accessibleName(),
              QStringLiteral("Session with G9FAR-2"));

@@ -6,6 +6,7 @@
 #include "MessageBoxCloser.h"
 #include "SocketOption.h"
 #include "TestSettings.h"
+#include "access/Announcer.h"
 #include "app/Morvane.h"
 #include "listen/CallersDialog.h"
 #include "listen/Ui_ListenSession.h"
@@ -87,6 +88,10 @@ private slots:
     void aTurnedAwayCallerIsReportedOnALineAfterTheNodesPrompt();
     void theListenMenuListsCallersAndClosesTheWindowsOfThoseWhoLeft();
     void theStatusBarSaysAtOnceThatMorvaneListens();
+    void savingListenSettingsSaysWhetherMorvaneListens_data();
+    void savingListenSettingsSaysWhetherMorvaneListens();
+    void aTcpCallerIsHeardByNameAndItsLeavingSaid_data();
+    void aTcpCallerIsHeardByNameAndItsLeavingSaid();
 
 private:
     // A main window listening on a free port, with `callers` inbound sessions
@@ -391,6 +396,100 @@ void ListenMainWindowTest::theStatusBarSaysAtOnceThatMorvaneListens()
     dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"))->setChecked(false);
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
     QVERIFY(!main.sessionStatusText().contains(QStringLiteral("Listening")));
+}
+
+void ListenMainWindowTest::savingListenSettingsSaysWhetherMorvaneListens_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("portInUse");
+    QTest::addColumn<QString>("said"); // %1: the port
+    QTest::newRow("switched on, on a free port") << true << false
+                                                 << QStringLiteral("Listening on port %1");
+    QTest::newRow("switched off") << false << false << QStringLiteral("Not listening");
+    QTest::newRow("switched on, on a port in use")
+        << true << true << QStringLiteral("Listen on port %1 failed: ");
+}
+
+void ListenMainWindowTest::savingListenSettingsSaysWhetherMorvaneListens()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, portInUse);
+    QFETCH(QString, said);
+    QTcpServer holder; // a port of the machine that is taken
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    Morvane main;
+    QStringList messages;
+    main.announcerForTests().speak = [&messages](const QString& message) { messages << message; };
+    QDialog* dialog = main.listenSessions().ListenSlot();
+    dialog->findChild<QLineEdit*>(QStringLiteral("portNo"))
+        ->setText(QString::number(portInUse ? holder.serverPort() : 0));
+    dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"))->setChecked(enabled);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    const quint16 port = portInUse ? holder.serverPort() : main.listenSessions().tcpServer.serverPort();
+    const QString expected = said.contains(QLatin1String("%1")) ? said.arg(port) : said;
+    main.announcerForTests().flush();
+    QVERIFY2(messages.join('\n').startsWith(expected), qPrintable(messages.join('\n')));
+    if (enabled && !portInUse)
+        QVERIFY2(main.sessionStatusText().endsWith(expected), qPrintable(main.sessionStatusText()));
+    else
+        QVERIFY(!main.sessionStatusText().contains(QStringLiteral("Listening on")));
+}
+
+void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid_data()
+{
+    QTest::addColumn<bool>("late");     // the call comes after the wait for it
+    QTest::addColumn<bool>("answered"); // the operator sent a line first: no call comes
+    QTest::newRow("a call sent at once") << false << false;
+    QTest::newRow("a call sent after the wait") << true << false;
+    QTest::newRow("no call, known by its address") << true << true;
+}
+
+void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
+{
+    QFETCH(bool, late);
+    QFETCH(bool, answered);
+    openWindow(false, 0);
+    window->settingsStore().SpeakNewText = 1;
+    QStringList said;
+    Announcer& announcer = window->announcerForTests();
+    announcer.speak = [&said](const QString& message) { said << message; };
+    ListenSessions& listen = window->listenSessions();
+    if (late)
+        listen.callWaitMilliseconds = 1;
+    peers.push_back(std::make_unique<QTcpSocket>());
+    QTcpSocket* peer = peers.back().get();
+    peer->connectToHost(QHostAddress::LocalHost, listen.tcpServer.serverPort());
+    QVERIFY(peer->waitForConnected(10000));
+    QVERIFY(WaitUntil([&listen] { return listen.listenSessions.size() == 1; }));
+    Ui_ListenSession* record = listen.listenSessions.first();
+    if (late)
+        QVERIFY(WaitUntil([record] { return !record->awaitingCall; }));
+    const QString name = answered ? record->peer : QStringLiteral("G4LATE");
+    if (answered) {
+        record->lineEdit->setText(QStringLiteral("who is there?"));
+        listen.sendTypedLine(record);
+    } else {
+        peer->write("G4LATE\r");
+        QVERIFY(WaitUntil([record] { return record->call == QLatin1String("G4LATE"); }));
+    }
+    announcer.flush();
+    QVERIFY2(said.join('\n').contains(QStringLiteral("Incoming call from %1").arg(name)),
+             qPrintable(said.join('\n')));
+    // Its lines go with its call while the operator is elsewhere.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    said.clear();
+    peer->write("good evening\r");
+    QVERIFY(WaitUntil(
+        [record] { return record->textEdit->toPlainText().contains(QLatin1String("good evening")); }));
+    announcer.flush();
+    QVERIFY2(said.join('\n').contains(QStringLiteral("%1: good evening").arg(name)),
+             qPrintable(said.join('\n')));
+    said.clear();
+    peer->disconnectFromHost();
+    QVERIFY(WaitUntil([record] { return record->left; }));
+    announcer.flush();
+    QCOMPARE(said.join('\n').count(QStringLiteral("%1 has left").arg(name)), 1);
 }
 
 QTEST_MAIN(ListenMainWindowTest)

@@ -67,7 +67,11 @@ private slots:
     void theCallGoesToTheTitleNeverToThePane();
     void aLongCallIsCutWithoutSplittingACharacter();
     void textAfterTheCallShowsInThePane();
-    void aSilentCallerGetsAnEmptyCallAndItsLaterTextShows();
+    void aCallAfterTheWaitStillNamesTheCaller_data();
+    void aCallAfterTheWaitStillNamesTheCaller();
+    void theCallerListShowsThePortAndTheWayACallerCame();
+    void ctrl1AndCtrl2GoToThePaneAndBack_data();
+    void ctrl1AndCtrl2GoToThePaneAndBack();
     void aCallerLeavingDuringTheWaitEndsAtOnce();
     void aSecondCallerDuringAWaitGetsAWindowOfItsOwn();
     void silentCallersDoNotHoldUpTheNodeText();
@@ -315,19 +319,99 @@ void ListenSessionsTest::textAfterTheCallShowsInThePane()
     QVERIFY(s->sessionWindow->windowTitle().endsWith(QStringLiteral("Call G4XYZ")));
 }
 
-void ListenSessionsTest::aSilentCallerGetsAnEmptyCallAndItsLaterTextShows()
+void ListenSessionsTest::aCallAfterTheWaitStillNamesTheCaller_data()
 {
+    QTest::addColumn<bool>("operatorSpoke"); // a line was sent before the caller's first data
+    QTest::newRow("the first data after the wait is the call") << false;
+    QTest::newRow("once the operator has sent a line, what comes is text") << true;
+}
+
+void ListenSessionsTest::aCallAfterTheWaitStillNamesTheCaller()
+{
+    QFETCH(bool, operatorSpoke);
     ListenFixture f(5);
+    QStringList arrived;
+    f.sessions->callerArrived = [&arrived](Ui_ListenSession*, const QString& call) {
+        arrived << call;
+    };
     QTcpSocket* peer = f.dial();
     QVERIFY(peer);
     Ui_ListenSession* s = f.waitForSession(peer);
     QVERIFY(s);
     QTRY_VERIFY(!s->awaitingCall);
     QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer));
+    // Until its call comes the caller is known by its address.
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(peer->localPort());
+    QCOMPARE(s->textEdit->accessibleName(), QStringLiteral("Session with %1").arg(address));
+    QCOMPARE(arrived, QStringList{address});
 
+    if (operatorSpoke) {
+        s->lineEdit->setText(QStringLiteral("who is there?"));
+        f.sessions->sendTypedLine(s);
+        QCOMPARE(f.readExactly(peer, 14), QByteArray("who is there?\r"));
+    }
+    peer->write("G8LATE\r\n");
+    if (operatorSpoke) {
+        QTRY_VERIFY(paneLines(s).contains(QStringLiteral("G8LATE")));
+        QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer));
+        QCOMPARE(arrived, QStringList{address});
+        return;
+    }
+    QTRY_COMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer) + QStringLiteral("G8LATE"));
+    QCOMPARE(s->textEdit->accessibleName(), QStringLiteral("Session with G8LATE"));
+    QCOMPARE(s->lineEdit->accessibleName(), QStringLiteral("Command line to G8LATE"));
+    QCOMPARE(arrived, QStringList({address, QStringLiteral("G8LATE")}));
+    QVERIFY(paneLines(s).isEmpty());
+    // What follows is the caller's text.
     peer->write("ABC\r\n");
     QTRY_COMPARE(paneLines(s), QStringList({"ABC"}));
-    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer));
+    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer) + QStringLiteral("G8LATE"));
+}
+
+void ListenSessionsTest::theCallerListShowsThePortAndTheWayACallerCame()
+{
+    ListenFixture f;
+    QStringList left;
+    f.sessions->callerLeft = [&left](Ui_ListenSession* window) { left << window->callerName(); };
+    QTcpSocket* peer = f.callIn("G4AAA\r");
+    QVERIFY(peer);
+    CallersDialog* dialog = f.sessions->showCallers();
+    QTreeWidget* list = dialog->list();
+    QCOMPARE(list->headerItem()->text(3), QStringLiteral("Port"));
+    QCOMPARE(list->headerItem()->text(4), QStringLiteral("By"));
+    QCOMPARE(list->topLevelItem(0)->text(3), QString::number(f.port()));
+    QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("TCP"));
+    // Leaving is told once, by the caller's call.
+    peer->disconnectFromHost();
+    QTRY_COMPARE(list->topLevelItem(0)->text(2), QStringLiteral("left"));
+    QCOMPARE(left, QStringList{"G4AAA"});
+    QCOMPARE(list->topLevelItem(0)->text(3), QString::number(f.port()));
+}
+
+void ListenSessionsTest::ctrl1AndCtrl2GoToThePaneAndBack_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Ctrl+1, the terminal pane's key") << int(Qt::Key_1);
+    QTest::newRow("Ctrl+2, the monitor pane's key, to the window's one pane") << int(Qt::Key_2);
+}
+
+void ListenSessionsTest::ctrl1AndCtrl2GoToThePaneAndBack()
+{
+    QFETCH(int, key);
+    ListenFixture f;
+    QTcpSocket* peer = f.callIn("G4AAA\r");
+    QVERIFY(peer);
+    Ui_ListenSession* s = f.sessionFor(peer);
+    QApplication::setActiveWindow(s->sessionWindow);
+    QVERIFY(QTest::qWaitForWindowActive(s->sessionWindow));
+    s->lineEdit->setFocus();
+    QTRY_VERIFY(s->lineEdit->hasFocus());
+    QTest::keyClick(s->lineEdit, Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(s->textEdit->hasFocus());
+    QTest::keyClick(s->textEdit, Qt::Key(key), Qt::ControlModifier);
+    QVERIFY(s->lineEdit->hasFocus());
+    // Nothing of the keys went into the line.
+    QCOMPARE(s->lineEdit->text(), QString());
 }
 
 void ListenSessionsTest::aCallerLeavingDuringTheWaitEndsAtOnce()
