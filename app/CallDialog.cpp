@@ -55,6 +55,12 @@ CallDialog::CallDialog(const QStringList& recent, const QStringList& radioPorts,
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CallDialog::tryAccept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Tab goes down the form as it is shown, not in the order it was made.
+    setTabOrder(monitorOnlyCheck, unprotoCheck);
+    setTabOrder(unprotoCheck, callCombo);
+    setTabOrder(callCombo, viaLine);
+    setTabOrder(viaLine, portCombo);
+    setTabOrder(portCombo, buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(problem);

@@ -19,6 +19,7 @@ private slots:
     void returnStartsUnprotoToTheDestinationShown();
     void anEmptyFieldSaysItIsEmpty_data();
     void anEmptyFieldSaysItIsEmpty();
+    void tabGoesDownTheFormAsShown();
 };
 
 void TestCallDialog::oneReturnConnectsACallCompletedFromTheRecentOnes()
@@ -151,6 +152,27 @@ void TestCallDialog::anEmptyFieldSaysItIsEmpty()
     else
         dialog.callBox()->setEditText(QString());
     QVERIFY(field->accessibleDescription().startsWith(QStringLiteral("Empty. ")));
+}
+
+void TestCallDialog::tabGoesDownTheFormAsShown()
+{
+    CallDialog dialog({}, {QStringLiteral("VHF"), QStringLiteral("HF")});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.monitorOnlyBox()->setFocus();
+    QTRY_VERIFY(dialog.monitorOnlyBox()->hasFocus());
+    // Each Tab goes to the next field down the form, as the screen shows it.
+    const QList<QWidget*> down{dialog.unprotoBox(), dialog.callBox()->lineEdit(),
+                               dialog.viaEdit(), dialog.portBox()};
+    for (QWidget* next : down) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY2(now == next || now == next->focusProxy(),
+                 qPrintable(QStringLiteral("Tab went to %1 where %2 was due")
+                                .arg(now ? now->metaObject()->className() : "nothing",
+                                     next->metaObject()->className())));
+    }
 }
 
 QTEST_MAIN(TestCallDialog)
