@@ -3,6 +3,7 @@
 #include "stream/PaneAppender.h"
 #include "stream/PaneFollow.h"
 #include "stream/PaneRepaint.h"
+#include "stream/PaneScrollBarHold.h"
 #include "stream/ReadableColour.h"
 #include "stream/TextRun.h"
 
@@ -164,6 +165,7 @@ void PaneBatch::settleNow()
             layout->endLayout();
         }
     }
+    const PaneScrollBarHold hold(pane->verticalScrollBar());
     follow->ownChange([this] {
         editCursor.endEditBlock();
         trim();

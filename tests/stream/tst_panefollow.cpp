@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QPlainTextEdit>
@@ -118,6 +120,8 @@ private slots:
     void batchSettlesByItselfSoon();
     void aNewLineRepaintsOnlyTheEndOfTheView_data();
     void aNewLineRepaintsOnlyTheEndOfTheView();
+    void scrollBarIsRepaintedOnlyWhenItLooksDifferent_data();
+    void scrollBarIsRepaintedOnlyWhenItLooksDifferent();
     void endIsThePanesOwnWhileTheMarkIsHidden_data();
     void endIsThePanesOwnWhileTheMarkIsHidden();
     void endFollowsAgainWhileTheMarkShows();
@@ -415,6 +419,74 @@ void TestPaneFollow::aNewLineRepaintsOnlyTheEndOfTheView()
     const QRect place(viewport->mapTo(window.get(), QPoint(0, 0)), viewport->size());
     const QImage shown = held->copy(place).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, viewport->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+namespace {
+
+// Where the scroll bar's style draws its slider.
+QRect sliderOf(const QScrollBar* bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                        QStyle::SC_ScrollBarSlider, bar);
+}
+
+} // namespace
+
+void TestPaneFollow::scrollBarIsRepaintedOnlyWhenItLooksDifferent_data()
+{
+    QTest::addColumn<int>("paragraphs"); // in the pane before the batch
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("looksDifferent");
+    // Far from the first line, the slider is as short as the style draws it
+    // and held at the bottom while the pane follows.
+    QTest::newRow("a line into a long following pane leaves the slider where it was")
+        << 3000 << 1 << false;
+    QTest::newRow("a short pane made twice as long draws a shorter slider") << 20 << 20 << true;
+    QTest::newRow("the first lines past the view bring the scroll bar in") << 3 << 30 << true;
+}
+
+void TestPaneFollow::scrollBarIsRepaintedOnlyWhenItLooksDifferent()
+{
+    QFETCH(int, paragraphs);
+    QFETCH(int, added);
+    QFETCH(bool, looksDifferent);
+    pane->clear();
+    PaneFollow::of(pane)->follow();
+    pending = PendingLine();
+    write(lines(0, paragraphs));
+    settle();
+    QScrollBar* bar = pane->verticalScrollBar();
+    QTRY_VERIFY(atFoot());
+    const bool shownBefore = bar->isVisible();
+    const QRect sliderBefore = sliderOf(bar);
+    pane->repaint(); // nothing left to paint from before
+    bar->repaint();
+    PaintRecorder viewportPaints(pane->viewport());
+    PaintRecorder barPaints(bar);
+
+    write(lines(paragraphs, added));
+    settle();
+    // The bar is painted, when it is, in the same pass of the window as the
+    // new lines.
+    QTRY_VERIFY(!viewportPaints.painted.isEmpty());
+    QVERIFY(atEnd());
+    QCOMPARE(bar->isVisible() != shownBefore || sliderOf(bar) != sliderBefore, looksDifferent);
+    QCOMPARE(!barPaints.painted.isEmpty(), looksDifferent);
+    // What the window holds of the bar is what painting it afresh gives.
+    auto* held = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
+    QVERIFY(held);
+    const QRect place(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+    const QImage shown = held->copy(place).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void TestPaneFollow::endIsThePanesOwnWhileTheMarkIsHidden_data()
