@@ -1,6 +1,8 @@
 #include "app/CallerWindow.h"
 
+#include "access/EndSessionsQuestion.h"
 #include "agw/Ax25Session.h"
+#include "app/MacroKeys.h"
 #include "app/SessionView.h"
 #include "app/ScreenFit.h"
 #include "listen/WindowCascade.h"
@@ -9,6 +11,7 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -52,6 +55,15 @@ CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidge
     sessionView->inputLine()->setAccessibleName(tr("Command line to %1").arg(who));
     // No Edit menu here: the pane's tools have their keys in the window.
     sessionView->takePaneKeys();
+    // What a TCP caller's window offers: Disconnect, and the macros' keys.
+    bar = new QMenuBar(this);
+    disconnecting = bar->addAction(tr("&Disconnect"));
+    disconnecting->setObjectName(QStringLiteral("disconnectAction"));
+    connect(disconnecting, &QAction::triggered, this, [this] {
+        if (caller->isActive())
+            caller->Disconnect();
+    });
+    MacroKeys::addTo(this, [this](int slot) { sessionView->runMacro(slot); });
     sessionView->changed = [this] { retitle(); };
     retitle();
     resize(640, 420);
@@ -77,6 +89,7 @@ QString CallerWindow::call() const
 void CallerWindow::retitle()
 {
     setWindowTitle(live() ? baseTitle : tr("%1 (left)").arg(baseTitle));
+    disconnecting->setEnabled(caller->isActive());
     if (changed)
         changed();
 }
@@ -84,12 +97,28 @@ void CallerWindow::retitle()
 void CallerWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    sessionView->setGeometry(rect());
-    sessionView->LayoutPanes(QRect(QPoint(0, 0), event->size()), 5);
+    const int barHeight = bar->sizeHint().height();
+    bar->setGeometry(0, 0, width(), barHeight);
+    const QSize below(width(), qMax(0, height() - barHeight));
+    sessionView->setGeometry(QRect(QPoint(0, barHeight), below));
+    sessionView->LayoutPanes(QRect(QPoint(0, 0), below), 5);
+}
+
+void CallerWindow::closeWithoutAsking()
+{
+    asked = true;
+    close();
 }
 
 void CallerWindow::closeEvent(QCloseEvent* event)
 {
+    // Alt+F4 on a live contact ends it only when the operator says so.
+    if (caller->isActive() && !asked &&
+        !EndSessionsQuestion::ask(this, tr("Close this window? The contact with %1 is connected.")
+                                            .arg(call()))) {
+        event->ignore();
+        return;
+    }
     if (caller->isActive())
         caller->Disconnect();
     QWidget::closeEvent(event);

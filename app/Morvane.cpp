@@ -17,6 +17,7 @@
 #include "app/FindBar.h"
 #include "app/HeardWindow.h"
 #include "app/MacroDialog.h"
+#include "app/MacroKeys.h"
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
 #include "heard/HeardFeed.h"
@@ -574,16 +575,7 @@ void Morvane::buildEditMenu()
 
 void Morvane::addMacroKeys()
 {
-    for (int slot = 0; slot < MacroTable::Count; ++slot) {
-        auto* key = new QAction(this);
-        key->setObjectName(QStringLiteral("macroKey-") + MacroTable::storedKey(slot));
-        int sequence = Qt::Key_F1 + MacroTable::functionKey(slot) - 1;
-        if (MacroTable::shifted(slot))
-            sequence |= int(Qt::SHIFT);
-        key->setShortcut(QKeySequence(sequence));
-        connect(key, &QAction::triggered, this, [this, slot] { view(current).runMacro(slot); });
-        addAction(key);
-    }
+    MacroKeys::addTo(this, [this](int slot) { view(current).runMacro(slot); });
 }
 
 void Morvane::editMacros()
@@ -711,18 +703,9 @@ void Morvane::wireView(SessionView* view, Session* session)
             tab.view->applyTimestamps();
     };
     view->sendFile = [this, view] {
-        // A macro's %file, as "Send File" would be: only on a link that is up.
         const int i = indexOf(view);
-        if (i < 0)
-            return;
-        Session& s = this->session(i);
-        if (!s.isConnected() || s.transferRunning()) {
-            s.showLocalLine(s.isConnected() ? tr("No file sent: a transfer is running\r")
-                                            : tr("No file sent: not connected\r"),
-                            Red);
-            return;
-        }
-        doYAPPSend();
+        if (i >= 0)
+            macroSendsFile(this->session(i), this);
     };
     auto feed = std::make_shared<HeardFeed>(
         [this, view] { return heardList(indexOf(view)); },
@@ -1315,6 +1298,7 @@ void Morvane::callerArrived(Ax25Session* session)
         else
             QApplication::beep();
     };
+    view.sendFile = [this, window] { macroSendsFile(window->session(), window); };
     callers.append(window);
     window->changed = [this, window, wasLive = true]() mutable {
         // Said once, as a TCP caller's leaving is.
@@ -1520,15 +1504,31 @@ void Morvane::confirmToggle(const QAction* action, bool alwaysSaid)
 
 // ---- YAPP ----
 
+void Morvane::macroSendsFile(Session& s, QWidget* parent)
+{
+    // A macro's %file, as "Send File" would be: only on a link that is up.
+    if (!s.isConnected() || s.transferRunning()) {
+        s.showLocalLine(s.isConnected() ? tr("No file sent: a transfer is running\r")
+                                        : tr("No file sent: not connected\r"),
+                        Red);
+        return;
+    }
+    chooseFileToSend(s, parent);
+}
+
 void Morvane::doYAPPSend()
 {
-    Session& s = currentSession();
+    chooseFileToSend(currentSession(), this);
+}
+
+void Morvane::chooseFileToSend(Session& s, QWidget* parent)
+{
     // Where the last file sent came from; the home folder the first time,
     // not whatever folder Morvane was started in.
     QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
     const QString last = stored.value(QStringLiteral("SendFolder")).toString();
     const QString folder = !last.isEmpty() && QDir(last).exists() ? last : QDir::homePath();
-    QFileDialog dialog(this, tr("Send a File by YAPP"), folder, QString());
+    QFileDialog dialog(parent, tr("Send a File by YAPP"), folder, QString());
     dialog.setFileMode(QFileDialog::AnyFile);
     s.beginFileChoice();
     QByteArray path;
@@ -1858,6 +1858,6 @@ void Morvane::closeEvent(QCloseEvent* event)
         tab.session->Disconnect();
     }
     for (CallerWindow* caller : callerWindows())
-        caller->close();
+        caller->closeWithoutAsking(); // the question above covered them
     QMainWindow::closeEvent(event);
 }

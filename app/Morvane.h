@@ -168,6 +168,10 @@ private slots:
     void Connect(int i);
     void Disconnect();
     void doYAPPSend();
+    // The file chooser of a YAPP send on `s`, over `parent`.
+    void chooseFileToSend(Session& s, QWidget* parent);
+    // A macro's %file on `s`: the chooser when the link is up and free.
+    void macroSendsFile(Session& s, QWidget* parent);
     void doYAPPSetRX();
     void SetupHosts(int i);
     void selFont();

@@ -308,8 +308,11 @@ void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, in
                 applyTimestamps();
         });
     }
-    menu->addSeparator();
-    menu->addAction(splitAction);
+    // The split divides two panes; a view showing one has nothing to split.
+    if (!monitor->isHidden()) {
+        menu->addSeparator();
+        menu->addAction(splitAction);
+    }
     ClickY = clickY;
     menuPane = pane;
     menu->exec(pane->mapToGlobal(pt));

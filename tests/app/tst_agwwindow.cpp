@@ -22,7 +22,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -59,6 +61,8 @@ private slots:
     void theInputLineSaysWhereALineGoes();
     void aCallersWindowTakesThePaneKeys_data();
     void aCallersWindowTakesThePaneKeys();
+    void aCallersWindowHasTheToolsOfATcpCallersWindow_data();
+    void aCallersWindowHasTheToolsOfATcpCallersWindow();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -560,6 +564,93 @@ void TestAgwWindow::aCallersWindowTakesThePaneKeys()
     } else {
         QTRY_VERIFY(view.findBar()->isVisible());
         QCOMPARE(view.findBar()->pane(), view.terminalPane());
+    }
+}
+
+void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("Disconnect in its menu ends the contact") << "disconnect";
+    QTest::newRow("F1 sends its macro to the caller") << "macro";
+    QTest::newRow("a macro's %file opens the chooser over the caller's window") << "file";
+    QTest::newRow("closing it while connected asks, and Cancel keeps the contact") << "cancel";
+    QTest::newRow("closing it while connected asks, and Close ends the contact") << "close";
+    QTest::newRow("its pane menu offers no split of one pane") << "menu";
+}
+
+void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow()
+{
+    QFETCH(QString, step);
+    // The window of init() writes its settings as it goes: the macros after.
+    window.reset();
+    TestSettings::setValue("Macros/Default/F1/Text", "hello from F1\n");
+    TestSettings::setValue("Macros/Default/F2/Text", "%file");
+    window = std::make_unique<Morvane>();
+    window->show();
+    window->stayOnChannel(0);
+    QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
+    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
+    QTRY_COMPARE(window->callerWindows().size(), 1);
+    QPointer<CallerWindow> caller = window->callerWindows().first();
+    caller->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(caller));
+    SessionView& view = caller->view();
+    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G9FAR-2 connected")));
+    view.inputLine()->setFocus();
+    QTRY_VERIFY(view.inputLine()->hasFocus());
+
+    if (step == QLatin1String("disconnect")) {
+        QVERIFY(caller->disconnectAction()->isEnabled());
+        caller->disconnectAction()->trigger();
+        QTRY_VERIFY(!caller->live());
+        QTRY_VERIFY(!caller->disconnectAction()->isEnabled());
+    } else if (step == QLatin1String("macro")) {
+        QTest::keyClick(view.inputLine(), Qt::Key_F1);
+        QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("hello from F1")));
+    } else if (step == QLatin1String("file")) {
+        QString title;
+        QWidget* over = nullptr;
+        WhenModalOpens([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            over = dialog->parentWidget();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        QTest::keyClick(view.inputLine(), Qt::Key_F2);
+        QTRY_COMPARE(title, QStringLiteral("Send a File by YAPP"));
+        QCOMPARE(over, caller.data());
+        QVERIFY(caller->live());
+    } else if (step == QLatin1String("cancel") || step == QLatin1String("close")) {
+        QString asked;
+        const bool closing = step == QLatin1String("close");
+        WhenModalOpens([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            asked = box->text();
+            box->button(closing ? QMessageBox::Close : QMessageBox::Cancel)->click();
+        });
+        caller->close();
+        QTRY_VERIFY(asked.contains(QLatin1String("G9FAR-2")));
+        if (closing) {
+            QTRY_VERIFY(caller.isNull());
+            QTRY_VERIFY(window->callerWindows().isEmpty());
+        } else {
+            QVERIFY(!caller.isNull());
+            QVERIFY(caller->isVisible());
+            QVERIFY(caller->live());
+        }
+    } else {
+        QStringList items;
+        WhenModalOpens([&](QWidget* popup) {
+            auto* menu = qobject_cast<QMenu*>(popup);
+            QVERIFY(menu);
+            for (QAction* action : menu->actions())
+                items << action->text();
+            menu->close();
+        });
+        emit view.terminalPane()->customContextMenuRequested(QPoint(5, 5));
+        QTRY_VERIFY(!items.isEmpty());
+        QVERIFY2(!items.contains(QStringLiteral("Set Monitor/Output Split")),
+                 qPrintable(items.join(", ")));
     }
 }
 
