@@ -205,6 +205,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         // Nothing more of a window that is gone is said.
         connect(record->textEdit, &QObject::destroyed, announcer,
                 [this, pane = record->textEdit] { announcer->forget(pane); });
+        sayFindResults(record->findBar);
         if (speaking())
             announcer->state(tr("Incoming call from %1").arg(call));
     };
@@ -734,10 +735,7 @@ void Morvane::wireView(SessionView* view, Session* session)
     };
     view->speakText = [this] { return speaking(); };
     view->speakMonitor = [this] { return speaking() && settings.SpeakMonitor != 0; };
-    connect(view->findBar(), &FindBar::said, this, [this](const QString& message) {
-        if (speaking())
-            announcer->state(message);
-    });
+    sayFindResults(view->findBar());
     // What happens in a tab not shown is told in a word, with its number.
     view->backgroundCue = [this, view](const QString& message) {
         const int i = indexOf(view);
@@ -1281,6 +1279,14 @@ void Morvane::noteRecentCall(int host, const Ax25Session::Station& station)
     settings.SaveSettings();
 }
 
+void Morvane::sayFindResults(FindBar* bar)
+{
+    connect(bar, &FindBar::said, this, [this](const QString& message) {
+        if (speaking())
+            announcer->state(message);
+    });
+}
+
 void Morvane::callerArrived(Ax25Session* session)
 {
     auto* window = new CallerWindow(session, settings);
@@ -1299,6 +1305,7 @@ void Morvane::callerArrived(Ax25Session* session)
             QApplication::beep();
     };
     view.sendFile = [this, window] { macroSendsFile(window->session(), window); };
+    sayFindResults(view.findBar());
     callers.append(window);
     window->changed = [this, window, wasLive = true]() mutable {
         // Said once, as a TCP caller's leaving is.

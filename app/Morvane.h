@@ -172,6 +172,8 @@ private slots:
     void chooseFileToSend(Session& s, QWidget* parent);
     // A macro's %file on `s`: the chooser when the link is up and free.
     void macroSendsFile(Session& s, QWidget* parent);
+    // What a find bar says (which pane, the count and the line) is spoken.
+    void sayFindResults(FindBar* bar);
     void doYAPPSetRX();
     void SetupHosts(int i);
     void selFont();

@@ -576,6 +576,7 @@ void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow_data()
     QTest::newRow("closing it while connected asks, and Cancel keeps the contact") << "cancel";
     QTest::newRow("closing it while connected asks, and Close ends the contact") << "close";
     QTest::newRow("its pane menu offers no split of one pane") << "menu";
+    QTest::newRow("its find bar is heard as a tab's is") << "find";
 }
 
 void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow()
@@ -638,6 +639,13 @@ void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow()
             QVERIFY(caller->isVisible());
             QVERIFY(caller->live());
         }
+    } else if (step == QLatin1String("find")) {
+        window->settingsStore().SpeakNewText = 1;
+        QStringList said;
+        window->announcerForTests().speak = [&said](const QString& message) { said << message; };
+        view.findBar()->open();
+        window->announcerForTests().flush();
+        QVERIFY2(said.join('\n').contains(QLatin1String("Find")), qPrintable(said.join('\n')));
     } else {
         QStringList items;
         WhenModalOpens([&](QWidget* popup) {

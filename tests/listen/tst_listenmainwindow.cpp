@@ -7,6 +7,7 @@
 #include "SocketOption.h"
 #include "TestSettings.h"
 #include "access/Announcer.h"
+#include "app/FindBar.h"
 #include "app/Morvane.h"
 #include "listen/CallersDialog.h"
 #include "listen/Ui_ListenSession.h"
@@ -92,6 +93,7 @@ private slots:
     void savingListenSettingsSaysWhetherMorvaneListens();
     void aTcpCallerIsHeardByNameAndItsLeavingSaid_data();
     void aTcpCallerIsHeardByNameAndItsLeavingSaid();
+    void findInACallersWindowIsSaid();
 
 private:
     // A main window listening on a free port, with `callers` inbound sessions
@@ -490,6 +492,18 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
     QVERIFY(WaitUntil([record] { return record->left; }));
     announcer.flush();
     QCOMPARE(said.join('\n').count(QStringLiteral("%1 has left").arg(name)), 1);
+}
+
+void ListenMainWindowTest::findInACallersWindowIsSaid()
+{
+    openWindow(false, 1);
+    window->settingsStore().SpeakNewText = 1;
+    QStringList said;
+    window->announcerForTests().speak = [&said](const QString& message) { said << message; };
+    Ui_ListenSession* record = window->listenSessions().listenSessions.first();
+    record->findBar->open();
+    window->announcerForTests().flush();
+    QVERIFY2(said.join('\n').contains(QLatin1String("Find")), qPrintable(said.join('\n')));
 }
 
 QTEST_MAIN(ListenMainWindowTest)
