@@ -149,6 +149,7 @@ private:
     bool readAloud(const QWidget* pane, const std::function<bool()>& wanted) const;
     void sayState();
     QString stateKind; // the kind of state said last
+    QString reasonSaid; // the reason of the link's end said last
     void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();

@@ -47,6 +47,8 @@ private slots:
     void linkReconnectsWhenTheHostSaysSo();
     void reconnectFollowsWhoEndedTheLink_data();
     void reconnectFollowsWhoEndedTheLink();
+    void reconnectCountsDownAndSaysTheServerIsBack_data();
+    void reconnectCountsDownAndSaysTheServerIsBack();
     void onlyUiFramesShowsUiFramesAlone_data();
     void onlyUiFramesShowsUiFramesAlone();
     void portListTrustsItsCount_data();
@@ -496,6 +498,63 @@ void TestAgwSession::reconnectFollowsWhoEndedTheLink()
     QVERIFY(!carrier.isRegistered());
     QCOMPARE(sent('R').size(), serverGoes ? 0 : 1);
     QTRY_COMPARE(sim->clientCount(), 0);
+}
+
+void TestAgwSession::reconnectCountsDownAndSaysTheServerIsBack_data()
+{
+    QTest::addColumn<bool>("withStation"); // a station was connected when the server went
+    QTest::addColumn<QString>("endLine");
+    QTest::newRow("a monitoring tab with no station counts down and hears the server is back")
+        << false << QStringLiteral("FFFF0000:*** The ");
+    QTest::newRow("a tab whose station went with the server counts down and hears it is back")
+        << true << QStringLiteral("the session with ECHO has ended");
+}
+
+void TestAgwSession::reconnectCountsDownAndSaysTheServerIsBack()
+{
+    QFETCH(bool, withStation);
+    QFETCH(QString, endLine);
+    AgwLink::Server server = link->server();
+    server.reconnect = true;
+    link->setServer(server);
+    // Each second of the countdown is 40 ms: the first wait (2 s) has one
+    // second shown before the attempt.
+    link->setReconnectScale(40);
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    if (withStation) {
+        s->callStation({"ECHO", {}, 0});
+        QTRY_VERIFY(s->isConnected());
+    }
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_VERIFY(!link->isUp());
+    QVERIFY(s->reconnectPending());
+    QCOMPARE(s->reconnectSecondsLeft(), 2);
+    // The link's end, then the wait, as a node host says it.
+    QStringList lines = view.terminal.lines();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QVERIFY2(lines.size() >= 2 && lines.at(lines.size() - 2).contains(endLine) &&
+                 lines.last() == QStringLiteral("FFFF0000:Reconnecting in 2 s"),
+             qPrintable(lines.join('\n')));
+    // While it waits, the status bar says why.
+    QVERIFY2(s->statusText().contains(QStringLiteral("disconnected: The ")),
+             qPrintable(s->statusText()));
+    // The countdown's second: reported as a change of state.
+    QTRY_COMPARE(s->reconnectSecondsLeft(), 1);
+    sim = std::make_unique<AgwSimServer>();
+    QCOMPARE(sim->listen(port), port);
+    QTRY_VERIFY(link->isRegistered());
+    QVERIFY(!s->reconnectPending());
+    QCOMPARE(view.terminal.lines().count(QStringLiteral("FFFF0000:*** The AGWPE server is back")), 1);
+    // The old end is no longer shown as where the tab stands.
+    QVERIFY2(!s->statusText().contains(QStringLiteral("disconnected")), qPrintable(s->statusText()));
+    QVERIFY2(s->statusText().contains(QStringLiteral("AGWPE server connected")),
+             qPrintable(s->statusText()));
 }
 
 void TestAgwSession::onlyUiFramesShowsUiFramesAlone_data()

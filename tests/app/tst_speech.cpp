@@ -25,6 +25,8 @@ private slots:
     void theNodesTextIsSaidAndTheOperatorsLineIsNot();
     void eachStateIsSaidOnceAndTheCountdownNotEachSecond();
     void nothingIsSaidWhileSpeakingIsOff();
+    void theLinksEndIsSaidOnceWithItsReason_data();
+    void theLinksEndIsSaidOnceWithItsReason();
     void aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs();
 
 private:
@@ -155,6 +157,48 @@ void TestSpeech::nothingIsSaidWhileSpeakingIsOff()
     QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("Welcome"); }));
     QCOMPARE(said(), QString());
     QVERIFY(messages.isEmpty());
+}
+
+void TestSpeech::theLinksEndIsSaidOnceWithItsReason_data()
+{
+    QTest::addColumn<QString>("end"); // "operator", "node" or "refused"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the operator's own disconnect is said once, with no connecting before it")
+        << "operator" << "Disconnected from 127.0.0.1";
+    QTest::newRow("a node that closes the link is said to have closed it")
+        << "node" << "Disconnected from 127.0.0.1: closed by the node";
+    QTest::newRow("a refused attempt says why and the wait once, not the pane's lines")
+        << "refused"
+        << "Connecting to 127.0.0.1\nCould not connect to 127.0.0.1: Connection refused. "
+           "Reconnecting to 127.0.0.1 in 2 seconds";
+}
+
+void TestSpeech::theLinksEndIsSaidOnceWithItsReason()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, expected);
+    if (end == QLatin1String("refused")) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 refusing = probe.serverPort();
+        probe.close();
+        useHost(refusing, true);
+        session->Connect(0);
+        QVERIFY(WaitUntil([this] { return session->reconnectPending(); }));
+        QCOMPARE(said(), expected);
+        return;
+    }
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    QCOMPARE(said(), QStringLiteral("Connecting to 127.0.0.1\nConnected to 127.0.0.1"));
+    if (end == QLatin1String("operator"))
+        session->Disconnect();
+    else
+        node->closeClient();
+    QVERIFY(WaitUntil([this] { return !session->isActive(); }));
+    QCOMPARE(said(), expected);
 }
 
 void TestSpeech::aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs()
