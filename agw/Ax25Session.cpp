@@ -1050,3 +1050,8 @@ void Ax25Session::setLogClock(std::function<QDateTime()> clock)
     terminalLog.setClock(clock);
     monitorLog.setClock(std::move(clock));
 }
+
+qint64 Ax25Session::receiveLimit() const
+{
+    return settings.YAPPMaxReceive;
+}

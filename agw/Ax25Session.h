@@ -203,6 +203,7 @@ private:
     // Frames arrive whole: nothing on the wire needs time to settle.
     void pause(int) override {}
     QByteArray yappPath() const override;
+    qint64 receiveLimit() const override;
     int sendRoom() const override;
 
     Ax25Carrier& link;

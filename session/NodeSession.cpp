@@ -903,3 +903,8 @@ void NodeSession::dropWaitingLines(const QString& why)
     waitingLines.clear();
     showLocalLine(dropped, Red);
 }
+
+qint64 NodeSession::receiveLimit() const
+{
+    return settings.YAPPMaxReceive;
+}

@@ -217,6 +217,7 @@ private:
     void sendMonitorOff() override;
     void pause(int milliseconds) override;
     QByteArray yappPath() const override;
+    qint64 receiveLimit() const override;
     int sendRoom() const override;
 
     // Writes that the wire hold keeps back, in order; an empty entry with a

@@ -306,9 +306,10 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
         const QByteArray text = "File " + name + " size " + printable(sizeField) + " not valid\r";
         return refuse(text, "YAPP " + text, n);
     }
-    if (announced > MaxRXSize) {
+    const qint64 limit = host.receiveLimit();
+    if (announced > limit) {
         const QByteArray text = "File " + name + " size " + number(announced) +
-                                " larger than limit " + number(MaxRXSize) + "\r";
+                                " larger than limit " + number(limit) + "\r";
         return refuse(text, "YAPP " + text, n);
     }
     if (pathTaken(path)) {
