@@ -63,6 +63,8 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     };
     ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
     ends.connected = [this] { return isConnected(); };
+    // What a send counts out is what the far station's link acknowledged.
+    ends.receiver = [this] { return QString::fromUtf8(far.call); };
     ends.finished = [this](const QString& name, bool ended) {
         view->transferFinished(name, ended);
     };
@@ -674,6 +676,10 @@ void Ax25Session::received(const QByteArray& data)
         // A YAPP sender's first frame, alone in its message.
         yapp.StartYAPPReceive();
         watch->note();
+        return;
+    } else if (data == QByteArray("\x06\x05", 2)) {
+        // The far station's answer to a cancel, come after the wait for it:
+        // a YAPP frame, no text.
         return;
     }
     if (length <= 0)

@@ -573,10 +573,13 @@ void SessionView::sayState()
     const int because = status.indexOf(QStringLiteral("disconnected: "));
     const QString reason = because >= 0 ? status.mid(because + 14) : QString();
     if (viewed.transferRunning()) {
-        kind = QStringLiteral("transfer");
-        // The name is known once the far station's header has come.
+        // Said once the name is known: a received file's comes with the far
+        // station's header.
         const QString file = QString::fromUtf8(viewed.transferProgress().fileName);
-        said = file.isEmpty() ? tr("Transfer started") : tr("Transfer started: %1").arg(file);
+        if (file.isEmpty())
+            return;
+        kind = QStringLiteral("transfer");
+        said = tr("Transfer started: %1").arg(file);
     } else if (viewed.isConnected()) {
         kind = QStringLiteral("connected");
         said = tr("Connected to %1").arg(peer);
@@ -588,8 +591,12 @@ void SessionView::sayState()
                    .arg(viewed.reconnectSecondsLeft());
         // Why, unless the end just said it.
         if (!reason.isEmpty() && reason != reasonSaid) {
+            // A reason that says what could not be reached is said as it is.
+            const bool saysWhat = reason.startsWith(QLatin1String("Could not"));
             said = (stateKind == QLatin1String("connected")
                         ? tr("Disconnected from %1: %2. ").arg(peer, reason)
+                    : saysWhat
+                        ? reason + QStringLiteral(". ")
                         : tr("Could not connect to %1: %2. ").arg(viewed.reconnectsTo(), reason)) +
                    said;
             reasonSaid = reason;
@@ -631,8 +638,10 @@ void SessionView::callMentioned(const QString& excerpt)
 void SessionView::transferFinished(const QString& fileName, bool ended)
 {
     if (announcer && isVisible() && speakText && speakText())
-        announcer->state(ended ? tr("Transfer finished: %1").arg(fileName)
-                               : tr("Transfer cancelled: %1").arg(fileName));
+        announcer->state(fileName.isEmpty()
+                             ? (ended ? tr("Transfer finished") : tr("Transfer cancelled"))
+                             : (ended ? tr("Transfer finished: %1").arg(fileName)
+                                      : tr("Transfer cancelled: %1").arg(fileName)));
     if (finished)
         finished(fileName, ended);
 }

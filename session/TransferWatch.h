@@ -36,6 +36,8 @@ public:
         std::function<bool()> connected;
         std::function<void(const QString& fileName, bool ended)> finished;
         std::function<void()> stateChanged;
+        // Who took the bytes a send counts, for the status and the summary.
+        std::function<QString()> receiver = [] { return QStringLiteral("the node"); };
     };
     static constexpr int TickMs = 250;
     // After a cancel, this long without frames ends the wait for the far

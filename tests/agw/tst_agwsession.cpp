@@ -42,6 +42,10 @@ private slots:
     void typedLinesWhileNotConnectedAreReported();
     void monitorFramesFollowTheFlags();
     void sendsAndReceivesFilesByYapp();
+    void aSendNamesTheStationAndTheFile();
+    void aSendCancelledAtOnceKeepsItsName();
+    void aYappFrameAloneIsNoText_data();
+    void aYappFrameAloneIsNoText();
     void incomingCallIsOffered();
     void hugeFrameClosesTheLink();
     void linkReconnectsWhenTheHostSaysSo();
@@ -364,6 +368,86 @@ void TestAgwSession::sendsAndReceivesFilesByYapp()
     // Lines go on after the transfers.
     s->returnPressed("after");
     QTRY_VERIFY(shows(view.terminal, QStringLiteral("echo: after")));
+}
+
+void TestAgwSession::aSendNamesTheStationAndTheFile()
+{
+    const QString outPath = hereDir.filePath(QStringLiteral("notes.txt"));
+    QFile out(outPath);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(600, 'n'));
+    out.close();
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    s->fileChosen(outPath.toUtf8());
+    QVERIFY(s->transferRunning());
+    // What a send counts is what ECHO's link took: no node is in the way.
+    const QString status = s->transferStatus();
+    QVERIFY2(status.startsWith(QStringLiteral("Sending notes.txt")) &&
+                 status.contains(QStringLiteral(" sent to ECHO")) &&
+                 !status.contains(QStringLiteral("node")),
+             qPrintable(status));
+    QTRY_COMPARE(view.finished, QStringList({QStringLiteral("notes.txt ended")}));
+    QVERIFY2(shows(view.terminal, QStringLiteral("File transfer complete: notes.txt sent")),
+             qPrintable(view.terminal.lines().join('\n')));
+    QVERIFY2(!shows(view.terminal, QStringLiteral("node")),
+             qPrintable(view.terminal.lines().join('\n')));
+}
+
+void TestAgwSession::aSendCancelledAtOnceKeepsItsName()
+{
+    const QString outPath = hereDir.filePath(QStringLiteral("notes.txt"));
+    QFile out(outPath);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(600, 'n'));
+    out.close();
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    // Before the far station has answered the request: no byte has moved.
+    s->fileChosen(outPath.toUtf8());
+    QVERIFY(s->transferRunning());
+    s->cancelTransfer();
+    QCOMPARE(view.finished, QStringList({QStringLiteral("notes.txt cancelled")}));
+}
+
+void TestAgwSession::aYappFrameAloneIsNoText_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a cancel's answer that comes after the wait for it shows nothing")
+        << QByteArray("\x06\x05", 2) << false;
+    QTest::newRow("a line from the station still shows") << QByteArray("hello\r") << true;
+}
+
+void TestAgwSession::aYappFrameAloneIsNoText()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, shown);
+    // Each report of runs with something in them would be a line, stamped.
+    struct CountingView : RecordingSessionView {
+        int reports = 0;
+        void terminalRuns(const TextRuns& runs) override
+        {
+            reports += runs.isEmpty() ? 0 : 1;
+            RecordingSessionView::terminalRuns(runs);
+        }
+    } view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    const int before = view.reports;
+    AgwFrame frame;
+    frame.kind = 'D';
+    frame.from = "ECHO";
+    frame.to = "G4XYZ-3";
+    frame.pid = AgwFrame::TextPid;
+    frame.data = data;
+    s->agwFrame(frame);
+    QCOMPARE(view.reports > before, shown);
 }
 
 void TestAgwSession::incomingCallIsOffered()

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTcpServer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 #include <memory>
@@ -27,6 +29,8 @@ private slots:
     void nothingIsSaidWhileSpeakingIsOff();
     void theLinksEndIsSaidOnceWithItsReason_data();
     void theLinksEndIsSaidOnceWithItsReason();
+    void aTransferIsSaidWithItsOwnFilesName_data();
+    void aTransferIsSaidWithItsOwnFilesName();
     void aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs();
 
 private:
@@ -199,6 +203,71 @@ void TestSpeech::theLinksEndIsSaidOnceWithItsReason()
         node->closeClient();
     QVERIFY(WaitUntil([this] { return !session->isActive(); }));
     QCOMPARE(said(), expected);
+}
+
+void TestSpeech::aTransferIsSaidWithItsOwnFilesName_data()
+{
+    QTest::addColumn<bool>("sentBefore"); // a file went out before this one comes in
+    QTest::addColumn<bool>("header");     // the far station's header came before the cancel
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a file coming in after one sent is said by its own name")
+        << true << true
+        << QStringList{"Transfer started: BIG.BIN", "Transfer cancelled: BIG.BIN"};
+    QTest::newRow("a receive cancelled before its header is said with no empty name")
+        << false << false << QStringList{"Transfer cancelled"};
+}
+
+void TestSpeech::aTransferIsSaidWithItsOwnFilesName()
+{
+    QFETCH(bool, sentBefore);
+    QFETCH(bool, header);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    settings->YAPPPath = dir.path().toUtf8();
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    // The states said of transfers, one a line, apart from the pane's text.
+    const auto allSaid = [this] {
+        announcer->flush();
+        const QStringList lines = messages.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        return lines.filter(QRegularExpression(QStringLiteral("^Transfer ")));
+    };
+    if (sentBefore) {
+        const QString path = dir.filePath(QStringLiteral("NOTES.TXT"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(40, 'n'));
+        out.close();
+        session->fileChosen(path.toUtf8());
+        QVERIFY(session->transferRunning());
+        // The far station's answers, each once what it answers has come.
+        node->send(QByteArray("\x06\x01", 2));
+        QVERIFY(WaitUntil([this] { return node->received.contains("NOTES.TXT"); }));
+        node->send(QByteArray("\x06\x02", 2));
+        QVERIFY(node->waitForSentinel(QByteArray("\x03\x01", 2)));
+        node->send(QByteArray("\x06\x03", 2));
+        QVERIFY(node->waitForSentinel(QByteArray("\x04\x01", 2)));
+        node->send(QByteArray("\x06\x04", 2));
+        QVERIFY(WaitUntil([this] { return !session->transferRunning(); }));
+        QCOMPARE(allSaid(), QStringList({"Transfer started: NOTES.TXT",
+                                          "Transfer finished: NOTES.TXT"}));
+    }
+    allSaid();
+    messages.clear();
+    node->send(QByteArray("\x05\x01", 2));
+    QVERIFY(WaitUntil([this] { return session->transferRunning(); }));
+    if (header) {
+        const QByteArray fields = QByteArray("BIG.BIN") + '\0' + "5000" + '\0';
+        node->send(QByteArray("\x01") + char(fields.size()) + fields);
+        QTRY_VERIFY2(allSaid().contains(QStringLiteral("Transfer started: BIG.BIN")),
+                     qPrintable(messages.join('\n')));
+    }
+    session->cancelTransfer();
+    QVERIFY(WaitUntil([this] { return !session->transferRunning(); }));
+    QCOMPARE(allSaid(), expected);
 }
 
 void TestSpeech::aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs()
