@@ -100,16 +100,17 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
             showLocalLine(QStringLiteral("*** %1\r").arg(message), Red);
     });
     connect(&link, &Ax25Carrier::linkEnded, this, [this](const QString& reason) {
-        // A tab with no station still says why its monitor went quiet; one
-        // whose session just ended has said it with that end.
+        // A tab with no station still says why its monitor went quiet, and
+        // each failed attempt says why; a session's own end has said it.
         const bool again = this->link.reconnectPending() && watchesLink();
-        if (state == State::Idle && (monitorOn || onChannel) && !linkDropped) {
+        if (state == State::Idle && (monitorOn || onChannel || linkDropped) && !endShown) {
             // Said with the countdown when one follows.
             if (again)
                 showStateLine(QStringLiteral("*** %1\r").arg(reason), Red);
             else
                 showLocalLine(QStringLiteral("*** %1\r").arg(reason), Red);
         }
+        endShown = false;
         if (again)
             showStateLine(
                 QStringLiteral("Reconnecting in %1 s\r").arg(this->link.reconnectSecondsLeft()),
@@ -655,6 +656,7 @@ void Ax25Session::agwLinkEnded(const QString& reason)
     if (state == State::Idle)
         return;
     linkDropped = true;
+    endShown = true;
     ended(QStringLiteral("*** %1: the session with %2 has ended\r")
               .arg(reason, QString::fromUtf8(far.call)),
           reason);

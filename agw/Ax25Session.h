@@ -249,4 +249,5 @@ private:
     qint64 connectedAtMs = -1;
     QString endReason;
     bool linkDropped = false; // the link's end ended this session
+    bool endShown = false;    // the session's end line said why the link ended
 };

@@ -16,8 +16,14 @@ TransferWatch::TransferWatch(YappEngine& yapp, Ends ends, QObject* parent)
 
 void TransferWatch::note()
 {
-    if (running == yapp.transferActive())
+    if (running == yapp.transferActive()) {
+        // The far station's header has named the file it sends.
+        if (running && yapp.progress().fileName != namedAs) {
+            namedAs = yapp.progress().fileName;
+            ends.stateChanged();
+        }
         return;
+    }
     running = yapp.transferActive();
     if (running)
         started();
@@ -42,6 +48,7 @@ void TransferWatch::started()
     cancelledHere = false;
     lastData = ends.clock();
     lastProgress = yapp.progress();
+    namedAs = lastProgress.fileName;
     meter.start(lastData, 0);
     timer->start();
 }
@@ -117,11 +124,8 @@ void TransferWatch::tick()
     yapp.resumeSend();
     const qint64 now = ends.clock();
     const qint64 takenBefore = lastProgress.sending ? lastProgress.done : 0;
-    const QByteArray nameBefore = lastProgress.fileName;
+    note(); // a name that came meanwhile
     lastProgress = progress();
-    // The far station's header has named the file it sends.
-    if (lastProgress.fileName != nameBefore)
-        ends.stateChanged();
     // A YAPP receiver says nothing until the file's end: while we send,
     // the link taking more of it is the far station hearing us. A file
     // longer than the timeout's worth of air time is no stall.

@@ -76,6 +76,7 @@ private:
     qint64 lastData = 0;
     bool cancelledHere = false; // the running transfer was ended by this side
     bool running = false;
+    QByteArray namedAs; // the running transfer's file name as last reported
     QList<QByteArray> heldLines; // typed during a transfer, sent after it
     QString heldLinesDropped;    // why held lines are not sent when it ends so
 };

@@ -630,6 +630,17 @@ void TestAgwSession::reconnectCountsDownAndSaysTheServerIsBack()
              qPrintable(s->statusText()));
     // The countdown's second: reported as a change of state.
     QTRY_COMPARE(s->reconnectSecondsLeft(), 1);
+    // The attempt is refused: why, and the next, longer wait.
+    const auto lastLines = [&view] {
+        QStringList shown = view.terminal.lines();
+        while (!shown.isEmpty() && shown.last().isEmpty())
+            shown.removeLast();
+        return shown.mid(qMax(0, int(shown.size()) - 2));
+    };
+    QTRY_COMPARE(lastLines().value(1), QStringLiteral("FFFF0000:Reconnecting in 4 s"));
+    QVERIFY2(lastLines().value(0).startsWith(
+                 QStringLiteral("FFFF0000:*** Could not reach the AGWPE server at 127.0.0.1")),
+             qPrintable(lastLines().join('\n')));
     sim = std::make_unique<AgwSimServer>();
     QCOMPARE(sim->listen(port), port);
     QTRY_VERIFY(link->isRegistered());
