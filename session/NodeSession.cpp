@@ -79,6 +79,9 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
     // handling of received data; its message box opens once that is done.
     connect(socket, &QAbstractSocket::errorOccurred, this, &NodeSession::displayError,
             Qt::QueuedConnection);
+    // At once, unlike displayError: disconnected() comes before that runs.
+    connect(socket, &QAbstractSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) { linkError = error; });
     connect(socket, &QAbstractSocket::connected, this, &NodeSession::connected);
     connect(socket, &QAbstractSocket::disconnected, this, &NodeSession::disconnected);
     // Looking up and connecting are reported here; the link's end is
@@ -378,6 +381,7 @@ void NodeSession::connected()
     hostEdited();
     cancelReconnect();
     connectedAtMs = msClock();
+    linkError = QAbstractSocket::UnknownSocketError;
     // What was typed while not connected follows the login and the monitor
     // command, as if typed now.
     sendLines(waitingLines);
@@ -395,8 +399,8 @@ void NodeSession::disconnected()
     reportTerminal(runs, true);
     // The reason is known now (the socket's error comes first), and goes
     // with the state the view says.
-    if (!endedByOperator && socket->error() != QAbstractSocket::UnknownSocketError)
-        endReason = reasonOf(socket->error());
+    if (!endedByOperator && linkError != QAbstractSocket::UnknownSocketError)
+        endReason = reasonOf(linkError);
     transferEndsWithLink("Connection lost");
     if (connectedAtMs >= 0)
         backoff.linkHeld(msClock() - connectedAtMs);

@@ -253,6 +253,8 @@ private:
     void showStateLine(const QString& text, quint32 colour);
     // Why the link ended, as the socket tells it.
     QString reasonOf(QAbstractSocket::SocketError error) const;
+    // The socket's error since the link came up, if any.
+    QAbstractSocket::SocketError linkError = QAbstractSocket::UnknownSocketError;
     // `own` may not be shown yet: the node's line it would cut is unfinished.
     bool ownTextWaits(const OwnText& own) const;
     // Shows what waits, in order.
