@@ -42,8 +42,13 @@ AgwLink::AgwLink(QObject* parent)
             socket->abort();
         }
     });
-    reconnectTimer->setSingleShot(true);
-    connect(reconnectTimer, &QTimer::timeout, this, &AgwLink::open);
+    connect(reconnectTimer, &QTimer::timeout, this, [this] {
+        if (--reconnectLeft > 0) {
+            emit stateChanged(); // the countdown's new second
+            return;
+        }
+        open();
+    });
     connect(socket, &QAbstractSocket::connected, this, &AgwLink::connected);
     connect(socket, &QIODevice::readyRead, this, &AgwLink::readyRead);
     connect(socket, &QAbstractSocket::disconnected, this, [this] {
@@ -84,6 +89,7 @@ void AgwLink::configure(const SettingsStore& settings, int host)
 void AgwLink::open()
 {
     reconnectTimer->stop();
+    reconnectLeft = 0;
     if (linkState != State::Down)
         return;
     closing = false;
@@ -95,9 +101,15 @@ void AgwLink::open()
 
 void AgwLink::close()
 {
+    const bool wasPending = reconnectPending();
     reconnectTimer->stop();
-    if (linkState == State::Down)
+    reconnectLeft = 0;
+    returning = false;
+    if (linkState == State::Down) {
+        if (wasPending)
+            emit stateChanged();
         return;
+    }
     closing = true;
     ended(QStringLiteral("Disconnected from the AGWPE server"));
     socket->abort();
@@ -111,6 +123,7 @@ bool AgwLink::reconnectPending() const
 void AgwLink::connected()
 {
     linkState = State::Up;
+    upTime.start();
     answered = false;
     registered = false;
     lastReason.clear();
@@ -164,10 +177,16 @@ void AgwLink::ended(const QString& reason)
     linkState = State::Down;
     registered = false;
     lastReason = reason;
+    if (upTime.isValid())
+        backoff.linkHeld(upTime.elapsed());
+    upTime.invalidate();
     // The next try is set before anyone is told, so that what they show of
     // the link's end can say whether one comes.
-    if (where.reconnect && !closing)
-        reconnectTimer->start(backoff.next() * reconnectMsPerSecond);
+    if (where.reconnect && !closing) {
+        reconnectLeft = backoff.next();
+        returning = true;
+        reconnectTimer->start(reconnectMsPerSecond);
+    }
     const QList<AgwPeer*> told = peers;
     for (AgwPeer* peer : told) {
         if (peers.contains(peer))
@@ -259,6 +278,10 @@ void AgwLink::handle(const AgwFrame& frame)
                                                       "another program may have registered it")
                                            .arg(QString::fromUtf8(
                                                frame.from.isEmpty() ? where.call : frame.from)));
+        if (registered && returning)
+            emit notice(QStringLiteral("The AGWPE server is back"));
+        returning = false;
+        lastReason.clear();
         emit stateChanged();
         return;
     case 'U':

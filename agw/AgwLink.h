@@ -6,6 +6,7 @@
 #include "session/ReconnectBackoff.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -50,6 +51,7 @@ public:
     QStringList ports() const override { return portNames; }
     QString endReason() const override { return lastReason; }
     bool reconnectPending() const override;
+    int reconnectSecondsLeft() const override { return reconnectLeft; }
     void wantMonitor(bool on) override;
     int monitorWanted() const override { return monitorCount; }
     // Any frame to the server; nothing while the link is down. Returns
@@ -74,8 +76,8 @@ public:
     // Time before an open connection that answers nothing is given up.
     void setAnswerTimeout(int milliseconds);
     static constexpr int DefaultAnswerTimeoutMs = 10000;
-    // The wait before reconnecting, in ms, from ReconnectBackoff's seconds;
-    // tests shorten it.
+    // The length of a second of the reconnect countdown, in ms; tests
+    // shorten it.
     void setReconnectScale(int msPerSecond) { reconnectMsPerSecond = msPerSecond; }
 
 signals:
@@ -94,7 +96,8 @@ private:
     Server where;
     QTcpSocket* socket;
     QTimer* answerTimer;
-    QTimer* reconnectTimer;
+    QTimer* reconnectTimer; // a tick for each second of the countdown
+    QElapsedTimer upTime;   // since the link came up
     ReconnectBackoff backoff;
     AgwFrameReader reader;
     State linkState = State::Down;
@@ -103,6 +106,8 @@ private:
     bool closing = false;  // close() asked for the end
     int monitorCount = 0;
     int reconnectMsPerSecond = 1000;
+    int reconnectLeft = 0; // seconds before the next attempt; 0: none waits
+    bool returning = false; // the link went unasked and is being made again
     QStringList portNames;
     QString lastReason;
     QList<AgwPeer*> peers;

@@ -46,6 +46,9 @@ public:
     // Whether a reconnect waits for its time: after the far side went away
     // unasked, never after close().
     virtual bool reconnectPending() const = 0;
+    // The whole seconds left before that reconnect; stateChanged() reports
+    // each new second.
+    virtual int reconnectSecondsLeft() const { return 0; }
 
     // Monitoring is on while at least one wants it: each true is matched by
     // one false.

@@ -63,6 +63,8 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     };
     ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
     ends.connected = [this] { return isConnected(); };
+    // What a send counts out is what the far station's link acknowledged.
+    ends.receiver = [this] { return QString::fromUtf8(far.call); };
     ends.finished = [this](const QString& name, bool ended) {
         view->transferFinished(name, ended);
     };
@@ -76,8 +78,13 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     pollTimer->setInterval(PollMs);
     connect(pollTimer, &QTimer::timeout, this, &Ax25Session::askOutstanding);
     connect(&link, &Ax25Carrier::stateChanged, this, [this] {
-        if (this->link.isRegistered())
+        if (this->link.isRegistered()) {
+            // Back: the status bar no longer keeps the link's old end.
+            if (linkDropped && state == State::Idle)
+                endReason.clear();
+            linkDropped = false;
             linkUp();
+        }
         view->stateChanged();
     });
     connect(&link, &Ax25Carrier::registration, this, [this](bool ok, const QString& message) {
@@ -89,13 +96,25 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     connect(&link, &Ax25Carrier::portsChanged, this, &Ax25Session::refreshPorts);
     connect(&link, &Ax25Carrier::notice, this, [this](const QString& message) {
         // Said where the operator looks at this host: a tab on it, busy or not.
-        if (monitorOn || onChannel || state != State::Idle)
+        if (watchesLink())
             showLocalLine(QStringLiteral("*** %1\r").arg(message), Red);
     });
     connect(&link, &Ax25Carrier::linkEnded, this, [this](const QString& reason) {
-        // A tab with no station still says why its monitor went quiet.
-        if (state == State::Idle && monitorOn)
-            showLocalLine(QStringLiteral("*** %1\r").arg(reason), Red);
+        // A tab with no station still says why its monitor went quiet, and
+        // each failed attempt says why; a session's own end has said it.
+        const bool again = this->link.reconnectPending() && watchesLink();
+        if (state == State::Idle && (monitorOn || onChannel || linkDropped) && !endShown) {
+            // Said with the countdown when one follows.
+            if (again)
+                showStateLine(QStringLiteral("*** %1\r").arg(reason), Red);
+            else
+                showLocalLine(QStringLiteral("*** %1\r").arg(reason), Red);
+        }
+        endShown = false;
+        if (again)
+            showStateLine(
+                QStringLiteral("Reconnecting in %1 s\r").arg(this->link.reconnectSecondsLeft()),
+                Red);
     });
 }
 
@@ -201,6 +220,8 @@ QString Ax25Session::statusText() const
                          .arg(host, carrier, why, calls)
                    : QStringLiteral("%1  %2 not reached: %3; %4").arg(host, carrier, why, calls);
     }
+    if ((linkDropped || monitorOn) && !link.isUp() && !link.endReason().isEmpty())
+        return QStringLiteral("%1  disconnected: %2").arg(host, link.endReason());
     if (!endReason.isEmpty())
         return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
     if (link.isUp())
@@ -216,9 +237,31 @@ void Ax25Session::hostEdited()
     monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
 }
 
+bool Ax25Session::watchesLink() const
+{
+    return monitorOn || onChannel || state != State::Idle || linkDropped;
+}
+
 bool Ax25Session::reconnectPending() const
 {
-    return false; // the link reconnects by itself; the session does not call again
+    // The link reconnects by itself; the session does not call again.
+    return link.reconnectPending() && watchesLink();
+}
+
+int Ax25Session::reconnectSecondsLeft() const
+{
+    return reconnectPending() ? link.reconnectSecondsLeft() : 0;
+}
+
+bool Ax25Session::reconnectAttempt() const
+{
+    return linkDropped && link.state() == Ax25Carrier::State::Connecting;
+}
+
+QString Ax25Session::reconnectsTo() const
+{
+    return settings.isKiss(hostIndex) ? QStringLiteral("the KISS TNC at %1").arg(placeText())
+                                      : QStringLiteral("the AGWPE server at %1").arg(hostName());
 }
 
 void Ax25Session::showMonitor(bool on)
@@ -240,7 +283,7 @@ void Ax25Session::showMonitor(bool on)
 void Ax25Session::callStation(const Station& station)
 {
     callStationSetup(station);
-    showLocalLine(QStringLiteral("Connecting to %1\r").arg(stationText()), Grey);
+    showStateLine(QStringLiteral("Connecting to %1\r").arg(stationText()), Grey);
     startWhenLinkUp();
     view->stateChanged();
 }
@@ -275,6 +318,7 @@ void Ax25Session::callStationSetup(const Station& station)
     inbound = false;
     disconnectPending = false;
     endReason.clear();
+    linkDropped = false;
     state = State::Connecting;
     link.attach(this);
 }
@@ -462,7 +506,7 @@ void Ax25Session::connectedNow()
     askPending = false;
     terminalDecoder.dropPending();
     if (!unproto)
-        showLocalLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
+        showStateLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
                                     .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
                               : connectedLine(),
                       Red);
@@ -555,7 +599,7 @@ void Ax25Session::ended(const QString& line, const QString& reason)
     sentSizes.clear();
     outstanding = 0;
     if (wasActive || !line.isEmpty())
-        showLocalLine(line, Red);
+        showStateLine(line, Red);
     dropWaitingLines(reason);
     view->stateChanged();
 }
@@ -609,10 +653,13 @@ void Ax25Session::agwFrame(const AgwFrame& frame)
 
 void Ax25Session::agwLinkEnded(const QString& reason)
 {
-    if (state != State::Idle)
-        ended(QStringLiteral("*** %1: the session with %2 has ended\r")
-                  .arg(reason, QString::fromUtf8(far.call)),
-              reason);
+    if (state == State::Idle)
+        return;
+    linkDropped = true;
+    endShown = true;
+    ended(QStringLiteral("*** %1: the session with %2 has ended\r")
+              .arg(reason, QString::fromUtf8(far.call)),
+          reason);
 }
 
 // ---- Data ----
@@ -631,6 +678,10 @@ void Ax25Session::received(const QByteArray& data)
         // A YAPP sender's first frame, alone in its message.
         yapp.StartYAPPReceive();
         watch->note();
+        return;
+    } else if (data == QByteArray("\x06\x05", 2)) {
+        // The far station's answer to a cancel, come after the wait for it:
+        // a YAPP frame, no text.
         return;
     }
     if (length <= 0)
@@ -786,6 +837,13 @@ void Ax25Session::dropWaitingLines(const QString& why)
             : QStringLiteral("%1 typed lines not sent: %2\r").arg(waitingLines.size()).arg(why);
     waitingLines.clear();
     showLocalLine(dropped, Red);
+}
+
+void Ax25Session::showStateLine(const QString& text, quint32 colour)
+{
+    TextRuns runs;
+    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
+    reportTerminal(runs, true);
 }
 
 void Ax25Session::showLocalLine(const QString& text, quint32 colour)
@@ -999,4 +1057,9 @@ void Ax25Session::setLogClock(std::function<QDateTime()> clock)
 {
     terminalLog.setClock(clock);
     monitorLog.setClock(std::move(clock));
+}
+
+qint64 Ax25Session::receiveLimit() const
+{
+    return settings.YAPPMaxReceive;
 }

@@ -106,7 +106,12 @@ public:
     QString connectedTitle() const override;
     quint16 hostPort() const override;
     QString statusText() const override;
+    // While the link is made again by itself, for a tab that watches it:
+    // the countdown, the attempt, and what it reaches for.
     bool reconnectPending() const override;
+    int reconnectSecondsLeft() const override;
+    bool reconnectAttempt() const override;
+    QString reconnectsTo() const override;
     void hostEdited() override;
     void returnPressed(const QByteArray& text) override;
     void Disconnect() override;
@@ -148,6 +153,12 @@ private:
     QString conversationHead(const QByteArray& call) const;
     void linkUp();
     void connectedNow();
+    // The program's line for a change of state: shown, and not read out,
+    // since the view says the state itself.
+    void showStateLine(const QString& text, quint32 colour);
+    // The tab follows the link: it monitors, is on the channel, or had its
+    // session ended by the link.
+    bool watchesLink() const;
     void ended(const QString& line, const QString& reason);
     void received(const QByteArray& data);
     void monitorFrame(const AgwFrame& frame);
@@ -192,6 +203,7 @@ private:
     // Frames arrive whole: nothing on the wire needs time to settle.
     void pause(int) override {}
     QByteArray yappPath() const override;
+    qint64 receiveLimit() const override;
     int sendRoom() const override;
 
     Ax25Carrier& link;
@@ -236,4 +248,6 @@ private:
     QList<QByteArray> waitingLines; // typed while the call is pending
     qint64 connectedAtMs = -1;
     QString endReason;
+    bool linkDropped = false; // the link's end ended this session
+    bool endShown = false;    // the session's end line said why the link ended
 };

@@ -458,6 +458,7 @@ void Morvane::buildMenus()
     cancelTransferAction->setEnabled(false);
     timeoutAction =
         yappMenu->addAction(tr("Transfer Timeout..."), this, &Morvane::setTransferTimeout);
+    yappMenu->addAction(tr("Largest Received File..."), this, &Morvane::setReceiveLimit);
 
     transferLabel = new StatusLabel(this);
     transferLabel->setObjectName(QStringLiteral("transferStatus"));
@@ -1733,6 +1734,22 @@ void Morvane::setTransferTimeout()
     if (!ok)
         return;
     settings.YAPPTimeout = seconds;
+    settings.SaveSettings();
+}
+
+void Morvane::setReceiveLimit()
+{
+    bool ok = false;
+    const int bytes = QInputDialog::getInt(
+        this, tr("Largest Received File"),
+        tr("Refuse a received file larger than this many bytes (%L1 to %L2):")
+            .arg(SettingsStore::YAPPMaxReceiveMin)
+            .arg(SettingsStore::YAPPMaxReceiveLimit),
+        settings.YAPPMaxReceive, SettingsStore::YAPPMaxReceiveMin,
+        SettingsStore::YAPPMaxReceiveLimit, 1000, &ok);
+    if (!ok)
+        return;
+    settings.YAPPMaxReceive = bytes;
     settings.SaveSettings();
 }
 

@@ -266,6 +266,8 @@ private:
     void showSessionStatus();
     void showReconnectStatus();
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
+    // "Largest Received File...": YAPPMaxReceive by a spinner.
+    void setReceiveLimit();
     // "Heard Stations": opens the window on the current tab's host.
     void showHeardStations();
     // Setup's "Beacon...": the current tab's AGWPE host's beacon.

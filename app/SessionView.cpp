@@ -665,37 +665,62 @@ void SessionView::stateChanged()
 
 void SessionView::sayState()
 {
-    // Each kind of state once: the reconnect countdown reports every second.
+    // Each kind of state once, in order, with its reason: the reconnect
+    // countdown reports every second, and the session's own lines for these
+    // changes are not read out.
     QString kind;
     QString said;
-    const QString host = viewed.hostName();
+    const QString peer = viewed.peerName();
+    const QString status = viewed.statusText();
+    const int because = status.indexOf(QStringLiteral("disconnected: "));
+    const QString reason = because >= 0 ? status.mid(because + 14) : QString();
     if (viewed.transferRunning()) {
-        kind = QStringLiteral("transfer");
-        // The name is known once the far station's header has come.
+        // Said once the name is known: a received file's comes with the far
+        // station's header.
         const QString file = QString::fromUtf8(viewed.transferProgress().fileName);
-        said = file.isEmpty() ? tr("Transfer started") : tr("Transfer started: %1").arg(file);
+        if (file.isEmpty())
+            return;
+        kind = QStringLiteral("transfer");
+        said = tr("Transfer started: %1").arg(file);
     } else if (viewed.isConnected()) {
         kind = QStringLiteral("connected");
-        said = tr("Connected to %1").arg(host);
+        said = tr("Connected to %1").arg(peer);
+        reasonSaid.clear();
     } else if (viewed.reconnectPending()) {
         kind = QStringLiteral("reconnect");
-        said = tr("Reconnecting to %1 in %2 seconds").arg(host).arg(viewed.reconnectSecondsLeft());
+        said = tr("Reconnecting to %1 in %2 seconds")
+                   .arg(viewed.reconnectsTo())
+                   .arg(viewed.reconnectSecondsLeft());
+        // Why, unless the end just said it.
+        if (!reason.isEmpty() && reason != reasonSaid) {
+            // A reason that says what could not be reached is said as it is.
+            const bool saysWhat = reason.startsWith(QLatin1String("Could not"));
+            said = (stateKind == QLatin1String("connected")
+                        ? tr("Disconnected from %1: %2. ").arg(peer, reason)
+                    : saysWhat
+                        ? reason + QStringLiteral(". ")
+                        : tr("Could not connect to %1: %2. ").arg(viewed.reconnectsTo(), reason)) +
+                   said;
+            reasonSaid = reason;
+        }
+    } else if (viewed.reconnectAttempt()) {
+        kind = QStringLiteral("attempt");
+        said = tr("Connecting to %1").arg(viewed.reconnectsTo());
     } else if (viewed.isActive()) {
         // A link going down is still active for a moment: not a new attempt.
         if (stateKind == QLatin1String("connected") || stateKind == QLatin1String("transfer"))
             return;
         kind = QStringLiteral("connecting");
-        said = tr("Connecting to %1").arg(host);
+        said = tr("Connecting to %1").arg(peer);
     } else {
         kind = QStringLiteral("idle");
-        const QString status = viewed.statusText();
-        const int reason = status.indexOf(QStringLiteral("disconnected: "));
-        if (stateKind.isEmpty())
-            said.clear(); // nothing has happened yet
-        else if (reason >= 0)
-            said = tr("Disconnected from %1: %2").arg(host, status.mid(reason + 14));
+        if (stateKind.isEmpty() || stateKind == QLatin1String("attempt"))
+            said.clear(); // nothing has happened yet, or the carrier came back and says so
+        else if (!reason.isEmpty() && reason != reasonSaid)
+            said = tr("Disconnected from %1: %2").arg(peer, reason);
         else
-            said = tr("Disconnected from %1").arg(host);
+            said = tr("Disconnected from %1").arg(peer);
+        reasonSaid = reason;
     }
     if (kind == stateKind)
         return;
@@ -721,8 +746,10 @@ void SessionView::callMentioned(const QString& excerpt)
 
 void SessionView::transferFinished(const QString& fileName, bool ended)
 {
-    const QString said = ended ? tr("Transfer finished: %1").arg(fileName)
-                               : tr("Transfer cancelled: %1").arg(fileName);
+    const QString said = fileName.isEmpty()
+                             ? (ended ? tr("Transfer finished") : tr("Transfer cancelled"))
+                             : (ended ? tr("Transfer finished: %1").arg(fileName)
+                                      : tr("Transfer cancelled: %1").arg(fileName));
     if (isHidden() && backgroundCue)
         backgroundCue(said);
     else if (announcer && isVisible() && speakText && speakText())

@@ -175,6 +175,7 @@ private:
     QString speakerName() const;
     void sayState();
     QString stateKind; // the kind of state said last
+    QString reasonSaid; // the reason of the link's end said last
     void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();

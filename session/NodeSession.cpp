@@ -79,9 +79,18 @@ NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* p
     // handling of received data; its message box opens once that is done.
     connect(socket, &QAbstractSocket::errorOccurred, this, &NodeSession::displayError,
             Qt::QueuedConnection);
+    // At once, unlike displayError: disconnected() comes before that runs.
+    connect(socket, &QAbstractSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) { linkError = error; });
     connect(socket, &QAbstractSocket::connected, this, &NodeSession::connected);
     connect(socket, &QAbstractSocket::disconnected, this, &NodeSession::disconnected);
-    connect(socket, &QAbstractSocket::stateChanged, this, [this] { view->stateChanged(); });
+    // Looking up and connecting are reported here; the link's end is
+    // reported by disconnected() and displayError() once its reason is known,
+    // and closing is no state of its own.
+    connect(socket, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState now) {
+        if (now == QAbstractSocket::HostLookupState || now == QAbstractSocket::ConnectingState)
+            view->stateChanged();
+    });
     connect(socket, &QIODevice::readyRead, this, &NodeSession::readyRead);
 }
 
@@ -292,8 +301,9 @@ void NodeSession::Disconnect()
     }
     transferEndsWithLink("Disconnected");
     socket->disconnectFromHost();
-    if (wasPending) {
-        showLocalLine(QStringLiteral("Reconnect stopped\r"), Red);
+    if (wasPending || socket->state() == QAbstractSocket::UnconnectedState) {
+        if (wasPending)
+            showStateLine(QStringLiteral("Reconnect stopped\r"), Red);
         view->stateChanged();
     }
 }
@@ -328,7 +338,7 @@ void NodeSession::linkEnded()
     const int wait = backoff.next();
     reconnectAtMs = msClock() + qint64(wait) * 1000;
     shownSecondsLeft = wait;
-    showLocalLine(QStringLiteral("Reconnecting in %1 s\r").arg(wait), Red);
+    showStateLine(QStringLiteral("Reconnecting in %1 s\r").arg(wait), Red);
     reconnectTick();
     view->stateChanged();
 }
@@ -371,6 +381,7 @@ void NodeSession::connected()
     hostEdited();
     cancelReconnect();
     connectedAtMs = msClock();
+    linkError = QAbstractSocket::UnknownSocketError;
     // What was typed while not connected follows the login and the monitor
     // command, as if typed now.
     sendLines(waitingLines);
@@ -385,7 +396,11 @@ void NodeSession::disconnected()
     showWaitingOwn();
     TextRuns runs;
     terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
-    reportTerminal(runs);
+    reportTerminal(runs, true);
+    // The reason is known now (the socket's error comes first), and goes
+    // with the state the view says.
+    if (!endedByOperator && linkError != QAbstractSocket::UnknownSocketError)
+        endReason = reasonOf(linkError);
     transferEndsWithLink("Connection lost");
     if (connectedAtMs >= 0)
         backoff.linkHeld(msClock() - connectedAtMs);
@@ -400,20 +415,19 @@ void NodeSession::disconnected()
 void NodeSession::displayError(QAbstractSocket::SocketError socketError)
 {
     endedByOperator = false;
-    endReason = socketError == QAbstractSocket::RemoteHostClosedError
-                    ? QStringLiteral("closed by the node")
-                    : socket->errorString();
+    endReason = reasonOf(socketError);
     if (reconnectWanted()) {
         // Another attempt follows by itself: a message box for each one would
         // pile up while the operator is away, so the pane says it instead.
         if (socketError != QAbstractSocket::RemoteHostClosedError)
-            showLocalLine(QStringLiteral("Connection failed: %1\r").arg(socket->errorString()),
+            showStateLine(QStringLiteral("Connection failed: %1\r").arg(socket->errorString()),
                           Red);
     } else {
         view->socketError(socketError, socket->errorString());
     }
-    view->stateChanged();
+    // The retry first: the end and the next attempt are one change of state.
     linkEnded();
+    view->stateChanged();
 }
 
 void NodeSession::keepaliveTick()
@@ -514,6 +528,21 @@ void NodeSession::setLogClock(std::function<QDateTime()> clock)
     monitorLog.setClock(std::move(clock));
 }
 
+QString NodeSession::reasonOf(QAbstractSocket::SocketError error) const
+{
+    return error == QAbstractSocket::RemoteHostClosedError ? QStringLiteral("closed by the node")
+                                                           : socket->errorString();
+}
+
+void NodeSession::showStateLine(const QString& text, quint32 colour)
+{
+    showOwn(
+        [this, text, colour](TextRuns& runs) {
+            terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
+        },
+        false, false);
+}
+
 void NodeSession::showLocalLine(const QString& text, quint32 colour)
 {
     // Never glued onto the node's prompt or a line still on its way.
@@ -541,10 +570,10 @@ bool NodeSession::ownTextWaits(const OwnText& own) const
     return quiet < LineQuietMs;
 }
 
-void NodeSession::showOwn(std::function<void(TextRuns&)> show, bool echo)
+void NodeSession::showOwn(std::function<void(TextRuns&)> show, bool echo, bool said)
 {
     // Behind whatever waits already: the program's text keeps its order.
-    waitingOwn.append({std::move(show), echo});
+    waitingOwn.append({std::move(show), echo, said});
     showOwnThatMayGo();
     if (!waitingOwn.isEmpty())
         armOwnTimer();
@@ -557,7 +586,7 @@ void NodeSession::showWaitingOwn()
     for (const OwnText& own : waiting) {
         TextRuns runs;
         own.show(runs);
-        reportTerminal(runs, own.echo);
+        reportTerminal(runs, own.echo || !own.said);
     }
 }
 
@@ -567,7 +596,7 @@ void NodeSession::showOwnThatMayGo()
         const OwnText own = waitingOwn.takeFirst();
         TextRuns runs;
         own.show(runs);
-        reportTerminal(runs, own.echo);
+        reportTerminal(runs, own.echo || !own.said);
     }
 }
 
@@ -877,4 +906,9 @@ void NodeSession::dropWaitingLines(const QString& why)
             : QStringLiteral("%1 typed lines not sent: %2\r").arg(waitingLines.size()).arg(why);
     waitingLines.clear();
     showLocalLine(dropped, Red);
+}
+
+qint64 NodeSession::receiveLimit() const
+{
+    return settings.YAPPMaxReceive;
 }

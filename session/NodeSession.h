@@ -217,6 +217,7 @@ private:
     void sendMonitorOff() override;
     void pause(int milliseconds) override;
     QByteArray yappPath() const override;
+    qint64 receiveLimit() const override;
     int sendRoom() const override;
 
     // Writes that the wire hold keeps back, in order; an empty entry with a
@@ -244,8 +245,16 @@ private:
     struct OwnText {
         std::function<void(TextRuns&)> show;
         bool echo = false;
+        bool said = true; // read out; a change of state the view says itself is not
     };
-    void showOwn(std::function<void(TextRuns&)> show, bool echo = false);
+    void showOwn(std::function<void(TextRuns&)> show, bool echo = false, bool said = true);
+    // The program's line for a change of state (a reconnect, a failure): not
+    // read out, since the view says the state with its reason.
+    void showStateLine(const QString& text, quint32 colour);
+    // Why the link ended, as the socket tells it.
+    QString reasonOf(QAbstractSocket::SocketError error) const;
+    // The socket's error since the link came up, if any.
+    QAbstractSocket::SocketError linkError = QAbstractSocket::UnknownSocketError;
     // `own` may not be shown yet: the node's line it would cut is unfinished.
     bool ownTextWaits(const OwnText& own) const;
     // Shows what waits, in order.

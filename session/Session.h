@@ -62,6 +62,11 @@ public:
     // A reconnect is pending and how many whole seconds are left.
     virtual bool reconnectPending() const { return false; }
     virtual int reconnectSecondsLeft() const { return 0; }
+    // An automatic attempt to reach the host again is under way where the
+    // session itself does not connect (its carrier does), and what it tries
+    // to reach, in words for a sentence.
+    virtual bool reconnectAttempt() const { return false; }
+    virtual QString reconnectsTo() const { return hostName(); }
 
     // The operator changed this session's host entry: what can take effect
     // at once (the character set) does.

@@ -68,12 +68,13 @@ QString TransferMeter::duration(qint64 seconds, bool exact)
 }
 
 QString TransferMeter::statusText(bool sending, const QString& fileName, qint64 done, qint64 total,
-                                  double rate, qint64 secondsLeft, qint64 quietMs)
+                                  double rate, qint64 secondsLeft, qint64 quietMs,
+                                  const QString& receiver)
 {
     QString text = (sending ? QStringLiteral("Sending ") : QStringLiteral("Receiving ")) +
                    (fileName.isEmpty() ? QStringLiteral("a file") : fileName);
     // A send counts what the node took: the far station has it much later.
-    const QString taken = sending ? QStringLiteral(" sent to the node") : QString();
+    const QString taken = sending ? QStringLiteral(" sent to %1").arg(receiver) : QString();
     if (total > 0)
         text += QStringLiteral("  %1 of %2 bytes%3").arg(bytes(done), bytes(total), taken);
     else
@@ -89,13 +90,16 @@ QString TransferMeter::statusText(bool sending, const QString& fileName, qint64 
     if (quietMs >= StallMs)
         return text + QStringLiteral("  no data for %1").arg(duration(quietMs / 1000, true));
     if (rate > 0)
-        text += QStringLiteral("  %1 B/s%2").arg(qRound64(rate)).arg(sending ? " to the node" : "");
+        text += QStringLiteral("  %1 B/s%2")
+                    .arg(qRound64(rate))
+                    .arg(sending ? QStringLiteral(" to %1").arg(receiver) : QString());
     if (secondsLeft >= 0 && !sending)
         text += QStringLiteral("  %1 left").arg(duration(secondsLeft, false));
     return text;
 }
 
-QString TransferMeter::sendSummary(qint64 done, qint64 elapsedMs, bool arrived)
+QString TransferMeter::sendSummary(qint64 done, qint64 elapsedMs, bool arrived,
+                                   const QString& receiver)
 {
     if (arrived) {
         const qint64 seconds = qMax<qint64>(0, (elapsedMs + 500) / 1000);
@@ -105,8 +109,9 @@ QString TransferMeter::sendSummary(qint64 done, qint64 elapsedMs, bool arrived)
             .arg(bytes(done), duration(seconds, true))
             .arg(rate);
     }
-    return QStringLiteral("%1 bytes sent to the node in %2, not confirmed by the far station")
-        .arg(bytes(done), duration(qMax<qint64>(0, (elapsedMs + 500) / 1000), true));
+    return QStringLiteral("%1 bytes sent to %2 in %3, not confirmed by the far station")
+        .arg(bytes(done), receiver,
+             duration(qMax<qint64>(0, (elapsedMs + 500) / 1000), true));
 }
 
 QString TransferMeter::summary(qint64 done, qint64 elapsedMs)

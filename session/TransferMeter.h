@@ -29,14 +29,18 @@ public:
     // "Receiving REPORT.TXT  12,544 of 99,000 bytes  118 B/s  13 min left";
     // quiet for StallMs or more: "...  no data for 25 s" in place of the
     // rate and the time left.
+    // `receiver` is who took the bytes a send counts: the node, or over
+    // AX.25 the far station whose link acknowledged them.
     static QString statusText(bool sending, const QString& fileName, qint64 done, qint64 total,
-                              double rate, qint64 secondsLeft, qint64 quietMs = 0);
+                              double rate, qint64 secondsLeft, qint64 quietMs = 0,
+                              const QString& receiver = QStringLiteral("the node"));
     // "99,000 bytes in 14 min 2 s, 117 B/s"
     static QString summary(qint64 done, qint64 elapsedMs);
     // A send's: "5,407 bytes arrived in 19 s, 283 B/s" once the far station
     // confirmed the file; else only what the node took, with no rate, as
     // "20,264 bytes sent to the node in 8 s, not confirmed by the far station".
-    static QString sendSummary(qint64 done, qint64 elapsedMs, bool arrived);
+    static QString sendSummary(qint64 done, qint64 elapsedMs, bool arrived,
+                               const QString& receiver = QStringLiteral("the node"));
     // "12,544"
     static QString bytes(qint64 count);
     // "13 min", "45 s", "2 h 5 min", "14 min 2 s" with `exact`.

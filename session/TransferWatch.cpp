@@ -16,8 +16,14 @@ TransferWatch::TransferWatch(YappEngine& yapp, Ends ends, QObject* parent)
 
 void TransferWatch::note()
 {
-    if (running == yapp.transferActive())
+    if (running == yapp.transferActive()) {
+        // The far station's header has named the file it sends.
+        if (running && yapp.progress().fileName != namedAs) {
+            namedAs = yapp.progress().fileName;
+            ends.stateChanged();
+        }
         return;
+    }
     running = yapp.transferActive();
     if (running)
         started();
@@ -42,6 +48,7 @@ void TransferWatch::started()
     cancelledHere = false;
     lastData = ends.clock();
     lastProgress = yapp.progress();
+    namedAs = lastProgress.fileName;
     meter.start(lastData, 0);
     timer->start();
 }
@@ -55,7 +62,11 @@ void TransferWatch::ended()
     const qint64 now = ends.clock();
     // What the node had taken of a send, as last measured.
     const qint64 sentToNode = lastProgress.sending ? lastProgress.done : 0;
+    // A transfer ended before any byte moved still has the name it had.
+    const QByteArray name = lastProgress.fileName;
     lastProgress = yapp.lastProgress();
+    if (lastProgress.fileName.isEmpty())
+        lastProgress.fileName = name;
     meter.sample(now, lastProgress.done);
     if (lastProgress.total > 0 || lastProgress.done > 0) {
         // A send tells what arrived, once the far station confirmed it, or
@@ -64,7 +75,8 @@ void TransferWatch::ended()
         const QString summary =
             lastProgress.sending ? TransferMeter::sendSummary(arrived ? lastProgress.total
                                                                       : qMax(sentToNode, qint64(0)),
-                                                              meter.elapsedMs(now), arrived)
+                                                              meter.elapsedMs(now), arrived,
+                                                              ends.receiver())
                                  : TransferMeter::summary(lastProgress.done, meter.elapsedMs(now));
         ends.line(summary + QLatin1Char('\r'), Grey, false);
     }
@@ -112,6 +124,7 @@ void TransferWatch::tick()
     yapp.resumeSend();
     const qint64 now = ends.clock();
     const qint64 takenBefore = lastProgress.sending ? lastProgress.done : 0;
+    note(); // a name that came meanwhile
     lastProgress = progress();
     // A YAPP receiver says nothing until the file's end: while we send,
     // the link taking more of it is the far station hearing us. A file
@@ -144,7 +157,7 @@ QString TransferWatch::statusText() const
     const YappEngine::Progress p = progress();
     return TransferMeter::statusText(p.sending, QString::fromUtf8(p.fileName), p.done, p.total,
                                      meter.rate(), meter.secondsLeft(p.done, p.total),
-                                     meter.quietMs(ends.clock()));
+                                     meter.quietMs(ends.clock()), ends.receiver());
 }
 
 void TransferWatch::cancel()

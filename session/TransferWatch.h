@@ -36,6 +36,8 @@ public:
         std::function<bool()> connected;
         std::function<void(const QString& fileName, bool ended)> finished;
         std::function<void()> stateChanged;
+        // Who took the bytes a send counts, for the status and the summary.
+        std::function<QString()> receiver = [] { return QStringLiteral("the node"); };
     };
     static constexpr int TickMs = 250;
     // After a cancel, this long without frames ends the wait for the far
@@ -74,6 +76,7 @@ private:
     qint64 lastData = 0;
     bool cancelledHere = false; // the running transfer was ended by this side
     bool running = false;
+    QByteArray namedAs; // the running transfer's file name as last reported
     QList<QByteArray> heldLines; // typed during a transfer, sent after it
     QString heldLinesDropped;    // why held lines are not sent when it ends so
 };

@@ -28,6 +28,7 @@ const QString ListenPortKey = QStringLiteral("listenPort");
 const QString ListenEnableKey = QStringLiteral("listenEnable");
 const QString ListenMaxSessionsKey = QStringLiteral("listenMaxSessions");
 const QString YappTimeoutKey = QStringLiteral("YAPPTimeout");
+const QString YappMaxReceiveKey = QStringLiteral("YAPPMaxReceive");
 const QString ScrollbackKey = QStringLiteral("ScrollbackLines");
 const QString ListenAddressKey = QStringLiteral("listenAddress");
 // The stored forms of ListenAddress; any other text is the default, Any.
@@ -326,6 +327,10 @@ void SettingsStore::GetSettings()
     if (YAPPTimeout < 0)
         YAPPTimeout = DefaultYAPPTimeout;
     YAPPTimeout = qMin(YAPPTimeout, YAPPTimeoutLimit);
+    // A hand-edited size that is no number or out of range is the default.
+    YAPPMaxReceive = intValue(settings, YappMaxReceiveKey, DefaultYAPPMaxReceive);
+    if (YAPPMaxReceive < YAPPMaxReceiveMin || YAPPMaxReceive > YAPPMaxReceiveLimit)
+        YAPPMaxReceive = DefaultYAPPMaxReceive;
     // Nothing usable (not a number, 0 or less) is the default.
     ScrollbackLines = intValue(settings, ScrollbackKey, Scrollback::DefaultLines);
     if (ScrollbackLines <= 0)
@@ -696,6 +701,7 @@ bool SettingsStore::saveOnce()
         put(ListenEnableKey, listenEnable);
         put(ListenMaxSessionsKey, listenMaxSessions);
         put(YappTimeoutKey, YAPPTimeout);
+        put(YappMaxReceiveKey, YAPPMaxReceive);
         put(ScrollbackKey, ScrollbackLines);
         put(ListenAddressKey,
             listenAddress == ListenAddress::LocalHost ? ListenAddressLocalHost : ListenAddressAny);

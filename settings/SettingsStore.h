@@ -76,6 +76,10 @@ public:
     static constexpr int ListenMaxSessionsLimit = 1000;
     static constexpr int DefaultYAPPTimeout = 120; // seconds without data; 0: never
     static constexpr int YAPPTimeoutLimit = 86400;
+    // The largest file YAPP takes from a far station, in bytes.
+    static constexpr int DefaultYAPPMaxReceive = 100000;
+    static constexpr int YAPPMaxReceiveMin = 1000;
+    static constexpr int YAPPMaxReceiveLimit = 1000000000;
     static constexpr int DefaultMacroButtons = 1;
     static constexpr int DefaultConnectRestoredTabs = 1;
     // Tabs reopened at start; a hand-edited list beyond it is cut.
@@ -241,6 +245,7 @@ public:
     int listenMaxSessions = DefaultListenMaxSessions; // 1 to ListenMaxSessionsLimit
     // A transfer that hears nothing from the far station this long is cancelled.
     int YAPPTimeout = DefaultYAPPTimeout;
+    int YAPPMaxReceive = DefaultYAPPMaxReceive;
     // Lines each pane keeps, "ScrollbackLines" (see Scrollback for the bounds).
     int ScrollbackLines = Scrollback::DefaultLines;
     ListenAddress listenAddress = ListenAddress::Any;

@@ -149,6 +149,8 @@ YappEngine::YappEngine(YappHost& host) : host(host) {}
 void YappEngine::StartYAPPReceive()
 {
     releaseData();
+    // Nameless until the far station's header names it.
+    YAPPFileName.clear();
     SendingFile = false;
     Draining = false;
     Last = Progress();
@@ -236,6 +238,7 @@ int YappEngine::HandleYAPPFrame(const char* buffer, int n)
         if (n < 2)
             return 0;
         releaseData();
+        YAPPFileName.clear();
         Last = Progress();
         TransferRunning = true;
         SendingFile = false;
@@ -306,9 +309,10 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
         const QByteArray text = "File " + name + " size " + printable(sizeField) + " not valid\r";
         return refuse(text, "YAPP " + text, n);
     }
-    if (announced > MaxRXSize) {
+    const qint64 limit = host.receiveLimit();
+    if (announced > limit) {
         const QByteArray text = "File " + name + " size " + number(announced) +
-                                " larger than limit " + number(MaxRXSize) + "\r";
+                                " larger than limit " + number(limit) + "\r";
         return refuse(text, "YAPP " + text, n);
     }
     if (pathTaken(path)) {
@@ -424,10 +428,12 @@ int YappEngine::handleAck(char kind, int n)
         }
         send(twoByteFrame(EOT, One));
         return 2;
-    case AckEndOfTransfer:
+    case AckEndOfTransfer: {
+        const QByteArray sent = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
         endTransfer(n);
-        host.showMessage("File transfer complete\r");
+        host.showMessage("File transfer complete: " + sent + " sent\r");
         return n;
+    }
     default:
         return 2;
     }

@@ -14,7 +14,7 @@
 // engine read or write outside its buffers.
 class YappEngine {
 public:
-    static constexpr int MaxRXSize = 100000;
+    static constexpr int MaxRXSize = int(YappHost::DefaultReceiveLimit); // unless the host says
     static constexpr int YAPPPacketSize = 128;
     static constexpr int Pause = 1000; // ms
     static constexpr int FileNameLimit = 199;

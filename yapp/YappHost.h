@@ -26,4 +26,8 @@ public:
     // Bytes the engine may write now while sending data frames; the rest of
     // the file waits for resumeSend(). Unbounded by default.
     virtual int sendRoom() const { return std::numeric_limits<int>::max(); }
+    // The largest file taken from the far station, in bytes; a header that
+    // announces more is refused.
+    static constexpr qint64 DefaultReceiveLimit = 100000;
+    virtual qint64 receiveLimit() const { return DefaultReceiveLimit; }
 };

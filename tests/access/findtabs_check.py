@@ -165,7 +165,8 @@ def main():
           "the text of the tab not shown is not read over the one shown")
     before = len(notes.said)
     node.close(0)
-    check(said_since(before, lambda t: "Tab 1: Disconnected from 127.0.0.1" in t.split("\n"),
+    check(said_since(before, lambda t: any(line.startswith("Tab 1: Disconnected from 127.0.0.1")
+                                               for line in t.split("\n")),
                      "the disconnect cue"), "a disconnect in the tab not shown is cued (%s)"
           % notes.texts(before))
 
@@ -173,7 +174,7 @@ def main():
     before = len(notes.said)
     type_keys(None, "key", "ctrl+Prior")
     back = said_since(before, lambda t: t.startswith("Tab 1 of 2: "), "the first tab again")
-    check(back and "not connected" in back[0] and back[0].endswith(". 3 new lines"),
+    check(back and "not connected" in back[0] and back[0].endswith(". 2 new lines"),
           "Ctrl+PgUp says the tab, its state and the lines that came (%s)" % back)
     before = len(notes.said)
     type_keys(None, "key", "alt+2")

@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 #include <memory>
 
@@ -42,11 +43,17 @@ private slots:
     void typedLinesWhileNotConnectedAreReported();
     void monitorFramesFollowTheFlags();
     void sendsAndReceivesFilesByYapp();
+    void aSendNamesTheStationAndTheFile();
+    void aSendCancelledAtOnceKeepsItsName();
+    void aYappFrameAloneIsNoText_data();
+    void aYappFrameAloneIsNoText();
     void incomingCallIsOffered();
     void hugeFrameClosesTheLink();
     void linkReconnectsWhenTheHostSaysSo();
     void reconnectFollowsWhoEndedTheLink_data();
     void reconnectFollowsWhoEndedTheLink();
+    void reconnectCountsDownAndSaysTheServerIsBack_data();
+    void reconnectCountsDownAndSaysTheServerIsBack();
     void onlyUiFramesShowsUiFramesAlone_data();
     void onlyUiFramesShowsUiFramesAlone();
     void portListTrustsItsCount_data();
@@ -73,6 +80,17 @@ namespace {
 bool shows(const RenderedPane& pane, const QString& text)
 {
     return pane.lines().join(QLatin1Char('\n')).contains(text);
+}
+
+// A line holding `first` comes just before the line `next`, blank lines aside.
+bool followedBy(const RenderedPane& pane, const QString& first, const QString& next)
+{
+    QStringList lines = pane.lines();
+    lines.removeAll(QString());
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines.at(i).contains(first) && lines.at(i + 1) == next)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -364,6 +382,86 @@ void TestAgwSession::sendsAndReceivesFilesByYapp()
     QTRY_VERIFY(shows(view.terminal, QStringLiteral("echo: after")));
 }
 
+void TestAgwSession::aSendNamesTheStationAndTheFile()
+{
+    const QString outPath = hereDir.filePath(QStringLiteral("notes.txt"));
+    QFile out(outPath);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(600, 'n'));
+    out.close();
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    s->fileChosen(outPath.toUtf8());
+    QVERIFY(s->transferRunning());
+    // What a send counts is what ECHO's link took: no node is in the way.
+    const QString status = s->transferStatus();
+    QVERIFY2(status.startsWith(QStringLiteral("Sending notes.txt")) &&
+                 status.contains(QStringLiteral(" sent to ECHO")) &&
+                 !status.contains(QStringLiteral("node")),
+             qPrintable(status));
+    QTRY_COMPARE(view.finished, QStringList({QStringLiteral("notes.txt ended")}));
+    QVERIFY2(shows(view.terminal, QStringLiteral("File transfer complete: notes.txt sent")),
+             qPrintable(view.terminal.lines().join('\n')));
+    QVERIFY2(!shows(view.terminal, QStringLiteral("node")),
+             qPrintable(view.terminal.lines().join('\n')));
+}
+
+void TestAgwSession::aSendCancelledAtOnceKeepsItsName()
+{
+    const QString outPath = hereDir.filePath(QStringLiteral("notes.txt"));
+    QFile out(outPath);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray(600, 'n'));
+    out.close();
+    RecordingSessionView view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    // Before the far station has answered the request: no byte has moved.
+    s->fileChosen(outPath.toUtf8());
+    QVERIFY(s->transferRunning());
+    s->cancelTransfer();
+    QCOMPARE(view.finished, QStringList({QStringLiteral("notes.txt cancelled")}));
+}
+
+void TestAgwSession::aYappFrameAloneIsNoText_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("a cancel's answer that comes after the wait for it shows nothing")
+        << QByteArray("\x06\x05", 2) << false;
+    QTest::newRow("a line from the station still shows") << QByteArray("hello\r") << true;
+}
+
+void TestAgwSession::aYappFrameAloneIsNoText()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, shown);
+    // Each report of runs with something in them would be a line, stamped.
+    struct CountingView : RecordingSessionView {
+        int reports = 0;
+        void terminalRuns(const TextRuns& runs) override
+        {
+            reports += runs.isEmpty() ? 0 : 1;
+            RecordingSessionView::terminalRuns(runs);
+        }
+    } view;
+    auto s = session(view);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    const int before = view.reports;
+    AgwFrame frame;
+    frame.kind = 'D';
+    frame.from = "ECHO";
+    frame.to = "G4XYZ-3";
+    frame.pid = AgwFrame::TextPid;
+    frame.data = data;
+    s->agwFrame(frame);
+    QCOMPARE(view.reports > before, shown);
+}
+
 void TestAgwSession::incomingCallIsOffered()
 {
     link->open();
@@ -496,6 +594,73 @@ void TestAgwSession::reconnectFollowsWhoEndedTheLink()
     QVERIFY(!carrier.isRegistered());
     QCOMPARE(sent('R').size(), serverGoes ? 0 : 1);
     QTRY_COMPARE(sim->clientCount(), 0);
+}
+
+void TestAgwSession::reconnectCountsDownAndSaysTheServerIsBack_data()
+{
+    QTest::addColumn<bool>("withStation"); // a station was connected when the server went
+    QTest::addColumn<QString>("endLine");
+    QTest::newRow("a monitoring tab with no station counts down and hears the server is back")
+        << false << QStringLiteral("FFFF0000:*** The ");
+    QTest::newRow("a tab whose station went with the server counts down and hears it is back")
+        << true << QStringLiteral("the session with ECHO has ended");
+}
+
+void TestAgwSession::reconnectCountsDownAndSaysTheServerIsBack()
+{
+    QFETCH(bool, withStation);
+    QFETCH(QString, endLine);
+    AgwLink::Server server = link->server();
+    server.reconnect = true;
+    link->setServer(server);
+    // Each second of the countdown is 40 ms: the first wait (2 s) has one
+    // second shown before the attempt.
+    link->setReconnectScale(40);
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    link->open();
+    QTRY_VERIFY(link->isRegistered());
+    if (withStation) {
+        s->callStation({"ECHO", {}, 0});
+        QTRY_VERIFY(s->isConnected());
+    }
+    // Every second of the countdown, as the tab is told of it.
+    QList<int> secondsSeen;
+    view.onStateChanged = [&secondsSeen, &s] {
+        if (s->reconnectPending())
+            secondsSeen << s->reconnectSecondsLeft();
+    };
+    // Gone before the session is, whatever way the test ends.
+    const auto forget = qScopeGuard([&view] { view.onStateChanged = nullptr; });
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_VERIFY(!link->isUp());
+    // The link's end, then the wait, as a node host says it; then, the
+    // attempt refused, why and the next, longer wait. In that order, however
+    // fast the scaled seconds go by.
+    QTRY_VERIFY2(followedBy(view.terminal, endLine, QStringLiteral("FFFF0000:Reconnecting in 2 s")),
+                 qPrintable(view.terminal.lines().join('\n')));
+    QVERIFY(!secondsSeen.isEmpty());
+    QCOMPARE(secondsSeen.first(), 2);
+    QTRY_VERIFY2(followedBy(view.terminal,
+                            QStringLiteral("FFFF0000:*** Could not reach the AGWPE server at 127.0.0.1"),
+                            QStringLiteral("FFFF0000:Reconnecting in 4 s")),
+                 qPrintable(view.terminal.lines().join('\n')));
+    // The countdown's second: reported as a change of state.
+    QVERIFY2(secondsSeen.contains(1), qPrintable(QString::number(secondsSeen.size())));
+    // While it waits, the status bar says why.
+    QVERIFY2(!s->reconnectPending() || s->statusText().contains(QStringLiteral("disconnected: ")),
+             qPrintable(s->statusText()));
+    sim = std::make_unique<AgwSimServer>();
+    QCOMPARE(sim->listen(port), port);
+    QTRY_VERIFY(link->isRegistered());
+    QVERIFY(!s->reconnectPending());
+    QCOMPARE(view.terminal.lines().count(QStringLiteral("FFFF0000:*** The AGWPE server is back")), 1);
+    // The old end is no longer shown as where the tab stands.
+    QVERIFY2(!s->statusText().contains(QStringLiteral("disconnected")), qPrintable(s->statusText()));
+    QVERIFY2(s->statusText().contains(QStringLiteral("AGWPE server connected")),
+             qPrintable(s->statusText()));
 }
 
 void TestAgwSession::onlyUiFramesShowsUiFramesAlone_data()

@@ -50,6 +50,8 @@ private slots:
     void callersGetWindowsUpToTheLimit();
     void callersOverTheAirAreListedWithTheOthers();
     void callersOverTheAirAreHeardAsTcpCallersAre();
+    void aCallIsSaidOnceEachStepInOrder_data();
+    void aCallIsSaidOnceEachStepInOrder();
     void nodeAndAgwTabsSideBySide();
     void unprotoTabAndTheStationsItHears();
     void aStampedPaneShowsTheConversationsTimeOnce();
@@ -293,6 +295,39 @@ void TestAgwWindow::callersOverTheAirAreHeardAsTcpCallersAre()
     QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(caller);
     QVERIFY(frame);
     QCOMPARE(frame->role(), QAccessible::Window);
+}
+
+void TestAgwWindow::aCallIsSaidOnceEachStepInOrder_data()
+{
+    QTest::addColumn<bool>("operatorEnds"); // Disconnect after the call is up
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a call is said connecting, then connected, and the pane's lines not again")
+        << false
+        << QStringList{"Connecting to ECHO via 127.0.0.1", "Connected to ECHO via 127.0.0.1"};
+    QTest::newRow("the operator's disconnect is said once after them, with no connecting")
+        << true
+        << QStringList{"Connecting to ECHO via 127.0.0.1", "Connected to ECHO via 127.0.0.1",
+                       "Disconnected from ECHO via 127.0.0.1: ECHO disconnected"};
+}
+
+void TestAgwWindow::aCallIsSaidOnceEachStepInOrder()
+{
+    QFETCH(bool, operatorEnds);
+    QFETCH(QStringList, expected);
+    window->settingsStore().SpeakNewText = 1;
+    QStringList said;
+    Announcer& announcer = window->announcerForTests();
+    announcer.speak = [&said](const QString& message) { said << message; };
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->connectStation(0, {"ECHO", {}, 0});
+    QTRY_VERIFY(window->currentSession().isConnected());
+    if (operatorEnds) {
+        FindAction(window.get(), "&Disconnect")->trigger();
+        QTRY_VERIFY(!window->currentSession().isActive());
+    }
+    announcer.flush();
+    QCOMPARE(said.join('\n').split('\n'), expected);
 }
 
 void TestAgwWindow::nodeAndAgwTabsSideBySide()

@@ -449,7 +449,7 @@ void TestMainWindow::initialStates()
     }
     QCOMPARE(Texts(FindMenu(&window, "&YAPP")),
              (QStringList{"Send File...", "Set Receive Directory...", QString(), "Cancel Transfer",
-                          "Transfer Timeout..."}));
+                          "Transfer Timeout...", "Largest Received File..."}));
     QVERIFY(!FindAction(&window, "Cancel Transfer")->isEnabled());
     QVERIFY(!FindAction(&window, "Send File...")->isEnabled());
     QVERIFY(FindAction(&window, "Set Receive Directory...")->isEnabled());

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTcpServer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 #include <memory>
@@ -28,6 +30,10 @@ private slots:
     void theNodesTextIsSaidAndTheOperatorsLineIsNot();
     void eachStateIsSaidOnceAndTheCountdownNotEachSecond();
     void nothingIsSaidWhileSpeakingIsOff();
+    void theLinksEndIsSaidOnceWithItsReason_data();
+    void theLinksEndIsSaidOnceWithItsReason();
+    void aTransferIsSaidWithItsOwnFilesName_data();
+    void aTransferIsSaidWithItsOwnFilesName();
     void aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs();
     void nodeTextIsHeardWhereverTheOperatorIs_data();
     void nodeTextIsHeardWhereverTheOperatorIs();
@@ -180,7 +186,12 @@ void TestSpeech::aCaretAtTheVeryEndStaysWhileTextComes()
     QVERIFY(WaitUntil([this] { return session->isConnected(); }));
     node->send("first line\rsecond line\r");
     QPlainTextEdit* pane = view->terminalPane();
-    QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("second line"); }));
+    // The line's end may come in a read of its own: the pane is waited for
+    // until the line is closed and the next one, empty, is the last.
+    QVERIFY(WaitUntil([pane] {
+        return pane->toPlainText().contains("second line") &&
+               pane->document()->lastBlock().text().isEmpty();
+    }));
     QTest::keyClick(view->inputLine(), Qt::Key_1, Qt::ControlModifier);
     QTRY_VERIFY(!pane->textCursor().atEnd());
 
@@ -229,6 +240,113 @@ void TestSpeech::nothingIsSaidWhileSpeakingIsOff()
     QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("Welcome"); }));
     QCOMPARE(said(), QString());
     QVERIFY(messages.isEmpty());
+}
+
+void TestSpeech::theLinksEndIsSaidOnceWithItsReason_data()
+{
+    QTest::addColumn<QString>("end"); // "operator", "node" or "refused"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the operator's own disconnect is said once, with no connecting before it")
+        << "operator" << "Disconnected from 127.0.0.1";
+    QTest::newRow("a node that closes the link is said to have closed it")
+        << "node" << "Disconnected from 127.0.0.1: closed by the node";
+    QTest::newRow("a refused attempt says why and the wait once, not the pane's lines")
+        << "refused"
+        << "Connecting to 127.0.0.1\nCould not connect to 127.0.0.1: Connection refused. "
+           "Reconnecting to 127.0.0.1 in 2 seconds";
+}
+
+void TestSpeech::theLinksEndIsSaidOnceWithItsReason()
+{
+    QFETCH(QString, end);
+    QFETCH(QString, expected);
+    if (end == QLatin1String("refused")) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 refusing = probe.serverPort();
+        probe.close();
+        useHost(refusing, true);
+        session->Connect(0);
+        QVERIFY(WaitUntil([this] { return session->reconnectPending(); }));
+        QCOMPARE(said(), expected);
+        return;
+    }
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    QCOMPARE(said(), QStringLiteral("Connecting to 127.0.0.1\nConnected to 127.0.0.1"));
+    if (end == QLatin1String("operator"))
+        session->Disconnect();
+    else
+        node->closeClient();
+    QVERIFY(WaitUntil([this] { return !session->isActive(); }));
+    QCOMPARE(said(), expected);
+}
+
+void TestSpeech::aTransferIsSaidWithItsOwnFilesName_data()
+{
+    QTest::addColumn<bool>("sentBefore"); // a file went out before this one comes in
+    QTest::addColumn<bool>("header");     // the far station's header came before the cancel
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a file coming in after one sent is said by its own name")
+        << true << true
+        << QStringList{"Transfer started: BIG.BIN", "Transfer cancelled: BIG.BIN"};
+    QTest::newRow("a receive cancelled before its header is said with no empty name")
+        << false << false << QStringList{"Transfer cancelled"};
+}
+
+void TestSpeech::aTransferIsSaidWithItsOwnFilesName()
+{
+    QFETCH(bool, sentBefore);
+    QFETCH(bool, header);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    settings->YAPPPath = dir.path().toUtf8();
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    // The states said of transfers, one a line, apart from the pane's text.
+    const auto allSaid = [this] {
+        announcer->flush();
+        const QStringList lines = messages.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
+        return lines.filter(QRegularExpression(QStringLiteral("^Transfer ")));
+    };
+    if (sentBefore) {
+        const QString path = dir.filePath(QStringLiteral("NOTES.TXT"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(40, 'n'));
+        out.close();
+        session->fileChosen(path.toUtf8());
+        QVERIFY(session->transferRunning());
+        // The far station's answers, each once what it answers has come.
+        node->send(QByteArray("\x06\x01", 2));
+        QVERIFY(WaitUntil([this] { return node->received.contains("NOTES.TXT"); }));
+        node->send(QByteArray("\x06\x02", 2));
+        QVERIFY(node->waitForSentinel(QByteArray("\x03\x01", 2)));
+        node->send(QByteArray("\x06\x03", 2));
+        QVERIFY(node->waitForSentinel(QByteArray("\x04\x01", 2)));
+        node->send(QByteArray("\x06\x04", 2));
+        QVERIFY(WaitUntil([this] { return !session->transferRunning(); }));
+        QCOMPARE(allSaid(), QStringList({"Transfer started: NOTES.TXT",
+                                          "Transfer finished: NOTES.TXT"}));
+    }
+    allSaid();
+    messages.clear();
+    node->send(QByteArray("\x05\x01", 2));
+    QVERIFY(WaitUntil([this] { return session->transferRunning(); }));
+    if (header) {
+        const QByteArray fields = QByteArray("BIG.BIN") + '\0' + "5000" + '\0';
+        node->send(QByteArray("\x01") + char(fields.size()) + fields);
+        QTRY_VERIFY2(allSaid().contains(QStringLiteral("Transfer started: BIG.BIN")),
+                     qPrintable(messages.join('\n')));
+    }
+    session->cancelTransfer();
+    QVERIFY(WaitUntil([this] { return !session->transferRunning(); }));
+    QCOMPARE(allSaid(), expected);
 }
 
 void TestSpeech::aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs()

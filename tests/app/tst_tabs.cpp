@@ -412,15 +412,16 @@ void TestTabs::aTabNotShownTellsWhatHappensInIt_data()
     QTest::newRow("the node's text is cued once, and its lines counted when shown")
         << "text" << QStringList{"Tab 1: new text"}
         << "Tab 1 of 2: 127.0.0.1, connected. 4 new lines";
-    // The program's own line of the disconnect is what came.
+    // The program's own lines of a change of state were cued as the state:
+    // they are not counted again among the lines that came.
     QTest::newRow("a disconnect is cued")
-        << "disconnect" << QStringList{"Tab 1: Disconnected from 127.0.0.1"}
-        << "Tab 1 of 2: 127.0.0.1, not connected. 1 new line";
+        << "disconnect" << QStringList{"Tab 1: Disconnected from 127.0.0.1: closed by the node"}
+        << "Tab 1 of 2: 127.0.0.1, not connected";
     QTest::newRow("a reconnect countdown is cued once, after the disconnect")
         << "reconnect"
-        << QStringList{"Tab 1: Disconnected from 127.0.0.1\n"
+        << QStringList{"Tab 1: Disconnected from 127.0.0.1: closed by the node\n"
                        "Tab 1: Reconnecting to 127.0.0.1 in 2 seconds"}
-        << "Tab 1 of 2: 127.0.0.1, not connected. 2 new lines";
+        << "Tab 1 of 2: 127.0.0.1, not connected";
 }
 
 void TestTabs::aTabNotShownTellsWhatHappensInIt()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "RenderedPane.h"
 #include "session/SessionObserver.h"
 
@@ -22,7 +24,14 @@ public:
     {
         ports[index] = visible ? label + (checked ? " ticked" : "") : QString();
     }
-    void stateChanged() override { ++stateChanges; }
+    void stateChanged() override
+    {
+        ++stateChanges;
+        if (onStateChanged)
+            onStateChanged();
+    }
+    // Called at each change of state, when set.
+    std::function<void()> onStateChanged;
     void socketError(QAbstractSocket::SocketError error, const QString&) override
     {
         errors << error;

@@ -76,6 +76,8 @@ private slots:
     void overlongYappPathIsCut();
     void listenLimitAndAddressAsStored_data();
     void listenLimitAndAddressAsStored();
+    void largestReceivedFileAsStored_data();
+    void largestReceivedFileAsStored();
     void scrollbackAsStored_data();
     void scrollbackAsStored();
     void hostCharsetAsStored_data();
@@ -541,6 +543,36 @@ void TestSettingsStore::damagedFileGivesDefaultsOrParsedValues()
     again.GetSettings();
     QCOMPARE(again.HostTable[0].HostName, host0);
     QCOMPARE(again.Split, split);
+}
+
+void TestSettingsStore::largestReceivedFileAsStored_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("no setting takes files of up to 100,000 bytes")
+        << QByteArray("[General]\n") << 100000;
+    QTest::newRow("a stored size is read back")
+        << QByteArray("[General]\nYAPPMaxReceive=2500000\n") << 2500000;
+    QTest::newRow("a size under 1,000 bytes gives the default")
+        << QByteArray("[General]\nYAPPMaxReceive=10\n") << 100000;
+    QTest::newRow("a size over a gigabyte gives the default")
+        << QByteArray("[General]\nYAPPMaxReceive=2000000000\n") << 100000;
+    QTest::newRow("a value that is not a number gives the default")
+        << QByteArray("[General]\nYAPPMaxReceive=lots\n") << 100000;
+}
+
+void TestSettingsStore::largestReceivedFileAsStored()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, bytes);
+    TestSettings::writeRawFile(file);
+    SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(store.YAPPMaxReceive, bytes);
+    store.SaveSettings();
+    SettingsStore again;
+    again.GetSettings();
+    QCOMPARE(again.YAPPMaxReceive, bytes);
 }
 
 void TestSettingsStore::scrollbackAsStored_data()

@@ -18,6 +18,8 @@ public:
     void sendMonitorOff() override;
     void pause(int milliseconds) override;
     QByteArray yappPath() const override { return path; }
+    qint64 limit = DefaultReceiveLimit;
+    qint64 receiveLimit() const override { return limit; }
 
     void clear();
     // Every byte written, in order.

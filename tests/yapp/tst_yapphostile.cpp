@@ -28,6 +28,8 @@ private slots:
     void pathLongerThanItsField();
     void announcedSizes_data();
     void announcedSizes();
+    void theReceiveLimitIsTheOperators_data();
+    void theReceiveLimitIsTheOperators();
     void linkInTheReceiveDirectory_data();
     void linkInTheReceiveDirectory();
     void endOfFileWithoutHeader();
@@ -182,6 +184,36 @@ void TestYappHostile::announcedSizes()
                                      messageLine("YAPP " + reason), "monitor"}));
     QVERIFY(!engine->transferActive());
     QCOMPARE(tree(), before);
+}
+
+void TestYappHostile::theReceiveLimitIsTheOperators_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QByteArray>("size");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("a file of just the operator's limit is taken") << qint64(5000) << QByteArray("5000")
+                                                                << true;
+    QTest::newRow("a file a byte over the operator's limit is refused, naming that limit")
+        << qint64(5000) << QByteArray("5001") << false;
+    QTest::newRow("a file over the default is taken when the operator allows more")
+        << qint64(1000000) << QByteArray("150000") << true;
+}
+
+void TestYappHostile::theReceiveLimitIsTheOperators()
+{
+    QFETCH(qint64, limit);
+    QFETCH(QByteArray, size);
+    QFETCH(bool, taken);
+    host->limit = limit;
+    start();
+    feed(header("A.TXT", size));
+    QCOMPARE(engine->transferActive(), taken);
+    if (taken)
+        return;
+    const QByteArray reason =
+        "File A.TXT size " + size + " larger than limit " + QByteArray::number(limit) + "\r";
+    QCOMPARE(host->log, QStringList({"pause 1000", writeLine(refusal(reason)),
+                                     messageLine("YAPP " + reason), "monitor"}));
 }
 
 void TestYappHostile::linkInTheReceiveDirectory_data()

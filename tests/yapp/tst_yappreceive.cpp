@@ -48,6 +48,8 @@ private slots:
     void fullBlocks_data();
     void fullBlocks();
     void spacePaddedSize();
+    void aNewReceiveIsNamelessUntilItsHeader_data();
+    void aNewReceiveIsNamelessUntilItsHeader();
 };
 
 void TestYappReceive::init()
@@ -500,6 +502,41 @@ void TestYappReceive::spacePaddedSize()
                                      messageLine("YAPP Receiving File A.TXT size 300\r")}));
     feed(blocks(file, 256) + endOfFile());
     QCOMPARE(readFile(rxPath("A.TXT")), file);
+}
+
+void TestYappReceive::aNewReceiveIsNamelessUntilItsHeader_data()
+{
+    QTest::addColumn<bool>("sentBefore"); // the last transfer was a send, not a receive
+    QTest::newRow("a receive after a received file does not show that file's name") << false;
+    QTest::newRow("a receive after a sent file does not show that file's name") << true;
+}
+
+void TestYappReceive::aNewReceiveIsNamelessUntilItsHeader()
+{
+    QFETCH(bool, sentBefore);
+    if (sentBefore) {
+        const QString path = tmp->filePath("NOTES.TXT");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pattern(50));
+        f.close();
+        QVERIFY(engine->BeginYAPPSend(path.toUtf8()));
+        feed(ack(0x01));
+        feed(ack(0x02));
+        feed(ack(0x03));
+        feed(ack(0x04));
+    } else {
+        start();
+        feed(header("NOTES.TXT", "50") + blocks(pattern(50), 50) + endOfFile() + endOfTransfer());
+    }
+    QVERIFY(!engine->transferActive());
+    QCOMPARE(engine->lastProgress().fileName, QByteArray("NOTES.TXT"));
+
+    engine->StartYAPPReceive();
+    QVERIFY(engine->transferActive());
+    QCOMPARE(engine->progress().fileName, QByteArray());
+    feed(header("BIG.BIN", "10"));
+    QCOMPARE(engine->progress().fileName, QByteArray("BIG.BIN"));
 }
 
 QTEST_GUILESS_MAIN(TestYappReceive)

@@ -101,7 +101,7 @@ void TestYappSend::sends300BytesInThreeFrames()
     host->clear();
 
     feed(ack(0x04));
-    QCOMPARE(host->log, QStringList({"monitor", messageLine("File transfer complete\r")}));
+    QCOMPARE(host->log, QStringList({"monitor", messageLine("File transfer complete: A.TXT sent\r")}));
     QVERIFY(!engine->transferActive());
 }
 

@@ -92,7 +92,7 @@ void TestYappWire::engineToEngine()
     QCOMPARE(readFile(rx + "/FILE.BIN"), file);
     QVERIFY(!wire.sender.transferActive());
     QVERIFY(!wire.receiver.transferActive());
-    QCOMPARE(wire.senderHost.messages, QList<QByteArray>({"File transfer complete\r"}));
+    QCOMPARE(wire.senderHost.messages, QList<QByteArray>({"File transfer complete: FILE.BIN sent\r"}));
     QCOMPARE(
         wire.receiverHost.messages,
         QList<QByteArray>({"YAPP Receiving File FILE.BIN size " + QByteArray::number(size) + "\r",
@@ -167,7 +167,7 @@ void TestYappWire::farReceiverResumes()
     feed(ack(0x03));
     QCOMPARE(host.writes, QList<QByteArray>({endOfTransfer()}));
     feed(ack(0x04));
-    QCOMPARE(host.messages, QList<QByteArray>({"File transfer complete\r"}));
+    QCOMPARE(host.messages, QList<QByteArray>({"File transfer complete: PART.TXT sent\r"}));
     QVERIFY(!engine.transferActive());
 }
 
