@@ -474,6 +474,20 @@ void NodeSession::returnPressed(const QByteArray& text)
                        message);
         return;
     }
+    // An AGWPE server or a KISS TNC is no node to log in to: a station is
+    // called through Connect, never the server's port as if it were a node's.
+    if (!isConnected() && settings.isAx25(hostIndex)) {
+        const TypedLineEnds message{ends.activity, ends.write, echoEnd(false)};
+        EnterTypedLine(text, inputHistory, false,
+                       (settings.isAgw(hostIndex)
+                            ? QStringLiteral("%1 is an AGWPE host: call a station under Connect "
+                                             "(Alt+C)\r")
+                            : QStringLiteral("%1 is a KISS host: call a station under Connect "
+                                             "(Alt+C)\r"))
+                           .arg(QString::fromUtf8(settings.HostTable[size_t(hostIndex)].HostName)),
+                       message);
+        return;
+    }
     // Return while not connected connects again to the host used last; what
     // was typed goes out once that connection is up. An empty line only
     // asks for the connection.

@@ -65,6 +65,7 @@ private slots:
     void aCallersWindowTakesThePaneKeys();
     void aCallersWindowHasTheToolsOfATcpCallersWindow_data();
     void aCallersWindowHasTheToolsOfATcpCallersWindow();
+    void returnInAnIdleTabCallsNoServerAsANode();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -695,6 +696,19 @@ void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow()
         QVERIFY2(!items.contains(QStringLiteral("Set Monitor/Output Split")),
                  qPrintable(items.join(", ")));
     }
+}
+
+void TestAgwWindow::returnInAnIdleTabCallsNoServerAsANode()
+{
+    // The tab's host is the AGWPE server: Return says how a station is
+    // called, and nothing logs in to the server's port as to a node's.
+    SessionView& view = window->view(0);
+    view.inputLine()->setText(QStringLiteral("info"));
+    QTest::keyClick(view.inputLine(), Qt::Key_Return);
+    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(
+        QLatin1String("127.0.0.1 is an AGWPE host: call a station under Connect (Alt+C)")));
+    QVERIFY(!window->currentSession().isActive());
+    QVERIFY(!view.terminalPane()->toPlainText().contains(QLatin1String("Connecting")));
 }
 
 QTEST_MAIN(TestAgwWindow)
