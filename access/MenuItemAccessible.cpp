@@ -45,12 +45,17 @@ void MenuItemAccessible::install()
 
 QAccessible::Role MenuItemAccessible::checkableRole()
 {
-    // Neither Qt 5's bridge nor Qt 6.4's passes the checkable state on.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // A menu item, whatever the Qt: Qt's menu finds only its menu items and
+    // separators among its children, and a screen reader drops an item whose
+    // menu does not know it (a check box's index in its menu is -1).
     return QAccessible::MenuItem;
-#else
-    return QAccessible::CheckBox;
-#endif
+}
+
+bool MenuItemAccessible::nameSaysUnticked()
+{
+    // Neither Qt 5's bridge nor Qt 6.4's passes the checkable state on:
+    // "checked" reaches the screen reader, "not checked" would not.
+    return QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
 }
 
 bool MenuItemAccessible::isValid() const
@@ -123,6 +128,8 @@ QString MenuItemAccessible::text(QAccessible::Text t) const
         name.replace(QLatin1String("&&"), QStringLiteral("\x01"));
         name.remove(QLatin1Char('&'));
         name.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        if (nameSaysUnticked() && !action->isChecked())
+            name += tr(", not checked");
         return name;
     }
     case QAccessible::Accelerator:

@@ -1,26 +1,33 @@
 #pragma once
 
 #include <QAccessibleInterface>
+#include <QCoreApplication>
 #include <QPointer>
 
 class QAction;
 class QMenu;
 
 // A checkable item of a menu as assistive tools see it. Qt's own menu item
-// reports "checkable", but Qt's AT-SPI bridge does not pass that state on,
-// and Orca then says "checked" of a ticked item and nothing of one not
-// ticked. Where the bridge drops it the item reads as a check box, which
-// Orca says with its state either way; elsewhere it stays a menu item,
-// checkable. install() puts it in place of Qt's for the checkable items of
+// reports "checkable", but Qt's AT-SPI bridge (Qt 5, Qt 6 before 6.5) does
+// not pass that state on, and Orca then says "checked" of a ticked item and
+// nothing of one not ticked. Where the bridge drops it, an item not ticked
+// says so in its name. It stays a menu item: Qt's menu knows its children
+// only as menu items and separators, and an item of another role would be
+// at index -1 of its menu, which Orca takes for an item gone and never
+// reads. install() puts it in place of Qt's for the checkable items of
 // every menu.
 class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+    Q_DECLARE_TR_FUNCTIONS(MenuItemAccessible)
+
 public:
     MenuItemAccessible(QMenu* menu, QAction* action);
 
     // Once per program, after the QApplication is made; later calls do nothing.
     static void install();
-    // The role a checkable item reads as with this Qt.
+    // The role a checkable item reads as.
     static QAccessible::Role checkableRole();
+    // With this Qt an item not ticked says ", not checked" in its name.
+    static bool nameSaysUnticked();
 
     bool isValid() const override;
     QObject* object() const override;

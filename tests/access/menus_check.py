@@ -83,7 +83,7 @@ def main():
 
     # The Setup menu: every item has a key of its own; one of them ticks a toggle.
     shown = open_menu("alt+s")
-    bells = [i for i in shown if i.name == "Enable Bells"]
+    bells = [i for i in shown if i.name in ("Enable Bells", "Enable Bells, not checked")]
     check(bool(bells) and not has_state(bells[0], pyatspi.STATE_CHECKED),
           "Enable Bells reads not checked")
     before = len(notes.said)

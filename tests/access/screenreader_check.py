@@ -305,19 +305,31 @@ def main():
 
     # A checkable item reads its state ticked or not: Orca says "not checked"
     # only of an item it knows to be checkable.
+    # Where the bridge drops the checkable state, an item not ticked says it
+    # in its name. Each item is where its menu says it is: one at index -1
+    # is taken by Orca for an item gone, and never read.
     shown = open_menu_items(["alt+s"])
-    items = {i.name: i for i in shown}
+    items = {i.name.replace(", not checked", ""): i for i in shown}
     for name, ticked in (("Speak Monitor Text", False), ("Speak New Text", True)):
         item = items.get(name)
         print("   %s: %s %s" % (name, safe(lambda: item.getRoleName()),
                                   safe(lambda: [pyatspi.stateToString(x) for x in
                                                 item.getState().getStates()])), flush=True)
-        check(item is not None and (has_state(item, pyatspi.STATE_CHECKABLE) or
-                                    safe(lambda: item.getRole()) in
-                                    (pyatspi.ROLE_CHECK_MENU_ITEM, pyatspi.ROLE_CHECK_BOX)),
-              "%s reads as checkable, so that Orca says its state" % name)
-        check(item is not None and has_state(item, pyatspi.STATE_CHECKED) == ticked,
-              "%s reads %s" % (name, "checked" if ticked else "not checked"))
+        says = item is not None and (has_state(item, pyatspi.STATE_CHECKABLE) or
+                                     item.name.endswith(", not checked") or
+                                     has_state(item, pyatspi.STATE_CHECKED))
+        check(says, "%s reads as checkable or says its state, so that Orca says it" % name)
+        check(item is not None and has_state(item, pyatspi.STATE_CHECKED) == ticked and
+              item.name.endswith(", not checked") != (ticked or has_state(item, pyatspi.STATE_CHECKABLE)),
+              "%s reads %s (%r)" % (name, "checked" if ticked else "not checked",
+                                     item and item.name))
+    def place(item):
+        menu = item.parent
+        return [c for c in range(menu.childCount) if menu.getChildAtIndex(c) == item]
+    placed = [(i.name, safe(lambda: i.getIndexInParent(), -1), safe(lambda: place(i)))
+              for i in shown]
+    check(all(index >= 0 and where == [index] for _, index, where in placed),
+          "every Setup item is at its place in its menu (%s)" % placed)
     close_menus()
 
     # The host dialog: the password is never in what the screen reader gets,

@@ -172,7 +172,12 @@ void TestAccessibleControls::checkableMenuItemReadsItsState()
     QAccessibleInterface* iface = menuFace->child(1);
     QVERIFY(iface);
     QCOMPARE(iface->object(), static_cast<QObject*>(item));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Speak Monitor Text"));
+    // Its menu knows it: an item at index -1 is one a screen reader drops.
+    QCOMPARE(menuFace->indexOfChild(iface), 1);
+    const bool saysUnticked = checkable && !checked && MenuItemAccessible::nameSaysUnticked();
+    QCOMPARE(iface->text(QAccessible::Name),
+             saysUnticked ? QStringLiteral("Speak Monitor Text, not checked")
+                          : QStringLiteral("Speak Monitor Text"));
     QCOMPARE(iface->parent(), menuFace);
     if (!checkable) {
         QCOMPARE(iface->role(), QAccessible::MenuItem);
