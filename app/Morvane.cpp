@@ -1571,6 +1571,10 @@ void Morvane::SetupHosts(int i)
         return;
     TabDialog dialog(settings, i,
                      [this](int index, const QString&) { setHostMenuTexts(index); });
+    dialog.formChanged = [this](const QString& description) {
+        if (speaking())
+            announcer->state(description);
+    };
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A carrier made for the entry uses it from its next connection.

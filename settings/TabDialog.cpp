@@ -39,8 +39,9 @@ std::optional<int> portNumber(const QString& typed)
     return port;
 }
 
-// The kind box tells, besides the kind, the fields the form shows for it.
-void describeKind(GeneralTab* page)
+// The kind box tells, besides the kind, the fields the form shows for it;
+// returns what it tells.
+QString describeKind(GeneralTab* page)
 {
     QComboBox* box = page->ui->kindCombo;
     QString kind = box->currentText();
@@ -53,9 +54,10 @@ void describeKind(GeneralTab* page)
         if (field && field != box && field->isVisibleTo(page) && !field->accessibleName().isEmpty())
             shown.append(field->accessibleName());
     }
-    box->setAccessibleDescription(
-        QCoreApplication::translate("TabDialog", "%1. %2 fields shown: %3.")
-            .arg(box->currentText(), kind, shown.join(QLatin1String(", "))));
+    const QString description = QCoreApplication::translate("TabDialog", "%1. %2 fields shown: %3.")
+                                    .arg(box->currentText(), kind, shown.join(QLatin1String(", ")));
+    box->setAccessibleDescription(description);
+    return description;
 }
 } // namespace
 
@@ -90,9 +92,14 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The form changes with the kind; the kind box says which fields it shows
-    // now, read out at the change by a screen reader on the box.
+    // now, and the change is told: a screen reader does not read a changed
+    // description by itself.
     connect(page->ui->kindCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this] { describeKind(page); });
+            [this] {
+                const QString description = describeKind(page);
+                if (formChanged)
+                    formChanged(description);
+            });
     describeKind(page);
     // Typing starts where the entry's address is typed; the optional name
     // and the kind are above it.

@@ -27,6 +27,10 @@ public:
               QWidget* parent = nullptr);
     ~TabDialog() override;
 
+    // The kind changed and the form with it: what the form shows now, to be
+    // said. Unset: nothing is told.
+    std::function<void(const QString& description)> formChanged;
+
 private slots:
     // OK: the entry is checked, stored and saved.
     void saveEntry();

@@ -118,6 +118,8 @@ private slots:
     void acceptStoresTheLinkSetup();
     void anInvalidAlsoAnswerCallIsRefused_data();
     void anInvalidAlsoAnswerCallIsRefused();
+    void aChangedKindTellsTheFormItShows_data();
+    void aChangedKindTellsTheFormItShows();
 };
 
 namespace {
@@ -1235,6 +1237,31 @@ void TestHostDialog::anInvalidAlsoAnswerCallIsRefused()
     f.click(QDialogButtonBox::Ok);
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(describe(f.store.HostLink[0]), describe(makeLink(true, 2, 5, 8, 120, {"G4ABC-1"})));
+}
+
+void TestHostDialog::aChangedKindTellsTheFormItShows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("to an AGWPE server: its fields are told") << 1 << "AGWPE server";
+    QTest::newRow("to a KISS TNC: its fields are told") << 2 << "KISS TNC";
+}
+
+void TestHostDialog::aChangedKindTellsTheFormItShows()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, named);
+    FakeCredentialStore credentials;
+    Fixture f(&credentials, 0);
+    QStringList told;
+    f.dialog->formChanged = [&told](const QString& description) { told << description; };
+    auto* box = f.dialog->findChild<QComboBox*>(QStringLiteral("kindCombo"));
+    box->setCurrentIndex(kind);
+    // Told once, in the words the box now describes itself with.
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first(), box->accessibleDescription());
+    QVERIFY2(told.first().contains(named + QStringLiteral(" fields shown: ")),
+             qPrintable(told.first()));
 }
 
 QTEST_MAIN(TestHostDialog)
