@@ -1,4 +1,5 @@
 #include "HeardWindow.h"
+#include "access/CurrentCellFocus.h"
 
 #include "app/ColumnNamedCells.h"
 #include "app/ScreenFit.h"
@@ -19,6 +20,7 @@ HeardWindow::HeardWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), hint(new QLabel(this)), status(new QLabel(this)),
       view(new QTableView(this)), proxy(new ColumnNamedCells(this))
 {
+    CurrentCellFocus::install(view);
     setObjectName(QStringLiteral("heardWindow"));
     setWindowTitle(tr("Heard Stations"));
     view->setObjectName(QStringLiteral("heardTable"));

@@ -1,5 +1,7 @@
 #include "app/ShortcutsDialog.h"
 
+#include "access/CurrentCellFocus.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -66,6 +68,7 @@ ShortcutsDialog::ShortcutsDialog(QWidget* parent) : QDialog(parent)
     // The table opens on its first row, current and selected, so that the
     // focus comes with the row and the first Down goes to the second.
     table->setCurrentCell(0, 0);
+    CurrentCellFocus::install(table);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "listen/CallersDialog.h"
 
+#include "access/CurrentCellFocus.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -22,6 +24,7 @@ CallersDialog::CallersDialog(Source source, QWidget* parent)
     setObjectName(QStringLiteral("callersDialog"));
     setWindowTitle(tr("Callers"));
     tree = new CallersList(this);
+    CurrentCellFocus::install(tree);
     tree->setObjectName(QStringLiteral("callersList"));
     tree->setAccessibleName(tr("Callers"));
     tree->setColumnCount(ColumnCount);

@@ -65,6 +65,7 @@ def main():
     # Keyboard Shortcuts: the first row is where the keyboard is, the first
     # Down goes to the second, Tab reaches Close.
     shortcuts = []
+    focus_before = len(focus.taken)
     for _ in range(3):
         type_keys(None, "key", "alt+h")
         wait_for(lambda: named("Keyboard Shortcuts"), 5, "the Help menu")
@@ -77,6 +78,14 @@ def main():
     if shortcuts:
         table = shortcuts[0]
         check(cell_focused(table, "Return"), "the first row has the focus on opening")
+        # Told, not only set: Orca reads what the last focus event names, and
+        # Qt tells the row before the table, whose own name holds no row.
+        last_told = lambda: focus.taken[-1] if len(focus.taken) > focus_before else None
+        told = wait_for(lambda: safe(lambda: last_told().getRole()) == pyatspi.ROLE_TABLE_CELL
+                        and safe(lambda: last_told().name) == "Return", 10, "the row told last")
+        check(told, "opening the table tells its first row last (%s)"
+              % [(safe(lambda: o.getRoleName()), safe(lambda: o.name))
+                 for o in focus.taken[focus_before:]])
         type_keys(None, "key", "Down")
         check(cell_focused(table, "Up, Down"), "the first Down goes to the second row")
         type_keys(None, "key", "Tab")

@@ -406,7 +406,9 @@ def main():
     before = len(notes.said)
     caller = socket.create_connection(("127.0.0.1", listen_port))
     caller.sendall(b"G4XYZ-3\r")
-    check(wait_for(lambda: "Incoming call from G4XYZ-3" in notes.texts(before), 10,
+    # (A state said just before, the host dialog's kind, may share its message.)
+    check(wait_for(lambda: any("Incoming call from G4XYZ-3" in t.split("\n")
+                               for t in notes.texts(before)), 10,
                    "the caller"), "a new inbound caller is announced")
     caller.sendall(b"Hello from Ann\r")
     check(wait_for(lambda: [t for t in notes.texts(before) if "Hello from Ann" in t], 10,

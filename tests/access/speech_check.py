@@ -137,8 +137,8 @@ def main():
 
     # Monitor frames, spoken when asked for, wait while a menu is open.
     type_keys(None, "key", "alt+s")
-    speak_monitor = wait_for(lambda: [o for o in find(app, lambda o: o.name ==
-                                                      "Speak Monitor Text")
+    speak_monitor = wait_for(lambda: [o for o in find(app, lambda o: o.name.startswith(
+                                                      "Speak Monitor Text"))
                                       if o.getState().contains(pyatspi.STATE_SHOWING)], 10,
                              "the Setup menu")
     if not check(speak_monitor, "the Setup menu opens"):
