@@ -57,7 +57,8 @@ QTimer* settleTimer()
 } // namespace
 
 PaneBatch::PaneBatch(QPlainTextEdit* pane)
-    : QObject(pane), pane(pane), follow(PaneFollow::of(pane)), editCursor(pane->document())
+    : QObject(pane), pane(pane), follow(PaneFollow::of(pane)), editCursor(pane->document()),
+      oldestCached(pane->document())
 {
     setObjectName(QLatin1String(BatchName));
     batches().insert(pane, this);
@@ -162,17 +163,27 @@ void PaneBatch::settleNow()
         for (int i = 0; i < CachedNewestLines && block.isValid() && !block.layout()->cacheEnabled();
              ++i, block = block.previous())
             block.layout()->setCacheEnabled(true);
-        // Older ones give their glyphs up now: the layout starts again empty
-        // (the pane lays it out when it comes into view), and one laid out
-        // without its cache keeps none. Kept for every line of a flood they
-        // would hold several times the memory of the text.
-        block = document->findBlockByNumber(last.blockNumber() - CachedNewestLines);
-        for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous()) {
+        // Older ones give their glyphs up now, from the oldest that kept
+        // them: the layout starts again empty (the pane lays it out when it
+        // comes into view), and one laid out without its cache keeps none.
+        // Kept for every line of a flood they would hold several times the
+        // memory of the text.
+        // Those kept at the last settle are the lines from oldestCached on,
+        // CachedNewestLines at most; the lines of a flood since never had a
+        // layout and are not given one here.
+        const int keepFrom = qMax(0, last.blockNumber() - CachedNewestLines + 1);
+        block = oldestCached.block();
+        for (int n = qMin(keepFrom - block.blockNumber(), int(CachedNewestLines));
+             n > 0 && block.isValid();
+             --n, block = block.next()) {
             QTextLayout* layout = block.layout();
+            if (!layout->cacheEnabled())
+                continue;
             layout->setCacheEnabled(false);
             layout->beginLayout();
             layout->endLayout();
         }
+        oldestCached.setPosition(document->findBlockByNumber(keepFrom).position());
     }
     const PaneScrollBarHold hold(pane->verticalScrollBar());
     follow->ownChange([this] {

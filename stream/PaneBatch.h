@@ -61,6 +61,8 @@ private:
     QPlainTextEdit* pane;
     PaneFollow* follow;
     QTextCursor editCursor;
+    // At the oldest paragraph that may keep its glyphs.
+    QTextCursor oldestCached;
     bool isOpen = false;
     QHash<quint32, QTextCharFormat> formats;
     quint32 formatsBackground = 0; // the background the formats were made for

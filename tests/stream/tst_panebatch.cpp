@@ -91,6 +91,8 @@ void TestPaneBatch::onlyTheNewestLinesKeepTheirGlyphs_data()
         << QVector<int>{PaneBatch::CachedNewestLines * 2 + 5};
     QTest::newRow("small batches after a long one still drop the oldest")
         << (QVector<int>{PaneBatch::CachedNewestLines + 10} + QVector<int>(30, 3));
+    QTest::newRow("a flood after a screenful leaves none of the screenful cached")
+        << QVector<int>{PaneBatch::CachedNewestLines, PaneBatch::CachedNewestLines * 3};
     QTest::newRow("a line completed by the next batch keeps its glyphs with it")
         << QVector<int>(50, -3);
 }
