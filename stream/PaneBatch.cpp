@@ -57,7 +57,8 @@ QTimer* settleTimer()
 } // namespace
 
 PaneBatch::PaneBatch(QPlainTextEdit* pane)
-    : QObject(pane), pane(pane), follow(PaneFollow::of(pane)), editCursor(pane->document())
+    : QObject(pane), pane(pane), follow(PaneFollow::of(pane)), editCursor(pane->document()),
+      oldestCached(pane->document())
 {
     setObjectName(QLatin1String(BatchName));
     batches().insert(pane, this);
@@ -123,6 +124,10 @@ const QTextCharFormat& PaneBatch::format(quint32 colour)
     auto it = formats.constFind(colour);
     if (it == formats.constEnd()) {
         QTextCharFormat format;
+        // Node text is Latin text in a fixed-pitch font: kerned from the
+        // font's tables without the full shaping pass, the bulk of laying a
+        // new line out. Scripts that need shaping to be read are still shaped.
+        format.setFontStyleStrategy(QFont::PreferNoShaping);
         if (colour != TextRun::NoColour) {
             format.setForeground(
                 QBrush(QColor::fromRgba(ReadableColour::readable(colour, background))));
@@ -150,20 +155,35 @@ void PaneBatch::settleNow()
     if (follow->following()) {
         // The newest lines are drawn as soon as they are laid out: their
         // glyphs are kept from the layout instead of being shaped again at
-        // every paint.
-        QTextBlock block = pane->document()->lastBlock();
-        for (int i = 0; i < CachedNewestLines && block.isValid(); ++i, block = block.previous())
+        // every paint. Those of earlier batches keep theirs already: only the
+        // lines since are visited.
+        QTextDocument* document = pane->document();
+        const QTextBlock last = document->lastBlock();
+        QTextBlock block = last;
+        for (int i = 0; i < CachedNewestLines && block.isValid() && !block.layout()->cacheEnabled();
+             ++i, block = block.previous())
             block.layout()->setCacheEnabled(true);
-        // Older ones give their glyphs up now: the layout starts again empty
-        // (the pane lays it out when it comes into view), and one laid out
-        // without its cache keeps none. Kept for every line of a flood they
-        // would hold several times the memory of the text.
-        for (; block.isValid() && block.layout()->cacheEnabled(); block = block.previous()) {
+        // Older ones give their glyphs up now, from the oldest that kept
+        // them: the layout starts again empty (the pane lays it out when it
+        // comes into view), and one laid out without its cache keeps none.
+        // Kept for every line of a flood they would hold several times the
+        // memory of the text.
+        // Those kept at the last settle are the lines from oldestCached on,
+        // CachedNewestLines at most; the lines of a flood since never had a
+        // layout and are not given one here.
+        const int keepFrom = qMax(0, last.blockNumber() - CachedNewestLines + 1);
+        block = oldestCached.block();
+        for (int n = qMin(keepFrom - block.blockNumber(), int(CachedNewestLines));
+             n > 0 && block.isValid();
+             --n, block = block.next()) {
             QTextLayout* layout = block.layout();
+            if (!layout->cacheEnabled())
+                continue;
             layout->setCacheEnabled(false);
             layout->beginLayout();
             layout->endLayout();
         }
+        oldestCached.setPosition(document->findBlockByNumber(keepFrom).position());
     }
     const PaneScrollBarHold hold(pane->verticalScrollBar());
     follow->ownChange([this] {

@@ -47,19 +47,22 @@ public:
     // pane follows it.
     void settleNow();
 
+    // Paragraphs at the end of a pane that follows its end which keep their
+    // glyphs from layout to paint: about a screenful. Older ones keep none.
+    static constexpr int CachedNewestLines = 64;
+
 private:
     explicit PaneBatch(QPlainTextEdit* pane);
     ~PaneBatch() override;
     void trim();
 
     static constexpr int MaxFormats = 512;
-    // Paragraphs at the end that keep their glyphs from layout to paint:
-    // about a screenful.
-    static constexpr int CachedNewestLines = 64;
 
     QPlainTextEdit* pane;
     PaneFollow* follow;
     QTextCursor editCursor;
+    // At the oldest paragraph that may keep its glyphs.
+    QTextCursor oldestCached;
     bool isOpen = false;
     QHash<quint32, QTextCharFormat> formats;
     quint32 formatsBackground = 0; // the background the formats were made for
