@@ -202,6 +202,15 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
                                 "untick Speak New Text in the Setup menu, Alt+S."));
     });
     listen.callerArrived = [this](Ui_ListenSession* record, const QString& call) {
+        // A caller known by its address until its call came late is
+        // announced once, then named.
+        const char* announced = "morvaneCallerAnnounced";
+        if (record->sessionWindow->property(announced).toBool()) {
+            if (speaking())
+                announcer->state(tr("The caller is %1").arg(call));
+            return;
+        }
+        record->sessionWindow->setProperty(announced, true);
         // Nothing more of a window that is gone is said.
         connect(record->textEdit, &QObject::destroyed, announcer,
                 [this, pane = record->textEdit] { announcer->forget(pane); });

@@ -475,8 +475,12 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
         QVERIFY(WaitUntil([record] { return record->call == QLatin1String("G4LATE"); }));
     }
     announcer.flush();
-    QVERIFY2(said.join('\n').contains(QStringLiteral("Incoming call from %1").arg(name)),
-             qPrintable(said.join('\n')));
+    // A call that came late names the caller announced by its address: the
+    // call is announced once.
+    const QString arrival = late && !answered ? QStringLiteral("The caller is G4LATE")
+                                              : QStringLiteral("Incoming call from %1").arg(name);
+    QVERIFY2(said.join('\n').contains(arrival), qPrintable(said.join('\n')));
+    QCOMPARE(said.join('\n').count(QStringLiteral("Incoming call from")), 1);
     // Its lines go with its call while the operator is elsewhere.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
