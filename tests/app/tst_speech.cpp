@@ -199,12 +199,19 @@ void TestSpeech::aCaretAtTheVeryEndStaysWhileTextComes()
     QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
     QVERIFY(pane->textCursor().atEnd());
     const int caret = pane->textCursor().position();
-    QSignalSpy moved(pane, &QPlainTextEdit::cursorPositionChanged);
+    // Where the caret is each time the pane reports it (Qt may report it
+    // where it stays, as the text around it changes).
+    QList<int> moves;
+    const QMetaObject::Connection watch = connect(
+        pane, &QPlainTextEdit::cursorPositionChanged, this,
+        [pane, &moves] { moves << pane->textCursor().position(); });
     node->send("third line\rfourth line\r");
     QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("fourth line"); }));
+    disconnect(watch);
     // Not carried along line by line, each move said ("blank"): it stays,
     // now at the start of the first new line.
-    QCOMPARE(moved.count(), 0);
+    for (const int at : qAsConst(moves))
+        QCOMPARE(at, caret);
     QCOMPARE(pane->textCursor().position(), caret);
     QCOMPARE(pane->textCursor().block().text(), QStringLiteral("third line"));
 }
