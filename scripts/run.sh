@@ -65,7 +65,7 @@ CurrentHost=0
 CONF
 fi
 echo "Morvane built with Qt $qt ($release)."
-echo "Node simulator on 127.0.0.1:$port. In Morvane choose Connect, then 127.0.0.1."
+echo "Node simulator on 127.0.0.1:$port. In Morvane choose Connect, then 0: 127.0.0.1."
 echo "Type ? for the simulator's commands. The demo profile's settings: $conf"
 # No session bus: the real keyring is never asked for the demo's passwords.
 env DBUS_SESSION_BUS_ADDRESS="unix:path=$demo/no-bus" \

@@ -63,7 +63,7 @@ echo "  exec 3<>/dev/tcp/127.0.0.1/$proxy_port; printf 'G0SLOW\\rpw\\rKESTRALINK
 morvane="$build/app/morvane"
 if [ -z "${SLOWLINK_NO_MORVANE:-}" ] && [ -x "$morvane" ] &&
    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "Starting Morvane with the trial profile in $trial: choose &Connect, then 127.0.0.1."
+  echo "Starting Morvane with the trial profile in $trial: choose Connect, then 0: 127.0.0.1."
   # No session bus: the trial keeps its password in its own profile.
   XDG_CONFIG_HOME="$trial/config" XDG_RUNTIME_DIR="$trial/run" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$trial/no-bus" "$morvane"
