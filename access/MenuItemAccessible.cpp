@@ -43,14 +43,6 @@ void MenuItemAccessible::install()
     QAccessible::installFactory(menuItemFactory);
 }
 
-QAccessible::Role MenuItemAccessible::checkableRole()
-{
-    // A menu item, whatever the Qt: Qt's menu finds only its menu items and
-    // separators among its children, and a screen reader drops an item whose
-    // menu does not know it (a check box's index in its menu is -1).
-    return QAccessible::MenuItem;
-}
-
 bool MenuItemAccessible::nameSaysUnticked()
 {
     // Neither Qt 5's bridge nor Qt 6.4's passes the checkable state on:
@@ -157,7 +149,10 @@ QRect MenuItemAccessible::rect() const
 
 QAccessible::Role MenuItemAccessible::role() const
 {
-    return checkableRole();
+    // A menu item, whatever the Qt: Qt's menu finds only its menu items and
+    // separators among its children, and a screen reader drops an item whose
+    // menu does not know it (a check box's index in its menu is -1).
+    return QAccessible::MenuItem;
 }
 
 QAccessible::State MenuItemAccessible::state() const

@@ -24,8 +24,6 @@ public:
 
     // Once per program, after the QApplication is made; later calls do nothing.
     static void install();
-    // The role a checkable item reads as.
-    static QAccessible::Role checkableRole();
     // With this Qt an item not ticked says ", not checked" in its name.
     static bool nameSaysUnticked();
 

@@ -202,21 +202,17 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
                                 "untick Speak New Text in the Setup menu, Alt+S."));
     });
     listen.callerArrived = [this](Ui_ListenSession* record, const QString& call) {
-        // A caller known by its address until its call came late is
-        // announced once, then named.
-        const char* announced = "morvaneCallerAnnounced";
-        if (record->sessionWindow->property(announced).toBool()) {
-            if (speaking())
-                announcer->state(tr("The caller is %1").arg(call));
-            return;
-        }
-        record->sessionWindow->setProperty(announced, true);
         // Nothing more of a window that is gone is said.
         connect(record->textEdit, &QObject::destroyed, announcer,
                 [this, pane = record->textEdit] { announcer->forget(pane); });
         sayFindResults(record->findBar);
         if (speaking())
             announcer->state(tr("Incoming call from %1").arg(call));
+    };
+    // Announced by its address, a caller that sends its call late is named.
+    listen.callerNamedLate = [this](Ui_ListenSession*, const QString& call) {
+        if (speaking())
+            announcer->state(tr("The caller is %1").arg(call));
     };
     listen.listenSaved = [this](const QString& outcome) { announcer->state(outcome); };
     listen.callerLeft = [this](Ui_ListenSession* record) {
@@ -738,7 +734,7 @@ void Morvane::wireView(SessionView* view, Session* session)
         else
             DesktopNotifier::show(title, excerpt);
     };
-    view->announcer = announcer;
+    view->setAnnouncer(announcer);
     view->tabName = [this, view] {
         const int i = indexOf(view);
         return i < 0 ? QString() : tabLabel(i);
@@ -1303,7 +1299,7 @@ void Morvane::callerArrived(Ax25Session* session)
     window->view().setPaneFont(PaneFont::stored());
     // Heard as a TCP caller is: announced, and its lines said with its call.
     SessionView& view = window->view();
-    view.announcer = announcer;
+    view.setAnnouncer(announcer);
     view.speakText = [this] { return speaking(); };
     view.spokenName = QString::fromUtf8(session->remoteCall());
     if (speaking())
@@ -1579,7 +1575,7 @@ void Morvane::SetupHosts(int i)
     if (i < 0 || i >= HostLimits::HostCount)
         return;
     TabDialog dialog(settings, i,
-                     [this](int index, const QString&) { setHostMenuTexts(index); });
+                     [this](int, const QString&) { setHostMenuTexts(); });
     dialog.formChanged = [this](const QString& description) {
         if (speaking())
             announcer->state(description);
@@ -1594,7 +1590,7 @@ void Morvane::SetupHosts(int i)
             session(n).hostEdited();
 }
 
-void Morvane::setHostMenuTexts(int)
+void Morvane::setHostMenuTexts()
 {
     // Another entry may now share the edited one's address and show its port.
     updateConnectEntries();

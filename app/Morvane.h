@@ -239,8 +239,9 @@ private:
     // Puts the shown ones of `items` into `menu` before `before` (null: at
     // its end), in their order, and takes the hidden ones out.
     void keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before);
-    // Every host entry's items, after entry i was edited.
-    void setHostMenuTexts(int i);
+    // Every host entry's items, after an entry was edited: another may now
+    // share its address and show its port.
+    void setHostMenuTexts();
     // "&Connect": each entry in use, in the order of the entries, as
     // HostCaption names it. Free entries are out of the menu (a screen reader
     // would list them hidden), and an entry's item is one object for as long

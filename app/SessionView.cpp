@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -154,6 +155,13 @@ SessionView::~SessionView()
         announcer->forget(monitor);
     }
     viewed.setView(nullptr);
+}
+
+void SessionView::setAnnouncer(Announcer* where)
+{
+    announcer = where;
+    if (announcer)
+        announcer->pace(monitor);
 }
 
 void SessionView::setPaneFont(const QFont& font)
@@ -593,7 +601,9 @@ void SessionView::countLines(const TextRuns& runs)
     for (const TextRun& run : runs) {
         if (run.kind == TextRun::Kind::ParagraphEnd) {
             lineOpen = false;
-        } else if (run.kind == TextRun::Kind::Text && !run.text.trimmed().isEmpty() && !lineOpen) {
+        } else if (run.kind == TextRun::Kind::Text && !lineOpen &&
+                   std::any_of(run.text.cbegin(), run.text.cend(),
+                               [](QChar c) { return !c.isSpace(); })) {
             lineOpen = true;
             if (isHidden())
                 ++hiddenLines;
@@ -631,10 +641,8 @@ void SessionView::monitorRuns(const TextRuns& runs)
     // Monitor traffic runs all the time: only session text is news, and
     // frames are said at the announcer's pace.
     writeRuns(monitor, runs);
-    if (announcer) {
-        announcer->pace(monitor);
+    if (announcer)
         announcer->text(monitor, runs, speechOf(monitor, speakMonitor), speakerName());
-    }
     if (monitorShown)
         monitorShown(runs);
 }
@@ -728,8 +736,12 @@ void SessionView::sayState()
     const bool afterTransfer =
         stateKind == QLatin1String("transfer") && kind == QLatin1String("connected");
     stateKind = kind;
-    if (afterTransfer || said.isEmpty())
-        return;
+    if (!afterTransfer && !said.isEmpty())
+        sayOrCue(said);
+}
+
+void SessionView::sayOrCue(const QString& said)
+{
     if (isHidden() && backgroundCue)
         backgroundCue(said);
     else if (announcer && isVisible() && speakText && speakText())
@@ -750,10 +762,7 @@ void SessionView::transferFinished(const QString& fileName, bool ended)
                              ? (ended ? tr("Transfer finished") : tr("Transfer cancelled"))
                              : (ended ? tr("Transfer finished: %1").arg(fileName)
                                       : tr("Transfer cancelled: %1").arg(fileName));
-    if (isHidden() && backgroundCue)
-        backgroundCue(said);
-    else if (announcer && isVisible() && speakText && speakText())
-        announcer->state(said);
+    sayOrCue(said);
     if (finished)
         finished(fileName, ended);
 }

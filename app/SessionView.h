@@ -120,7 +120,8 @@ public:
     // Bells; tests count them. Null: the system beep.
     PaneWriter::Beep beep;
     // Where what the screen reader should say goes; null: nowhere. Not owned.
-    Announcer* announcer = nullptr;
+    // The monitor pane is said at the announcer's pace.
+    void setAnnouncer(Announcer* where);
     // Whether new terminal text and state changes, and monitor text, are said.
     std::function<bool()> speakText;
     std::function<bool()> speakMonitor;
@@ -162,6 +163,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A change of state or a transfer's end: told in a word while the view
+    // is hidden behind another tab, said while it is shown.
+    void sayOrCue(const QString& said);
     void returnPressed();
     void tellCopy();
     // The input line's description says where a line typed there goes.
@@ -184,6 +188,7 @@ private:
     bool dragged = false;
     QString paneName(const QPlainTextEdit* pane) const;
 
+    Announcer* announcer = nullptr; // not owned
     Session& viewed;
     SettingsStore& settings;
     QSplitter* splitter;

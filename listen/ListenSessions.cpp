@@ -310,10 +310,11 @@ void ListenSessions::endCallWait(Ui_ListenSession* LUI)
     // A caller on a slow link may send its call after the wait: its first
     // data is still its call, unless the operator has spoken to it by then.
     LUI->callStillToCome = data.isEmpty();
-    takeCall(LUI, data);
+    takeCall(LUI, data, callerArrived);
 }
 
-void ListenSessions::takeCall(Ui_ListenSession* LUI, const QByteArray& data)
+void ListenSessions::takeCall(Ui_ListenSession* LUI, const QByteArray& data,
+                              const CallerNamed& told)
 {
     const QByteArray call = callFromFirstData(data);
     // The call is appended as it came: a '%' in it is just a character.
@@ -326,8 +327,8 @@ void ListenSessions::takeCall(Ui_ListenSession* LUI, const QByteArray& data)
     const QString known = caller.isEmpty() ? LUI->peer : caller;
     LUI->textEdit->setAccessibleName(tr("Session with %1").arg(known));
     LUI->lineEdit->setAccessibleName(tr("Command line to %1").arg(known));
-    if (callerArrived)
-        callerArrived(LUI, known);
+    if (told)
+        told(LUI, known);
     LUI->log.setPlace(SessionLog::logsRoot() + QStringLiteral("/inbound"),
                       SessionLog::safeName(QString::fromUtf8(call)));
     emit callersChanged();
@@ -405,7 +406,7 @@ void ListenSessions::onReadyRead(Ui_ListenSession* LUI)
     }
     if (LUI->callStillToCome) {
         LUI->callStillToCome = false;
-        takeCall(LUI, LUI->clientSocket->readAll());
+        takeCall(LUI, LUI->clientSocket->readAll(), callerNamedLate);
         return;
     }
     showReceived(LUI, LUI->clientSocket->readAll());

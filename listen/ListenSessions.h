@@ -141,8 +141,12 @@ public:
     // Asks the desktop to draw the operator to a new session window; tests
     // replace it. By default QApplication::alert.
     std::function<void(QWidget* window)> askForAttention;
-    // A caller's call was taken (its window is titled for it).
-    std::function<void(Ui_ListenSession* window, const QString& call)> callerArrived;
+    // A caller's call was taken (its window is titled for it): by its
+    // address when it sent nothing in time.
+    using CallerNamed = std::function<void(Ui_ListenSession* window, const QString& call)>;
+    CallerNamed callerArrived;
+    // A caller known by its address sent its call after all.
+    CallerNamed callerNamedLate;
     // A caller's connection ended (its window stays, titled " (left)").
     std::function<void(Ui_ListenSession* window)> callerLeft;
     // A window's pane was given `runs`: from the caller, or the echo of
@@ -172,8 +176,9 @@ protected:
 private:
     Ui_ListenSession* makeSession();
     void endCallWait(Ui_ListenSession* LUI);
-    // `data`, the caller's first, names it: title, accessible names, log.
-    void takeCall(Ui_ListenSession* LUI, const QByteArray& data);
+    // `data`, the caller's first, names it: title, accessible names, log;
+    // `told` hears of it.
+    void takeCall(Ui_ListenSession* LUI, const QByteArray& data, const CallerNamed& told);
     void endSession(QTcpSocket* socket);
     void showReceived(Ui_ListenSession* LUI, const QByteArray& data);
     // "Save Pane As..." of a session window.

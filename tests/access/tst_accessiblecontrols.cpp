@@ -184,7 +184,7 @@ void TestAccessibleControls::checkableMenuItemReadsItsState()
         QVERIFY(!iface->state().checkable);
         return;
     }
-    QCOMPARE(iface->role(), MenuItemAccessible::checkableRole());
+    QCOMPARE(iface->role(), QAccessible::MenuItem);
     QVERIFY(iface->state().checkable);
     QCOMPARE(bool(iface->state().checked), checked);
     QVERIFY(iface->actionInterface());

@@ -73,7 +73,7 @@ void TestSpeech::init()
     messages.clear();
     announcer->speak = [this](const QString& message) { messages.append(message); };
     speaking = true;
-    view->announcer = announcer.get();
+    view->setAnnouncer(announcer.get());
     view->speakText = [this] { return speaking; };
     view->speakMonitor = [] { return false; };
     view->resize(800, 600);

@@ -330,9 +330,13 @@ void ListenSessionsTest::aCallAfterTheWaitStillNamesTheCaller()
 {
     QFETCH(bool, operatorSpoke);
     ListenFixture f(5);
+    // Each name the caller is told by, and how: arrived, or named late.
     QStringList arrived;
     f.sessions->callerArrived = [&arrived](Ui_ListenSession*, const QString& call) {
         arrived << call;
+    };
+    f.sessions->callerNamedLate = [&arrived](Ui_ListenSession*, const QString& call) {
+        arrived << QStringLiteral("late: ") + call;
     };
     QTcpSocket* peer = f.dial();
     QVERIFY(peer);
@@ -360,7 +364,7 @@ void ListenSessionsTest::aCallAfterTheWaitStillNamesTheCaller()
     QTRY_COMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer) + QStringLiteral("G8LATE"));
     QCOMPARE(s->textEdit->accessibleName(), QStringLiteral("Session with G8LATE"));
     QCOMPARE(s->lineEdit->accessibleName(), QStringLiteral("Command line to G8LATE"));
-    QCOMPARE(arrived, QStringList({address, QStringLiteral("G8LATE")}));
+    QCOMPARE(arrived, QStringList({address, QStringLiteral("late: G8LATE")}));
     QVERIFY(paneLines(s).isEmpty());
     // What follows is the caller's text.
     peer->write("ABC\r\n");
