@@ -132,6 +132,7 @@ class Notifications:
 
     def __init__(self):
         self.said = []
+        Notifications.all = self  # for run()'s listing of what was said
         pyatspi.Registry.registerEventListener(self.on_event, "object:state-changed:showing")
 
     def on_event(self, event):
@@ -160,6 +161,26 @@ class TextInserts:
 def type_keys(window_id, *keys):
     subprocess.run(["xdotool"] + list(keys), check=True)
 
+
+def named(app, name):
+    """Every object of `app` named `name`."""
+    return find(app, lambda o: o.name == name)
+
+
+def menus_shown(app):
+    """The popup menus of `app` that are showing."""
+    return [o for o in walk(app) if safe(lambda: o.getRole()) == pyatspi.ROLE_POPUP_MENU
+            and has_state(o, pyatspi.STATE_SHOWING)]
+
+
+def close_menus(app):
+    """Closes the menus shown, one Escape at a time, each once the last one
+    has been taken."""
+    for _ in range(4):
+        if not menus_shown(app):
+            return
+        type_keys(None, "key", "Escape")
+        wait_for(lambda: not menus_shown(app), 2, "the menu to close")
 
 def a11y_status(prop, on):
     """Sets org.a11y.Status IsEnabled or ScreenReaderEnabled, as Orca does."""

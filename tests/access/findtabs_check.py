@@ -17,6 +17,7 @@ import sys
 
 from atspi_rig import (Notifications, a11y_status, check, desktop, find, has_state, morvane,
                        profile, pump, run, safe, type_keys, wait_for, walk)
+from atspi_rig import named as find_named
 import pyatspi
 
 MORVANE = sys.argv[1]
@@ -59,11 +60,10 @@ def main():
     node = Node()
     profile("[General]\nHostParams0=127.0.0.1|%d|||\n" % node.port)
     notes = Notifications()
-    Notifications.all = notes
     app = morvane(MORVANE)
     if app is None:
         return
-    named = lambda name: find(app, lambda o: o.name == name)
+    named = lambda name: find_named(app, name)
     showing = lambda objects: [o for o in objects if has_state(o, pyatspi.STATE_SHOWING)]
     command = lambda: showing([o for o in named("Command line")
                                if safe(lambda: o.getRole()) == pyatspi.ROLE_TEXT])

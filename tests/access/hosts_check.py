@@ -14,6 +14,7 @@ import sys
 
 from atspi_rig import (a11y_status, check, desktop, find, has_state, morvane, profile, run,
                        safe, type_keys, wait_for, walk)
+from atspi_rig import close_menus as close_all_menus, menus_shown
 import pyatspi
 
 MORVANE = sys.argv[1]
@@ -37,16 +38,8 @@ def main():
         return
     wait_for(lambda: has_state(command[0], pyatspi.STATE_FOCUSED), 10, "the input line's focus")
 
-    def menu_open():
-        return [o for o in walk(app) if safe(lambda: o.getRole()) == pyatspi.ROLE_POPUP_MENU
-                and has_state(o, pyatspi.STATE_SHOWING)]
-
-    def close_menus():
-        for _ in range(4):
-            if not menu_open():
-                return
-            type_keys(None, "key", "Escape")
-            wait_for(lambda: not menu_open(), 2, "the menu to close")
+    menu_open = lambda: menus_shown(app)
+    close_menus = lambda: close_all_menus(app)
 
     def open_menu(keys, wanted=None):
         """Opens a menu by its keys; returns the popup menu shown. A key can

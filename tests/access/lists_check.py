@@ -6,9 +6,10 @@ the Listen settings says that Morvane listens."""
 import socket
 import sys
 
-from atspi_rig import (Notifications, a11y_status, check, desktop, find, free_port,
+from atspi_rig import (Notifications, a11y_status, check, desktop, free_port,
                        has_state, morvane, node, profile, run, safe, type_keys, wait_for,
                        walk)
+from atspi_rig import named as find_named
 import pyatspi
 
 MORVANE, NODESIM = sys.argv[1], sys.argv[2]
@@ -47,7 +48,7 @@ def main():
     if app is None:
         return
     a11y_status("IsEnabled", True)
-    named = lambda name: find(app, lambda o: o.name == name)
+    named = lambda name: find_named(app, name)
     wait_for(lambda: named("Command line"), 20, "the command line")
 
     def dialog_named(title):

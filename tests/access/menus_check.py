@@ -14,6 +14,7 @@ import sys
 
 from atspi_rig import (Notifications, a11y_status, check, desktop, find, has_state, morvane,
                        node, profile, run, safe, type_keys, wait_for, walk)
+from atspi_rig import menus_shown
 import pyatspi
 
 MORVANE, NODESIM = sys.argv[1], sys.argv[2]
@@ -40,9 +41,7 @@ def main():
     check("goes to the node" in (command.description or ""),
           "the input line of a node tab says its lines go to the node (%r)" % command.description)
 
-    def popups():
-        return [o for o in walk(app) if safe(lambda: o.getRole()) == pyatspi.ROLE_POPUP_MENU
-                and has_state(o, pyatspi.STATE_SHOWING)]
+    popups = lambda: menus_shown(app)
 
     def items():
         return [o for p in popups() for o in walk(p) if o is not p and

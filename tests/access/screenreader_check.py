@@ -15,9 +15,10 @@ import socket
 import sys
 import time
 
-from atspi_rig import (Notifications, TextInserts, a11y_status, check, desktop, find,
+from atspi_rig import (Notifications, TextInserts, a11y_status, check, desktop,
                        free_port, has_state, morvane, node, profile, pump, run, safe,
                        scratch, type_keys, wait_for, walk)
+from atspi_rig import named as find_named, close_menus as close_all_menus, menus_shown
 import pyatspi
 
 MORVANE, NODESIM = sys.argv[1], sys.argv[2]
@@ -40,13 +41,12 @@ def main():
             % (node_port, listen_port, received))
 
     notes = Notifications()
-    Notifications.all = notes
     inserts = TextInserts()
     app = morvane(MORVANE)
     if app is None:
         return
 
-    named = lambda name: find(app, lambda o: o.name == name)
+    named = lambda name: find_named(app, name)
     wait_for(lambda: named("Command line"), 20, "the command line")
 
     # Orca started by hand sets IsEnabled alone: that is enough for new text
@@ -228,17 +228,8 @@ def main():
             close_menus()
         return []
 
-    def menu_open():
-        return [o for o in walk(app) if safe(lambda: o.getRole()) == pyatspi.ROLE_POPUP_MENU
-                and has_state(o, pyatspi.STATE_SHOWING)]
-
-    def close_menus():
-        # One Escape at a time, each once the last one has been taken.
-        for _ in range(4):
-            if not menu_open():
-                return
-            type_keys(None, "key", "Escape")
-            wait_for(lambda: not menu_open(), 2, "the menu to close")
+    menu_open = lambda: menus_shown(app)
+    close_menus = lambda: close_all_menus(app)
 
 
     # Dialogs: none titled "Dialog", every focusable field named.

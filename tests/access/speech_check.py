@@ -16,6 +16,7 @@ import sys
 
 from atspi_rig import (Notifications, TextInserts, a11y_status, check, desktop, find,
                        morvane, node, profile, pump, run, safe, start, type_keys, wait_for)
+from atspi_rig import named as find_named
 import pyatspi
 
 MORVANE, NODESIM, SLOWLINK = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -65,13 +66,12 @@ def main():
     profile("[General]\nHostParams0=127.0.0.1|%d|G8ZZZ|secret|\n" % link_port)
 
     notes = Notifications()
-    Notifications.all = notes
     inserts = TextInserts()
     carets = CaretMoves()
     app = morvane(MORVANE)
     if app is None:
         return
-    named = lambda name: find(app, lambda o: o.name == name)
+    named = lambda name: find_named(app, name)
     wait_for(lambda: named("Command line"), 20, "the command line")
     a11y_status("IsEnabled", True)
     wait_for(lambda: any("Speak New Text" in t for t in notes.texts()), 10, "speaking on")

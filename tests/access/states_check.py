@@ -156,7 +156,6 @@ def agw_scenario(notes):
 def main():
     desktop()
     notes = Notifications()
-    Notifications.all = notes
     node_scenario(notes)
     # One Morvane at a time on the bus: the first goes before the second comes.
     for process in list(atspi_rig.started):

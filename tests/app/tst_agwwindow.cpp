@@ -68,6 +68,12 @@ private slots:
     void returnInAnIdleTabCallsNoServerAsANode();
 
 private:
+    // Speech goes into `said`, as a screen reader would have it.
+    void hear(QStringList& said);
+    // G9FAR-2 calls the station on the channel; its window in front, the
+    // keyboard in its input line.
+    void openCallerWindow(QPointer<CallerWindow>& caller);
+
     std::unique_ptr<AgwSimServer> sim;
     std::unique_ptr<Morvane> window;
 };
@@ -90,6 +96,27 @@ void TestAgwWindow::cleanup()
 {
     window.reset();
     sim.reset();
+}
+
+void TestAgwWindow::hear(QStringList& said)
+{
+    window->settingsStore().SpeakNewText = 1;
+    window->announcerForTests().speak = [&said](const QString& message) { said << message; };
+}
+
+void TestAgwWindow::openCallerWindow(QPointer<CallerWindow>& caller)
+{
+    window->stayOnChannel(0);
+    QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
+    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
+    QTRY_COMPARE(window->callerWindows().size(), 1);
+    caller = window->callerWindows().first();
+    caller->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(caller));
+    SessionView& view = caller->view();
+    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G9FAR-2 connected")));
+    view.inputLine()->setFocus();
+    QTRY_VERIFY(view.inputLine()->hasFocus());
 }
 
 void TestAgwWindow::connectAsksForTheStationAndChats()
@@ -254,10 +281,9 @@ void TestAgwWindow::callersOverTheAirAreListedWithTheOthers()
 
 void TestAgwWindow::callersOverTheAirAreHeardAsTcpCallersAre()
 {
-    window->settingsStore().SpeakNewText = 1;
     QStringList said;
+    hear(said);
     Announcer& announcer = window->announcerForTests();
-    announcer.speak = [&said](const QString& message) { said << message; };
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     window->connectStation(0, {"ECHO", {}, 1});
@@ -315,10 +341,9 @@ void TestAgwWindow::aCallIsSaidOnceEachStepInOrder()
 {
     QFETCH(bool, operatorEnds);
     QFETCH(QStringList, expected);
-    window->settingsStore().SpeakNewText = 1;
     QStringList said;
+    hear(said);
     Announcer& announcer = window->announcerForTests();
-    announcer.speak = [&said](const QString& message) { said << message; };
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     window->connectStation(0, {"ECHO", {}, 0});
@@ -583,17 +608,11 @@ void TestAgwWindow::aCallersWindowTakesThePaneKeys_data()
 void TestAgwWindow::aCallersWindowTakesThePaneKeys()
 {
     QFETCH(int, key);
-    window->stayOnChannel(0);
-    QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
-    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
-    QTRY_COMPARE(window->callerWindows().size(), 1);
-    CallerWindow* caller = window->callerWindows().first();
-    caller->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(caller));
+    QPointer<CallerWindow> caller;
+    openCallerWindow(caller);
+    if (QTest::currentTestFailed())
+        return;
     SessionView& view = caller->view();
-    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G9FAR-2 connected")));
-    view.inputLine()->setFocus();
-    QTRY_VERIFY(view.inputLine()->hasFocus());
     QTest::keyClick(view.inputLine(), Qt::Key(key), Qt::ControlModifier);
     if (key == Qt::Key_L) {
         QCOMPARE(view.terminalPane()->toPlainText(), QString());
@@ -624,17 +643,11 @@ void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow()
     TestSettings::setValue("Macros/Default/F2/Text", "%file");
     window = std::make_unique<Morvane>();
     window->show();
-    window->stayOnChannel(0);
-    QTRY_VERIFY(window->sessionStatusText().contains(QLatin1String("calls to G4XYZ taken")));
-    QVERIFY(sim->callClient("G9FAR-2", "G4XYZ", 0));
-    QTRY_COMPARE(window->callerWindows().size(), 1);
-    QPointer<CallerWindow> caller = window->callerWindows().first();
-    caller->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(caller));
+    QPointer<CallerWindow> caller;
+    openCallerWindow(caller);
+    if (QTest::currentTestFailed())
+        return;
     SessionView& view = caller->view();
-    QTRY_VERIFY(view.terminalPane()->toPlainText().contains(QLatin1String("G9FAR-2 connected")));
-    view.inputLine()->setFocus();
-    QTRY_VERIFY(view.inputLine()->hasFocus());
 
     if (step == QLatin1String("disconnect")) {
         QVERIFY(caller->disconnectAction()->isEnabled());
@@ -676,9 +689,8 @@ void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow()
             QVERIFY(caller->live());
         }
     } else if (step == QLatin1String("find")) {
-        window->settingsStore().SpeakNewText = 1;
         QStringList said;
-        window->announcerForTests().speak = [&said](const QString& message) { said << message; };
+        hear(said);
         view.findBar()->open();
         window->announcerForTests().flush();
         QVERIFY2(said.join('\n').contains(QLatin1String("Find")), qPrintable(said.join('\n')));
