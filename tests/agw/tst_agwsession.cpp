@@ -69,6 +69,9 @@ private:
     QTemporaryDir hereDir;
 
     std::unique_ptr<Ax25Session> session(RecordingSessionView& view);
+    // A file of ours to send, under `name` in hereDir; its path, empty if
+    // it could not be written.
+    QString fileToSend(const QString& name, const QByteArray& content);
     QList<AgwFrame> sent(char kind) const;
     void useServer(quint16 port);
     // The session log of a day, as a session with Keep Logs writes it under
@@ -135,6 +138,15 @@ std::unique_ptr<Ax25Session> TestAgwSession::session(RecordingSessionView& view)
     s->setView(&view);
     s->setLogClock([] { return QDateTime(QDate(2026, 5, 1), QTime(9, 8, 7)); });
     return s;
+}
+
+QString TestAgwSession::fileToSend(const QString& name, const QByteArray& content)
+{
+    const QString path = hereDir.filePath(name);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
+        return QString();
+    return path;
 }
 
 QString TestAgwSession::loggedUnder(const QString& folder) const
@@ -345,11 +357,8 @@ void TestAgwSession::sendsAndReceivesFilesByYapp()
     QByteArray content;
     for (int i = 0; i < 900; ++i)
         content += char('A' + i % 26);
-    const QString outPath = hereDir.filePath(QStringLiteral("out.txt"));
-    QFile out(outPath);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(content);
-    out.close();
+    const QString outPath = fileToSend(QStringLiteral("out.txt"), content);
+    QVERIFY(!outPath.isEmpty());
 
     RecordingSessionView view;
     auto s = session(view);
@@ -384,11 +393,8 @@ void TestAgwSession::sendsAndReceivesFilesByYapp()
 
 void TestAgwSession::aSendNamesTheStationAndTheFile()
 {
-    const QString outPath = hereDir.filePath(QStringLiteral("notes.txt"));
-    QFile out(outPath);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray(600, 'n'));
-    out.close();
+    const QString outPath = fileToSend(QStringLiteral("notes.txt"), QByteArray(600, 'n'));
+    QVERIFY(!outPath.isEmpty());
     RecordingSessionView view;
     auto s = session(view);
     s->callStation({"ECHO", {}, 0});
@@ -410,11 +416,8 @@ void TestAgwSession::aSendNamesTheStationAndTheFile()
 
 void TestAgwSession::aSendCancelledAtOnceKeepsItsName()
 {
-    const QString outPath = hereDir.filePath(QStringLiteral("notes.txt"));
-    QFile out(outPath);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray(600, 'n'));
-    out.close();
+    const QString outPath = fileToSend(QStringLiteral("notes.txt"), QByteArray(600, 'n'));
+    QVERIFY(!outPath.isEmpty());
     RecordingSessionView view;
     auto s = session(view);
     s->callStation({"ECHO", {}, 0});

@@ -43,6 +43,8 @@ private slots:
 
 private:
     void useHost(quint16 port, bool reconnect);
+    // Connects the session to the fake node and waits until it is up.
+    void connectToNode();
     // Says what waits and gives it; empty when nothing did.
     QString said();
 
@@ -88,6 +90,14 @@ void TestSpeech::cleanup()
     view.reset();
     session.reset();
     node.reset();
+}
+
+void TestSpeech::connectToNode()
+{
+    useHost(node->port(), false);
+    session->Connect(0);
+    QVERIFY(node->waitForClient());
+    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
 }
 
 void TestSpeech::useHost(quint16 port, bool reconnect)
@@ -156,10 +166,9 @@ void TestSpeech::nodeTextIsHeardWhereverTheOperatorIs()
     QFETCH(QString, place);
     QFETCH(QString, expected);
     view->tabName = [] { return QStringLiteral("GB7XYZ"); };
-    useHost(node->port(), false);
-    session->Connect(0);
-    QVERIFY(node->waitForClient());
-    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    connectToNode();
+    if (QTest::currentTestFailed())
+        return;
     said();
 
     QWidget other;
@@ -180,10 +189,9 @@ void TestSpeech::nodeTextIsHeardWhereverTheOperatorIs()
 
 void TestSpeech::aCaretAtTheVeryEndStaysWhileTextComes()
 {
-    useHost(node->port(), false);
-    session->Connect(0);
-    QVERIFY(node->waitForClient());
-    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    connectToNode();
+    if (QTest::currentTestFailed())
+        return;
     node->send("first line\rsecond line\r");
     QPlainTextEdit* pane = view->terminalPane();
     // The line's end may come in a read of its own: the pane is waited for
@@ -239,10 +247,9 @@ void TestSpeech::eachStateIsSaidOnceAndTheCountdownNotEachSecond()
 void TestSpeech::nothingIsSaidWhileSpeakingIsOff()
 {
     speaking = false;
-    useHost(node->port(), false);
-    session->Connect(0);
-    QVERIFY(node->waitForClient());
-    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    connectToNode();
+    if (QTest::currentTestFailed())
+        return;
     node->send("Welcome to GB7XYZ\r");
     QVERIFY(WaitUntil([this] { return view->terminalPane()->toPlainText().contains("Welcome"); }));
     QCOMPARE(said(), QString());
@@ -278,10 +285,9 @@ void TestSpeech::theLinksEndIsSaidOnceWithItsReason()
         QCOMPARE(said(), expected);
         return;
     }
-    useHost(node->port(), false);
-    session->Connect(0);
-    QVERIFY(node->waitForClient());
-    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    connectToNode();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(said(), QStringLiteral("Connecting to 127.0.0.1\nConnected to 127.0.0.1"));
     if (end == QLatin1String("operator"))
         session->Disconnect();
@@ -311,10 +317,9 @@ void TestSpeech::aTransferIsSaidWithItsOwnFilesName()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     settings->YAPPPath = dir.path().toUtf8();
-    useHost(node->port(), false);
-    session->Connect(0);
-    QVERIFY(node->waitForClient());
-    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    connectToNode();
+    if (QTest::currentTestFailed())
+        return;
     // The states said of transfers, one a line, apart from the pane's text.
     const auto allSaid = [this] {
         announcer->flush();
@@ -358,10 +363,9 @@ void TestSpeech::aTransferIsSaidWithItsOwnFilesName()
 
 void TestSpeech::aPaneIsReadWithItsOwnCaretThatNewTextLeavesWhereItIs()
 {
-    useHost(node->port(), false);
-    session->Connect(0);
-    QVERIFY(node->waitForClient());
-    QVERIFY(WaitUntil([this] { return session->isConnected(); }));
+    connectToNode();
+    if (QTest::currentTestFailed())
+        return;
     node->send("first line\rsecond line\r");
     QPlainTextEdit* pane = view->terminalPane();
     QVERIFY(WaitUntil([pane] { return pane->toPlainText().contains("second line"); }));
