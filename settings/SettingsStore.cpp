@@ -1,10 +1,10 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/Ax25Call.h"
-#include "settings/DecimalReader.h"
 #include "settings/FontWeight.h"
 #include "settings/ProfileSettings.h"
 #include "settings/Utf8Cut.h"
+#include "stream/DecimalReader.h"
 #include "stream/Scrollback.h"
 
 #include <QDir>
