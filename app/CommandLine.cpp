@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "settings/HostParams.h"
+#include "settings/LanguageChoice.h"
 #include "settings/SettingsProfile.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,12 @@ CommandLine::CommandLine()
                                    "host in the Connect menu and in Setup Hosts) as soon as "
                                    "the window is open.")
                         .arg(HostLimits::HostCount - 1),
-                    QStringLiteral("N"))
+                    QStringLiteral("N")),
+      languageOption(QStringLiteral("language"),
+                     QStringLiteral("Show Morvane in LANG for this run: %1. Without it, the "
+                                    "language chosen in Setup, else the desktop's.")
+                         .arg(LanguageChoice::known().join(QStringLiteral(", "))),
+                     QStringLiteral("LANG"))
 {
     parser.setApplicationDescription(
         QStringLiteral("Morvane: a desktop terminal for packet-radio nodes."));
@@ -61,12 +67,14 @@ CommandLine::CommandLine()
     parser.addOption(versionOption);
     parser.addOption(profileOption);
     parser.addOption(connectOption);
+    parser.addOption(languageOption);
 }
 
 CommandLine::Action CommandLine::parse(const QStringList& arguments)
 {
     profileName.clear();
     hostIndex = NoHost;
+    languageCode.clear();
     error.clear();
     qtOptions = false;
 
@@ -99,6 +107,15 @@ CommandLine::Action CommandLine::parse(const QStringList& arguments)
     }
     if (parser.isSet(connectOption) && !readConnect(parser.values(connectOption).constLast()))
         return Action::Fail;
+    if (parser.isSet(languageOption)) {
+        const QString code = parser.values(languageOption).constLast();
+        if (!LanguageChoice::known().contains(code)) {
+            error = QStringLiteral("--language needs one of %1, not \"%2\"")
+                        .arg(LanguageChoice::known().join(QStringLiteral(", ")), code);
+            return Action::Fail;
+        }
+        languageCode = code;
+    }
     return Action::Run;
 }
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// Morvane's own command-line options: --help, --version, --profile NAME and
-// --connect N. It needs no window, so a test can drive it, and main answers
+// Morvane's own command-line options: --help, --version, --profile NAME,
+// --connect N and --language LANG. It needs no window, so a test can drive it, and main answers
 // --help, --version and a bad option without a display.
 //
 // The help text needs a QCoreApplication (any kind) to exist; parsing does not.
@@ -34,6 +34,9 @@ public:
     QString profile() const { return profileName; }
     // The host entry (0 to 15) to connect at start, or NoHost.
     int connectHost() const { return hostIndex; }
+    // The language asked for with --language ("de", "en"); empty when not
+    // given: the settings' choice, else the desktop's.
+    QString language() const { return languageCode; }
     // Why the last parse failed, in one line.
     QString errorText() const { return error; }
     // True when the last parse failed only on options that Qt itself takes
@@ -52,8 +55,10 @@ private:
     QCommandLineOption versionOption;
     QCommandLineOption profileOption;
     QCommandLineOption connectOption;
+    QCommandLineOption languageOption;
     QString profileName;
     int hostIndex = NoHost;
+    QString languageCode;
     QString error;
     bool qtOptions = false;
 };

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
+#include "app/LanguageLoader.h"
 #include "app/Morvane.h"
 #include "settings/KeychainCredentialStore.h"
+#include "settings/LanguageChoice.h"
 #include "settings/ProfileLock.h"
 #include "settings/SettingsProfile.h"
 
@@ -65,6 +67,11 @@ int main(int argc, char* argv[])
     }
     // Before anything opens the settings or the keychain.
     SettingsProfile::select(commandLine.profile());
+    // Before the first text is made: --language for this run, else the
+    // profile's choice, else the desktop's.
+    LanguageLoader language;
+    language.load(application, commandLine.language().isEmpty() ? LanguageChoice::stored()
+                                                                 : commandLine.language());
     // A second run on the same profile would write over the first one's
     // settings; the operator may still want it (a lock left on a shared
     // folder, say), so it is a question, not a refusal.

@@ -29,6 +29,8 @@ private slots:
     void refusedLines();
     void qtOptionsAreLeftForQApplication_data();
     void qtOptionsAreLeftForQApplication();
+    void languages_data();
+    void languages();
     void eachParseStartsAfresh();
     void helpNamesEveryOption();
     void versionIsTheBuildsVersion();
@@ -40,6 +42,7 @@ void TestCommandLine::noOptionsRunsTheDefaultProfile()
     QCOMPARE(commandLine.parse(line({})), CommandLine::Action::Run);
     QCOMPARE(commandLine.profile(), QString());
     QCOMPARE(commandLine.connectHost(), CommandLine::NoHost);
+    QCOMPARE(commandLine.language(), QString());
     QCOMPARE(commandLine.errorText(), QString());
 }
 
@@ -154,6 +157,32 @@ void TestCommandLine::refusedLines_data()
                                  << "unexpected argument \"node.example\"";
     QTest::newRow("Qt's help of its own options is not offered")
         << QStringList{"--help-all"} << "Unknown option 'help-all'.";
+    QTest::newRow("--language of a language Morvane is not translated into")
+        << QStringList{"--language", "fr"} << "--language needs one of en, de, not \"fr\"";
+    QTest::newRow("--language takes a code, not a locale")
+        << QStringList{"--language", "de_DE"} << "--language needs one of en, de, not \"de_DE\"";
+    QTest::newRow("--language without its code")
+        << QStringList{"--language"} << "Missing value after '--language'.";
+}
+
+void TestCommandLine::languages_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("not given: the settings' or the desktop's") << QStringList{} << "";
+    QTest::newRow("German") << QStringList{"--language", "de"} << "de";
+    QTest::newRow("English, whatever the desktop's") << QStringList{"--language=en"} << "en";
+    QTest::newRow("given twice, the last counts")
+        << QStringList{"--language", "de", "--language", "en"} << "en";
+}
+
+void TestCommandLine::languages()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, language);
+    CommandLine commandLine;
+    QCOMPARE(commandLine.parse(line(options)), CommandLine::Action::Run);
+    QCOMPARE(commandLine.language(), language);
 }
 
 void TestCommandLine::refusedLines()
@@ -192,8 +221,9 @@ void TestCommandLine::qtOptionsAreLeftForQApplication()
 void TestCommandLine::eachParseStartsAfresh()
 {
     CommandLine commandLine;
-    QCOMPARE(commandLine.parse(line({"--profile", "one", "--connect", "4"})),
+    QCOMPARE(commandLine.parse(line({"--profile", "one", "--connect", "4", "--language", "de"})),
              CommandLine::Action::Run);
+    QCOMPARE(commandLine.language(), QStringLiteral("de"));
     QCOMPARE(commandLine.profile(), QStringLiteral("one"));
     QCOMPARE(commandLine.connectHost(), 4);
     QCOMPARE(commandLine.parse(line({"--colour"})), CommandLine::Action::Fail);
@@ -213,7 +243,8 @@ void TestCommandLine::helpNamesEveryOption()
 {
     CommandLine commandLine;
     const QString help = commandLine.helpText();
-    for (const char* option : {"--help", "--version", "--profile <NAME>", "--connect <N>"})
+    for (const char* option : {"--help", "--version", "--profile <NAME>", "--connect <N>",
+                               "--language <LANG>"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     QVERIFY(help.contains(QStringLiteral("0 to 15")));
     // The entry's number as the menus show it, counted from 0 alike.
