@@ -240,7 +240,8 @@ void HostEntry::save(const KeyWriter& put, int i, bool withPassword) const
     set(CharsetField, QString::fromLatin1(entry.charset));
     set(ReconnectField, entry.reconnect);
     // Only an entry in use has a name; without one, no key is left.
-    setOrDrop(LabelField, entry.label.isEmpty() ? std::nullopt : std::optional<QVariant>(entry.label));
+    setOrDrop(LabelField,
+              entry.label.isEmpty() ? std::nullopt : std::optional<QVariant>(entry.label));
     set(KindField, entry.isAgw() ? AgwKind : entry.isKiss() ? KissKind : NodeKind);
     set(PaclenField, entry.paclen);
     // One text: the calls hold no "|".
@@ -267,9 +268,10 @@ void HostEntry::save(const KeyWriter& put, int i, bool withPassword) const
     setOrDrop(FrackField,
               number(kissInUse && setup.frackSeconds != defaults.frackSeconds, setup.frackSeconds));
     setOrDrop(T3Field, number(kissInUse && setup.t3Seconds != defaults.t3Seconds, setup.t3Seconds));
-    setOrDrop(AlsoAnswerField, kissInUse && !setup.alsoAnswer.isEmpty()
-                                   ? std::optional<QVariant>(setup.alsoAnswer.join(CallListSeparator))
-                                   : std::nullopt);
+    setOrDrop(AlsoAnswerField,
+              kissInUse && !setup.alsoAnswer.isEmpty()
+                  ? std::optional<QVariant>(setup.alsoAnswer.join(CallListSeparator))
+                  : std::nullopt);
 
     // Unproto and the beacon belong to AX.25 hosts alone; the keys another
     // kind of entry has are left as they are.

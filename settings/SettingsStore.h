@@ -29,8 +29,8 @@ struct PaneFontSettings {
     bool italic = false;
     bool operator==(const PaneFontSettings& other) const
     {
-        return family == other.family && pointSize == other.pointSize &&
-               weight == other.weight && italic == other.italic;
+        return family == other.family && pointSize == other.pointSize && weight == other.weight &&
+               italic == other.italic;
     }
 };
 
@@ -230,7 +230,10 @@ public:
     bool isAx25(int i) const { return Hosts[size_t(i)].isAx25(); }
     // The Charset name `stored` stands for (case does not matter); the
     // default when it is none of them.
-    static QByteArray knownCharset(const QString& stored) { return HostEntry::knownCharset(stored); }
+    static QByteArray knownCharset(const QString& stored)
+    {
+        return HostEntry::knownCharset(stored);
+    }
 
 private:
     bool saveOnce();

@@ -78,60 +78,94 @@ void TestStoredHosts::everyKeyReadsAsItAlwaysDid_data()
     const QString kiss = QString::number(int(HostEntry::Kind::Kiss));
 
     QTest::newRow("a password kept in the file is read with the address")
-        << 0 << "params" << "node.example.org|6300|G4ABC|secret|pi";
+        << 0 << "params"
+        << "node.example.org|6300|G4ABC|secret|pi";
     QTest::newRow("a name is read without the spaces around it")
         << 0 << "label" << QString::fromUtf8("N\xc5\x93ud maison");
-    QTest::newRow("a character set is read whatever its case") << 0 << "charset" << "IBM437";
-    QTest::newRow("reconnect written as true is on") << 0 << "reconnect" << "1";
+    QTest::newRow("a character set is read whatever its case") << 0 << "charset"
+                                                               << "IBM437";
+    QTest::newRow("reconnect written as true is on") << 0 << "reconnect"
+                                                     << "1";
     QTest::newRow("a missing kind is a node") << 0 << "kind" << node;
-    QTest::newRow("a PACLEN above 256 reads as 256") << 0 << "paclen" << "256";
-    QTest::newRow("a name holding a bar is no name") << 1 << "label" << "";
-    QTest::newRow("an unknown character set is the default")
-        << 1 << "charset" << "windows-1252";
-    QTest::newRow("reconnect written as yes is off") << 1 << "reconnect" << "0";
+    QTest::newRow("a PACLEN above 256 reads as 256") << 0 << "paclen"
+                                                     << "256";
+    QTest::newRow("a name holding a bar is no name") << 1 << "label"
+                                                     << "";
+    QTest::newRow("an unknown character set is the default") << 1 << "charset"
+                                                             << "windows-1252";
+    QTest::newRow("reconnect written as yes is off") << 1 << "reconnect"
+                                                     << "0";
     QTest::newRow("a kind is read whatever its case") << 1 << "kind" << agw;
-    QTest::newRow("a PACLEN of 0 reads as 1") << 1 << "paclen" << "1";
+    QTest::newRow("a PACLEN of 0 reads as 1") << 1 << "paclen"
+                                              << "1";
     QTest::newRow("recent calls: the first ten, the empty ones left out")
-        << 1 << "recentCalls" << "A1|B2|C3|D4|E5|F6|G7|H8|I9|J10";
-    QTest::newRow("unproto is read without the spaces around it")
-        << 1 << "unproto" << "CQ via G4DIG on port 1";
-    QTest::newRow("the beacon's text") << 1 << "beaconText" << "Morvane beacon";
-    QTest::newRow("an empty beacon destination is ID") << 1 << "beaconTo" << "ID";
-    QTest::newRow("digipeaters an INI list made are one text")
-        << 1 << "beaconVia" << "G4DIG,G4DIH";
-    QTest::newRow("a radio port above 31 reads as 31") << 1 << "beaconPort" << "31";
-    QTest::newRow("a negative interval reads as 0") << 1 << "beaconMinutes" << "0";
-    QTest::newRow("an entry's macro") << 1 << "macroF1" << "CQ=CQ CQ de G4ABC";
-    QTest::newRow("a KISS entry's name") << 2 << "label" << "TNC on the desk";
+        << 1 << "recentCalls"
+        << "A1|B2|C3|D4|E5|F6|G7|H8|I9|J10";
+    QTest::newRow("unproto is read without the spaces around it") << 1 << "unproto"
+                                                                  << "CQ via G4DIG on port 1";
+    QTest::newRow("the beacon's text") << 1 << "beaconText"
+                                       << "Morvane beacon";
+    QTest::newRow("an empty beacon destination is ID") << 1 << "beaconTo"
+                                                       << "ID";
+    QTest::newRow("digipeaters an INI list made are one text") << 1 << "beaconVia"
+                                                               << "G4DIG,G4DIH";
+    QTest::newRow("a radio port above 31 reads as 31") << 1 << "beaconPort"
+                                                       << "31";
+    QTest::newRow("a negative interval reads as 0") << 1 << "beaconMinutes"
+                                                    << "0";
+    QTest::newRow("an entry's macro") << 1 << "macroF1"
+                                      << "CQ=CQ CQ de G4ABC";
+    QTest::newRow("a KISS entry's name") << 2 << "label"
+                                         << "TNC on the desk";
     QTest::newRow("a KISS entry") << 2 << "kind" << kiss;
-    QTest::newRow("a PACLEN of 256 stays") << 2 << "paclen" << "256";
-    QTest::newRow("the serial device without the spaces around it")
-        << 2 << "device" << "/dev/ttyUSB0";
-    QTest::newRow("a standard speed stays") << 2 << "baud" << "4800";
-    QTest::newRow("a KISS port above 15 reads as 0") << 2 << "kissPort" << "0";
-    QTest::newRow("a TXDELAY above 255 is unset") << 2 << "txDelay" << "unset";
-    QTest::newRow("a persistence within bounds stays") << 2 << "persistence" << "63";
-    QTest::newRow("a slot time of letters is unset") << 2 << "slotTime" << "unset";
-    QTest::newRow("v2.0 only") << 2 << "v20Only" << "1";
-    QTest::newRow("a window above 127 is the default") << 2 << "window" << "0";
-    QTest::newRow("retries within bounds stay") << 2 << "retries" << "5";
-    QTest::newRow("a FRACK of 0 is the default") << 2 << "frack" << "3";
-    QTest::newRow("a T3 within bounds stays") << 2 << "t3" << "60";
-    QTest::newRow("other calls: valid ones once each, as they go on the air")
-        << 2 << "alsoAnswer" << "G4ABC-1,G4ABC-2";
-    QTest::newRow("a radio port of letters is 0") << 2 << "beaconPort" << "0";
-    QTest::newRow("a beacon interval within bounds stays") << 2 << "beaconMinutes" << "30";
-    QTest::newRow("a PACLEN that does not start as a number is the default")
-        << 3 << "paclen" << "128";
-    QTest::newRow("a speed that is no standard one is the default") << 3 << "baud" << "9600";
-    QTest::newRow("a KISS port of 15 stays") << 3 << "kissPort" << "15";
-    QTest::newRow("a negative persistence is unset") << 3 << "persistence" << "unset";
-    QTest::newRow("retries above 30 are the default") << 3 << "retries" << "10";
-    QTest::newRow("a T3 below 10 is the default") << 3 << "t3" << "300";
-    QTest::newRow("a free entry has no name") << 4 << "label" << "";
-    QTest::newRow("a free entry's stored KISS port is read") << 4 << "kissPort" << "3";
-    QTest::newRow("an entry never stored has its defaults")
-        << 5 << "params" << "|0|||";
+    QTest::newRow("a PACLEN of 256 stays") << 2 << "paclen"
+                                           << "256";
+    QTest::newRow("the serial device without the spaces around it") << 2 << "device"
+                                                                    << "/dev/ttyUSB0";
+    QTest::newRow("a standard speed stays") << 2 << "baud"
+                                            << "4800";
+    QTest::newRow("a KISS port above 15 reads as 0") << 2 << "kissPort"
+                                                     << "0";
+    QTest::newRow("a TXDELAY above 255 is unset") << 2 << "txDelay"
+                                                  << "unset";
+    QTest::newRow("a persistence within bounds stays") << 2 << "persistence"
+                                                       << "63";
+    QTest::newRow("a slot time of letters is unset") << 2 << "slotTime"
+                                                     << "unset";
+    QTest::newRow("v2.0 only") << 2 << "v20Only"
+                               << "1";
+    QTest::newRow("a window above 127 is the default") << 2 << "window"
+                                                       << "0";
+    QTest::newRow("retries within bounds stay") << 2 << "retries"
+                                                << "5";
+    QTest::newRow("a FRACK of 0 is the default") << 2 << "frack"
+                                                 << "3";
+    QTest::newRow("a T3 within bounds stays") << 2 << "t3"
+                                              << "60";
+    QTest::newRow("other calls: valid ones once each, as they go on the air") << 2 << "alsoAnswer"
+                                                                              << "G4ABC-1,G4ABC-2";
+    QTest::newRow("a radio port of letters is 0") << 2 << "beaconPort"
+                                                  << "0";
+    QTest::newRow("a beacon interval within bounds stays") << 2 << "beaconMinutes"
+                                                           << "30";
+    QTest::newRow("a PACLEN that does not start as a number is the default") << 3 << "paclen"
+                                                                             << "128";
+    QTest::newRow("a speed that is no standard one is the default") << 3 << "baud"
+                                                                    << "9600";
+    QTest::newRow("a KISS port of 15 stays") << 3 << "kissPort"
+                                             << "15";
+    QTest::newRow("a negative persistence is unset") << 3 << "persistence"
+                                                     << "unset";
+    QTest::newRow("retries above 30 are the default") << 3 << "retries"
+                                                      << "10";
+    QTest::newRow("a T3 below 10 is the default") << 3 << "t3"
+                                                  << "300";
+    QTest::newRow("a free entry has no name") << 4 << "label"
+                                              << "";
+    QTest::newRow("a free entry's stored KISS port is read") << 4 << "kissPort"
+                                                             << "3";
+    QTest::newRow("an entry never stored has its defaults") << 5 << "params"
+                                                            << "|0|||";
 }
 
 void TestStoredHosts::everyKeyReadsAsItAlwaysDid()
