@@ -4,7 +4,7 @@
 #include "access/Announcer.h"
 #include "agw/Ax25Session.h"
 #include "access/ReviewPane.h"
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 #include "app/MacroBar.h"
 #include "session/InputLineKeys.h"
 #include "session/MacroText.h"

@@ -6,15 +6,15 @@
 
 #include "ui_ListenPort.h"
 
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 #include "session/EnterTypedLine.h"
 #include "session/InputLineKeys.h"
 #include "session/TcpKeepalive.h"
-#include "settings/DecimalReader.h"
 #include "settings/PaneFont.h"
 #include "settings/ProfileSettings.h"
 #include "settings/SettingsStore.h"
 #include "settings/Utf8Cut.h"
+#include "stream/DecimalReader.h"
 #include "stream/PaneFollow.h"
 #include "stream/PaneSaveDialog.h"
 #include "stream/PaneScrollMark.h"

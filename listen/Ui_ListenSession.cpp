@@ -3,7 +3,7 @@
 #include "session/PastedLinesBadge.h"
 
 #include "access/ReviewPane.h"
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 #include "ui_ListenSession.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "settings/HostEntry.h"
 
 #include "settings/Ax25Call.h"
-#include "settings/DecimalReader.h"
 #include "settings/StoredValue.h"
 #include "settings/Utf8Cut.h"
+#include "stream/DecimalReader.h"
 
 #include <QSettings>
 

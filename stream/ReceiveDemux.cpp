@@ -1,6 +1,6 @@
 #include "stream/ReceiveDemux.h"
 
-#include "settings/DecimalReader.h"
+#include "stream/DecimalReader.h"
 
 #include <QIODevice>
 #include <cstring>

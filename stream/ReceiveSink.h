@@ -40,6 +40,8 @@ public:
     virtual quint32 portMask() const = 0;
     virtual void setPortAction(int index, const QByteArray& label, bool visible, bool checked) = 0;
 
-    // A NUL filler byte was dropped. For tests; the program ignores it.
+    // For tests:
+    // A NUL filler byte was dropped, so that a recording sink sees where it
+    // fell. The program's sinks have nothing to do for it.
     virtual void filler() {}
 };

@@ -1,6 +1,6 @@
 #include "yapp/YappEngine.h"
 
-#include "settings/DecimalReader.h"
+#include "stream/DecimalReader.h"
 #include "yapp/YappCodes.h"
 
 #include <QDir>

@@ -5,11 +5,11 @@
 // letter, its highlights and count included. Each figure is the median of
 // several runs, in milliseconds; searching as one types wants under 50.
 
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 #include "stream/PaneAppender.h"
+#include "stream/PaneSearch.h"
 #include "stream/Scrollback.h"
 #include "stream/TextRun.h"
-#include "stream/PaneSearch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,15 +6,15 @@
 #include "AgwSimServer.h"
 #include "TestSettings.h"
 #include "WindowHelpers.h"
+#include "access/Announcer.h"
 #include "agw/AgwLink.h"
 #include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
-#include "access/Announcer.h"
 #include "app/CallerWindow.h"
-#include "app/FindBar.h"
 #include "app/HeardWindow.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
+#include "find/FindBar.h"
 
 #include <QAction>
 #include <QCheckBox>

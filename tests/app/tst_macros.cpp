@@ -4,11 +4,11 @@
 #include "FakeNode.h"
 #include "TestSettings.h"
 #include "WindowHelpers.h"
-#include "app/FindBar.h"
 #include "app/MacroBar.h"
 #include "app/MacroDialog.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
+#include "find/FindBar.h"
 #include "settings/MacroTable.h"
 
 #include <QAccessible>

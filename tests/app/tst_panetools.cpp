@@ -6,9 +6,9 @@
 #include "TestSettings.h"
 #include "WindowHelpers.h"
 #include "app/CallerWindow.h"
-#include "app/FindBar.h"
 #include "app/Morvane.h"
 #include "app/SessionView.h"
+#include "find/FindBar.h"
 #include "stream/PaneScrollMark.h"
 
 #include <QAction>

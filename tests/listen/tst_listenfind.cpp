@@ -1,5 +1,5 @@
 #include "ListenFixture.h"
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 #include "listen/Ui_ListenSession.h"
 
 #include <QAction>

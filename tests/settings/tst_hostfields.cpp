@@ -1,7 +1,7 @@
 // The two conversions every host field goes through: cutting UTF-8 text to
 // a byte limit, and reading the port's leading number.
-#include "settings/DecimalReader.h"
 #include "settings/Utf8Cut.h"
+#include "stream/DecimalReader.h"
 
 #include <QtTest>
 

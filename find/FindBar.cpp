@@ -1,4 +1,4 @@
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 
 #include "stream/PaneAppender.h"
 #include "stream/PaneFollow.h"
