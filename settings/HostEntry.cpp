@@ -9,33 +9,6 @@
 
 namespace {
 
-// The fields of an entry's keys, "Host<field><N>".
-const char ParamsField[] = "Params";
-const char CharsetField[] = "Charset";
-const char ReconnectField[] = "Reconnect";
-const char LabelField[] = "Label";
-const char KindField[] = "Kind";
-const char PaclenField[] = "Paclen";
-const char RecentCallsField[] = "RecentCalls";
-const char UnprotoField[] = "Unproto";
-const char DeviceField[] = "Device";
-const char BaudField[] = "Baud";
-const char KissPortField[] = "KissPort";
-const char TxDelayField[] = "TxDelay";
-const char PersistenceField[] = "Persistence";
-const char SlotTimeField[] = "SlotTime";
-const char V20OnlyField[] = "V20Only";
-const char MaxFrameField[] = "MaxFrame";
-const char RetriesField[] = "Retries";
-const char FrackField[] = "Frack";
-const char T3Field[] = "T3";
-const char AlsoAnswerField[] = "AlsoAnswer";
-const char BeaconTextField[] = "BeaconText";
-const char BeaconToField[] = "BeaconTo";
-const char BeaconViaField[] = "BeaconVia";
-const char BeaconPortField[] = "BeaconPort";
-const char BeaconMinutesField[] = "BeaconMinutes";
-
 // The stored forms of Kind.
 const QString NodeKind = QStringLiteral("node");
 const QString AgwKind = QStringLiteral("agw");
@@ -175,46 +148,46 @@ HostEntry::PasswordField HostEntry::load(const QSettings& settings, int i)
     const auto text = [&stored](const char* field) { return StoredValue::text(stored(field)); };
     const auto number = [&stored](const char* field) { return StoredValue::number(stored(field)); };
 
-    const PasswordField password = parseParams(paramsBytes(stored(ParamsField)));
-    charset = text(CharsetField).toLatin1();
-    reconnect = StoredValue::isOn(stored(ReconnectField));
-    label = text(LabelField);
-    const QString storedKind = text(KindField).trimmed();
+    const PasswordField password = parseParams(paramsBytes(stored(Field::Params)));
+    charset = text(Field::Charset).toLatin1();
+    reconnect = StoredValue::isOn(stored(Field::Reconnect));
+    label = text(Field::Label);
+    const QString storedKind = text(Field::Kind).trimmed();
     if (storedKind.compare(AgwKind, Qt::CaseInsensitive) == 0)
         kind = Kind::Agw;
     else if (storedKind.compare(KissKind, Qt::CaseInsensitive) == 0)
         kind = Kind::Kiss;
     else
         kind = Kind::Node;
-    paclen = number(PaclenField).value_or(Paclen.byDefault);
+    paclen = number(Field::Paclen).value_or(Paclen.byDefault);
 
     kiss = KissTnc();
-    kiss.device = text(DeviceField);
-    kiss.baud = number(BaudField).value_or(DefaultBaud);
-    kiss.port = number(KissPortField).value_or(KissPort.byDefault);
-    kiss.txDelay = number(TxDelayField);
-    kiss.persistence = number(PersistenceField);
-    kiss.slotTime = number(SlotTimeField);
+    kiss.device = text(Field::Device);
+    kiss.baud = number(Field::Baud).value_or(DefaultBaud);
+    kiss.port = number(Field::KissPort).value_or(KissPort.byDefault);
+    kiss.txDelay = number(Field::TxDelay);
+    kiss.persistence = number(Field::Persistence);
+    kiss.slotTime = number(Field::SlotTime);
 
     link = LinkSetup();
-    link.version20Only = StoredValue::isOn(stored(V20OnlyField));
-    link.window = number(MaxFrameField).value_or(Window.byDefault);
-    link.retries = number(RetriesField).value_or(Retries.byDefault);
-    link.frackSeconds = number(FrackField).value_or(Frack.byDefault);
-    link.t3Seconds = number(T3Field).value_or(T3.byDefault);
-    link.alsoAnswer = text(AlsoAnswerField).split(CallListSeparator);
+    link.version20Only = StoredValue::isOn(stored(Field::V20Only));
+    link.window = number(Field::MaxFrame).value_or(Window.byDefault);
+    link.retries = number(Field::Retries).value_or(Retries.byDefault);
+    link.frackSeconds = number(Field::Frack).value_or(Frack.byDefault);
+    link.t3Seconds = number(Field::T3).value_or(T3.byDefault);
+    link.alsoAnswer = text(Field::AlsoAnswer).split(CallListSeparator);
 
-    recentCalls = text(RecentCallsField).split(RecentCallsSeparator, Qt::SkipEmptyParts);
-    unproto = text(UnprotoField).trimmed();
+    recentCalls = text(Field::RecentCalls).split(RecentCallsSeparator, Qt::SkipEmptyParts);
+    unproto = text(Field::Unproto).trimmed();
 
     beacon = Beacon();
-    beacon.text = text(BeaconTextField);
-    const QString to = text(BeaconToField).trimmed();
+    beacon.text = text(Field::BeaconText);
+    const QString to = text(Field::BeaconTo).trimmed();
     if (!to.isEmpty())
         beacon.to = to;
-    beacon.via = text(BeaconViaField).trimmed();
-    beacon.radioPort = number(BeaconPortField).value_or(BeaconPort.byDefault);
-    beacon.minutes = number(BeaconMinutesField).value_or(BeaconMinutes.byDefault);
+    beacon.via = text(Field::BeaconVia).trimmed();
+    beacon.radioPort = number(Field::BeaconPort).value_or(BeaconPort.byDefault);
+    beacon.minutes = number(Field::BeaconMinutes).value_or(BeaconMinutes.byDefault);
 
     *this = kept();
     return password;
@@ -236,39 +209,42 @@ void HostEntry::save(const KeyWriter& put, int i, bool withPassword) const
         return keep && value ? std::optional<QVariant>(*value) : std::nullopt;
     };
 
-    set(ParamsField, QString::fromUtf8(entry.formatParams(withPassword)));
-    set(CharsetField, QString::fromLatin1(entry.charset));
-    set(ReconnectField, entry.reconnect);
+    set(Field::Params, QString::fromUtf8(entry.formatParams(withPassword)));
+    set(Field::Charset, QString::fromLatin1(entry.charset));
+    set(Field::Reconnect, entry.reconnect);
     // Only an entry in use has a name; without one, no key is left.
-    setOrDrop(LabelField,
+    setOrDrop(Field::Label,
               entry.label.isEmpty() ? std::nullopt : std::optional<QVariant>(entry.label));
-    set(KindField, entry.isAgw() ? AgwKind : entry.isKiss() ? KissKind : NodeKind);
-    set(PaclenField, entry.paclen);
+    set(Field::Kind, entry.isAgw() ? AgwKind : entry.isKiss() ? KissKind : NodeKind);
+    set(Field::Paclen, entry.paclen);
     // One text: the calls hold no "|".
-    set(RecentCallsField, entry.recentCalls.join(RecentCallsSeparator));
+    set(Field::RecentCalls, entry.recentCalls.join(RecentCallsSeparator));
 
     // How a KISS TNC is reached, for a KISS entry in use alone.
     const bool kissInUse = entry.isKiss() && !entry.params.isFree();
     const KissTnc& tnc = entry.kiss;
-    setOrDrop(DeviceField, kissInUse && !tnc.device.isEmpty() ? std::optional<QVariant>(tnc.device)
-                                                              : std::nullopt);
-    setOrDrop(BaudField, number(kissInUse, tnc.baud));
-    setOrDrop(KissPortField, number(kissInUse, tnc.port));
-    setOrDrop(TxDelayField, optionalNumber(kissInUse, tnc.txDelay));
-    setOrDrop(PersistenceField, optionalNumber(kissInUse, tnc.persistence));
-    setOrDrop(SlotTimeField, optionalNumber(kissInUse, tnc.slotTime));
+    setOrDrop(Field::Device, kissInUse && !tnc.device.isEmpty()
+                                 ? std::optional<QVariant>(tnc.device)
+                                 : std::nullopt);
+    setOrDrop(Field::Baud, number(kissInUse, tnc.baud));
+    setOrDrop(Field::KissPort, number(kissInUse, tnc.port));
+    setOrDrop(Field::TxDelay, optionalNumber(kissInUse, tnc.txDelay));
+    setOrDrop(Field::Persistence, optionalNumber(kissInUse, tnc.persistence));
+    setOrDrop(Field::SlotTime, optionalNumber(kissInUse, tnc.slotTime));
 
     // The connected-mode settings alike; a default leaves no key, and reads
     // back as the default.
     const LinkSetup& setup = entry.link;
     const LinkSetup defaults;
-    setOrDrop(V20OnlyField, number(kissInUse && setup.version20Only, 1));
-    setOrDrop(MaxFrameField, number(kissInUse && setup.window != defaults.window, setup.window));
-    setOrDrop(RetriesField, number(kissInUse && setup.retries != defaults.retries, setup.retries));
-    setOrDrop(FrackField,
+    setOrDrop(Field::V20Only, number(kissInUse && setup.version20Only, 1));
+    setOrDrop(Field::MaxFrame, number(kissInUse && setup.window != defaults.window, setup.window));
+    setOrDrop(Field::Retries,
+              number(kissInUse && setup.retries != defaults.retries, setup.retries));
+    setOrDrop(Field::Frack,
               number(kissInUse && setup.frackSeconds != defaults.frackSeconds, setup.frackSeconds));
-    setOrDrop(T3Field, number(kissInUse && setup.t3Seconds != defaults.t3Seconds, setup.t3Seconds));
-    setOrDrop(AlsoAnswerField,
+    setOrDrop(Field::T3,
+              number(kissInUse && setup.t3Seconds != defaults.t3Seconds, setup.t3Seconds));
+    setOrDrop(Field::AlsoAnswer,
               kissInUse && !setup.alsoAnswer.isEmpty()
                   ? std::optional<QVariant>(setup.alsoAnswer.join(CallListSeparator))
                   : std::nullopt);
@@ -277,12 +253,12 @@ void HostEntry::save(const KeyWriter& put, int i, bool withPassword) const
     // kind of entry has are left as they are.
     if (!entry.isAx25())
         return;
-    set(UnprotoField, entry.unproto);
-    set(BeaconTextField, entry.beacon.text);
-    set(BeaconToField, entry.beacon.to);
-    set(BeaconViaField, entry.beacon.via);
-    set(BeaconPortField, entry.beacon.radioPort);
-    set(BeaconMinutesField, entry.beacon.minutes);
+    set(Field::Unproto, entry.unproto);
+    set(Field::BeaconText, entry.beacon.text);
+    set(Field::BeaconTo, entry.beacon.to);
+    set(Field::BeaconVia, entry.beacon.via);
+    set(Field::BeaconPort, entry.beacon.radioPort);
+    set(Field::BeaconMinutes, entry.beacon.minutes);
 }
 
 namespace {

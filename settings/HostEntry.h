@@ -186,6 +186,34 @@ struct HostEntry {
     // at its default.
     HostEntry kept() const;
 
+    // The fields of an entry's keys: entry N's key of field F is "Host" F N.
+    struct Field {
+        static constexpr char Params[] = "Params";
+        static constexpr char Charset[] = "Charset";
+        static constexpr char Reconnect[] = "Reconnect";
+        static constexpr char Label[] = "Label";
+        static constexpr char Kind[] = "Kind";
+        static constexpr char Paclen[] = "Paclen";
+        static constexpr char RecentCalls[] = "RecentCalls";
+        static constexpr char Unproto[] = "Unproto";
+        static constexpr char Device[] = "Device";
+        static constexpr char Baud[] = "Baud";
+        static constexpr char KissPort[] = "KissPort";
+        static constexpr char TxDelay[] = "TxDelay";
+        static constexpr char Persistence[] = "Persistence";
+        static constexpr char SlotTime[] = "SlotTime";
+        static constexpr char V20Only[] = "V20Only";
+        static constexpr char MaxFrame[] = "MaxFrame";
+        static constexpr char Retries[] = "Retries";
+        static constexpr char Frack[] = "Frack";
+        static constexpr char T3[] = "T3";
+        static constexpr char AlsoAnswer[] = "AlsoAnswer";
+        static constexpr char BeaconText[] = "BeaconText";
+        static constexpr char BeaconTo[] = "BeaconTo";
+        static constexpr char BeaconVia[] = "BeaconVia";
+        static constexpr char BeaconPort[] = "BeaconPort";
+        static constexpr char BeaconMinutes[] = "BeaconMinutes";
+    };
     // The key of `field` for entry i: "Host" + field + i ("HostPaclen3").
     static QString key(const char* field, int i);
     // The Charset name `stored` stands for (case does not matter); the

@@ -132,42 +132,42 @@ SettingsStore::SettingsStore(CredentialStore* credentials) : credentials(credent
 
 QString SettingsStore::hostKey(int i)
 {
-    return HostEntry::key("Params", i);
+    return HostEntry::key(HostEntry::Field::Params, i);
 }
 
 QString SettingsStore::charsetKey(int i)
 {
-    return HostEntry::key("Charset", i);
+    return HostEntry::key(HostEntry::Field::Charset, i);
 }
 
 QString SettingsStore::reconnectKey(int i)
 {
-    return HostEntry::key("Reconnect", i);
+    return HostEntry::key(HostEntry::Field::Reconnect, i);
 }
 
 QString SettingsStore::labelKey(int i)
 {
-    return HostEntry::key("Label", i);
+    return HostEntry::key(HostEntry::Field::Label, i);
 }
 
 QString SettingsStore::kindKey(int i)
 {
-    return HostEntry::key("Kind", i);
+    return HostEntry::key(HostEntry::Field::Kind, i);
 }
 
 QString SettingsStore::paclenKey(int i)
 {
-    return HostEntry::key("Paclen", i);
+    return HostEntry::key(HostEntry::Field::Paclen, i);
 }
 
 QString SettingsStore::recentCallsKey(int i)
 {
-    return HostEntry::key("RecentCalls", i);
+    return HostEntry::key(HostEntry::Field::RecentCalls, i);
 }
 
 QString SettingsStore::unprotoKey(int i)
 {
-    return HostEntry::key("Unproto", i);
+    return HostEntry::key(HostEntry::Field::Unproto, i);
 }
 
 QString SettingsStore::beaconKey(const char* field, int i)
