@@ -75,14 +75,14 @@ void AgwLink::setAnswerTimeout(int milliseconds)
 
 void AgwLink::configure(const SettingsStore& settings, int host)
 {
-    const HostParams& entry = settings.HostTable[host];
+    const HostParams& entry = settings.Hosts[host].params;
     Server server;
     server.address = QString::fromUtf8(entry.HostName);
     server.port = quint16(entry.Port);
     server.call = Ax25Call::normalised(entry.User);
     server.user = server.call;
     server.password = entry.Password;
-    server.reconnect = settings.HostReconnect[size_t(host)];
+    server.reconnect = settings.Hosts[size_t(host)].reconnect;
     setServer(server);
 }
 

@@ -22,7 +22,7 @@ AgwStations::~AgwStations() = default;
 
 int AgwStations::kindOf(int host) const
 {
-    return settings.HostKinds[size_t(host)] == SettingsStore::HostKind::Kiss ? KissKind : AgwKind;
+    return settings.Hosts[size_t(host)].kind == SettingsStore::HostKind::Kiss ? KissKind : AgwKind;
 }
 
 AgwStations::Carried& AgwStations::made(int host, int kind)
@@ -70,7 +70,7 @@ void AgwStations::hostEdited(int host)
     if (host < 0 || host >= int(hosts[0].size()))
         return;
     const int kind = kindOf(host);
-    const bool ax25 = settings.HostKinds[size_t(host)] != SettingsStore::HostKind::Node;
+    const bool ax25 = settings.Hosts[size_t(host)].kind != SettingsStore::HostKind::Node;
     if (ax25 && hosts[size_t(kind)][size_t(host)].carrier) {
         made(host, kind);
         return;

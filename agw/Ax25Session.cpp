@@ -39,9 +39,9 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     // The node's colour codes mean nothing on the air unless the host says so.
     flags.EnableColour = 0;
     flags.PortMask = PortBit(1);
-    LoadMonitorField(settings.HostTable[hostIndex].MonitorField, flags);
+    LoadMonitorField(settings.Hosts[hostIndex].params.MonitorField, flags);
     hostEdited();
-    myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
+    myCall = Ax25Call::normalised(settings.Hosts[hostIndex].params.User);
 
     TransferWatch::Ends ends;
     ends.clock = [this] { return msClock(); };
@@ -135,7 +135,7 @@ void Ax25Session::setView(SessionObserver* v)
 
 int Ax25Session::paclen() const
 {
-    return qBound(1, settings.HostPaclen[size_t(hostIndex)], SettingsStore::MaxPaclen);
+    return qBound(1, settings.Hosts[size_t(hostIndex)].paclen, SettingsStore::MaxPaclen);
 }
 
 QByteArray Ax25Session::ownCall() const
@@ -145,7 +145,7 @@ QByteArray Ax25Session::ownCall() const
 
 QString Ax25Session::hostName() const
 {
-    return QString::fromUtf8(settings.HostTable[hostIndex].HostName);
+    return QString::fromUtf8(settings.Hosts[hostIndex].params.HostName);
 }
 
 QString Ax25Session::peerName() const
@@ -164,7 +164,7 @@ QString Ax25Session::connectedTitle() const
 
 quint16 Ax25Session::hostPort() const
 {
-    return quint16(settings.HostTable[hostIndex].Port);
+    return quint16(settings.Hosts[hostIndex].params.Port);
 }
 
 QString Ax25Session::stationText() const
@@ -181,7 +181,7 @@ QString Ax25Session::stationText() const
 
 QString Ax25Session::placeText() const
 {
-    const SettingsStore::KissTnc& tnc = settings.HostKiss[size_t(hostIndex)];
+    const SettingsStore::KissTnc& tnc = settings.Hosts[size_t(hostIndex)].kiss;
     if (settings.isKiss(hostIndex) && tnc.serial())
         return tnc.device;
     return QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
@@ -206,9 +206,9 @@ QString Ax25Session::statusText() const
     QString calls = QStringLiteral("calls over the air not taken");
     if (link.isUp() && link.isRegistered()) {
         QStringList taken{
-            QString::fromUtf8(Ax25Call::normalised(settings.HostTable[hostIndex].User))};
+            QString::fromUtf8(Ax25Call::normalised(settings.Hosts[hostIndex].params.User))};
         if (settings.isKiss(hostIndex))
-            taken += settings.HostLink[size_t(hostIndex)].alsoAnswer;
+            taken += settings.Hosts[size_t(hostIndex)].link.alsoAnswer;
         calls = QStringLiteral("calls to %1 taken").arg(taken.join(QStringLiteral(", ")));
     }
     if (onChannel && !link.isUp()) {
@@ -233,8 +233,8 @@ QString Ax25Session::statusText() const
 
 void Ax25Session::hostEdited()
 {
-    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
-    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    terminalDecoder.setFallbackCharset(settings.Hosts[hostIndex].charset);
+    monitorDecoder.setFallbackCharset(settings.Hosts[hostIndex].charset);
 }
 
 bool Ax25Session::watchesLink() const
@@ -314,7 +314,7 @@ void Ax25Session::callStationSetup(const Station& station)
         digi = Ax25Call::normalised(digi);
     while (far.via.size() > MaxDigipeaters)
         far.via.removeLast();
-    myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
+    myCall = Ax25Call::normalised(settings.Hosts[hostIndex].params.User);
     inbound = false;
     disconnectPending = false;
     endReason.clear();
@@ -520,7 +520,7 @@ void Ax25Session::stayOnChannel()
     if (onChannel)
         return;
     onChannel = true;
-    myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
+    myCall = Ax25Call::normalised(settings.Hosts[hostIndex].params.User);
     showMonitor(true);
     showLocalLine(QStringLiteral("On the channel through %1: monitoring, calling no one\r")
                       .arg(placeText()),
@@ -914,7 +914,7 @@ void Ax25Session::refreshPorts()
 
 void Ax25Session::monitorFlagsChanged()
 {
-    settings.HostTable[hostIndex].MonitorField = MonitorFieldFromCommand(MonitorCommand(flags));
+    settings.Hosts[hostIndex].params.MonitorField = MonitorFieldFromCommand(MonitorCommand(flags));
     settings.SaveSettings();
     refreshPorts();
 }

@@ -22,7 +22,7 @@ HostBeacon::HostBeacon(Ax25Carrier& link, SettingsStore& settings, int host, QOb
 
 void HostBeacon::settingsChanged()
 {
-    schedule.setIntervalMinutes(settings.HostBeacons[size_t(hostIndex)].minutes);
+    schedule.setIntervalMinutes(settings.Hosts[size_t(hostIndex)].beacon.minutes);
     linkChanged();
 }
 
@@ -54,7 +54,7 @@ void HostBeacon::check()
     const qint64 now = msClock();
     if (!schedule.due(now))
         return;
-    const SettingsStore::Beacon& beacon = settings.HostBeacons[size_t(hostIndex)];
+    const SettingsStore::Beacon& beacon = settings.Hosts[size_t(hostIndex)].beacon;
     const QByteArray to = Ax25Call::normalised(beacon.to.toUtf8());
     QList<QByteArray> via;
     for (const QString& digi :
@@ -69,7 +69,7 @@ void HostBeacon::check()
         if (!Ax25Call::valid(digi))
             return;
     const QByteArray text = beacon.text.toUtf8().left(SettingsStore::MaxPaclen);
-    if (link.sendUnproto(beacon.radioPort, Ax25Call::normalised(settings.HostTable[hostIndex].User),
+    if (link.sendUnproto(beacon.radioPort, Ax25Call::normalised(settings.Hosts[hostIndex].params.User),
                          to, via, text, AgwFrame::TextPid))
         ++sent;
 }

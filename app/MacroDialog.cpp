@@ -21,13 +21,13 @@ MacroDialog::MacroDialog(SettingsStore& settings, int host, QWidget* parent)
     setObjectName(QStringLiteral("macroDialog"));
     setWindowTitle(tr("Macros"));
     for (int i = 0; i < HostLimits::HostCount; ++i)
-        hosts[size_t(i)] = settings.HostMacros[size_t(i)];
+        hosts[size_t(i)] = settings.Hosts[size_t(i)].macros;
 
     tableChoice = new QComboBox(this);
     tableChoice->setObjectName(QStringLiteral("macroTable"));
     tableChoice->addItem(tr("Every host (program-wide)"), -1);
     for (int i = 0; i < HostLimits::HostCount; ++i) {
-        const HostParams& entry = settings.HostTable[size_t(i)];
+        const HostParams& entry = settings.Hosts[size_t(i)].params;
         if (!entry.isFree())
             tableChoice->addItem(HostCaption::numbered(settings, i), i);
     }
@@ -166,7 +166,7 @@ QString MacroDialog::callOfShownHost() const
 {
     const int host = shownHost >= 0 ? shownHost : settings.CurrentHost;
     return QString::fromUtf8(
-        settings.HostTable[size_t(qBound(0, host, HostLimits::HostCount - 1))].User);
+        settings.Hosts[size_t(qBound(0, host, HostLimits::HostCount - 1))].params.User);
 }
 
 void MacroDialog::updatePreview()
@@ -191,7 +191,7 @@ void MacroDialog::accept()
 {
     settings.DefaultMacros = defaults;
     for (int i = 0; i < HostLimits::HostCount; ++i)
-        settings.HostMacros[size_t(i)] = hosts[size_t(i)];
+        settings.Hosts[size_t(i)].macros = hosts[size_t(i)];
     settings.SaveSettings();
     QDialog::accept();
 }

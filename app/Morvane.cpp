@@ -187,7 +187,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     connect(&agw, &AgwStations::callerTurnedAway, this, [this](const QByteArray& call, int host) {
         showLocalLine(tr("%1 called through %2 and was turned away: too many callers\r")
                           .arg(QString::fromUtf8(call),
-                               QString::fromUtf8(settings.HostTable[host].HostName)));
+                               QString::fromUtf8(settings.Hosts[host].params.HostName)));
         listen.noteTurnedAway(QString::fromUtf8(call), 0, true);
     });
 
@@ -637,7 +637,7 @@ void Morvane::updateConnectEntries()
     QAction* after = connectEnd; // the item the next entry in use goes before
     for (int i = HostLimits::HostCount - 1; i >= 0; --i) {
         QAction* entry = connectEntries[size_t(i)];
-        const bool used = !settings.HostTable[size_t(i)].isFree();
+        const bool used = !settings.Hosts[size_t(i)].params.isFree();
         anyHost = anyHost || used;
         const bool listed = connectMenu->actions().contains(entry);
         if (used) {
@@ -716,7 +716,7 @@ void Morvane::wireView(SessionView* view, Session* session)
     };
     auto feed = std::make_shared<HeardFeed>(
         [this, view] { return heardList(indexOf(view)); },
-        [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
+        [this, session] { return QString::fromUtf8(settings.Hosts[session->host()].params.User); });
     view->monitorShown = [feed](const TextRuns& runs) { feed->feed(runs); };
     view->mentionedCall = [this, view](const QString& excerpt) {
         const int i = indexOf(view);
@@ -727,7 +727,7 @@ void Morvane::wireView(SessionView* view, Session* session)
             return;
         Session& mentioned = this->session(i);
         const QString title = tr("%1 on %2")
-                                  .arg(QString::fromUtf8(settings.HostTable[mentioned.host()].User),
+                                  .arg(QString::fromUtf8(settings.Hosts[mentioned.host()].params.User),
                                        mentioned.hostName());
         if (notify)
             notify(title, excerpt);
@@ -912,7 +912,7 @@ void Morvane::restoreTabs()
         tabs[size_t(i)].name = tab.name;
         // It stood for its host in the last run, unless it was never used
         // there: a New Tab comes back new.
-        tabs[size_t(i)].used = tab.used && !settings.HostTable[size_t(tab.host)].isFree();
+        tabs[size_t(i)].used = tab.used && !settings.Hosts[size_t(tab.host)].params.isFree();
         updateTabTexts();
     }
     settings.CurrentHost = currentHost;
@@ -923,7 +923,7 @@ void Morvane::restoreTabs()
         for (int i = 0; i < saved.size() && i < sessionCount(); ++i) {
             const int host = saved.at(i).host;
             NodeSession* node = nodeSessionOf(i);
-            if (!node || !saved.at(i).connected || settings.HostTable[size_t(host)].isFree())
+            if (!node || !saved.at(i).connected || settings.Hosts[size_t(host)].params.isFree())
                 continue;
             if (settings.isAx25(host)) {
                 // An AX.25 host's tab comes back on the channel: monitoring,
@@ -985,7 +985,7 @@ QString Morvane::tabLabel(int i) const
     // A named entry reads as "Home node (127.0.0.1)".
     const int entry = tab.session->host();
     const QString label = entry >= 0 && entry < HostLimits::HostCount
-                              ? settings.HostLabels[size_t(entry)]
+                              ? settings.Hosts[size_t(entry)].label
                               : QString();
     const QString host = HostCaption::titled(label, address);
     // A station reached through a TNC server is named by its call.
@@ -1096,7 +1096,7 @@ void Morvane::followCurrent()
 void Morvane::setupBeacon()
 {
     const int host = session(current).host();
-    const QString name = QString::fromUtf8(settings.HostTable[host].HostName);
+    const QString name = QString::fromUtf8(settings.Hosts[host].params.HostName);
     if (!settings.isAx25(host)) {
         QMessageBox::information(
             this, tr("Beacon"),
@@ -1106,7 +1106,7 @@ void Morvane::setupBeacon()
                 .arg(name.isEmpty() ? QString() : QStringLiteral(", ") + name));
         return;
     }
-    const SettingsStore::Beacon& stored = settings.HostBeacons[size_t(host)];
+    const SettingsStore::Beacon& stored = settings.Hosts[size_t(host)].beacon;
     QString next = tr("none: the beacon is off");
     if (stored.minutes > 0) {
         const HostBeacon* beacon = agw.beacon(host);
@@ -1120,7 +1120,7 @@ void Morvane::setupBeacon()
     BeaconDialog dialog(stored, name, next, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    settings.HostBeacons[size_t(host)] = dialog.beacon();
+    settings.Hosts[size_t(host)].beacon = dialog.beacon();
     settings.SaveSettings();
     if (HostBeacon* beacon = agw.beacon(host))
         beacon->settingsChanged();
@@ -1190,7 +1190,7 @@ void Morvane::Connect(int i)
 
 void Morvane::connectAgw(int host, const QString& call, int radioPort)
 {
-    const QString wrong = Ax25Call::problem(Ax25Call::normalised(settings.HostTable[host].User));
+    const QString wrong = Ax25Call::problem(Ax25Call::normalised(settings.Hosts[host].params.User));
     if (!wrong.isEmpty()) {
         QMessageBox::information(
             this, tr("Morvane"),
@@ -1198,13 +1198,13 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
                                         "Set it in Setup Hosts.")
                                    : tr("%1 is an AGWPE host: its user name is your call.\n\n%2\n\n"
                                         "Set it in Setup Hosts."))
-                .arg(QString::fromUtf8(settings.HostTable[host].HostName), wrong));
+                .arg(QString::fromUtf8(settings.Hosts[host].params.HostName), wrong));
         return;
     }
     Ax25Carrier& link = agw.carrier(host);
     link.open(); // its radio ports may be known by the time the dialog closes
     CallDialog dialog(recentCalls(host), link.ports(), this);
-    dialog.setLastUnproto(settings.HostUnproto[size_t(host)]);
+    dialog.setLastUnproto(settings.Hosts[size_t(host)].unproto);
     if (!call.isEmpty())
         dialog.offerCall(call, radioPort);
     // The server names its ports a moment after the link comes up.
@@ -1243,7 +1243,7 @@ int Morvane::startUnproto(int host, const Ax25Session::Station& destination)
 {
     host = qBound(0, host, HostLimits::HostCount - 1);
     settings.CurrentHost = host;
-    settings.HostUnproto[size_t(host)] = CallDialog::recentText(destination);
+    settings.Hosts[size_t(host)].unproto = CallDialog::recentText(destination);
     settings.SaveSettings();
     Ax25Session* ax25 = freeAgwSession(host);
     ax25->startUnproto(destination);
@@ -1271,12 +1271,12 @@ int Morvane::connectStation(int host, const Ax25Session::Station& station)
 
 QStringList Morvane::recentCalls(int host) const
 {
-    return settings.HostRecentCalls[size_t(host)];
+    return settings.Hosts[size_t(host)].recentCalls;
 }
 
 void Morvane::noteRecentCall(int host, const Ax25Session::Station& station)
 {
-    QStringList& recent = settings.HostRecentCalls[size_t(host)];
+    QStringList& recent = settings.Hosts[size_t(host)].recentCalls;
     const QString line = CallDialog::recentText(station);
     recent.removeAll(line);
     recent.prepend(line);
@@ -1647,7 +1647,8 @@ void Morvane::buildPaneColoursMenu()
         action->setChecked(scheme == stored);
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, scheme = scheme, text = text] {
-            SettingsStore::writePaneColours(PaneWriter::schemeName(scheme));
+            settings.PaneColours = PaneWriter::schemeName(scheme);
+            settings.SaveSettings();
             confirm(tr("Pane Colours: %1").arg(text));
             // Inbound windows opened from now on read the setting themselves.
             for (Tab& tab : tabs) {
@@ -1675,7 +1676,7 @@ void Morvane::selFont()
     if (!ok || PaneFont::showsSame(chosen, current))
         return;
     // The panes take the font as stored, as the next start gives it.
-    PaneFont::store(chosen);
+    PaneFont::store(settings, chosen);
     const QFont font = PaneFont::fromSettings(PaneFont::toSettings(chosen));
     for (Tab& tab : tabs)
         tab.view->setPaneFont(font);

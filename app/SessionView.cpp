@@ -247,7 +247,7 @@ void SessionView::runMacro(int slot)
     if (macro.isEmpty())
         return;
     const QList<MacroText::Step> steps = MacroText::expand(
-        macro.text, {QString::fromUtf8(settings.HostTable[size_t(host)].User), clock()});
+        macro.text, {QString::fromUtf8(settings.Hosts[size_t(host)].params.User), clock()});
     for (const MacroText::Step& step : steps) {
         if (step.kind == MacroText::Step::Kind::File) {
             if (sendFile)

@@ -128,8 +128,8 @@ void KissLink::setTnc(const Tnc& tnc)
 void KissLink::configure(const SettingsStore& settings, int host)
 {
     host = qBound(0, host, HostLimits::HostCount - 1);
-    const HostParams& entry = settings.HostTable[size_t(host)];
-    const SettingsStore::KissTnc& kiss = settings.HostKiss[size_t(host)];
+    const HostParams& entry = settings.Hosts[size_t(host)].params;
+    const SettingsStore::KissTnc& kiss = settings.Hosts[size_t(host)].kiss;
     Tnc tnc;
     tnc.address = QString::fromUtf8(entry.HostName);
     tnc.tcpPort = quint16(entry.Port);
@@ -140,15 +140,15 @@ void KissLink::configure(const SettingsStore& settings, int host)
     tnc.persistence = kiss.persistence;
     tnc.slotTime = kiss.slotTime;
     tnc.call = Ax25Call::normalised(entry.User);
-    tnc.reconnect = settings.HostReconnect[size_t(host)];
+    tnc.reconnect = settings.Hosts[size_t(host)].reconnect;
     setTnc(tnc);
 
-    const SettingsStore::LinkSetup& setup = settings.HostLink[size_t(host)];
+    const SettingsStore::LinkSetup& setup = settings.Hosts[size_t(host)].link;
     Ax25LinkParameters p;
     p.version20Only = setup.version20Only;
     p.modulo = setup.version20Only ? Ax25Modulo::Eight : Ax25Modulo::OneTwentyEight;
     p.window = setup.window;
-    p.maxInfoBytes = qBound(1, settings.HostPaclen[size_t(host)], SettingsStore::MaxPaclen);
+    p.maxInfoBytes = qBound(1, settings.Hosts[size_t(host)].paclen, SettingsStore::MaxPaclen);
     p.retries = setup.retries;
     p.t1InitialMs = qint64(setup.frackSeconds) * 1000;
     p.t3Ms = qint64(setup.t3Seconds) * 1000;

@@ -121,12 +121,12 @@ bool NodeSession::isActive() const
 
 QString NodeSession::hostName() const
 {
-    return QString::fromUtf8(settings.HostTable[hostIndex].HostName);
+    return QString::fromUtf8(settings.Hosts[hostIndex].params.HostName);
 }
 
 quint16 NodeSession::hostPort() const
 {
-    return quint16(settings.HostTable[hostIndex].Port);
+    return quint16(settings.Hosts[hostIndex].params.Port);
 }
 
 QString NodeSession::statusText() const
@@ -271,7 +271,7 @@ void NodeSession::operatorConnects()
 
 void NodeSession::connectTo(int i)
 {
-    const HostParams& host = settings.HostTable[i];
+    const HostParams& host = settings.Hosts[i].params;
     cancelReconnect();
     // Ending a link that is up reports disconnected(); the retry that could
     // follow sees the new attempt under way and stays away.
@@ -283,8 +283,8 @@ void NodeSession::connectTo(int i)
 
 void NodeSession::hostEdited()
 {
-    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
-    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
+    terminalDecoder.setFallbackCharset(settings.Hosts[hostIndex].charset);
+    monitorDecoder.setFallbackCharset(settings.Hosts[hostIndex].charset);
 }
 
 void NodeSession::Disconnect()
@@ -310,7 +310,7 @@ void NodeSession::Disconnect()
 
 bool NodeSession::reconnectWanted() const
 {
-    return retryAllowed && settings.HostReconnect[hostIndex];
+    return retryAllowed && settings.Hosts[hostIndex].reconnect;
 }
 
 int NodeSession::reconnectSecondsLeft() const
@@ -365,7 +365,7 @@ void NodeSession::reconnectTick()
 
 void NodeSession::connected()
 {
-    const HostParams& host = settings.HostTable[hostIndex];
+    const HostParams& host = settings.Hosts[hostIndex].params;
     // Short lines and YAPP's stop-and-wait answers go out at once, not after
     // Nagle's wait for the node's delayed acknowledgement.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -466,7 +466,7 @@ void NodeSession::returnPressed(const QByteArray& text)
                              [this](const QByteArray& line) { SocketWrite(line); }, echoEnd(true)};
     // With no host behind this tab there is nothing to connect to: say
     // where one is chosen or made, rather than try a host without a name.
-    if (!isConnected() && settings.HostTable[size_t(hostIndex)].isFree()) {
+    if (!isConnected() && settings.Hosts[size_t(hostIndex)].params.isFree()) {
         const TypedLineEnds message{ends.activity, ends.write, echoEnd(false)};
         EnterTypedLine(text, inputHistory, false,
                        QStringLiteral("No host to connect to: choose one under Connect, or add "
@@ -484,7 +484,7 @@ void NodeSession::returnPressed(const QByteArray& text)
                                              "(Alt+C)\r")
                             : QStringLiteral("%1 is a KISS host: call a station under Connect "
                                              "(Alt+C)\r"))
-                           .arg(QString::fromUtf8(settings.HostTable[size_t(hostIndex)].HostName)),
+                           .arg(QString::fromUtf8(settings.Hosts[size_t(hostIndex)].params.HostName)),
                        message);
         return;
     }
@@ -676,7 +676,7 @@ int findCall(const char* text, int length, const QByteArray& call)
 
 void NodeSession::noteMentions(const char* data, int length)
 {
-    const QByteArray& call = settings.HostTable[hostIndex].User;
+    const QByteArray& call = settings.Hosts[hostIndex].params.User;
     // Too short a call would be found in every other word.
     if (call.size() < 3 || length <= 0)
         return;
@@ -794,7 +794,7 @@ void NodeSession::setPortAction(int index, const QByteArray& label, bool visible
 void NodeSession::SendMonitorCommand()
 {
     const QByteArray command = MonitorCommand(flags);
-    settings.HostTable[hostIndex].MonitorField = MonitorFieldFromCommand(command);
+    settings.Hosts[hostIndex].params.MonitorField = MonitorFieldFromCommand(command);
     settings.SaveSettings();
     SocketFlush();
     SocketWrite(command);
@@ -805,7 +805,7 @@ void NodeSession::LoadMonitorFlags(int host)
 {
     if (host < 0 || host >= HostLimits::HostCount)
         return;
-    LoadMonitorField(settings.HostTable[host].MonitorField, flags);
+    LoadMonitorField(settings.Hosts[host].params.MonitorField, flags);
     for (int i = 0; i < MonitorLimits::PortCount; ++i)
         setPortAction(i, QByteArray(), false, false);
     view->stateChanged();

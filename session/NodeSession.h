@@ -76,7 +76,7 @@ public:
     // pending reconnect, and none follows until the operator connects again.
     void Disconnect() override;
 
-    // Automatic reconnect, for a host entry with HostReconnect set: after the
+    // Automatic reconnect, for a host entry with reconnect set: after the
     // operator connected (Connect, or Return while not connected), a link
     // that ends or an attempt that fails is followed by another attempt
     // after ReconnectBackoff's waits, until Disconnect. Counted on the

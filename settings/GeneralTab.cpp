@@ -83,7 +83,9 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool r
     ui->kindCombo->addItem(
         tr("KISS TNC (Direwolf's KISS port, a TNC on a serial or Bluetooth port)"),
         int(SettingsStore::HostKind::Kiss));
-    ui->paclenSpin->setValue(SettingsStore::DefaultPaclen);
+    ui->paclenSpin->setRange(HostEntry::Paclen.first, HostEntry::Paclen.last);
+    ui->kissPortSpin->setRange(HostEntry::KissPort.first, HostEntry::KissPort.last);
+    ui->paclenSpin->setValue(HostEntry::Paclen.byDefault);
 
     ui->connectionCombo->addItem(tr("TCP (such as Direwolf's KISS port)"));
     ui->connectionCombo->addItem(tr("Serial or Bluetooth port"));
@@ -96,10 +98,11 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool r
     ui->baudCombo->setCurrentIndex(ui->baudCombo->findData(SettingsStore::DefaultBaud));
     for (QLineEdit* edit : {ui->txDelayEdit, ui->persistenceEdit, ui->slotTimeEdit})
         edit->setValidator(tncParameterValidator(edit));
-    ui->maxFrameSpin->setRange(0, SettingsStore::MaxWindow);
-    ui->retriesSpin->setRange(1, SettingsStore::MaxRetries);
-    ui->frackSpin->setRange(1, SettingsStore::MaxFrack);
-    ui->t3Spin->setRange(10, SettingsStore::MaxT3);
+    // The bounds the settings file keeps; 0 frames is the window's default.
+    ui->maxFrameSpin->setRange(HostEntry::Window.byDefault, HostEntry::Window.last);
+    ui->retriesSpin->setRange(HostEntry::Retries.first, HostEntry::Retries.last);
+    ui->frackSpin->setRange(HostEntry::Frack.first, HostEntry::Frack.last);
+    ui->t3Spin->setRange(HostEntry::T3.first, HostEntry::T3.last);
     ui->alsoAnswerEdit->setToolTip(
         tr("Other calls of yours (such as other SSIDs) that stations may connect to through "
            "this TNC, separated by commas, at most %1; empty: My call alone")
@@ -124,7 +127,7 @@ GeneralTab::GeneralTab(const HostParams& host, const QByteArray& charset, bool r
 
 void GeneralTab::setKind(SettingsStore::HostKind kind, int paclen)
 {
-    ui->paclenSpin->setValue(qBound(1, paclen, SettingsStore::MaxPaclen));
+    ui->paclenSpin->setValue(HostEntry::Paclen.kept(paclen));
     ui->kindCombo->setCurrentIndex(qMax(0, ui->kindCombo->findData(int(kind))));
     showKind();
 }
@@ -159,7 +162,7 @@ void GeneralTab::setKissTnc(const SettingsStore::KissTnc& tnc)
     const int baud = ui->baudCombo->findData(tnc.baud);
     ui->baudCombo->setCurrentIndex(baud >= 0 ? baud
                                              : ui->baudCombo->findData(SettingsStore::DefaultBaud));
-    ui->kissPortSpin->setValue(qBound(0, tnc.port, SettingsStore::MaxKissPort));
+    ui->kissPortSpin->setValue(HostEntry::KissPort.kept(tnc.port));
     ui->txDelayEdit->setText(tncParameterText(tnc.txDelay));
     ui->persistenceEdit->setText(tncParameterText(tnc.persistence));
     ui->slotTimeEdit->setText(tncParameterText(tnc.slotTime));

@@ -23,8 +23,8 @@ class GeneralTab : public QWidget {
     Q_OBJECT
 
 public:
-    // `charset` and `reconnect`: the entry's SettingsStore::HostCharset and
-    // SettingsStore::HostReconnect.
+    // `charset` and `reconnect`: the entry's HostEntry::charset and
+    // HostEntry::reconnect.
     GeneralTab(const HostParams& host, const QByteArray& charset, bool reconnect,
                QWidget* parent = nullptr);
     ~GeneralTab() override;

@@ -19,13 +19,13 @@ QString HostCaption::address(const SettingsStore& store, int i)
 {
     if (i < 0 || i >= HostLimits::HostCount)
         return QString();
-    const HostParams& host = store.HostTable[size_t(i)];
+    const HostParams& host = store.Hosts[size_t(i)].params;
     const QString name = QString::fromUtf8(host.HostName);
     // A serial TNC's device names it alone: it has no port.
-    if (host.isFree() || (store.isKiss(i) && store.HostKiss[size_t(i)].serial()))
+    if (host.isFree() || (store.isKiss(i) && store.Hosts[size_t(i)].kiss.serial()))
         return name;
     for (int n = 0; n < HostLimits::HostCount; ++n)
-        if (n != i && store.HostTable[size_t(n)].HostName == host.HostName)
+        if (n != i && store.Hosts[size_t(n)].params.HostName == host.HostName)
             return QStringLiteral("%1:%2").arg(name).arg(quint16(host.Port));
     return name;
 }
@@ -39,12 +39,12 @@ QString HostCaption::numbered(const SettingsStore& store, int i)
 {
     if (i < 0 || i >= HostLimits::HostCount)
         return QString();
-    if (store.HostTable[size_t(i)].isFree())
+    if (store.Hosts[size_t(i)].params.isFree())
         return QCoreApplication::translate("HostCaption", "%1: (free entry)").arg(i);
     return QCoreApplication::translate("HostCaption", "%1: %2, %3")
         .arg(QString::number(i),
-             titled(store.HostLabels[size_t(i)], address(store, i)),
-             kindText(store.HostKinds[size_t(i)]));
+             titled(store.Hosts[size_t(i)].label, address(store, i)),
+             kindText(store.Hosts[size_t(i)].kind));
 }
 
 QString HostCaption::menuText(const SettingsStore& store, int i)

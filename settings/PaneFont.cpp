@@ -51,9 +51,14 @@ QFont PaneFont::stored()
     return fromSettings(SettingsStore::readPaneFont());
 }
 
-void PaneFont::store(const QFont& font)
+void PaneFont::store(SettingsStore& settings, const QFont& font)
 {
-    SettingsStore::writePaneFont(toSettings(font));
+    const PaneFontSettings chosen = toSettings(font);
+    // The same font again changes nothing in the file.
+    if (chosen == settings.Font)
+        return;
+    settings.Font = chosen;
+    settings.SaveSettings();
 }
 
 QFont PaneFont::forDialog(const QFont& font)

@@ -13,9 +13,10 @@ namespace PaneFont {
 QFont fromSettings(const PaneFontSettings& stored);
 PaneFontSettings toSettings(const QFont& font);
 
-// The stored font of the selected profile, and storing one there at once.
+// The stored font of the selected profile, and storing one there at once
+// (with the rest of `settings`).
 QFont stored();
-void store(const QFont& font);
+void store(SettingsStore& settings, const QFont& font);
 
 // The font the font dialog opens on for `font`: the family and style the
 // desktop's font database shows for it, which the dialog can select, instead

@@ -1,10 +1,9 @@
 #include "settings/SettingsStore.h"
 
-#include "settings/Ax25Call.h"
 #include "settings/FontWeight.h"
 #include "settings/ProfileSettings.h"
+#include "settings/StoredValue.h"
 #include "settings/Utf8Cut.h"
-#include "stream/DecimalReader.h"
 #include "stream/Scrollback.h"
 
 #include <QDir>
@@ -54,15 +53,9 @@ const QString MonitorTimestampsKey = QStringLiteral("MonitorTimestamps");
 
 constexpr char Separator = '|';
 
-// A hand-edited INI file can make a value a list ("a,b" unquoted) or some
-// other type; whatever it holds is taken as the text it most plainly is.
 QString textValue(const QVariant& value)
 {
-    if (value.userType() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    if (value.canConvert<QString>())
-        return value.toString();
-    return QString();
+    return StoredValue::text(value);
 }
 
 // A stored timestamp format: one of the three names, else "off".
@@ -88,51 +81,37 @@ int intValue(const QSettings& settings, const QString& key, int defaultValue)
     return ok ? number : 0;
 }
 
-// A switch that is off unless the value plainly says on ("true" or 1, as
-// QSettings writes it): a damaged value must not start something unasked.
 bool switchValue(const QVariant& value)
 {
-    const QString text = textValue(value).trimmed();
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-           text == QLatin1String("1");
+    return StoredValue::isOn(value);
 }
 
-// The stored value as the bytes the host table holds: UTF-8, and ending at
-// the first NUL as the entry's text always has.
-QByteArray hostValueBytes(const QVariant& value)
+PaneFontSettings paneFontFrom(const QSettings& settings)
 {
-    QByteArray bytes = textValue(value).toUtf8();
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return bytes;
+    PaneFontSettings font;
+    font.weight = intValue(settings, WeightKey, font.weight);
+    font.pointSize = intValue(settings, PointSizeKey, font.pointSize);
+    const QVariant family = settings.value(FontFamilyKey);
+    if (family.isValid())
+        font.family = textValue(family);
+    // A weight above the stored scale was written on the OpenType scale (by a
+    // Qt 6 build that stored QFont's weight as it was); a hand-edited file
+    // must not give an impossible font.
+    if (font.weight > FontWeight::StoredMax && font.weight <= FontWeight::OpenTypeMax)
+        font.weight = FontWeight::toStored(font.weight);
+    font.weight = qBound(FontWeight::StoredMin, font.weight, FontWeight::StoredMax);
+    font.italic = switchValue(settings.value(ItalicKey));
+    if (font.pointSize <= 0)
+        font.pointSize = PaneFontSettings().pointSize;
+    return font;
 }
 
-// A stored number within first..last, or nothing when the value is missing,
-// not a number, or outside that range.
-std::optional<int> numberWithin(const QVariant& value, int first, int last)
+QString paneColoursFrom(const QSettings& settings)
 {
-    bool ok = false;
-    const int number = textValue(value).trimmed().toInt(&ok);
-    if (!ok || number < first || number > last)
-        return std::nullopt;
-    return number;
-}
-
-// The calls a KISS host also answers to, as they go on the air: invalid
-// ones and repeats left out, and no more than the store keeps.
-QStringList alsoAnswerCalls(const QStringList& calls)
-{
-    QStringList kept;
-    for (const QString& call : calls) {
-        const QByteArray normal = Ax25Call::normalised(call.toUtf8());
-        if (!Ax25Call::valid(normal) || kept.contains(QString::fromLatin1(normal)))
-            continue;
-        kept << QString::fromLatin1(normal);
-        if (kept.size() == SettingsStore::MaxAlsoAnswer)
-            break;
-    }
-    return kept;
+    const QString stored = textValue(settings.value(PaneColoursKey)).trimmed().toLower();
+    if (stored == QLatin1String("light") || stored == QLatin1String("dark"))
+        return stored;
+    return QStringLiteral("desktop");
 }
 
 // Makes the settings file readable and writable by its owner only, creating
@@ -149,69 +128,56 @@ void restrictToOwner(const QString& path)
 
 } // namespace
 
-SettingsStore::SettingsStore(CredentialStore* credentials) : credentials(credentials)
-{
-    HostCharset.fill(DefaultCharset);
-    HostPaclen.fill(DefaultPaclen);
-}
-
-QString SettingsStore::kindKey(int i)
-{
-    return QStringLiteral("HostKind%1").arg(i);
-}
-
-QString SettingsStore::paclenKey(int i)
-{
-    return QStringLiteral("HostPaclen%1").arg(i);
-}
-
-QString SettingsStore::recentCallsKey(int i)
-{
-    return QStringLiteral("HostRecentCalls%1").arg(i);
-}
-
-QString SettingsStore::unprotoKey(int i)
-{
-    return QStringLiteral("HostUnproto%1").arg(i);
-}
-
-QString SettingsStore::beaconKey(const char* field, int i)
-{
-    return QStringLiteral("HostBeacon%1%2").arg(QLatin1String(field)).arg(i);
-}
-
-QString SettingsStore::kissKey(const char* field, int i)
-{
-    return QStringLiteral("Host%1%2").arg(QLatin1String(field)).arg(i);
-}
+SettingsStore::SettingsStore(CredentialStore* credentials) : credentials(credentials) {}
 
 QString SettingsStore::hostKey(int i)
 {
-    return QStringLiteral("HostParams%1").arg(i);
+    return HostEntry::key(HostEntry::Field::Params, i);
 }
 
 QString SettingsStore::charsetKey(int i)
 {
-    return QStringLiteral("HostCharset%1").arg(i);
+    return HostEntry::key(HostEntry::Field::Charset, i);
 }
 
 QString SettingsStore::reconnectKey(int i)
 {
-    return QStringLiteral("HostReconnect%1").arg(i);
+    return HostEntry::key(HostEntry::Field::Reconnect, i);
 }
 
 QString SettingsStore::labelKey(int i)
 {
-    return QStringLiteral("HostLabel%1").arg(i);
+    return HostEntry::key(HostEntry::Field::Label, i);
 }
 
-QByteArray SettingsStore::knownCharset(const QString& stored)
+QString SettingsStore::kindKey(int i)
 {
-    for (const char* name : {CharsetWindows1252, CharsetIBM437, CharsetUtf8Only}) {
-        if (stored.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return name;
-    }
-    return DefaultCharset;
+    return HostEntry::key(HostEntry::Field::Kind, i);
+}
+
+QString SettingsStore::paclenKey(int i)
+{
+    return HostEntry::key(HostEntry::Field::Paclen, i);
+}
+
+QString SettingsStore::recentCallsKey(int i)
+{
+    return HostEntry::key(HostEntry::Field::RecentCalls, i);
+}
+
+QString SettingsStore::unprotoKey(int i)
+{
+    return HostEntry::key(HostEntry::Field::Unproto, i);
+}
+
+QString SettingsStore::beaconKey(const char* field, int i)
+{
+    return HostEntry::key(QByteArray("Beacon").append(field).constData(), i);
+}
+
+QString SettingsStore::kissKey(const char* field, int i)
+{
+    return HostEntry::key(field, i);
 }
 
 QString SettingsStore::fileName()
@@ -227,81 +193,16 @@ void SettingsStore::GetSettings()
     // asked: each failed job costs a round trip, and the answer would be the same.
     bool credentialsAnswer = true;
     for (int i = 0; i < HostLimits::HostCount; ++i) {
-        const QByteArray value = hostValueBytes(settings.value(hostKey(i)));
-        bool passwordFieldEmpty = false;
-        parseFields(i, value, &passwordFieldEmpty);
-        if (!passwordFieldEmpty)
+        const HostEntry::PasswordField field = Hosts[i].load(settings, i);
+        noteParsed(i, field);
+        if (field != HostEntry::PasswordField::Empty)
             continue;
         if (credentialsAnswer) {
             credentialsAnswer = loadCredential(i);
         } else {
-            HostTable[i].Password.clear();
+            Hosts[i].params.Password.clear();
             credentialState[i] = {CredentialState::Kind::Unreachable, QByteArray()};
         }
-    }
-    for (int i = 0; i < HostLimits::HostCount; ++i)
-        HostCharset[i] = knownCharset(textValue(settings.value(charsetKey(i))));
-    for (int i = 0; i < HostLimits::HostCount; ++i)
-        HostReconnect[i] = switchValue(settings.value(reconnectKey(i)));
-    // A hand-edited name is taken as far as it could have been typed.
-    for (int i = 0; i < HostLimits::HostCount; ++i) {
-        QString label = textValue(settings.value(labelKey(i))).trimmed();
-        label.truncate(HostLimits::EntryName);
-        HostLabels[i] = HostTable[i].isFree() || label.contains(QLatin1Char('|'))
-                            ? QString()
-                            : label.trimmed();
-    }
-    for (int i = 0; i < HostLimits::HostCount; ++i) {
-        const QString kind = textValue(settings.value(kindKey(i))).trimmed();
-        if (kind.compare(QLatin1String("agw"), Qt::CaseInsensitive) == 0)
-            HostKinds[i] = HostKind::Agw;
-        else if (kind.compare(QLatin1String("kiss"), Qt::CaseInsensitive) == 0)
-            HostKinds[i] = HostKind::Kiss;
-        else
-            HostKinds[i] = HostKind::Node;
-        KissTnc& tnc = HostKiss[i];
-        tnc = KissTnc();
-        tnc.device = textValue(settings.value(kissKey("Device", i))).trimmed().left(MaxDevicePath);
-        const std::optional<int> baud = numberWithin(settings.value(kissKey("Baud", i)), 1, 115200);
-        if (baud && standardBaud(*baud))
-            tnc.baud = *baud;
-        tnc.port = numberWithin(settings.value(kissKey("KissPort", i)), 0, MaxKissPort).value_or(0);
-        tnc.txDelay = numberWithin(settings.value(kissKey("TxDelay", i)), 0, MaxTncParameter);
-        tnc.persistence =
-            numberWithin(settings.value(kissKey("Persistence", i)), 0, MaxTncParameter);
-        tnc.slotTime = numberWithin(settings.value(kissKey("SlotTime", i)), 0, MaxTncParameter);
-        LinkSetup& link = HostLink[i];
-        const LinkSetup defaults;
-        link = defaults;
-        link.version20Only = switchValue(settings.value(kissKey("V20Only", i)));
-        link.window = numberWithin(settings.value(kissKey("MaxFrame", i)), 1, MaxWindow)
-                          .value_or(defaults.window);
-        link.retries = numberWithin(settings.value(kissKey("Retries", i)), 1, MaxRetries)
-                           .value_or(defaults.retries);
-        link.frackSeconds = numberWithin(settings.value(kissKey("Frack", i)), 1, MaxFrack)
-                                .value_or(defaults.frackSeconds);
-        link.t3Seconds =
-            numberWithin(settings.value(kissKey("T3", i)), 10, MaxT3).value_or(defaults.t3Seconds);
-        link.alsoAnswer = alsoAnswerCalls(
-            textValue(settings.value(kissKey("AlsoAnswer", i))).split(QLatin1Char(',')));
-        bool ok = false;
-        const int paclen = textValue(settings.value(paclenKey(i))).trimmed().toInt(&ok);
-        HostPaclen[i] = ok ? qBound(1, paclen, MaxPaclen) : DefaultPaclen;
-        HostRecentCalls[i] = textValue(settings.value(recentCallsKey(i)))
-                                 .split(QLatin1Char('|'), Qt::SkipEmptyParts)
-                                 .mid(0, MaxRecentCalls);
-        HostUnproto[i] = textValue(settings.value(unprotoKey(i))).trimmed();
-        Beacon& beacon = HostBeacons[i];
-        beacon = Beacon();
-        beacon.text = textValue(settings.value(beaconKey("Text", i)));
-        const QString to = textValue(settings.value(beaconKey("To", i))).trimmed();
-        if (!to.isEmpty())
-            beacon.to = to;
-        beacon.via = textValue(settings.value(beaconKey("Via", i))).trimmed();
-        beacon.radioPort =
-            qBound(0, textValue(settings.value(beaconKey("Port", i))).trimmed().toInt(), 31);
-        beacon.minutes = qBound(
-            0, textValue(settings.value(beaconKey("Minutes", i))).trimmed().toInt(), 24 * 60);
     }
 
     Split = qBound(MinSplit, intValue(settings, SplitKey, DefaultSplit), MaxSplit);
@@ -341,6 +242,8 @@ void SettingsStore::GetSettings()
                         : ListenAddress::Any;
     MacroButtons = intValue(settings, MacroButtonsKey, DefaultMacroButtons);
     readMacros(settings);
+    Font = paneFontFrom(settings);
+    PaneColours = paneColoursFrom(settings);
     ConnectRestoredTabs = intValue(settings, ConnectRestoredTabsKey, DefaultConnectRestoredTabs);
     TerminalTimestamps = timestampsValue(settings.value(TerminalTimestampsKey));
     MonitorTimestamps = timestampsValue(settings.value(MonitorTimestampsKey));
@@ -349,17 +252,10 @@ void SettingsStore::GetSettings()
 
 const Macro& SettingsStore::macroFor(int host, int slot) const
 {
-    if (host >= 0 && host < HostLimits::HostCount && !HostMacros[size_t(host)][slot].isEmpty())
-        return HostMacros[size_t(host)][slot];
+    if (host >= 0 && host < HostLimits::HostCount && !Hosts[size_t(host)].macros[slot].isEmpty())
+        return Hosts[size_t(host)].macros[slot];
     return DefaultMacros[slot];
 }
-
-namespace {
-QString hostMacrosGroup(int i)
-{
-    return QStringLiteral("Host%1").arg(i);
-}
-} // namespace
 
 void SettingsStore::readMacros(QSettings& settings)
 {
@@ -367,11 +263,8 @@ void SettingsStore::readMacros(QSettings& settings)
     settings.beginGroup(DefaultMacrosGroup);
     DefaultMacros.read(settings);
     settings.endGroup();
-    for (int i = 0; i < HostLimits::HostCount; ++i) {
-        settings.beginGroup(hostMacrosGroup(i));
-        HostMacros[size_t(i)].read(settings);
-        settings.endGroup();
-    }
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        Hosts[size_t(i)].loadMacros(settings, i);
     settings.endGroup();
 }
 
@@ -383,13 +276,8 @@ void SettingsStore::writeMacros(QSettings& settings) const
     settings.beginGroup(DefaultMacrosGroup);
     DefaultMacros.write(settings);
     settings.endGroup();
-    for (int i = 0; i < HostLimits::HostCount; ++i) {
-        if (HostMacros[size_t(i)].isEmpty())
-            continue;
-        settings.beginGroup(hostMacrosGroup(i));
-        HostMacros[size_t(i)].write(settings);
-        settings.endGroup();
-    }
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        Hosts[size_t(i)].saveMacros(settings, i);
     settings.endGroup();
 }
 
@@ -437,57 +325,25 @@ void SettingsStore::writeTabs(QSettings& settings) const
 
 void SettingsStore::ParseHostParams(int i, const QByteArray& value)
 {
-    bool passwordFieldEmpty = false;
-    parseFields(i, value, &passwordFieldEmpty);
-    if (passwordFieldEmpty)
+    if (i < 0 || i >= HostLimits::HostCount)
+        return;
+    const HostEntry::PasswordField field = Hosts[i].parseParams(value);
+    noteParsed(i, field);
+    if (field == HostEntry::PasswordField::Empty)
         loadCredential(i);
 }
 
-void SettingsStore::parseFields(int i, const QByteArray& value, bool* passwordFieldEmpty)
+void SettingsStore::noteParsed(int i, HostEntry::PasswordField field)
 {
-    *passwordFieldEmpty = false;
-    if (i < 0 || i >= HostLimits::HostCount)
-        return;
-    const int first = value.indexOf(Separator);
-    if (first < 0)
-        return;
-
-    // Fields after the host name, each up to the next "|"; fields missing
-    // from a short value are empty. The monitor field takes the rest.
-    int pos = first + 1;
-    auto nextField = [&value, &pos]() {
-        if (pos > value.size())
-            return QByteArray();
-        int end = value.indexOf(Separator, pos);
-        if (end < 0)
-            end = value.size();
-        const QByteArray field = value.mid(pos, end - pos);
-        pos = end + 1;
-        return field;
-    };
-
-    HostParams& host = HostTable[i];
-    host.HostName = Utf8Cut(value.left(first), HostLimits::HostName);
-    host.Port = DecimalReader::leadingInt(nextField(), DecimalReader::OutOfRange::Clamp);
-    host.User = Utf8Cut(nextField(), HostLimits::User);
-    const QByteArray password = nextField();
-    host.MonitorField =
-        pos > value.size() ? QByteArray() : Utf8Cut(value.mid(pos), HostLimits::MonitorField);
-
-    if (password.isEmpty()) {
-        host.Password.clear();
-        *passwordFieldEmpty = true;
-    } else {
-        // A password kept in the file: honoured, and offered to the
-        // credential store at the next save.
-        host.Password = Utf8Cut(password, HostLimits::Password);
+    // A password kept in the file: honoured, and offered to the credential
+    // store at the next save.
+    if (field == HostEntry::PasswordField::Held)
         credentialState[i] = CredentialState();
-    }
 }
 
 bool SettingsStore::loadCredential(int i)
 {
-    HostParams& host = HostTable[i];
+    HostParams& host = Hosts[i].params;
     host.Password.clear();
     QByteArray secret;
     const CredentialStore::Status status =
@@ -509,7 +365,7 @@ bool SettingsStore::loadCredential(int i)
 
 void SettingsStore::storeCredential(int i)
 {
-    const QByteArray& password = HostTable[i].Password;
+    const QByteArray& password = Hosts[i].params.Password;
     CredentialState& state = credentialState[i];
     // Nothing to do when the credential store already holds this password,
     // or when it has already failed to take it (it then stays in the file).
@@ -526,7 +382,7 @@ void SettingsStore::storeCredential(int i)
 
 bool SettingsStore::passwordInField(int i) const
 {
-    const QByteArray& password = HostTable[i].Password;
+    const QByteArray& password = Hosts[i].params.Password;
     if (password.isEmpty() || password.contains(Separator))
         return false;
     return !credentialState[i].is(CredentialState::Kind::Holds, password);
@@ -536,21 +392,7 @@ QByteArray SettingsStore::FormatHostParams(int i) const
 {
     if (i < 0 || i >= HostLimits::HostCount)
         return QByteArray();
-    const HostParams& host = HostTable[i];
-    QByteArray value;
-    value.reserve(host.HostName.size() + host.User.size() + host.Password.size() +
-                  host.MonitorField.size() + 16);
-    value += host.HostName;
-    value += Separator;
-    value += QByteArray::number(host.Port);
-    value += Separator;
-    value += host.User;
-    value += Separator;
-    if (passwordInField(i))
-        value += host.Password;
-    value += Separator;
-    value += host.MonitorField;
-    return value;
+    return Hosts[i].formatParams(passwordInField(i));
 }
 
 bool SettingsStore::SaveSettings()
@@ -575,11 +417,9 @@ bool SettingsStore::SaveSettings()
 
 bool SettingsStore::saveOnce()
 {
-    std::array<QByteArray, HostLimits::HostCount> values;
     bool passwordInFile = false;
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         storeCredential(i);
-        values[i] = FormatHostParams(i);
         passwordInFile = passwordInFile || passwordInField(i);
     }
 
@@ -598,13 +438,6 @@ bool SettingsStore::saveOnce()
             settings.setValue(key, value);
             ++changes;
         };
-        for (int i = 0; i < HostLimits::HostCount; ++i)
-            put(hostKey(i), QString::fromUtf8(values[i]));
-        for (int i = 0; i < HostLimits::HostCount; ++i)
-            put(charsetKey(i),
-                QString::fromLatin1(knownCharset(QString::fromLatin1(HostCharset[i]))));
-        for (int i = 0; i < HostLimits::HostCount; ++i)
-            put(reconnectKey(i), HostReconnect[i]);
         // A key that has no value to hold is taken out.
         auto drop = [&settings, &changes](const QString& key) {
             if (!settings.contains(key))
@@ -612,82 +445,15 @@ bool SettingsStore::saveOnce()
             settings.remove(key);
             ++changes;
         };
-        auto putOrDrop = [&put, &drop](const QString& key, const std::optional<int>& value) {
+        const HostEntry::KeyWriter putOrDrop = [&put, &drop](const QString& key,
+                                                             const std::optional<QVariant>& value) {
             if (value)
                 put(key, *value);
             else
                 drop(key);
         };
-        // Only an entry in use has a name; without one, no key is left.
-        for (int i = 0; i < HostLimits::HostCount; ++i) {
-            const QString label = HostLabels[i].trimmed().left(HostLimits::EntryName);
-            if (!HostTable[i].isFree() && !label.isEmpty() && !label.contains(QLatin1Char('|')))
-                put(labelKey(i), label);
-            else
-                drop(labelKey(i));
-        }
-        for (int i = 0; i < HostLimits::HostCount; ++i) {
-            put(kindKey(i), HostKinds[i] == HostKind::Agw    ? QStringLiteral("agw")
-                            : HostKinds[i] == HostKind::Kiss ? QStringLiteral("kiss")
-                                                             : QStringLiteral("node"));
-            put(paclenKey(i), qBound(1, HostPaclen[i], MaxPaclen));
-            // One text: the calls hold no "|".
-            put(recentCallsKey(i),
-                HostRecentCalls[i].mid(0, MaxRecentCalls).join(QLatin1Char('|')));
-            // How a KISS TNC is reached, for a KISS entry in use alone.
-            const KissTnc& tnc = HostKiss[i];
-            const bool kiss = isKiss(i) && !HostTable[i].isFree();
-            const auto within = [](const std::optional<int>& value, int last) {
-                return value && *value >= 0 && *value <= last ? value : std::nullopt;
-            };
-            if (kiss && !tnc.device.trimmed().isEmpty())
-                put(kissKey("Device", i), tnc.device.trimmed());
-            else
-                drop(kissKey("Device", i));
-            putOrDrop(kissKey("Baud", i),
-                      kiss ? std::optional<int>(standardBaud(tnc.baud) ? tnc.baud : DefaultBaud)
-                           : std::nullopt);
-            putOrDrop(kissKey("KissPort", i),
-                      kiss ? std::optional<int>(qBound(0, tnc.port, MaxKissPort)) : std::nullopt);
-            putOrDrop(kissKey("TxDelay", i),
-                      kiss ? within(tnc.txDelay, MaxTncParameter) : std::nullopt);
-            putOrDrop(kissKey("Persistence", i),
-                      kiss ? within(tnc.persistence, MaxTncParameter) : std::nullopt);
-            putOrDrop(kissKey("SlotTime", i),
-                      kiss ? within(tnc.slotTime, MaxTncParameter) : std::nullopt);
-            // The connected-mode settings alike; a default (or a value that
-            // cannot be one) leaves no key, and reads back as the default.
-            const LinkSetup& link = HostLink[i];
-            const LinkSetup defaults;
-            const auto setting = [kiss](int value, int first, int last, int byDefault) {
-                return kiss && value >= first && value <= last && value != byDefault
-                           ? std::optional<int>(value)
-                           : std::nullopt;
-            };
-            putOrDrop(kissKey("V20Only", i),
-                      kiss && link.version20Only ? std::optional<int>(1) : std::nullopt);
-            putOrDrop(kissKey("MaxFrame", i), setting(link.window, 1, MaxWindow, defaults.window));
-            putOrDrop(kissKey("Retries", i),
-                      setting(link.retries, 1, MaxRetries, defaults.retries));
-            putOrDrop(kissKey("Frack", i),
-                      setting(link.frackSeconds, 1, MaxFrack, defaults.frackSeconds));
-            putOrDrop(kissKey("T3", i), setting(link.t3Seconds, 10, MaxT3, defaults.t3Seconds));
-            const QStringList alsoAnswer = alsoAnswerCalls(link.alsoAnswer);
-            if (kiss && !alsoAnswer.isEmpty())
-                put(kissKey("AlsoAnswer", i), alsoAnswer.join(QLatin1Char(',')));
-            else
-                drop(kissKey("AlsoAnswer", i));
-            // Unproto and the beacon belong to AX.25 hosts alone.
-            if (!isAx25(i))
-                continue;
-            put(unprotoKey(i), HostUnproto[i]);
-            const Beacon& beacon = HostBeacons[i];
-            put(beaconKey("Text", i), beacon.text);
-            put(beaconKey("To", i), beacon.to);
-            put(beaconKey("Via", i), beacon.via);
-            put(beaconKey("Port", i), beacon.radioPort);
-            put(beaconKey("Minutes", i), beacon.minutes);
-        }
+        for (int i = 0; i < HostLimits::HostCount; ++i)
+            Hosts[i].save(putOrDrop, i, passwordInField(i));
         put(SplitKey, Split);
         put(ChatModeKey, ChatMode);
         put(BellsKey, Bells);
@@ -709,11 +475,19 @@ bool SettingsStore::saveOnce()
         put(ConnectRestoredTabsKey, ConnectRestoredTabs);
         put(TerminalTimestampsKey, TerminalTimestamps);
         put(MonitorTimestampsKey, MonitorTimestamps);
+        put(FontFamilyKey, Font.family);
+        put(PointSizeKey, Font.pointSize);
+        put(WeightKey, Font.weight);
+        put(ItalicKey, Font.italic);
+        put(PaneColoursKey, PaneColours);
         // Macros and tabs are written as whole groups, when the file's differ.
         SettingsStore stored;
         stored.readMacros(settings);
         stored.readTabs(settings);
-        if (!(stored.DefaultMacros == DefaultMacros && stored.HostMacros == HostMacros)) {
+        bool sameMacros = stored.DefaultMacros == DefaultMacros;
+        for (int i = 0; i < HostLimits::HostCount; ++i)
+            sameMacros = sameMacros && stored.Hosts[i].macros == Hosts[i].macros;
+        if (!sameMacros) {
             writeMacros(settings);
             ++changes;
         }
@@ -754,47 +528,10 @@ bool SettingsStore::credentialStoreAvailable()
 
 PaneFontSettings SettingsStore::readPaneFont()
 {
-    const ProfileSettings settings;
-    PaneFontSettings font;
-    font.weight = intValue(settings, WeightKey, font.weight);
-    font.pointSize = intValue(settings, PointSizeKey, font.pointSize);
-    const QVariant family = settings.value(FontFamilyKey);
-    if (family.isValid())
-        font.family = textValue(family);
-    // A weight above the stored scale was written on the OpenType scale (by a
-    // Qt 6 build that stored QFont's weight as it was); a hand-edited file
-    // must not give an impossible font.
-    if (font.weight > FontWeight::StoredMax && font.weight <= FontWeight::OpenTypeMax)
-        font.weight = FontWeight::toStored(font.weight);
-    font.weight = qBound(FontWeight::StoredMin, font.weight, FontWeight::StoredMax);
-    font.italic = switchValue(settings.value(ItalicKey));
-    if (font.pointSize <= 0)
-        font.pointSize = PaneFontSettings().pointSize;
-    return font;
-}
-
-void SettingsStore::writePaneFont(const PaneFontSettings& font)
-{
-    ProfileSettings settings;
-    settings.setValue(FontFamilyKey, font.family);
-    settings.setValue(PointSizeKey, font.pointSize);
-    settings.setValue(WeightKey, font.weight);
-    settings.setValue(ItalicKey, font.italic);
-    settings.sync();
+    return paneFontFrom(ProfileSettings());
 }
 
 QString SettingsStore::readPaneColours()
 {
-    const ProfileSettings settings;
-    const QString stored = textValue(settings.value(PaneColoursKey)).trimmed().toLower();
-    if (stored == QLatin1String("light") || stored == QLatin1String("dark"))
-        return stored;
-    return QStringLiteral("desktop");
-}
-
-void SettingsStore::writePaneColours(const QString& scheme)
-{
-    ProfileSettings settings;
-    settings.setValue(PaneColoursKey, scheme);
-    settings.sync();
+    return paneColoursFrom(ProfileSettings());
 }

@@ -3,6 +3,7 @@
 #include "stream/Scrollback.h"
 
 #include "settings/CredentialStore.h"
+#include "settings/HostEntry.h"
 #include "settings/HostParams.h"
 #include "settings/MacroTable.h"
 
@@ -26,6 +27,11 @@ struct PaneFontSettings {
     int pointSize = 10;
     int weight = 50;
     bool italic = false;
+    bool operator==(const PaneFontSettings& other) const
+    {
+        return family == other.family && pointSize == other.pointSize && weight == other.weight &&
+               italic == other.italic;
+    }
 };
 
 // A tab as the last run left it: its host entry, the name the operator gave
@@ -86,14 +92,11 @@ public:
     static constexpr int SavedTabLimit = 64;
     static constexpr int TabNameLimit = 60;
 
-    // What a host's text that is not UTF-8 is read as, stored under
-    // "HostCharset%d" beside that host's "HostParams%d" value: the name of
-    // an 8-bit character set (as Qt's codecs name it), or CharsetUtf8Only for
-    // none. A missing or unknown value gives the default.
-    static constexpr char CharsetWindows1252[] = "windows-1252";
-    static constexpr char CharsetIBM437[] = "IBM437";
-    static constexpr char CharsetUtf8Only[] = "utf-8";
-    static constexpr const char* DefaultCharset = CharsetWindows1252;
+    // The names a host entry's "HostCharset%d" value takes (see HostEntry).
+    static constexpr const char* CharsetWindows1252 = HostEntry::CharsetWindows1252;
+    static constexpr const char* CharsetIBM437 = HostEntry::CharsetIBM437;
+    static constexpr const char* CharsetUtf8Only = HostEntry::CharsetUtf8Only;
+    static constexpr const char* DefaultCharset = HostEntry::DefaultCharset;
 
     // Where the listen server accepts callers: on every local address, or
     // from this machine only (the IPv4 loopback address).
@@ -102,130 +105,30 @@ public:
     // `credentials` may be null (no credential store); it is not owned.
     explicit SettingsStore(CredentialStore* credentials = nullptr);
 
-    HostTableArray HostTable;
-    // One of the Charset names above for each host entry.
-    std::array<QByteArray, HostLimits::HostCount> HostCharset;
-    // Whether a session on host entry i connects again by itself after the
-    // link ends or an attempt fails; stored under "HostReconnect%d", off
-    // when missing.
-    std::array<bool, HostLimits::HostCount> HostReconnect{};
-    // The operator's name for host entry i (empty: none), stored under
-    // "HostLabel%d" apart from its "HostParams%d" value, so that files
-    // without it and older builds read the entry the same. Kept only for an
-    // entry in use, at most HostLimits::EntryName characters, no "|".
-    std::array<QString, HostLimits::HostCount> HostLabels;
-    // What host entry i is: a node's terminal port, an AGWPE server
-    // (Direwolf and the like) whose user name is the operator's AX.25 call,
-    // or a KISS TNC (Direwolf's KISS port over TCP, or a TNC on a serial or
-    // Bluetooth port), with which the program does AX.25 itself and whose
-    // user name is the operator's call too. Stored under "HostKind%d" as
-    // "node" (also when missing or unknown), "agw" or "kiss".
-    enum class HostKind { Node, Agw, Kiss };
-    std::array<HostKind, HostLimits::HostCount> HostKinds{};
-    // The most bytes an AX.25 host's connected frames carry, stored under
-    // "HostPaclen%d"; DefaultPaclen when missing, kept within 1..MaxPaclen.
-    static constexpr int DefaultPaclen = 128;
-    static constexpr int MaxPaclen = 256;
-    std::array<int, HostLimits::HostCount> HostPaclen{};
-    // How a KISS host is reached, beside its "HostParams%d" value (whose
-    // host name and port are the TCP address, and whose password field
-    // stays empty):
-    // - device: the serial device ("HostDevice%d", such as /dev/ttyUSB0 or
-    //   /dev/rfcomm0); empty for TCP, and then not stored. Set, the host
-    //   name and port are not used to connect.
-    // - baud: the serial speed ("HostBaud%d"), one of StandardBauds; a
-    //   missing or other value gives DefaultBaud.
-    // - port: the KISS port the frames go to and come from ("HostKissPort%d"),
-    //   0..MaxKissPort; missing or out of range gives 0.
-    // - txDelay, persistence, slotTime: the TNC parameters sent when the
-    //   link opens ("HostTxDelay%d" and "HostSlotTime%d" in 10 ms units,
-    //   "HostPersistence%d"), each 0..MaxTncParameter. Unset: not sent, and
-    //   no key stored; a missing or damaged value reads as unset.
-    // Entries of the other kinds store none of these keys.
-    static constexpr int DefaultBaud = 9600;
-    static constexpr std::array<int, 8> StandardBauds{1200,  2400,  4800,  9600,
-                                                      19200, 38400, 57600, 115200};
-    static bool standardBaud(int baud)
-    {
-        return std::find(StandardBauds.begin(), StandardBauds.end(), baud) != StandardBauds.end();
-    }
-    static constexpr int MaxKissPort = 15;
-    static constexpr int MaxTncParameter = 255;
-    // Longer device paths are cut to this many characters when read.
-    static constexpr int MaxDevicePath = 255;
-    struct KissTnc {
-        QString device;
-        int baud = DefaultBaud;
-        int port = 0;
-        std::optional<int> txDelay;
-        std::optional<int> persistence;
-        std::optional<int> slotTime;
-        bool serial() const { return !device.isEmpty(); }
-        bool operator==(const KissTnc& other) const
-        {
-            return device == other.device && baud == other.baud && port == other.port &&
-                   txDelay == other.txDelay && persistence == other.persistence &&
-                   slotTime == other.slotTime;
-        }
-    };
-    std::array<KissTnc, HostLimits::HostCount> HostKiss;
-    // How Morvane's own AX.25 connected mode runs through a KISS host (an
-    // AGWPE server does its own):
-    // - version20Only ("HostV20Only%d", 0/1): call with SABM and answer
-    //   SABME with DM, for far stations that know only AX.25 v2.0.
-    // - window ("HostMaxFrame%d"): k, the I frames out unacknowledged;
-    //   0 (the default, and not stored) takes 4 on a v2.0 link and 32 on
-    //   a v2.2 one; else 1..MaxWindow.
-    // - retries ("HostRetries%d"): N2, 1..MaxRetries, default 10.
-    // - frackSeconds ("HostFrack%d"): T1 of a direct link, 1..MaxFrack,
-    //   default 3; through digipeaters it counts each hop twice more.
-    // - t3Seconds ("HostT3%d"): how long a quiet link waits before it
-    //   checks the far end is there, 10..MaxT3, default 300.
-    // - alsoAnswer ("HostAlsoAnswer%d"): calls beside My call that stations
-    //   may call on this host (other SSIDs of the operator), at most
-    //   MaxAlsoAnswer, each a valid AX.25 call, stored separated by commas;
-    //   invalid ones are dropped when read.
-    // A missing or damaged value gives its default; defaults are not stored.
-    // The entry's PACLEN (HostPaclen) is N1.
-    static constexpr int MaxWindow = 127;
-    static constexpr int MaxRetries = 30;
-    static constexpr int MaxFrack = 30;
-    static constexpr int MaxT3 = 3600;
-    static constexpr int MaxAlsoAnswer = 8;
-    struct LinkSetup {
-        bool version20Only = false;
-        int window = 0;
-        int retries = 10;
-        int frackSeconds = 3;
-        int t3Seconds = 300;
-        QStringList alsoAnswer;
-        bool operator==(const LinkSetup& other) const
-        {
-            return version20Only == other.version20Only && window == other.window &&
-                   retries == other.retries && frackSeconds == other.frackSeconds &&
-                   t3Seconds == other.t3Seconds && alsoAnswer == other.alsoAnswer;
-        }
-    };
-    std::array<LinkSetup, HostLimits::HostCount> HostLink;
-    // The stations last called through an AX.25 host, newest first, at most
-    // MaxRecentCalls; stored under "HostRecentCalls%d".
-    static constexpr int MaxRecentCalls = 10;
-    std::array<QStringList, HostLimits::HostCount> HostRecentCalls;
-    // The unproto destination last used through an AX.25 host ("CQ via
-    // G4DIG on port 1"); stored under "HostUnproto%d".
-    std::array<QString, HostLimits::HostCount> HostUnproto;
-    // An AX.25 host's beacon: its text, destination, digipeaters (calls
-    // separated by commas), radio port (0 = the first) and interval in
-    // minutes (0: no beacon). Stored under "HostBeaconText%d", "HostBeaconTo%d",
-    // "HostBeaconVia%d", "HostBeaconPort%d" and "HostBeaconMinutes%d".
-    struct Beacon {
-        QString text;
-        QString to = QStringLiteral("ID");
-        QString via;
-        int radioPort = 0;
-        int minutes = 0;
-    };
-    std::array<Beacon, HostLimits::HostCount> HostBeacons;
+    // The host table: each entry with all the settings file keeps of it.
+    std::array<HostEntry, HostLimits::HostCount> Hosts;
+
+    // The names the rest of the program knows an entry's parts and bounds
+    // by; each is defined once, in HostEntry.
+    using HostKind = HostEntry::Kind;
+    using KissTnc = HostEntry::KissTnc;
+    using LinkSetup = HostEntry::LinkSetup;
+    using Beacon = HostEntry::Beacon;
+    static constexpr int DefaultPaclen = HostEntry::Paclen.byDefault;
+    static constexpr int MaxPaclen = HostEntry::Paclen.last;
+    static constexpr int DefaultBaud = HostEntry::DefaultBaud;
+    static constexpr const std::array<int, 8>& StandardBauds = HostEntry::StandardBauds;
+    static bool standardBaud(int baud) { return HostEntry::standardBaud(baud); }
+    static constexpr int MaxKissPort = HostEntry::KissPort.last;
+    static constexpr int MaxTncParameter = HostEntry::MaxTncParameter;
+    static constexpr int MaxDevicePath = HostEntry::MaxDevicePath;
+    static constexpr int MaxWindow = HostEntry::Window.last;
+    static constexpr int MaxRetries = HostEntry::Retries.last;
+    static constexpr int MaxFrack = HostEntry::Frack.last;
+    static constexpr int MaxT3 = HostEntry::T3.last;
+    static constexpr int MaxAlsoAnswer = HostEntry::MaxAlsoAnswer;
+    static constexpr int MaxRecentCalls = HostEntry::MaxRecentCalls;
+
     int Split = DefaultSplit;
     int ChatMode = DefaultChatMode;
     int Bells = DefaultBells;
@@ -253,7 +156,6 @@ public:
     // Macros of the function keys: the program's own, and each host entry's,
     // which take the place of the program's for the keys they set.
     MacroTable DefaultMacros;
-    std::array<MacroTable, HostLimits::HostCount> HostMacros;
     // The macro of `slot` for sessions on host entry `host`.
     const Macro& macroFor(int host, int slot) const;
     // The row of macro buttons under the input line is shown.
@@ -293,41 +195,45 @@ public:
     // holds "|" can be kept only there.
     bool credentialStoreAvailable();
 
-    static PaneFontSettings readPaneFont();
-    static void writePaneFont(const PaneFontSettings& font);
-    // The panes' colours, stored under "PaneColours": "desktop" (the
-    // desktop's palette), "light" or "dark". A missing or unknown value
+    // The pane font and the panes' colours, saved by SaveSettings like all
+    // the rest. PaneColours is stored under "PaneColours": "desktop" (the
+    // desktop's palette), "light" or "dark"; a missing or unknown value
     // reads as "desktop".
+    PaneFontSettings Font;
+    QString PaneColours = QStringLiteral("desktop");
+    // Both as the settings file holds them now, for the windows that open
+    // later and read them for themselves.
+    static PaneFontSettings readPaneFont();
     static QString readPaneColours();
-    static void writePaneColours(const QString& scheme);
 
     // Path of the settings file, for messages and tests.
     static QString fileName();
 
-    // The credential store's key for entry i: "HostParams%d".
+    // The keys of entry i (see HostEntry): "HostParams%d" (also the
+    // credential store's key), "HostCharset%d", "HostReconnect%d",
+    // "HostLabel%d", "HostKind%d", "HostPaclen%d", "HostRecentCalls%d",
+    // "HostUnproto%d", "HostBeacon<field>%d" and "Host<field>%d" for the
+    // KISS and link fields ("HostDevice%d", "HostMaxFrame%d", ...).
     static QString hostKey(int i);
-    // "HostCharset%d".
     static QString charsetKey(int i);
-    // "HostReconnect%d".
     static QString reconnectKey(int i);
-    // "HostLabel%d".
     static QString labelKey(int i);
-    // "HostKind%d", "HostPaclen%d".
     static QString kindKey(int i);
     static QString paclenKey(int i);
     static QString recentCallsKey(int i);
     static QString unprotoKey(int i);
     static QString beaconKey(const char* field, int i);
-    // "HostDevice%d", "HostBaud%d", "HostKissPort%d", "HostTxDelay%d",
-    // "HostPersistence%d", "HostSlotTime%d".
     static QString kissKey(const char* field, int i);
-    bool isAgw(int i) const { return HostKinds[size_t(i)] == HostKind::Agw; }
-    bool isKiss(int i) const { return HostKinds[size_t(i)] == HostKind::Kiss; }
+    bool isAgw(int i) const { return Hosts[size_t(i)].isAgw(); }
+    bool isKiss(int i) const { return Hosts[size_t(i)].isKiss(); }
     // An AX.25 host: the program calls stations through it (AGWPE or KISS).
-    bool isAx25(int i) const { return isAgw(i) || isKiss(i); }
+    bool isAx25(int i) const { return Hosts[size_t(i)].isAx25(); }
     // The Charset name `stored` stands for (case does not matter); the
     // default when it is none of them.
-    static QByteArray knownCharset(const QString& stored);
+    static QByteArray knownCharset(const QString& stored)
+    {
+        return HostEntry::knownCharset(stored);
+    }
 
 private:
     bool saveOnce();
@@ -339,7 +245,9 @@ private:
     bool saving = false;    // a save is in progress (possibly waiting for the keychain)
     bool saveAgain = false; // another save was asked for meanwhile
     int writes = 0;
-    // What the credential store is known to hold for one entry.
+    // What the credential store is known to hold for one entry. Kept here,
+    // not in HostEntry: it is no part of the settings file, and must not
+    // travel with a copy of an entry.
     struct CredentialState {
         enum class Kind {
             Unknown,     // never asked, or the last answer is stale
@@ -351,7 +259,8 @@ private:
         bool is(Kind k, const QByteArray& v) const { return kind == k && value == v; }
     };
 
-    void parseFields(int i, const QByteArray& value, bool* passwordFieldEmpty);
+    // Takes note of what reading entry i's stored value found.
+    void noteParsed(int i, HostEntry::PasswordField field);
     // Loads entry i's password from the credential store; false when the
     // store did not answer.
     bool loadCredential(int i);

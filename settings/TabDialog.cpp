@@ -67,11 +67,11 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
       renameMenus(std::move(renameMenus))
 {
     ui->setupUi(this);
-    page = new GeneralTab(store.HostTable[EditedHost], store.HostCharset[EditedHost],
-                          store.HostReconnect[EditedHost]);
-    page->setKind(store.HostKinds[size_t(EditedHost)], store.HostPaclen[size_t(EditedHost)]);
-    page->setKissTnc(store.HostKiss[size_t(EditedHost)]);
-    page->setLinkSetup(store.HostLink[size_t(EditedHost)]);
+    page = new GeneralTab(store.Hosts[EditedHost].params, store.Hosts[EditedHost].charset,
+                          store.Hosts[EditedHost].reconnect);
+    page->setKind(store.Hosts[size_t(EditedHost)].kind, store.Hosts[size_t(EditedHost)].paclen);
+    page->setKissTnc(store.Hosts[size_t(EditedHost)].kiss);
+    page->setLinkSetup(store.Hosts[size_t(EditedHost)].link);
     // A KISS entry's page is taller than a small screen (a Pi's 800 x 480
     // display): it scrolls rather than pushing the buttons off the screen.
     auto* scroll = new QScrollArea;
@@ -88,7 +88,7 @@ TabDialog::TabDialog(SettingsStore& store, int editedHost, RenameMenus renameMen
     // stop that leads nowhere, and a screen reader names its page a
     // "layered pane".
     ui->dialogLayout->insertWidget(0, scroll);
-    page->ui->entryNameEdit->setText(store.HostLabels[size_t(EditedHost)]);
+    page->ui->entryNameEdit->setText(store.Hosts[size_t(EditedHost)].label);
     connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &TabDialog::saveEntry);
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The form changes with the kind; the kind box says which fields it shows
@@ -207,22 +207,22 @@ void TabDialog::saveEntry()
         }
     }
 
-    HostParams& host = store.HostTable[EditedHost];
+    HostParams& host = store.Hosts[EditedHost].params;
     host.HostName = Utf8Cut(name.toUtf8(), HostLimits::HostName);
     // A serial TNC's entry keeps the port it had (none is shown for it).
     if (port)
         host.Port = *port;
     host.User = ax25 ? call : Utf8Cut(user.toUtf8(), HostLimits::User);
     host.Password = Utf8Cut(password.toUtf8(), HostLimits::Password);
-    store.HostLabels[size_t(EditedHost)] = label.left(HostLimits::EntryName);
-    store.HostCharset[EditedHost] = page->charset();
-    store.HostReconnect[EditedHost] = page->reconnect();
+    store.Hosts[size_t(EditedHost)].label = label.left(HostLimits::EntryName);
+    store.Hosts[EditedHost].charset = page->charset();
+    store.Hosts[EditedHost].reconnect = page->reconnect();
     const bool becameAx25 = ax25 && !store.isAx25(EditedHost);
-    store.HostKinds[size_t(EditedHost)] = kind;
-    store.HostPaclen[size_t(EditedHost)] = page->paclen();
+    store.Hosts[size_t(EditedHost)].kind = kind;
+    store.Hosts[size_t(EditedHost)].paclen = page->paclen();
     if (kiss) {
-        store.HostKiss[size_t(EditedHost)] = tnc;
-        store.HostLink[size_t(EditedHost)] = link;
+        store.Hosts[size_t(EditedHost)].kiss = tnc;
+        store.Hosts[size_t(EditedHost)].link = link;
     }
     // A node's monitor ports mean nothing to an AX.25 host; its first radio
     // port is watched, and the node's colour codes are off on the air until

@@ -102,18 +102,18 @@ bool runRig(int dropEvery, Figures& out)
     // Morvane's link on A's KISS port, Direwolf's through A's AGWPE port,
     // each under its own call: A's AX.25 answers only for calls registered
     // with it.
-    settings.HostKinds[KissHost] = SettingsStore::HostKind::Kiss;
-    settings.HostTable[KissHost].HostName = "127.0.0.1";
-    settings.HostTable[KissHost].Port = pair.kissPortA();
-    settings.HostTable[KissHost].User = "N0CALL-1";
-    settings.HostKiss[KissHost].txDelay = 10;
-    settings.HostKiss[KissHost].persistence = 255;
-    settings.HostKinds[AgwHost] = SettingsStore::HostKind::Agw;
-    settings.HostTable[AgwHost].HostName = "127.0.0.1";
-    settings.HostTable[AgwHost].Port = pair.agwPortA();
-    settings.HostTable[AgwHost].User = "N0CALL-3";
+    settings.Hosts[KissHost].kind = SettingsStore::HostKind::Kiss;
+    settings.Hosts[KissHost].params.HostName = "127.0.0.1";
+    settings.Hosts[KissHost].params.Port = pair.kissPortA();
+    settings.Hosts[KissHost].params.User = "N0CALL-1";
+    settings.Hosts[KissHost].kiss.txDelay = 10;
+    settings.Hosts[KissHost].kiss.persistence = 255;
+    settings.Hosts[AgwHost].kind = SettingsStore::HostKind::Agw;
+    settings.Hosts[AgwHost].params.HostName = "127.0.0.1";
+    settings.Hosts[AgwHost].params.Port = pair.agwPortA();
+    settings.Hosts[AgwHost].params.User = "N0CALL-3";
     for (int host : {KissHost, AgwHost})
-        settings.HostPaclen[host] = 128;
+        settings.Hosts[host].paclen = 128;
     settings.YAPPPath = here.path().toUtf8();
     IdleBell idleBell;
     AgwStations stations(settings, idleBell);

@@ -75,10 +75,10 @@ void TestAgwScripted::init()
     server->answering = {"ECHO"};
     QVERIFY(server->listen());
     settings = std::make_unique<SettingsStore>();
-    settings->HostTable[0].HostName = "127.0.0.1";
-    settings->HostTable[0].Port = server->port();
-    settings->HostTable[0].User = "g4xyz-3";
-    settings->HostKinds[0] = SettingsStore::HostKind::Agw;
+    settings->Hosts[0].params.HostName = "127.0.0.1";
+    settings->Hosts[0].params.Port = server->port();
+    settings->Hosts[0].params.User = "g4xyz-3";
+    settings->Hosts[0].kind = SettingsStore::HostKind::Agw;
     settings->YAPPPath = hereDir.path().toUtf8();
     link = std::make_unique<AgwLink>();
     AgwLink::Server where;

@@ -107,9 +107,9 @@ void TestAgwSession::init()
     sim->addStation("SILENT", AgwSimServer::Behaviour::Silent);
     QVERIFY(sim->listen() != 0);
     settings = std::make_unique<SettingsStore>();
-    settings->HostTable[0].HostName = "127.0.0.1";
-    settings->HostTable[0].User = "g4xyz-3";
-    settings->HostKinds[0] = SettingsStore::HostKind::Agw;
+    settings->Hosts[0].params.HostName = "127.0.0.1";
+    settings->Hosts[0].params.User = "g4xyz-3";
+    settings->Hosts[0].kind = SettingsStore::HostKind::Agw;
     settings->YAPPPath = hereDir.path().toUtf8();
     link = std::make_unique<AgwLink>();
     useServer(sim->port());
@@ -117,7 +117,7 @@ void TestAgwSession::init()
 
 void TestAgwSession::useServer(quint16 port)
 {
-    settings->HostTable[0].Port = port;
+    settings->Hosts[0].params.Port = port;
     AgwLink::Server server;
     server.address = QStringLiteral("127.0.0.1");
     server.port = port;
@@ -247,7 +247,7 @@ void TestAgwSession::callsThroughDigipeatersAndChats()
 
 void TestAgwSession::linesGoInFramesOfAtMostPaclen()
 {
-    settings->HostPaclen[0] = 100;
+    settings->Hosts[0].paclen = 100;
     RecordingSessionView view;
     auto s = session(view);
     s->callStation({"ECHO", {}, 0});
@@ -560,7 +560,7 @@ void TestAgwSession::reconnectFollowsWhoEndedTheLink()
     QFETCH(bool, operatorCloses);
     QFETCH(bool, reconnects);
     // The link as the host table makes it, with the entry's switch.
-    settings->HostReconnect[0] = reconnectSet;
+    settings->Hosts[0].reconnect = reconnectSet;
     AgwStations stations(*settings, idleBell);
     AgwLink& carrier = stations.link(0);
     QCOMPARE(carrier.server().reconnect, reconnectSet);
@@ -730,7 +730,7 @@ void TestAgwSession::portListTrustsItsCount()
 
 void TestAgwSession::unprotoLinesGoAsUiFramesAndTheChannelAnswers()
 {
-    settings->HostPaclen[0] = 10;
+    settings->Hosts[0].paclen = 10;
     RecordingSessionView view;
     auto s = session(view);
     s->setLocalClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 30)); });

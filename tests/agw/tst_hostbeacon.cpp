@@ -43,11 +43,11 @@ void TestHostBeacon::init()
     sim = std::make_unique<AgwSimServer>();
     QVERIFY(sim->listen() != 0);
     settings = std::make_unique<SettingsStore>();
-    settings->HostTable[0].HostName = "127.0.0.1";
-    settings->HostTable[0].Port = sim->port();
-    settings->HostTable[0].User = "g4xyz-3";
-    settings->HostKinds[0] = SettingsStore::HostKind::Agw;
-    SettingsStore::Beacon& beacon = settings->HostBeacons[0];
+    settings->Hosts[0].params.HostName = "127.0.0.1";
+    settings->Hosts[0].params.Port = sim->port();
+    settings->Hosts[0].params.User = "g4xyz-3";
+    settings->Hosts[0].kind = SettingsStore::HostKind::Agw;
+    SettingsStore::Beacon& beacon = settings->Hosts[0].beacon;
     beacon.text = QStringLiteral("G4XYZ-3 in Sevenoaks");
     beacon.via = QStringLiteral("G4DIG");
     beacon.minutes = 10;
@@ -122,7 +122,7 @@ void TestHostBeacon::neverWhileDownNorTooOften()
     QCOMPARE(beacon.sentCount(), 2);
 
     // Off: none at all.
-    settings->HostBeacons[0].minutes = 0;
+    settings->Hosts[0].beacon.minutes = 0;
     beacon.settingsChanged();
     now += 60 * 60000;
     beacon.check();
@@ -146,8 +146,8 @@ void TestHostBeacon::aBeaconThatMayNotGoOutNeverGoesOnTheAir()
     QFETCH(QString, to);
     QFETCH(QString, via);
     QFETCH(bool, callRefused);
-    settings->HostBeacons[0].to = to;
-    settings->HostBeacons[0].via = via;
+    settings->Hosts[0].beacon.to = to;
+    settings->Hosts[0].beacon.via = via;
     if (callRefused)
         sim->refusedCalls << "G4XYZ-3";
     QSignalSpy answered(&stations->link(0), &AgwLink::registration);

@@ -132,7 +132,7 @@ void TestAgwWindow::connectAsksForTheStationAndChats()
     QTRY_VERIFY(window->currentSession().isConnected());
     QVERIFY(view.terminalPane()->toPlainText().contains(
         QLatin1String("Connecting to ECHO via G4DIG on port 1")));
-    QCOMPARE(window->settingsStore().HostRecentCalls[0],
+    QCOMPARE(window->settingsStore().Hosts[0].recentCalls,
              QStringList({QStringLiteral("ECHO via G4DIG on port 1")}));
     view.inputLine()->setText(QStringLiteral("hello"));
     QTest::keyClick(view.inputLine(), Qt::Key_Return);
@@ -384,7 +384,7 @@ void TestAgwWindow::unprotoTabAndTheStationsItHears()
     FindAction(window.get(), QStringLiteral("&0: 127.0.0.1, AGWPE"))->trigger();
     SessionView& view = window->view(0);
     QTRY_VERIFY(window->currentSession().isConnected());
-    QCOMPARE(window->settingsStore().HostUnproto[0], QStringLiteral("CQ on port 1"));
+    QCOMPARE(window->settingsStore().Hosts[0].unproto, QStringLiteral("CQ on port 1"));
     QVERIFY(window->sessionStatusText().contains(QLatin1String("unproto to CQ on port 1")));
     // Nobody is connected: the title says what the tab does.
     QVERIFY2(window->windowTitle().endsWith(QLatin1String("- Unproto to CQ via 127.0.0.1")),

@@ -197,14 +197,14 @@ void TestFaults::corruptSettingsFileAtStartUp()
         Morvane window;
         QCOMPARE(window.settingsStore().Split, 10); // not a number is 0, brought into range
         QCOMPARE(window.settingsStore().listenPort, 8015);
-        QVERIFY(window.settingsStore().HostTable[0].HostName.isEmpty());
+        QVERIFY(window.settingsStore().Hosts[0].params.HostName.isEmpty());
         window.settingsStore().Split = 30;
-        window.settingsStore().HostTable[1].HostName = "gb7abc";
+        window.settingsStore().Hosts[1].params.HostName = "gb7abc";
     }
     // What the program saved over the damaged file reads back.
     Morvane again;
     QCOMPARE(again.settingsStore().Split, 30);
-    QCOMPARE(again.settingsStore().HostTable[1].HostName, QByteArray("gb7abc"));
+    QCOMPARE(again.settingsStore().Hosts[1].params.HostName, QByteArray("gb7abc"));
 }
 
 void TestFaults::unwritableSettingsFile()

@@ -672,7 +672,7 @@ void TestMainWindow::hostDialogCancelChangesNothing()
     QVERIFY(QMetaObject::invokeMethod(&window, "SetupHosts", Q_ARG(int, 1)));
     QCOMPARE(FindMenu(&window, "Setup Hosts")->actions()[1]->text(),
              QStringLiteral("&1: (free entry)"));
-    QVERIFY(window.settingsStore().HostTable[1].HostName.isEmpty());
+    QVERIFY(window.settingsStore().Hosts[1].params.HostName.isEmpty());
     QVERIFY(!TestSettings::value("HostParams1").isValid());
 }
 

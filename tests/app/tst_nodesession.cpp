@@ -272,7 +272,7 @@ void TestNodeSession::toggleWithoutConnectionStoresFieldAndSaves()
     TestSettings::setValue(QStringLiteral("CurrentHost"), 2);
     window = std::make_unique<Morvane>();
     FindAction(window.get(), QStringLiteral("Monitor NODES Broadcasts"))->trigger();
-    QCOMPARE(window->settingsStore().HostTable[2].MonitorField, QByteArray("4 1 1 1 1 0 1 1\r"));
+    QCOMPARE(window->settingsStore().Hosts[2].params.MonitorField, QByteArray("4 1 1 1 1 0 1 1\r"));
     QCOMPARE(TestSettings::value(QStringLiteral("HostParams2")).toString(),
              QStringLiteral("|0|||4 1 1 1 1 0 1 1\r"));
 }

@@ -84,7 +84,10 @@ void TestPaneColours::storedValueIsRead()
 
 void TestPaneColours::aWrittenChoiceIsReadBack()
 {
-    SettingsStore::writePaneColours(QStringLiteral("dark"));
+    SettingsStore settings;
+    settings.GetSettings();
+    settings.PaneColours = QStringLiteral("dark");
+    settings.SaveSettings();
     QCOMPARE(TestSettings::value(QStringLiteral("PaneColours")).toString(), QStringLiteral("dark"));
     QCOMPARE(SettingsStore::readPaneColours(), QStringLiteral("dark"));
 }

@@ -102,11 +102,11 @@ void TestSpeech::connectToNode()
 
 void TestSpeech::useHost(quint16 port, bool reconnect)
 {
-    settings->HostTable[0].HostName = "127.0.0.1";
-    settings->HostTable[0].Port = port;
-    settings->HostTable[0].User = "G0ABC";
-    settings->HostTable[0].Password = "secret";
-    settings->HostReconnect[0] = reconnect;
+    settings->Hosts[0].params.HostName = "127.0.0.1";
+    settings->Hosts[0].params.Port = port;
+    settings->Hosts[0].params.User = "G0ABC";
+    settings->Hosts[0].params.Password = "secret";
+    settings->Hosts[0].reconnect = reconnect;
 }
 
 QString TestSpeech::said()

@@ -311,8 +311,8 @@ void TestTabs::tabTextsTellHostsAndPortsApart()
 void TestTabs::aNamedEntrysTabsReadItsNameAndAddress()
 {
     auto* bar = window->findChild<QTabBar*>("sessionTabs");
-    window->settingsStore().HostLabels[0] = QStringLiteral("Home node");
-    window->settingsStore().HostLabels[2] = QStringLiteral("Club node");
+    window->settingsStore().Hosts[0].label = QStringLiteral("Home node");
+    window->settingsStore().Hosts[2].label = QStringLiteral("Club node");
     QVERIFY(QMetaObject::invokeMethod(window.get(), "Connect", Q_ARG(int, 0)));
     QVERIFY(WaitUntil([this] { return window->session(0).isConnected(); }));
     QCOMPARE(bar->tabText(0), QStringLiteral("\u25CF Home node (127.0.0.1)"));
@@ -429,7 +429,7 @@ void TestTabs::aTabNotShownTellsWhatHappensInIt()
     QFETCH(QString, event);
     QFETCH(QStringList, cues);
     QFETCH(QString, onShowing);
-    window->settingsStore().HostReconnect[0] = event == QLatin1String("reconnect");
+    window->settingsStore().Hosts[0].reconnect = event == QLatin1String("reconnect");
     connectTwo();
     QCOMPARE(window->currentIndex(), 1);
     listen();

@@ -29,10 +29,10 @@ void TestProfileKeychain::passwordsStayWithTheirProfile()
         KeychainCredentialStore keychain;
         SettingsStore store(&keychain);
         store.GetSettings();
-        store.HostTable[3].HostName = "node";
-        store.HostTable[3].Port = 23;
-        store.HostTable[3].User = "G0ABC";
-        store.HostTable[3].Password = password;
+        store.Hosts[3].params.HostName = "node";
+        store.Hosts[3].params.Port = 23;
+        store.Hosts[3].params.User = "G0ABC";
+        store.Hosts[3].params.Password = password;
         QVERIFY(store.SaveSettings());
         QVERIFY(store.credentialStoreAvailable());
     };
@@ -64,7 +64,7 @@ void TestProfileKeychain::passwordsStayWithTheirProfile()
     KeychainCredentialStore again;
     SettingsStore reloaded(&again);
     reloaded.GetSettings();
-    QVERIFY(reloaded.HostTable[3].Password == "portable-secret");
+    QVERIFY(reloaded.Hosts[3].params.Password == "portable-secret");
 }
 
 QTEST_GUILESS_MAIN(TestProfileKeychain)

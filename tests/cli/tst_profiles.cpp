@@ -21,8 +21,8 @@ void saveHost(const QByteArray& name, int split)
 {
     SettingsStore store;
     store.GetSettings();
-    store.HostTable[0].HostName = name;
-    store.HostTable[0].Port = 8011;
+    store.Hosts[0].params.HostName = name;
+    store.Hosts[0].params.Port = 8011;
     store.Split = split;
     QVERIFY(store.SaveSettings());
 }
@@ -117,12 +117,12 @@ void TestProfiles::twoProfilesWriteDifferentFiles()
     QVERIFY(SettingsProfile::select(QStringLiteral("first")));
     SettingsStore first;
     first.GetSettings();
-    QCOMPARE(first.HostTable[0].HostName, QByteArray("node-one"));
+    QCOMPARE(first.Hosts[0].params.HostName, QByteArray("node-one"));
     QCOMPARE(first.Split, 30);
     QVERIFY(SettingsProfile::select(QStringLiteral("second")));
     SettingsStore second;
     second.GetSettings();
-    QCOMPARE(second.HostTable[0].HostName, QByteArray("node-two"));
+    QCOMPARE(second.Hosts[0].params.HostName, QByteArray("node-two"));
     QCOMPARE(second.Split, 70);
 
     // The default profile was never written, and reads as empty.
@@ -130,7 +130,7 @@ void TestProfiles::twoProfilesWriteDifferentFiles()
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
     SettingsStore defaults;
     defaults.GetSettings();
-    QVERIFY(defaults.HostTable[0].HostName.isEmpty());
+    QVERIFY(defaults.Hosts[0].params.HostName.isEmpty());
     QCOMPARE(defaults.Split, SettingsStore::DefaultSplit);
     // Saving it leaves both profiles as they were.
     saveHost("node-default", 50);
@@ -150,7 +150,10 @@ void TestProfiles::paneFontIsPerProfile()
     PaneFontSettings large;
     large.family = QStringLiteral("DejaVu Sans Mono");
     large.pointSize = 16;
-    SettingsStore::writePaneFont(large);
+    SettingsStore settings;
+    settings.GetSettings();
+    settings.Font = large;
+    settings.SaveSettings();
 
     QVERIFY(SettingsProfile::select(QString()));
     QCOMPARE(SettingsStore::readPaneFont().pointSize, PaneFontSettings().pointSize);

@@ -52,10 +52,10 @@ void TestDirewolf::wholeExchangeOverTheAir()
     QTemporaryDir here;
     QTemporaryDir far;
     SettingsStore settings;
-    settings.HostTable[0].HostName = "127.0.0.1";
-    settings.HostTable[0].Port = pair.agwPortA();
-    settings.HostTable[0].User = "N0CALL-1";
-    settings.HostKinds[0] = SettingsStore::HostKind::Agw;
+    settings.Hosts[0].params.HostName = "127.0.0.1";
+    settings.Hosts[0].params.Port = pair.agwPortA();
+    settings.Hosts[0].params.User = "N0CALL-1";
+    settings.Hosts[0].kind = SettingsStore::HostKind::Agw;
     settings.YAPPPath = here.path().toUtf8();
     IdleBell idleBell;
     AgwStations stations(settings, idleBell);
@@ -187,7 +187,7 @@ void TestDirewolf::wholeExchangeOverTheAir()
     unproto.Disconnect();
 
     // The host's beacon goes out as a UI frame to ID and is heard on B.
-    SettingsStore::Beacon& beacon = settings.HostBeacons[0];
+    SettingsStore::Beacon& beacon = settings.Hosts[0].beacon;
     beacon.text = QStringLiteral("N0CALL-1 test beacon");
     beacon.minutes = 10;
     stations.beacon(0)->settingsChanged();

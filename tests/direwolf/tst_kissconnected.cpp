@@ -67,13 +67,13 @@ struct Rig {
             return false;
         }
         TestSettings::clear();
-        settings.HostKinds[0] = SettingsStore::HostKind::Kiss;
-        settings.HostTable[0].HostName = "127.0.0.1";
-        settings.HostTable[0].Port = pair.kissPortA();
-        settings.HostTable[0].User = "N0CALL-1";
-        settings.HostPaclen[0] = 128;
-        settings.HostKiss[0].txDelay = 10;
-        settings.HostKiss[0].persistence = 255;
+        settings.Hosts[0].kind = SettingsStore::HostKind::Kiss;
+        settings.Hosts[0].params.HostName = "127.0.0.1";
+        settings.Hosts[0].params.Port = pair.kissPortA();
+        settings.Hosts[0].params.User = "N0CALL-1";
+        settings.Hosts[0].paclen = 128;
+        settings.Hosts[0].kiss.txDelay = 10;
+        settings.Hosts[0].kiss.persistence = 255;
         settings.YAPPPath = here.path().toUtf8();
         stations = std::make_unique<AgwStations>(settings, idleBell);
         stations->makeKissCarrier = [] { return std::make_unique<KissLink>(); };
@@ -168,7 +168,7 @@ void TestKissConnected::callsBothWays()
             calling << f.data.left(f.data.indexOf('\r'));
     });
     rig.carrier->wantMonitor(true);
-    rig.settings.HostLink[0].retries = 3;
+    rig.settings.Hosts[0].link.retries = 3;
     rig.stations->hostEdited(0);
     session.callStation({"N0CALL-5", {}, 0});
     QTRY_VERIFY_WITH_TIMEOUT(!session.isActive(), LinkMs);
@@ -227,7 +227,7 @@ void TestKissConnected::fileByYapp()
     Rig rig;
     QString why;
     QVERIFY2(rig.start(why, farLines, dropEvery), qPrintable(why));
-    rig.settings.HostLink[0].version20Only = ownV20;
+    rig.settings.Hosts[0].link.version20Only = ownV20;
     rig.stations->hostEdited(0);
     QVERIFY(rig.farReady());
     RecordingSessionView watcher;

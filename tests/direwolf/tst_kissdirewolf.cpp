@@ -83,17 +83,17 @@ void TestKissDirewolf::unprotoAndBeaconOverTheAir()
 
     TestSettings::clear();
     SettingsStore settings;
-    settings.HostKinds[0] = SettingsStore::HostKind::Kiss;
-    settings.HostTable[0].HostName = "127.0.0.1";
-    settings.HostTable[0].Port = pair.kissPortA();
-    settings.HostTable[0].User = "N0CALL-1";
+    settings.Hosts[0].kind = SettingsStore::HostKind::Kiss;
+    settings.Hosts[0].params.HostName = "127.0.0.1";
+    settings.Hosts[0].params.Port = pair.kissPortA();
+    settings.Hosts[0].params.User = "N0CALL-1";
     // A short keying delay: less air time per frame.
-    settings.HostKiss[0].txDelay = 10;
-    settings.HostKiss[0].persistence = 255;
+    settings.Hosts[0].kiss.txDelay = 10;
+    settings.Hosts[0].kiss.persistence = 255;
     if (serial) {
         QTRY_VERIFY2_WITH_TIMEOUT(!pair.kissDevice(0).isEmpty(), qPrintable(pair.log(0)), 10000);
-        settings.HostKiss[0].device = pair.kissDevice(0);
-        settings.HostKiss[0].baud = 9600;
+        settings.Hosts[0].kiss.device = pair.kissDevice(0);
+        settings.Hosts[0].kiss.baud = 9600;
     }
     IdleBell idleBell;
     AgwStations stations(settings, idleBell);
@@ -164,7 +164,7 @@ void TestKissDirewolf::unprotoAndBeaconOverTheAir()
     unproto.Disconnect();
 
     // The host's beacon goes out as a UI frame to ID and is heard on B.
-    SettingsStore::Beacon& beacon = settings.HostBeacons[0];
+    SettingsStore::Beacon& beacon = settings.Hosts[0].beacon;
     beacon.text = QStringLiteral("N0CALL-1 KISS beacon");
     beacon.minutes = 10;
     stations.beacon(0)->settingsChanged();

@@ -33,7 +33,7 @@ bool same(const HostParams& a, const HostParams& b)
 void fillOthers(SettingsStore& store)
 {
     for (int j = 0; j < HostLimits::HostCount; ++j) {
-        HostParams& host = store.HostTable[size_t(j)];
+        HostParams& host = store.Hosts[size_t(j)].params;
         host.HostName = "node" + QByteArray::number(j);
         host.Port = 8000 + j;
         host.User = "user";
@@ -86,22 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NoCredentialStore noCredentials;
     SettingsStore store(&noCredentials);
     fillOthers(store);
-    const HostTableArray before = store.HostTable;
+    HostTableArray before;
+    for (int j = 0; j < HostLimits::HostCount; ++j)
+        before[size_t(j)] = store.Hosts[size_t(j)].params;
     store.ParseHostParams(i, value);
     for (int j = 0; j < HostLimits::HostCount; ++j) {
         const bool mayChange = j == i && value.contains(Separator);
         if (!mayChange) {
-            FUZZ_CHECK(same(store.HostTable[size_t(j)], before[size_t(j)]),
+            FUZZ_CHECK(same(store.Hosts[size_t(j)].params, before[size_t(j)]),
                        "an entry changed that the value does not fill");
         }
-        checkLimits(store.HostTable[size_t(j)]);
+        checkLimits(store.Hosts[size_t(j)].params);
     }
     if (!inRange) {
         FUZZ_CHECK(store.FormatHostParams(i).isEmpty(), "an entry outside the table was written");
         return 0;
     }
 
-    const HostParams& host = store.HostTable[size_t(i)];
+    const HostParams& host = store.Hosts[size_t(i)].params;
     const QByteArray stored = store.FormatHostParams(i);
     FUZZ_CHECK(stored.size() <= LongestValue, "a stored value longer than 351 bytes");
     FUZZ_CHECK(stored.count(Separator) >= FieldSeparators,
@@ -115,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Read back, the value must give the same entry and the same value again.
     SettingsStore again(&noCredentials);
     again.ParseHostParams(i, stored);
-    const HostParams& back = again.HostTable[size_t(i)];
+    const HostParams& back = again.Hosts[size_t(i)].params;
     FUZZ_CHECK(back.HostName == host.HostName && back.Port == host.Port && back.User == host.User &&
                    back.MonitorField == host.MonitorField,
                "a stored value reads back as another entry");

@@ -114,13 +114,13 @@ struct ClockedRig : Rig {
         TestSettings::clear();
         store = std::make_unique<SettingsStore>();
         SettingsStore& settings = *store;
-        settings.HostKinds[0] = SettingsStore::HostKind::Kiss;
-        settings.HostTable[0].HostName = "127.0.0.1";
-        settings.HostTable[0].Port = static_cast<FakeKissServer*>(tnc.get())->port();
-        settings.HostTable[0].User = "N0CALL-1";
-        settings.HostPaclen[0] = 64;
-        settings.HostLink[0].retries = retries;
-        settings.HostLink[0].alsoAnswer = alsoAnswer;
+        settings.Hosts[0].kind = SettingsStore::HostKind::Kiss;
+        settings.Hosts[0].params.HostName = "127.0.0.1";
+        settings.Hosts[0].params.Port = static_cast<FakeKissServer*>(tnc.get())->port();
+        settings.Hosts[0].params.User = "N0CALL-1";
+        settings.Hosts[0].paclen = 64;
+        settings.Hosts[0].link.retries = retries;
+        settings.Hosts[0].link.alsoAnswer = alsoAnswer;
         link.configure(settings, 0);
     }
     // Moves the clock on and lets the link act on what fell due.

@@ -506,7 +506,10 @@ void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
 void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
 {
     ListenFixture f;
-    SettingsStore::writePaneFont({QStringLiteral("DejaVu Sans Mono"), 13, 75});
+    SettingsStore settings;
+    settings.GetSettings();
+    settings.Font = {QStringLiteral("DejaVu Sans Mono"), 13, 75};
+    settings.SaveSettings();
 
     QTcpSocket* a = f.callIn("AAA\r\n");
     QTcpSocket* b = f.callIn("BBB\r\n");
@@ -526,7 +529,8 @@ void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
     QTest::keyClick(sa->lineEdit, Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(a, 11), QByteArray("typed in A\r"));
 
-    SettingsStore::writePaneFont({QStringLiteral("Liberation Serif"), 9, 50});
+    settings.Font = {QStringLiteral("Liberation Serif"), 9, 50};
+    settings.SaveSettings();
     a->disconnectFromHost();
     b->disconnectFromHost();
     // The windows of callers who left keep their calls and what was said.

@@ -406,11 +406,11 @@ void TestSendProgress::ax25SendCountsWhatTheServerNoLongerHolds()
     constexpr int FileSize = 1000; // 8 data frames of 125 bytes
     HoldingAgwServer server;
     QVERIFY(server.listen());
-    settings->HostTable[0].HostName = "127.0.0.1";
-    settings->HostTable[0].Port = server.port();
-    settings->HostTable[0].User = "g4xyz-3";
-    settings->HostKinds[0] = SettingsStore::HostKind::Agw;
-    settings->HostPaclen[0] = SettingsStore::DefaultPaclen;
+    settings->Hosts[0].params.HostName = "127.0.0.1";
+    settings->Hosts[0].params.Port = server.port();
+    settings->Hosts[0].params.User = "g4xyz-3";
+    settings->Hosts[0].kind = SettingsStore::HostKind::Agw;
+    settings->Hosts[0].paclen = SettingsStore::DefaultPaclen;
     settings->YAPPPath = dir.path().toUtf8();
     AgwLink link;
     AgwLink::Server where;

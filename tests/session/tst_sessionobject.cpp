@@ -134,7 +134,7 @@ void TestSessionObject::loginThenMonitorCommand()
     QVERIFY(session->isConnected());
     QVERIFY(view.stateChanges > 0);
     // The command is kept with the host, without its leading backslashes.
-    QCOMPARE(settings->HostTable[0].MonitorField,
+    QCOMPARE(settings->Hosts[0].params.MonitorField,
              MonitorFieldFromCommand(expectedMonitorCommand()));
 }
 

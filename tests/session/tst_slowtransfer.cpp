@@ -330,7 +330,7 @@ void TestSlowTransfer::useSteppedLink()
         });
     QString error;
     QVERIFY2(link->listen(&error), qPrintable(error));
-    settings->HostTable[0].Port = link->port();
+    settings->Hosts[0].params.Port = link->port();
 }
 
 bool TestSlowTransfer::letThrough(int count)

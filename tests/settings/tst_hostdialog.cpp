@@ -35,12 +35,12 @@ struct Fixture {
     explicit Fixture(CredentialStore* credentials, int host) : store(credentials)
     {
         store.GetSettings();
-        store.HostTable[0].HostName = "first.example";
-        store.HostTable[0].Port = 8011;
-        store.HostTable[0].User = "G8ABC";
-        store.HostTable[0].Password = "pw";
-        store.HostTable[0].MonitorField = "1 0 0 0 0 0\r";
-        store.HostLabels[0] = QStringLiteral("First node");
+        store.Hosts[0].params.HostName = "first.example";
+        store.Hosts[0].params.Port = 8011;
+        store.Hosts[0].params.User = "G8ABC";
+        store.Hosts[0].params.Password = "pw";
+        store.Hosts[0].params.MonitorField = "1 0 0 0 0 0\r";
+        store.Hosts[0].label = QStringLiteral("First node");
         dialog.reset(new TabDialog(store, host, [this](int index, const QString& name) {
             renames.append({index, name});
         }));
@@ -294,7 +294,7 @@ void TestHostDialog::acceptWritesBackRenamesAndSaves()
     f.click(QDialogButtonBox::Ok);
 
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
-    const HostParams& host = f.store.HostTable[3];
+    const HostParams& host = f.store.Hosts[3].params;
     QCOMPARE(host.HostName, QByteArray("gb7xyz.example"));
     QCOMPARE(host.Port, port);
     QCOMPARE(host.User, QByteArray("M0ABC"));
@@ -320,7 +320,7 @@ void TestHostDialog::acceptWithoutChangeStillSaves()
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(f.renames.size(), 1);
     QCOMPARE(f.renames[0].name, QStringLiteral("first.example"));
-    QCOMPARE(f.store.HostTable[0].MonitorField, QByteArray("1 0 0 0 0 0\r"));
+    QCOMPARE(f.store.Hosts[0].params.MonitorField, QByteArray("1 0 0 0 0 0\r"));
     QVERIFY(TestSettings::value(SettingsStore::hostKey(0)).toString() ==
             QStringLiteral("first.example|8011|G8ABC||1 0 0 0 0 0\r"));
 }
@@ -342,9 +342,9 @@ void TestHostDialog::nonAsciiTextComesBackAfterRestart()
     }
     SettingsStore restarted(&credentials);
     restarted.GetSettings();
-    QCOMPARE(QString::fromUtf8(restarted.HostTable[5].HostName), name);
-    QCOMPARE(QString::fromUtf8(restarted.HostTable[5].User), user);
-    QVERIFY(QString::fromUtf8(restarted.HostTable[5].Password) == password);
+    QCOMPARE(QString::fromUtf8(restarted.Hosts[5].params.HostName), name);
+    QCOMPARE(QString::fromUtf8(restarted.Hosts[5].params.User), user);
+    QVERIFY(QString::fromUtf8(restarted.Hosts[5].params.Password) == password);
 }
 
 void TestHostDialog::overlongTextIsCutToTheField()
@@ -356,8 +356,8 @@ void TestHostDialog::overlongTextIsCutToTheField()
     f.editor("portEdit")->setText(QStringLiteral("8010"));
     f.editor("userEdit")->setText(QString(200, QLatin1Char('u')));
     f.click(QDialogButtonBox::Ok);
-    QCOMPARE(f.store.HostTable[1].HostName, QString(49, QChar(0x00e9)).toUtf8());
-    QCOMPARE(f.store.HostTable[1].User, QByteArray(HostLimits::User, 'u'));
+    QCOMPARE(f.store.Hosts[1].params.HostName, QString(49, QChar(0x00e9)).toUtf8());
+    QCOMPARE(f.store.Hosts[1].params.User, QByteArray(HostLimits::User, 'u'));
     QCOMPARE(f.renames.value(0).name, QString(49, QChar(0x00e9)));
 }
 
@@ -372,9 +372,9 @@ void TestHostDialog::cancelWritesNothing()
     f.click(QDialogButtonBox::Cancel);
 
     QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
-    QCOMPARE(f.store.HostTable[0].HostName, QByteArray("first.example"));
-    QCOMPARE(f.store.HostTable[0].Port, 8011);
-    QVERIFY(f.store.HostTable[0].Password == "pw");
+    QCOMPARE(f.store.Hosts[0].params.HostName, QByteArray("first.example"));
+    QCOMPARE(f.store.Hosts[0].params.Port, 8011);
+    QVERIFY(f.store.Hosts[0].params.Password == "pw");
     QVERIFY(f.renames.isEmpty());
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
     QCOMPARE(credentials.calls(), 0);
@@ -399,7 +399,7 @@ void TestHostDialog::charsetChoiceComesBackAfterRestart()
         f.charsetCombo()->setCurrentIndex(choice);
         f.click(QDialogButtonBox::Ok);
         QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(f.store.HostCharset[0], stored.toLatin1());
+        QCOMPARE(f.store.Hosts[0].charset, stored.toLatin1());
     }
     QCOMPARE(TestSettings::value(SettingsStore::charsetKey(0)).toString(), stored);
     // The host entry keeps its own format, with nothing added.
@@ -408,7 +408,7 @@ void TestHostDialog::charsetChoiceComesBackAfterRestart()
 
     SettingsStore restarted(&credentials);
     restarted.GetSettings();
-    QCOMPARE(restarted.HostCharset[0], stored.toLatin1());
+    QCOMPARE(restarted.Hosts[0].charset, stored.toLatin1());
     TabDialog again(restarted, 0, {});
     auto* combo = again.findChild<QComboBox*>(QStringLiteral("charsetCombo"));
     QVERIFY(combo);
@@ -419,14 +419,14 @@ void TestHostDialog::cancelKeepsTheCharset()
 {
     FakeCredentialStore credentials;
     Fixture f(&credentials, 2);
-    f.store.HostCharset[2] = SettingsStore::CharsetIBM437;
+    f.store.Hosts[2].charset = SettingsStore::CharsetIBM437;
     TabDialog dialog(f.store, 2, {});
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("charsetCombo"));
     QCOMPARE(combo->currentIndex(), 1);
     combo->setCurrentIndex(2);
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(f.store.HostCharset[2], QByteArray(SettingsStore::CharsetIBM437));
+    QCOMPARE(f.store.Hosts[2].charset, QByteArray(SettingsStore::CharsetIBM437));
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
 }
 
@@ -448,12 +448,12 @@ void TestHostDialog::reconnectChoiceComesBackAfterRestart()
         QCOMPARE(box->text(), QStringLiteral("Reconnect automatically"));
         QVERIFY(!box->isChecked()); // off until chosen
         // Start from the other state, so the click is what decides.
-        f.store.HostReconnect[0] = !ticked;
+        f.store.Hosts[0].reconnect = !ticked;
         box->setChecked(!ticked);
         box->click();
         f.click(QDialogButtonBox::Ok);
         QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(f.store.HostReconnect[0], ticked);
+        QCOMPARE(f.store.Hosts[0].reconnect, ticked);
     }
     QCOMPARE(TestSettings::value(SettingsStore::reconnectKey(0)).toString(),
              ticked ? QStringLiteral("true") : QStringLiteral("false"));
@@ -463,7 +463,7 @@ void TestHostDialog::reconnectChoiceComesBackAfterRestart()
 
     SettingsStore restarted(&credentials);
     restarted.GetSettings();
-    QCOMPARE(restarted.HostReconnect[0], ticked);
+    QCOMPARE(restarted.Hosts[0].reconnect, ticked);
     TabDialog again(restarted, 0, {});
     auto* box = again.findChild<QCheckBox*>(QStringLiteral("reconnectCheck"));
     QVERIFY(box);
@@ -474,7 +474,7 @@ void TestHostDialog::cancelKeepsTheReconnectChoice()
 {
     FakeCredentialStore credentials;
     Fixture f(&credentials, 2);
-    f.store.HostReconnect[2] = true;
+    f.store.Hosts[2].reconnect = true;
     TabDialog dialog(f.store, 2, {});
     auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("reconnectCheck"));
     QVERIFY(box);
@@ -482,7 +482,7 @@ void TestHostDialog::cancelKeepsTheReconnectChoice()
     box->click();
     dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QVERIFY(f.store.HostReconnect[2]);
+    QVERIFY(f.store.Hosts[2].reconnect);
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
 }
 
@@ -521,7 +521,7 @@ void TestHostDialog::aPortThatIsNoneIsRefused()
     QCOMPARE(closer.texts.size(), 1);
     QVERIFY2(closer.texts[0].contains(message), qPrintable(closer.texts[0]));
     QCOMPARE(f.dialog->result(), 0); // still open: neither accepted nor rejected
-    QCOMPARE(f.store.HostTable[0].Port, 8011);
+    QCOMPARE(f.store.Hosts[0].params.Port, 8011);
     QVERIFY(!f.store.isAx25(0));
     QVERIFY(f.renames.isEmpty());
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
@@ -530,7 +530,7 @@ void TestHostDialog::aPortThatIsNoneIsRefused()
     f.editor("portEdit")->setText(QStringLiteral("8010"));
     f.click(QDialogButtonBox::Ok);
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(f.store.HostTable[0].Port, 8010);
+    QCOMPARE(f.store.Hosts[0].params.Port, 8010);
 }
 
 void TestHostDialog::separatorInNameOrUserIsRefused_data()
@@ -552,8 +552,8 @@ void TestHostDialog::separatorInNameOrUserIsRefused()
     QCOMPARE(closer.texts.size(), 1);
     QVERIFY(closer.texts[0].contains(QLatin1String("cannot contain \"|\"")));
     QCOMPARE(f.dialog->result(), 0); // still open: neither accepted nor rejected
-    QCOMPARE(f.store.HostTable[0].HostName, QByteArray("first.example"));
-    QCOMPARE(f.store.HostTable[0].User, QByteArray("G8ABC"));
+    QCOMPARE(f.store.Hosts[0].params.HostName, QByteArray("first.example"));
+    QCOMPARE(f.store.Hosts[0].params.User, QByteArray("G8ABC"));
     QVERIFY(f.renames.isEmpty());
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
 
@@ -590,7 +590,7 @@ void TestHostDialog::theEntrysNameIsStoredOrRefused()
     MessageBoxCloser closer;
     f.click(QDialogButtonBox::Ok);
     QCOMPARE(f.dialog->result(), accepted ? int(QDialog::Accepted) : 0);
-    QCOMPARE(f.store.HostLabels[0], label);
+    QCOMPARE(f.store.Hosts[0].label, label);
     QCOMPARE(TestSettings::value("HostLabel0"), stored);
     if (accepted) {
         QVERIFY(closer.texts.isEmpty());
@@ -627,7 +627,7 @@ void TestHostDialog::separatorInPasswordNeedsKeychain()
         QVERIFY(closer.texts[0].contains(QLatin1String("no keychain is available")));
         QVERIFY(!closer.texts[0].contains(QLatin1String("pa|ss")));
         QCOMPARE(f.dialog->result(), 0);
-        QVERIFY(f.store.HostTable[0].Password == "pw");
+        QVERIFY(f.store.Hosts[0].params.Password == "pw");
         QVERIFY(f.renames.isEmpty());
         QVERIFY(!QFile::exists(SettingsStore::fileName()));
     }
@@ -659,7 +659,7 @@ void TestHostDialog::agwKindComesBackAfterRestart()
     SettingsStore restarted(&credentials);
     restarted.GetSettings();
     QVERIFY(restarted.isAgw(0));
-    QCOMPARE(restarted.HostPaclen[0], 200);
+    QCOMPARE(restarted.Hosts[0].paclen, 200);
     TabDialog again(restarted, 0, {});
     QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("kindCombo"))->currentIndex(), 1);
     QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("paclenSpin"))->value(), 200);
@@ -712,9 +712,9 @@ void TestHostDialog::missingKindIsANode()
     store.GetSettings();
     QVERIFY(!store.isAgw(3));
     QVERIFY(!store.isAgw(4));
-    QCOMPARE(store.HostPaclen[3], SettingsStore::DefaultPaclen);
-    QCOMPARE(store.HostPaclen[4], SettingsStore::MaxPaclen);
-    QCOMPARE(store.HostTable[3].HostName, QByteArray("node.example"));
+    QCOMPARE(store.Hosts[3].paclen, SettingsStore::DefaultPaclen);
+    QCOMPARE(store.Hosts[4].paclen, SettingsStore::MaxPaclen);
+    QCOMPARE(store.Hosts[3].params.HostName, QByteArray("node.example"));
 }
 void TestHostDialog::eachKindShowsItsFieldsLabelledInOrder_data()
 {
@@ -869,9 +869,9 @@ void TestHostDialog::serialDeviceIsKept()
         f.editor("userEdit")->setText(QStringLiteral("G4ABC"));
         f.click(QDialogButtonBox::Ok);
         QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(f.store.HostKiss[6].device, device);
+        QCOMPARE(f.store.Hosts[6].kiss.device, device);
         // The entry is named by its device: it is in use, and its menus say where.
-        QCOMPARE(f.store.HostTable[6].HostName, device.toUtf8());
+        QCOMPARE(f.store.Hosts[6].params.HostName, device.toUtf8());
         QCOMPARE(f.renames.value(0).name, device);
     }
     QCOMPARE(TestSettings::value(SettingsStore::kissKey("Device", 6)).toString(), device);
@@ -903,7 +903,7 @@ void TestHostDialog::serialWithoutDeviceIsRefused()
     QCOMPARE(closer.texts.size(), 1);
     QVERIFY2(closer.texts[0].contains(QLatin1String("serial device")), qPrintable(closer.texts[0]));
     QCOMPARE(f.dialog->result(), 0);
-    QVERIFY(f.store.HostTable[6].isFree());
+    QVERIFY(f.store.Hosts[6].params.isFree());
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
 }
 
@@ -940,7 +940,7 @@ void TestHostDialog::kissHostNeedsAnAx25Call()
     f.click(QDialogButtonBox::Ok);
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
     QVERIFY(f.store.isKiss(0));
-    QCOMPARE(f.store.HostTable[0].User, QByteArray("G4ABC-15"));
+    QCOMPARE(f.store.Hosts[0].params.User, QByteArray("G4ABC-15"));
 }
 
 void TestHostDialog::acceptStoresTheKissEntry_data()
@@ -1004,13 +1004,13 @@ void TestHostDialog::acceptStoresTheKissEntry()
         f.click(QDialogButtonBox::Ok);
         QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
         QVERIFY(f.store.isKiss(0));
-        QVERIFY(f.store.HostKiss[0] == chosen);
+        QVERIFY(f.store.Hosts[0].kiss == chosen);
         QCOMPARE(chosen.device, device);
         QCOMPARE(chosen.baud, SettingsStore::StandardBauds[size_t(baudIndex)]);
         QCOMPARE(chosen.port, kissPort);
         QCOMPARE(chosen.persistence.has_value(), !tncTexts[1].isEmpty());
         // A KISS TNC asks for no password: the old one goes.
-        QVERIFY(f.store.HostTable[0].Password.isEmpty());
+        QVERIFY(f.store.Hosts[0].params.Password.isEmpty());
     }
     QCOMPARE(TestSettings::value(SettingsStore::kindKey(0)).toString(), QStringLiteral("kiss"));
     QCOMPARE(TestSettings::value(SettingsStore::paclenKey(0)).toInt(), 64);
@@ -1173,14 +1173,14 @@ void TestHostDialog::acceptStoresTheLinkSetup()
         f.editor("userEdit")->setText(QStringLiteral("G4ABC-7"));
         f.click(QDialogButtonBox::Ok);
         QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(describe(f.store.HostLink[0]), describe(link));
+        QCOMPARE(describe(f.store.Hosts[0].link), describe(link));
     }
     QCOMPARE(storedLinkKeys(0), keys);
 
     // Opened again, the dialog shows what was stored.
     SettingsStore restarted(&credentials);
     restarted.GetSettings();
-    QCOMPARE(describe(restarted.HostLink[0]), describe(link));
+    QCOMPARE(describe(restarted.Hosts[0].link), describe(link));
     TabDialog again(restarted, 0, {});
     GeneralTab* page = pageOf(again);
     QCOMPARE(describe(page->linkSetup()), describe(link));
@@ -1227,7 +1227,7 @@ void TestHostDialog::anInvalidAlsoAnswerCallIsRefused()
     QCOMPARE(f.dialog->result(), 0); // still open: neither accepted nor rejected
     // Nothing is stored, and the field to mend has the focus.
     QVERIFY(!f.store.isKiss(0));
-    QCOMPARE(describe(f.store.HostLink[0]), describe(SettingsStore::LinkSetup()));
+    QCOMPARE(describe(f.store.Hosts[0].link), describe(SettingsStore::LinkSetup()));
     QVERIFY(f.renames.isEmpty());
     QVERIFY(!QFile::exists(SettingsStore::fileName()));
     QCOMPARE(f.dialog->focusWidget(), child<QLineEdit>(page, "alsoAnswerEdit"));
@@ -1236,7 +1236,7 @@ void TestHostDialog::anInvalidAlsoAnswerCallIsRefused()
     child<QLineEdit>(page, "alsoAnswerEdit")->setText(QStringLiteral("g4abc-1"));
     f.click(QDialogButtonBox::Ok);
     QCOMPARE(f.dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(describe(f.store.HostLink[0]), describe(makeLink(true, 2, 5, 8, 120, {"G4ABC-1"})));
+    QCOMPARE(describe(f.store.Hosts[0].link), describe(makeLink(true, 2, 5, 8, 120, {"G4ABC-1"})));
 }
 
 void TestHostDialog::aChangedKindTellsTheFormItShows_data()

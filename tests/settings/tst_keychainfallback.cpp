@@ -34,9 +34,9 @@ void TestKeychainFallback::passwordGoesIntoPrivateFile()
     SettingsStore store(&keychain);
     store.GetSettings();
     QVERIFY(!store.credentialStoreAvailable());
-    QVERIFY(store.HostTable[1].Password == "kept");
-    store.HostTable[2].HostName = "other";
-    store.HostTable[2].Password = "typed";
+    QVERIFY(store.Hosts[1].params.Password == "kept");
+    store.Hosts[2].params.HostName = "other";
+    store.Hosts[2].params.Password = "typed";
     store.SaveSettings();
 
     QVERIFY(TestSettings::value(SettingsStore::hostKey(1)).toString() ==

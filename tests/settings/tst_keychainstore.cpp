@@ -76,7 +76,7 @@ void TestKeychainStore::storedPasswordMovesToKeychain()
         SettingsStore store(&keychain);
         store.GetSettings();
         QVERIFY(store.credentialStoreAvailable());
-        QVERIFY(store.HostTable[2].Password == "legacy");
+        QVERIFY(store.Hosts[2].params.Password == "legacy");
         store.SaveSettings();
     }
     QVERIFY(storedHost(2) == QByteArray("node|8011|G8ABC||m"));
@@ -91,8 +91,8 @@ void TestKeychainStore::storedPasswordMovesToKeychain()
 
     SettingsStore reloaded(&other);
     reloaded.GetSettings();
-    QVERIFY(reloaded.HostTable[2].Password == "legacy");
-    QCOMPARE(reloaded.HostTable[2].User, QByteArray("G8ABC"));
+    QVERIFY(reloaded.Hosts[2].params.Password == "legacy");
+    QCOMPARE(reloaded.Hosts[2].params.User, QByteArray("G8ABC"));
 }
 
 void TestKeychainStore::passwordWithSeparatorIsKeptInKeychain()
@@ -100,16 +100,16 @@ void TestKeychainStore::passwordWithSeparatorIsKeptInKeychain()
     {
         SettingsStore store(&keychain);
         store.GetSettings();
-        store.HostTable[0].HostName = "node";
-        store.HostTable[0].Port = 23;
-        store.HostTable[0].User = "u";
-        store.HostTable[0].Password = "a|b";
+        store.Hosts[0].params.HostName = "node";
+        store.Hosts[0].params.Port = 23;
+        store.Hosts[0].params.User = "u";
+        store.Hosts[0].params.Password = "a|b";
         store.SaveSettings();
     }
     QVERIFY(storedHost(0) == QByteArray("node|23|u||"));
     SettingsStore reloaded(&keychain);
     reloaded.GetSettings();
-    QVERIFY(reloaded.HostTable[0].Password == "a|b");
+    QVERIFY(reloaded.Hosts[0].params.Password == "a|b");
 }
 
 void TestKeychainStore::emptiedPasswordLeavesNothingBehind()
@@ -117,10 +117,10 @@ void TestKeychainStore::emptiedPasswordLeavesNothingBehind()
     {
         SettingsStore store(&keychain);
         store.GetSettings();
-        store.HostTable[6].HostName = "node";
-        store.HostTable[6].Password = "gone-soon";
+        store.Hosts[6].params.HostName = "node";
+        store.Hosts[6].params.Password = "gone-soon";
         store.SaveSettings();
-        store.HostTable[6].Password.clear();
+        store.Hosts[6].params.Password.clear();
         store.SaveSettings();
     }
     QByteArray held;
@@ -128,7 +128,7 @@ void TestKeychainStore::emptiedPasswordLeavesNothingBehind()
              int(CredentialStore::Status::NotFound));
     SettingsStore reloaded(&keychain);
     reloaded.GetSettings();
-    QVERIFY(reloaded.HostTable[6].Password.isEmpty());
+    QVERIFY(reloaded.Hosts[6].params.Password.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestKeychainStore)

@@ -136,8 +136,17 @@ void TestPaneFont::thisBuildWritesItsCapturedFile()
 {
     QFETCH(QString, file);
     QFETCH(QFont, font);
-    PaneFont::store(font);
-    QCOMPARE(TestSettings::rawFile(), SettingsFixture(file));
+    SettingsStore settings;
+    PaneFont::store(settings, font);
+    // The font's keys, as the captured file holds them; the save writes
+    // the other settings beside them.
+    QList<QByteArray> fontLines;
+    for (const QByteArray& line : TestSettings::rawFile().split('\n')) {
+        if (line == "[General]" || line.startsWith("FontFamily=") || line.startsWith("Italic=") ||
+            line.startsWith("PointSize=") || line.startsWith("Weight="))
+            fontLines << line;
+    }
+    QCOMPARE(fontLines.join('\n') + '\n', SettingsFixture(file));
 }
 
 void TestPaneFont::fontComesBackAsItWasChosen()
@@ -149,7 +158,8 @@ void TestPaneFont::fontComesBackAsItWasChosen()
             QFont chosen(QStringLiteral("DejaVu Sans Mono"), 14);
             chosen.setWeight(weight);
             chosen.setItalic(italic);
-            PaneFont::store(chosen);
+            SettingsStore settings;
+            PaneFont::store(settings, chosen);
             const QFont back = PaneFont::stored();
             QCOMPARE(back.weight(), chosen.weight());
             QCOMPARE(back.italic(), italic);

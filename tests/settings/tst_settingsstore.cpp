@@ -219,14 +219,14 @@ void TestSettingsStore::emptyStoreGivesDefaults()
     SettingsStore store;
     store.GetSettings();
     for (int i = 0; i < HostLimits::HostCount; ++i) {
-        const HostParams& host = store.HostTable[i];
+        const HostParams& host = store.Hosts[i].params;
         QVERIFY(host.isFree());
         QCOMPARE(host.Port, 0);
         QVERIFY(host.User.isEmpty());
         QVERIFY(host.Password.isEmpty());
         QVERIFY(host.MonitorField.isEmpty());
-        QCOMPARE(store.HostCharset[i], QByteArray("windows-1252"));
-        QVERIFY(!store.HostReconnect[i]);
+        QCOMPARE(store.Hosts[i].charset, QByteArray("windows-1252"));
+        QVERIFY(!store.Hosts[i].reconnect);
     }
     QCOMPARE(store.Split, 50);
     QCOMPARE(store.ChatMode, 1);
@@ -260,8 +260,12 @@ void TestSettingsStore::firstSaveWritesEveryKey()
     QCOMPARE(TestSettings::value("listenEnable").toBool(), false);
     QCOMPARE(TestSettings::value("listenMaxSessions").toInt(), 20);
     QCOMPARE(TestSettings::value("listenAddress").toString(), QStringLiteral("any"));
-    // The font keys belong to the font chooser, not to a save.
-    QVERIFY(!TestSettings::value("FontFamily").isValid());
+    // The font and the colours are saved with the rest.
+    QCOMPARE(TestSettings::value("FontFamily").toString(), QStringLiteral("Courier New"));
+    QCOMPARE(TestSettings::value("PointSize").toInt(), 10);
+    QCOMPARE(TestSettings::value("Weight").toInt(), 50);
+    QCOMPARE(TestSettings::value("Italic").toString(), QStringLiteral("false"));
+    QCOMPARE(TestSettings::value("PaneColours").toString(), QStringLiteral("desktop"));
 }
 
 void TestSettingsStore::readsStoredHostValue_data()
@@ -337,13 +341,13 @@ void TestSettingsStore::readsStoredHostValue()
     storeHost(5, value);
     SettingsStore store;
     store.GetSettings();
-    const HostParams& host = store.HostTable[5];
+    const HostParams& host = store.Hosts[5].params;
     QCOMPARE(host.HostName, name);
     QCOMPARE(host.Port, port);
     QCOMPARE(host.User, user);
     QVERIFY(host.Password == password);
     QCOMPARE(host.MonitorField, monitor);
-    QVERIFY(store.HostTable[4].isFree());
+    QVERIFY(store.Hosts[4].params.isFree());
 }
 
 void TestSettingsStore::hostSurvivesSaveAndReload_data()
@@ -381,14 +385,14 @@ void TestSettingsStore::hostSurvivesSaveAndReload()
     {
         SettingsStore store(&credentials);
         store.GetSettings();
-        store.HostTable[3] = host;
+        store.Hosts[3].params = host;
         store.SaveSettings();
     }
     QVERIFY(storedHost(3) == stored);
 
     SettingsStore reloaded(&credentials);
     reloaded.GetSettings();
-    const HostParams& back = reloaded.HostTable[3];
+    const HostParams& back = reloaded.Hosts[3].params;
     QCOMPARE(back.HostName, host.HostName);
     QCOMPARE(back.Port, host.Port);
     QCOMPARE(back.User, host.User);
@@ -401,8 +405,8 @@ void TestSettingsStore::savingTwiceWritesIdenticalValues()
     FakeCredentialStore credentials;
     SettingsStore store(&credentials);
     store.GetSettings();
-    store.HostTable[0] = makeHost("a", 1, "u", "p", "m\r");
-    store.HostTable[15] = makeHost("b", 2, "v", "", "");
+    store.Hosts[0].params = makeHost("a", 1, "u", "p", "m\r");
+    store.Hosts[15].params = makeHost("b", 2, "v", "", "");
     store.Split = 33;
     store.YAPPPath = "/home/op/yapp";
     store.SaveSettings();
@@ -423,7 +427,7 @@ void TestSettingsStore::aSaveWritesTheFileOnlyWhenAValueDiffers()
     FakeCredentialStore credentials;
     SettingsStore store(&credentials);
     store.GetSettings();
-    store.HostTable[2] = makeHost("node", 23, "u", "secret", "4 1 1 0 1 0\r");
+    store.Hosts[2].params = makeHost("node", 23, "u", "secret", "4 1 1 0 1 0\r");
     QVERIFY(store.SaveSettings());
     QCOMPARE(store.fileWrites(), 1);
     const quint64 written = inode();
@@ -446,7 +450,7 @@ void TestSettingsStore::aSaveWritesTheFileOnlyWhenAValueDiffers()
     QCOMPARE(credentials.calls(), 0);
 
     // Macros and tabs, written as whole groups, alike.
-    store.HostMacros[2][0] = Macro{"Hi", "hello"};
+    store.Hosts[2].macros[0] = Macro{"Hi", "hello"};
     store.Tabs = {SavedTab{2, "home", true}};
     QVERIFY(store.SaveSettings());
     QCOMPARE(store.fileWrites(), 3);
@@ -460,9 +464,9 @@ void TestSettingsStore::aSaveWritesTheFileOnlyWhenAValueDiffers()
     SettingsStore reloaded(&credentials);
     reloaded.GetSettings();
     QCOMPARE(reloaded.Bells, 0);
-    QCOMPARE(reloaded.HostTable[2].MonitorField, QByteArray("4 1 1 0 1 0\r"));
-    QCOMPARE(reloaded.HostTable[2].Password, QByteArray("secret"));
-    QCOMPARE(reloaded.HostMacros[2][0], (Macro{"Hi", "hello"}));
+    QCOMPARE(reloaded.Hosts[2].params.MonitorField, QByteArray("4 1 1 0 1 0\r"));
+    QCOMPARE(reloaded.Hosts[2].params.Password, QByteArray("secret"));
+    QCOMPARE(reloaded.Hosts[2].macros[0], (Macro{"Hi", "hello"}));
     QCOMPARE(reloaded.Tabs, QList<SavedTab>{(SavedTab{2, "home", true})});
 }
 
@@ -529,19 +533,19 @@ void TestSettingsStore::damagedFileGivesDefaultsOrParsedValues()
     FakeCredentialStore credentials;
     SettingsStore store(&credentials);
     store.GetSettings();
-    QCOMPARE(store.HostTable[0].HostName, host0);
+    QCOMPARE(store.Hosts[0].params.HostName, host0);
     QCOMPARE(store.Split, split);
     QCOMPARE(store.CurrentHost, currentHost);
     QCOMPARE(store.listenPort, listenPort);
     QCOMPARE(store.ChatMode, chatMode);
     for (int i = 1; i < HostLimits::HostCount; ++i)
-        QVERIFY(store.HostTable[i].isFree());
+        QVERIFY(store.Hosts[i].params.isFree());
 
     // What was read can be saved and read again.
     store.SaveSettings();
     SettingsStore again(&credentials);
     again.GetSettings();
-    QCOMPARE(again.HostTable[0].HostName, host0);
+    QCOMPARE(again.Hosts[0].params.HostName, host0);
     QCOMPARE(again.Split, split);
 }
 
@@ -698,9 +702,9 @@ void TestSettingsStore::hostNameOfAnEntryAsStored()
     TestSettings::writeRawFile(file);
     SettingsStore store;
     store.GetSettings();
-    QCOMPARE(store.HostLabels[5], label);
+    QCOMPARE(store.Hosts[5].label, label);
     // The entry itself reads as it would without the name.
-    QCOMPARE(store.HostLabels[4], QString());
+    QCOMPARE(store.Hosts[4].label, QString());
 }
 
 void TestSettingsStore::hostNameOfAnEntryIsSavedApartOrNotAtAll_data()
@@ -725,9 +729,9 @@ void TestSettingsStore::hostNameOfAnEntryIsSavedApartOrNotAtAll()
     TestSettings::setValue("HostLabel7", "Old name");
     SettingsStore store;
     store.GetSettings();
-    store.HostTable[7].HostName = address;
-    store.HostTable[7].Port = 8011;
-    store.HostLabels[7] = label;
+    store.Hosts[7].params.HostName = address;
+    store.Hosts[7].params.Port = 8011;
+    store.Hosts[7].label = label;
     QVERIFY(store.SaveSettings());
     QCOMPARE(TestSettings::value("HostLabel7"), stored);
     // The entry's own value is the one a build without names reads.
@@ -736,7 +740,7 @@ void TestSettingsStore::hostNameOfAnEntryIsSavedApartOrNotAtAll()
                  QStringLiteral("gb7abc.example|8011|||"));
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(again.HostLabels[7], address.isEmpty() ? QString() : label);
+    QCOMPARE(again.Hosts[7].label, address.isEmpty() ? QString() : label);
 }
 
 void TestSettingsStore::hostCharsetAsStored()
@@ -747,8 +751,8 @@ void TestSettingsStore::hostCharsetAsStored()
     TestSettings::writeRawFile(file);
     SettingsStore store;
     store.GetSettings();
-    QCOMPARE(store.HostCharset[4], charset);
-    QCOMPARE(store.HostCharset[3], QByteArray("windows-1252"));
+    QCOMPARE(store.Hosts[4].charset, charset);
+    QCOMPARE(store.Hosts[3].charset, QByteArray("windows-1252"));
 
     store.SaveSettings();
     QCOMPARE(TestSettings::value(SettingsStore::charsetKey(4)).toString(),
@@ -760,18 +764,18 @@ void TestSettingsStore::hostCharsetSurvivesSaveAndReload()
     storeHost(2, "bbs.example|6300|G8ABC||1 0 0 0 0 0\r");
     SettingsStore store;
     store.GetSettings();
-    store.HostCharset[2] = SettingsStore::CharsetIBM437;
-    store.HostCharset[9] = SettingsStore::CharsetUtf8Only;
+    store.Hosts[2].charset = SettingsStore::CharsetIBM437;
+    store.Hosts[9].charset = SettingsStore::CharsetUtf8Only;
     store.SaveSettings();
 
     // The host entry's own value is exactly what it was.
     QVERIFY(storedHost(2) == "bbs.example|6300|G8ABC||1 0 0 0 0 0\r");
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(again.HostCharset[2], QByteArray("IBM437"));
-    QCOMPARE(again.HostCharset[9], QByteArray("utf-8"));
-    QCOMPARE(again.HostCharset[0], QByteArray("windows-1252"));
-    QCOMPARE(again.HostTable[2].HostName, QByteArray("bbs.example"));
+    QCOMPARE(again.Hosts[2].charset, QByteArray("IBM437"));
+    QCOMPARE(again.Hosts[9].charset, QByteArray("utf-8"));
+    QCOMPARE(again.Hosts[0].charset, QByteArray("windows-1252"));
+    QCOMPARE(again.Hosts[2].params.HostName, QByteArray("bbs.example"));
 }
 
 void TestSettingsStore::overlongYappPathIsCut()
@@ -814,8 +818,8 @@ void TestSettingsStore::hostReconnectAsStored()
     TestSettings::writeRawFile(file);
     SettingsStore store;
     store.GetSettings();
-    QCOMPARE(store.HostReconnect[6], reconnect);
-    QVERIFY(!store.HostReconnect[5]);
+    QCOMPARE(store.Hosts[6].reconnect, reconnect);
+    QVERIFY(!store.Hosts[5].reconnect);
 
     store.SaveSettings();
     QCOMPARE(TestSettings::value(SettingsStore::reconnectKey(6)).toString(),
@@ -827,8 +831,8 @@ void TestSettingsStore::hostReconnectSurvivesSaveAndReload()
     storeHost(3, "bbs.example|6300|G8ABC||1 0 0 0 0 0\r");
     SettingsStore store;
     store.GetSettings();
-    store.HostReconnect[3] = true;
-    store.HostReconnect[15] = true;
+    store.Hosts[3].reconnect = true;
+    store.Hosts[15].reconnect = true;
     store.SaveSettings();
 
     // The host entry's own value keeps its format.
@@ -836,16 +840,16 @@ void TestSettingsStore::hostReconnectSurvivesSaveAndReload()
     SettingsStore again;
     again.GetSettings();
     for (int i = 0; i < HostLimits::HostCount; ++i)
-        QCOMPARE(again.HostReconnect[i], i == 3 || i == 15);
-    QCOMPARE(again.HostTable[3].HostName, QByteArray("bbs.example"));
+        QCOMPARE(again.Hosts[i].reconnect, i == 3 || i == 15);
+    QCOMPARE(again.Hosts[3].params.HostName, QByteArray("bbs.example"));
 
     // And off again.
-    again.HostReconnect[3] = false;
+    again.Hosts[3].reconnect = false;
     again.SaveSettings();
     SettingsStore third;
     third.GetSettings();
-    QVERIFY(!third.HostReconnect[3]);
-    QVERIFY(third.HostReconnect[15]);
+    QVERIFY(!third.Hosts[3].reconnect);
+    QVERIFY(third.Hosts[15].reconnect);
 }
 
 void TestSettingsStore::storedPasswordMovesToKeychain()
@@ -855,7 +859,7 @@ void TestSettingsStore::storedPasswordMovesToKeychain()
     {
         SettingsStore store(&credentials);
         store.GetSettings();
-        QVERIFY(store.HostTable[2].Password == "oldsecret");
+        QVERIFY(store.Hosts[2].params.Password == "oldsecret");
         store.SaveSettings();
     }
     QVERIFY(credentials.entries.value(key(2)) == "oldsecret");
@@ -864,7 +868,7 @@ void TestSettingsStore::storedPasswordMovesToKeychain()
 
     SettingsStore reloaded(&credentials);
     reloaded.GetSettings();
-    QVERIFY(reloaded.HostTable[2].Password == "oldsecret");
+    QVERIFY(reloaded.Hosts[2].params.Password == "oldsecret");
 }
 
 void TestSettingsStore::passwordStaysInFieldWithoutKeychain()
@@ -874,13 +878,13 @@ void TestSettingsStore::passwordStaysInFieldWithoutKeychain()
     unavailable.available = false;
     SettingsStore withFailingKeychain(&unavailable);
     withFailingKeychain.GetSettings();
-    QVERIFY(withFailingKeychain.HostTable[2].Password == "oldsecret");
+    QVERIFY(withFailingKeychain.Hosts[2].params.Password == "oldsecret");
     withFailingKeychain.SaveSettings();
     QVERIFY(storedHost(2) == QByteArray("node|8011|G8ABC|oldsecret|m"));
 
     SettingsStore withoutKeychain;
     withoutKeychain.GetSettings();
-    QVERIFY(withoutKeychain.HostTable[2].Password == "oldsecret");
+    QVERIFY(withoutKeychain.Hosts[2].params.Password == "oldsecret");
     withoutKeychain.SaveSettings();
     QVERIFY(storedHost(2) == QByteArray("node|8011|G8ABC|oldsecret|m"));
 }
@@ -889,7 +893,7 @@ void TestSettingsStore::settingsFileIsPrivateWhenItHoldsAPassword()
 {
     SettingsStore store;
     store.GetSettings();
-    store.HostTable[0] = makeHost("node", 23, "u", "secret", "");
+    store.Hosts[0].params = makeHost("node", 23, "u", "secret", "");
     store.SaveSettings();
     QVERIFY(TestSettings::rawFile().contains("secret"));
     QVERIFY(privateToOwner(SettingsStore::fileName()));
@@ -898,7 +902,7 @@ void TestSettingsStore::settingsFileIsPrivateWhenItHoldsAPassword()
     QFile::setPermissions(SettingsStore::fileName(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    store.HostTable[0].Password = "other";
+    store.Hosts[0].params.Password = "other";
     store.SaveSettings();
     QVERIFY(privateToOwner(SettingsStore::fileName()));
 }
@@ -910,14 +914,14 @@ void TestSettingsStore::passwordWithSeparatorNeverGoesIntoTheFile()
     credentials.available = false;
     SettingsStore store(&credentials);
     store.GetSettings();
-    store.HostTable[1] = makeHost("node", 23, "u", "a|b", "m");
+    store.Hosts[1].params = makeHost("node", 23, "u", "a|b", "m");
     store.SaveSettings();
     QVERIFY(storedHost(1) == QByteArray("node|23|u||m"));
 
     SettingsStore reloaded;
     reloaded.GetSettings();
-    QCOMPARE(reloaded.HostTable[1].User, QByteArray("u"));
-    QCOMPARE(reloaded.HostTable[1].MonitorField, QByteArray("m"));
+    QCOMPARE(reloaded.Hosts[1].params.User, QByteArray("u"));
+    QCOMPARE(reloaded.Hosts[1].params.MonitorField, QByteArray("m"));
 }
 
 void TestSettingsStore::saveWithoutPasswordChangeMakesNoKeychainCall()
@@ -929,19 +933,19 @@ void TestSettingsStore::saveWithoutPasswordChangeMakesNoKeychainCall()
     storeHost(7, "b|2|v||");
     SettingsStore store(&credentials);
     store.GetSettings();
-    QVERIFY(store.HostTable[7].Password == "seven");
+    QVERIFY(store.Hosts[7].params.Password == "seven");
     store.SaveSettings(); // the first save may settle never-seen entries
     credentials.resetCounts();
 
     // What a monitor toggle or a split change saves.
-    store.HostTable[0].MonitorField = "1 1 0 0 0 0\r";
+    store.Hosts[0].params.MonitorField = "1 1 0 0 0 0\r";
     store.ChatMode = 0;
     store.Split = 70;
     store.SaveSettings();
     store.SaveSettings();
     QCOMPARE(credentials.calls(), 0);
 
-    store.HostTable[7].Password = "changed";
+    store.Hosts[7].params.Password = "changed";
     store.SaveSettings();
     QCOMPARE(credentials.writes, 1);
     QCOMPARE(credentials.calls(), 1);
@@ -960,7 +964,7 @@ void TestSettingsStore::emptiedPasswordIsRemovedFromKeychainOnce()
     store.SaveSettings();
     credentials.resetCounts();
 
-    store.HostTable[4].Password.clear();
+    store.Hosts[4].params.Password.clear();
     store.SaveSettings();
     QCOMPARE(credentials.removes, 1);
     QVERIFY(!credentials.entries.contains(key(4)));
@@ -969,7 +973,7 @@ void TestSettingsStore::emptiedPasswordIsRemovedFromKeychainOnce()
 
     SettingsStore reloaded(&credentials);
     reloaded.GetSettings();
-    QVERIFY(reloaded.HostTable[4].Password.isEmpty());
+    QVERIFY(reloaded.Hosts[4].params.Password.isEmpty());
 }
 
 void TestSettingsStore::unavailableKeychainIsAskedOnceAtStart()
@@ -987,7 +991,7 @@ void TestSettingsStore::unavailableKeychainIsAskedOnceAtStart()
     QCOMPARE(credentials.calls(), 1);
 
     // A password typed in then is offered to the keychain once, and kept in the file.
-    store.HostTable[0] = makeHost("node", 23, "u", "secret", "");
+    store.Hosts[0].params = makeHost("node", 23, "u", "secret", "");
     store.SaveSettings();
     store.SaveSettings();
     QCOMPARE(credentials.writes, 1);
@@ -1016,15 +1020,19 @@ void TestSettingsStore::paneFontDefaultsAndRoundTrip()
     font.pointSize = 13;
     font.weight = 75;
     font.italic = true;
-    SettingsStore::writePaneFont(font);
+    SettingsStore written;
+    written.Font = font;
+    written.SaveSettings();
     const PaneFontSettings back = SettingsStore::readPaneFont();
     QCOMPARE(back.family, font.family);
     QCOMPARE(back.pointSize, 13);
     QCOMPARE(back.weight, 75);
     QCOMPARE(back.italic, true);
 
-    // A save leaves the font keys alone.
+    // A save of the values read keeps the font as it was.
     SettingsStore store;
+    store.GetSettings();
+    QCOMPARE(store.Font.pointSize, 13);
     store.SaveSettings();
     QCOMPARE(SettingsStore::readPaneFont().pointSize, 13);
 }
@@ -1051,13 +1059,13 @@ void TestSettingsStore::saveAskedForDuringASaveWinsWithTheNewerValues()
     ReenteringCredentialStore credentials;
     SettingsStore store(&credentials);
     store.GetSettings();
-    store.HostTable[0].HostName = "gb7abc";
-    store.HostTable[0].MonitorField = "4 1 1 0 1 0 1 1\r";
+    store.Hosts[0].params.HostName = "gb7abc";
+    store.Hosts[0].params.MonitorField = "4 1 1 0 1 0 1 1\r";
     // Entry 1's password is written after entry 0's value has been formed.
-    store.HostTable[1].HostName = "gb7xyz";
-    store.HostTable[1].Password = "pw";
+    store.Hosts[1].params.HostName = "gb7xyz";
+    store.Hosts[1].params.Password = "pw";
     credentials.duringWrite = [&store] {
-        store.HostTable[0].MonitorField = "14 1 1 0 1 0 1 1\r";
+        store.Hosts[0].params.MonitorField = "14 1 1 0 1 0 1 1\r";
         store.Split = 70;
         store.SaveSettings();
     };
@@ -1097,10 +1105,10 @@ void TestSettingsStore::kissHostSurvivesSaveAndReload()
 
     SettingsStore store;
     store.GetSettings();
-    store.HostTable[2] = makeHost("direwolf.example", 8001, "G4ABC-7", "", "1 1 1 0 0 0");
-    store.HostKinds[2] = SettingsStore::HostKind::Kiss;
-    store.HostPaclen[2] = 200;
-    store.HostKiss[2] = tnc;
+    store.Hosts[2].params = makeHost("direwolf.example", 8001, "G4ABC-7", "", "1 1 1 0 0 0");
+    store.Hosts[2].kind = SettingsStore::HostKind::Kiss;
+    store.Hosts[2].paclen = 200;
+    store.Hosts[2].kiss = tnc;
     QVERIFY(store.SaveSettings());
 
     // The entry is stored as an AGWPE one is, the password field empty.
@@ -1116,11 +1124,11 @@ void TestSettingsStore::kissHostSurvivesSaveAndReload()
     QVERIFY(again.isKiss(2));
     QVERIFY(again.isAx25(2));
     QVERIFY(!again.isAgw(2));
-    QCOMPARE(again.HostPaclen[2], 200);
-    QCOMPARE(describe(again.HostKiss[2]), describe(tnc));
-    QCOMPARE(again.HostKiss[2].serial(), !tnc.device.isEmpty());
-    QCOMPARE(again.HostTable[2].HostName, QByteArray("direwolf.example"));
-    QCOMPARE(again.HostTable[2].User, QByteArray("G4ABC-7"));
+    QCOMPARE(again.Hosts[2].paclen, 200);
+    QCOMPARE(describe(again.Hosts[2].kiss), describe(tnc));
+    QCOMPARE(again.Hosts[2].kiss.serial(), !tnc.device.isEmpty());
+    QCOMPARE(again.Hosts[2].params.HostName, QByteArray("direwolf.example"));
+    QCOMPARE(again.Hosts[2].params.User, QByteArray("G4ABC-7"));
 }
 
 void TestSettingsStore::kissHostDefaults()
@@ -1131,12 +1139,12 @@ void TestSettingsStore::kissHostDefaults()
     store.GetSettings();
     QVERIFY(store.isKiss(5));
     QVERIFY(store.isAx25(5));
-    QCOMPARE(store.HostPaclen[5], SettingsStore::DefaultPaclen);
-    QCOMPARE(describe(store.HostKiss[5]), describe(makeTnc(QString(), 9600, 0, -1, -1, -1)));
-    QVERIFY(!store.HostKiss[5].serial());
+    QCOMPARE(store.Hosts[5].paclen, SettingsStore::DefaultPaclen);
+    QCOMPARE(describe(store.Hosts[5].kiss), describe(makeTnc(QString(), 9600, 0, -1, -1, -1)));
+    QVERIFY(!store.Hosts[5].kiss.serial());
     // The other entries are nodes, with the same defaults in memory.
     QVERIFY(!store.isAx25(4));
-    QCOMPARE(describe(store.HostKiss[4]), describe(SettingsStore::KissTnc()));
+    QCOMPARE(describe(store.Hosts[4].kiss), describe(SettingsStore::KissTnc()));
 
     store.SaveSettings();
     QCOMPARE(storedKissKeys(5), QStringList({"HostBaud5", "HostKissPort5"}));
@@ -1200,13 +1208,13 @@ void TestSettingsStore::damagedKissValueGivesItsDefault()
     TestSettings::setValue(key, stored);
     SettingsStore store;
     store.GetSettings();
-    QCOMPARE(describe(store.HostKiss[7]), describe(tnc));
+    QCOMPARE(describe(store.Hosts[7].kiss), describe(tnc));
 
     // Saved, what was read replaces the damaged value; an unset one leaves no key.
     store.SaveSettings();
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(describe(again.HostKiss[7]), describe(tnc));
+    QCOMPARE(describe(again.Hosts[7].kiss), describe(tnc));
     const bool kept = field == QLatin1String("Baud") || field == QLatin1String("KissPort") ||
                       (field == QLatin1String("Device") && !tnc.device.isEmpty()) ||
                       (field == QLatin1String("TxDelay") && tnc.txDelay) ||
@@ -1219,14 +1227,14 @@ void TestSettingsStore::unsetTncParameterIsTakenOut()
 {
     SettingsStore store;
     store.GetSettings();
-    store.HostTable[1] = makeHost("localhost", 8001, "G4ABC", "", "1 1 1 0 0 0");
-    store.HostKinds[1] = SettingsStore::HostKind::Kiss;
-    store.HostKiss[1] = makeTnc(QStringLiteral("/dev/ttyUSB1"), 4800, 1, 25, 100, 5);
+    store.Hosts[1].params = makeHost("localhost", 8001, "G4ABC", "", "1 1 1 0 0 0");
+    store.Hosts[1].kind = SettingsStore::HostKind::Kiss;
+    store.Hosts[1].kiss = makeTnc(QStringLiteral("/dev/ttyUSB1"), 4800, 1, 25, 100, 5);
     store.SaveSettings();
     QCOMPARE(storedKissKeys(1).size(), 6);
 
     // Back to the TNC's own values, and over TCP: those keys go.
-    store.HostKiss[1] = makeTnc(QString(), 4800, 1, -1, 100, -1);
+    store.Hosts[1].kiss = makeTnc(QString(), 4800, 1, -1, 100, -1);
     const int writes = store.fileWrites();
     store.SaveSettings();
     QCOMPARE(store.fileWrites(), writes + 1);
@@ -1236,7 +1244,7 @@ void TestSettingsStore::unsetTncParameterIsTakenOut()
     QCOMPARE(store.fileWrites(), writes + 1);
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(describe(again.HostKiss[1]), describe(makeTnc(QString(), 4800, 1, -1, 100, -1)));
+    QCOMPARE(describe(again.Hosts[1].kiss), describe(makeTnc(QString(), 4800, 1, -1, 100, -1)));
 }
 
 void TestSettingsStore::linkSetupSurvivesSaveAndReload_data()
@@ -1274,9 +1282,9 @@ void TestSettingsStore::linkSetupSurvivesSaveAndReload()
 
     SettingsStore store;
     store.GetSettings();
-    store.HostTable[4] = makeHost("direwolf.example", 8001, "G4ABC-7", "", "1 1 1 0 0 0");
-    store.HostKinds[4] = SettingsStore::HostKind::Kiss;
-    store.HostLink[4] = link;
+    store.Hosts[4].params = makeHost("direwolf.example", 8001, "G4ABC-7", "", "1 1 1 0 0 0");
+    store.Hosts[4].kind = SettingsStore::HostKind::Kiss;
+    store.Hosts[4].link = link;
     QVERIFY(store.SaveSettings());
     QCOMPARE(storedLinkKeys(4), keys);
     for (int n = 0; n < keys.size(); ++n)
@@ -1286,10 +1294,10 @@ void TestSettingsStore::linkSetupSurvivesSaveAndReload()
 
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(describe(again.HostLink[4]), describe(link));
-    QVERIFY(again.HostLink[4] == link);
+    QCOMPARE(describe(again.Hosts[4].link), describe(link));
+    QVERIFY(again.Hosts[4].link == link);
     // Nothing of it reaches the other entries.
-    QCOMPARE(describe(again.HostLink[3]), describe(SettingsStore::LinkSetup()));
+    QCOMPARE(describe(again.Hosts[3].link), describe(SettingsStore::LinkSetup()));
 }
 
 void TestSettingsStore::defaultLinkSetupStoresNoKeys()
@@ -1299,15 +1307,15 @@ void TestSettingsStore::defaultLinkSetupStoresNoKeys()
     store.GetSettings();
     const SettingsStore::LinkSetup defaults = makeLink(false, 0, 10, 3, 300, {});
     for (int i = 0; i < HostLimits::HostCount; ++i)
-        QCOMPARE(describe(store.HostLink[i]), describe(defaults));
+        QCOMPARE(describe(store.Hosts[i].link), describe(defaults));
     store.SaveSettings();
     QCOMPARE(storedLinkKeys(7), QStringList());
 
     // Set away from the defaults and back: the keys go again.
-    store.HostLink[7] = makeLink(true, 2, 4, 5, 60, {"G4ABC-1"});
+    store.Hosts[7].link = makeLink(true, 2, 4, 5, 60, {"G4ABC-1"});
     store.SaveSettings();
     QCOMPARE(storedLinkKeys(7).size(), 6);
-    store.HostLink[7] = defaults;
+    store.Hosts[7].link = defaults;
     const int writes = store.fileWrites();
     store.SaveSettings();
     QCOMPARE(store.fileWrites(), writes + 1);
@@ -1317,7 +1325,7 @@ void TestSettingsStore::defaultLinkSetupStoresNoKeys()
     QCOMPARE(store.fileWrites(), writes + 1);
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(describe(again.HostLink[7]), describe(defaults));
+    QCOMPARE(describe(again.Hosts[7].link), describe(defaults));
 }
 
 void TestSettingsStore::damagedLinkValueGivesItsDefault_data()
@@ -1402,13 +1410,13 @@ void TestSettingsStore::damagedLinkValueGivesItsDefault()
     TestSettings::setValue(key, stored);
     SettingsStore store;
     store.GetSettings();
-    QCOMPARE(describe(store.HostLink[7]), describe(link));
+    QCOMPARE(describe(store.Hosts[7].link), describe(link));
 
     // Saved, what was read replaces the damaged value; a default leaves no key.
     store.SaveSettings();
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(describe(again.HostLink[7]), describe(link));
+    QCOMPARE(describe(again.Hosts[7].link), describe(link));
     QCOMPARE(TestSettings::value(key).isValid(), !(link == SettingsStore::LinkSetup()));
 }
 
@@ -1462,9 +1470,9 @@ void TestSettingsStore::alsoAnswerKeepsValidCallsAsTheyGoOnTheAir()
     SettingsStore store;
     store.GetSettings();
     if (source == AlsoAnswerInMemory)
-        store.HostLink[7].alsoAnswer = QString::fromLatin1(stored).split(QLatin1Char(','));
+        store.Hosts[7].link.alsoAnswer = QString::fromLatin1(stored).split(QLatin1Char(','));
     else
-        QCOMPARE(store.HostLink[7].alsoAnswer, calls);
+        QCOMPARE(store.Hosts[7].link.alsoAnswer, calls);
 
     store.SaveSettings();
     QCOMPARE(TestSettings::value(key).isValid(), !calls.isEmpty());
@@ -1472,7 +1480,7 @@ void TestSettingsStore::alsoAnswerKeepsValidCallsAsTheyGoOnTheAir()
         QCOMPARE(TestSettings::value(key).toString(), calls.join(QLatin1Char(',')));
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(again.HostLink[7].alsoAnswer, calls);
+    QCOMPARE(again.Hosts[7].link.alsoAnswer, calls);
 }
 
 void TestSettingsStore::otherEntriesStoreNoKissKeys_data()
@@ -1497,13 +1505,13 @@ void TestSettingsStore::otherEntriesStoreNoKissKeys()
                                "HostFrack9=9\nHostT39=60\nHostAlsoAnswer9=G4ABC-1\n");
     SettingsStore store;
     store.GetSettings();
-    QVERIFY(store.HostKiss[9].serial());
-    QVERIFY(store.HostLink[9].version20Only);
-    store.HostTable[9] = makeHost(name, 8000, "G4ABC", "", "");
-    store.HostKinds[9] = kind;
+    QVERIFY(store.Hosts[9].kiss.serial());
+    QVERIFY(store.Hosts[9].link.version20Only);
+    store.Hosts[9].params = makeHost(name, 8000, "G4ABC", "", "");
+    store.Hosts[9].kind = kind;
     // Settings away from the defaults on every entry, which none of them keeps.
-    for (SettingsStore::LinkSetup& link : store.HostLink)
-        link = makeLink(true, 3, 6, 7, 90, {"G4ABC-2"});
+    for (HostEntry& entry : store.Hosts)
+        entry.link = makeLink(true, 3, 6, 7, 90, {"G4ABC-2"});
     store.SaveSettings();
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         QVERIFY2(storedKissKeys(i).isEmpty(), qPrintable(storedKissKeys(i).join(", ")));
@@ -1528,11 +1536,11 @@ void TestSettingsStore::unprotoAndBeaconBelongToAx25Hosts()
 
     SettingsStore store;
     store.GetSettings();
-    store.HostTable[3] = makeHost("localhost", 8001, "G4ABC", "", "");
-    store.HostKinds[3] = kind;
-    store.HostUnproto[3] = QStringLiteral("CQ via G4DIG on port 1");
-    store.HostBeacons[3].text = QStringLiteral("G4ABC in IO91");
-    store.HostBeacons[3].minutes = 30;
+    store.Hosts[3].params = makeHost("localhost", 8001, "G4ABC", "", "");
+    store.Hosts[3].kind = kind;
+    store.Hosts[3].unproto = QStringLiteral("CQ via G4DIG on port 1");
+    store.Hosts[3].beacon.text = QStringLiteral("G4ABC in IO91");
+    store.Hosts[3].beacon.minutes = 30;
     store.SaveSettings();
     QCOMPARE(TestSettings::value(SettingsStore::unprotoKey(3)).isValid(), stored);
     QCOMPARE(TestSettings::value(SettingsStore::beaconKey("Text", 3)).isValid(), stored);
@@ -1541,9 +1549,9 @@ void TestSettingsStore::unprotoAndBeaconBelongToAx25Hosts()
         return;
     SettingsStore again;
     again.GetSettings();
-    QCOMPARE(again.HostUnproto[3], QStringLiteral("CQ via G4DIG on port 1"));
-    QCOMPARE(again.HostBeacons[3].text, QStringLiteral("G4ABC in IO91"));
-    QCOMPARE(again.HostBeacons[3].minutes, 30);
+    QCOMPARE(again.Hosts[3].unproto, QStringLiteral("CQ via G4DIG on port 1"));
+    QCOMPARE(again.Hosts[3].beacon.text, QStringLiteral("G4ABC in IO91"));
+    QCOMPARE(again.Hosts[3].beacon.minutes, 30);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -32,14 +32,15 @@ void TestStoredMacros::macrosComeBackAfterASave()
     SettingsStore written;
     written.DefaultMacros[0] = {QStringLiteral("CQ"), QStringLiteral("CQ CQ de %call\nK")};
     written.DefaultMacros[23] = {QString(), QStringLiteral("73")};
-    written.HostMacros[3][4] = {QStringLiteral("BBS é"), QStringLiteral("BBS\nL\n")};
+    written.Hosts[3].macros[4] = {QStringLiteral("BBS é"), QStringLiteral("BBS\nL\n")};
     written.MacroButtons = 0;
     QVERIFY(written.SaveSettings());
 
     SettingsStore read;
     read.GetSettings();
     QVERIFY(read.DefaultMacros == written.DefaultMacros);
-    QVERIFY(read.HostMacros == written.HostMacros);
+    for (int i = 0; i < HostLimits::HostCount; ++i)
+        QVERIFY(read.Hosts[size_t(i)].macros == written.Hosts[size_t(i)].macros);
     QCOMPARE(read.MacroButtons, 0);
 }
 
@@ -47,7 +48,7 @@ void TestStoredMacros::theFileIsReadable()
 {
     SettingsStore written;
     written.DefaultMacros[0] = {QStringLiteral("CQ"), QStringLiteral("CQ de %call\nK")};
-    written.HostMacros[2][13] = {QStringLiteral("Beacon"), QStringLiteral("B")};
+    written.Hosts[2].macros[13] = {QStringLiteral("Beacon"), QStringLiteral("B")};
     QVERIFY(written.SaveSettings());
     const QByteArray file = TestSettings::rawFile();
     QVERIFY2(file.contains("[Macros]\n"), file.constData());
@@ -61,10 +62,10 @@ void TestStoredMacros::theFileIsReadable()
 void TestStoredMacros::aMacroTakenAwayLeavesNoKeys()
 {
     SettingsStore store;
-    store.HostMacros[5][0] = {QStringLiteral("X"), QStringLiteral("x")};
+    store.Hosts[5].macros[0] = {QStringLiteral("X"), QStringLiteral("x")};
     QVERIFY(store.SaveSettings());
     QVERIFY(TestSettings::rawFile().contains("Host5\\F1"));
-    store.HostMacros[5][0] = Macro();
+    store.Hosts[5].macros[0] = Macro();
     QVERIFY(store.SaveSettings());
     QVERIFY(!TestSettings::rawFile().contains("Host5"));
 }
@@ -74,7 +75,7 @@ void TestStoredMacros::aHostMacroStandsInForTheProgramWideOne()
     SettingsStore store;
     store.DefaultMacros[1] = {QStringLiteral("All"), QStringLiteral("all")};
     store.DefaultMacros[2] = {QStringLiteral("Two"), QStringLiteral("two")};
-    store.HostMacros[7][1] = {QStringLiteral("Own"), QStringLiteral("own")};
+    store.Hosts[7].macros[1] = {QStringLiteral("Own"), QStringLiteral("own")};
     QCOMPARE(store.macroFor(7, 1).text, QStringLiteral("own"));
     QCOMPARE(store.macroFor(7, 2).text, QStringLiteral("two"));
     QCOMPARE(store.macroFor(6, 1).text, QStringLiteral("all"));
@@ -137,8 +138,8 @@ void TestStoredMacros::damagedMacros()
     QCOMPARE(store.DefaultMacros[0].text, text);
     for (int slot = 1; slot < MacroTable::Count; ++slot)
         QVERIFY(store.DefaultMacros[slot].isEmpty());
-    for (const MacroTable& host : store.HostMacros)
-        QVERIFY(host.isEmpty());
+    for (const HostEntry& host : store.Hosts)
+        QVERIFY(host.macros.isEmpty());
 }
 
 void TestStoredMacros::tabsComeBackAfterASave()
