@@ -267,15 +267,13 @@ Morvane::~Morvane()
     settings.SaveSettings();
     QObject::disconnect(timer, nullptr, this, nullptr);
     // Views go before their sessions; neither may call back into a window
-    // that is already gone.
-    for (Tab& tab : tabs) {
-        tab.view->changed = nullptr;
-        tab.view->portChanged = nullptr;
-        tab.view->splitChanged = nullptr;
+    // that is already gone, nor into the tabs being taken apart.
+    std::vector<Tab> gone;
+    gone.swap(tabs);
+    for (Tab& tab : gone) {
         delete tab.view;
         delete tab.session;
     }
-    tabs.clear();
     for (const QPointer<CallerWindow>& caller : qAsConst(callers))
         delete caller.data();
     // The session windows go with the listen sessions, after this body: their
@@ -691,7 +689,7 @@ void Morvane::wireView(SessionView* view, Session* session)
     // Above the central widget and the status bar, whose places it shares;
     // it starts below the menu bar and the tab bar, so they stay reachable.
     view->raise();
-    view->changed = [this, view] {
+    connect(view, &SessionView::changed, this, [this, view] {
         const int i = indexOf(view);
         if (i < 0)
             return;
@@ -699,26 +697,27 @@ void Morvane::wireView(SessionView* view, Session* session)
         updateTabTexts();
         if (i == current)
             followCurrent();
-    };
-    view->portChanged = [this, view](int index, const QString& label, bool visible, bool checked) {
-        if (indexOf(view) == current)
-            SetPortAction(index, label, visible, checked);
-    };
-    view->splitChanged = [this] { LayoutPanes(geometry()); };
-    view->timestampsChanged = [this] {
+    });
+    connect(view, &SessionView::portChanged, this,
+            [this, view](int index, const QString& label, bool visible, bool checked) {
+                if (indexOf(view) == current)
+                    SetPortAction(index, label, visible, checked);
+            });
+    connect(view, &SessionView::splitChanged, this, [this] { LayoutPanes(geometry()); });
+    connect(view, &SessionView::timestampsChanged, this, [this] {
         for (Tab& tab : tabs)
             tab.view->applyTimestamps();
-    };
-    view->sendFile = [this, view] {
+    });
+    connect(view, &SessionView::sendFileAsked, this, [this, view] {
         const int i = indexOf(view);
         if (i >= 0)
             macroSendsFile(this->session(i), this);
-    };
+    });
     auto feed = std::make_shared<HeardFeed>(
         [this, view] { return heardList(indexOf(view)); },
         [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
-    view->monitorShown = [feed](const TextRuns& runs) { feed->feed(runs); };
-    view->mentionedCall = [this, view](const QString& excerpt) {
+    connect(view, &SessionView::monitorShown, this, [feed](const TextRuns& runs) { feed->feed(runs); });
+    connect(view, &SessionView::mentionedCall, this, [this, view](const QString& excerpt) {
         const int i = indexOf(view);
         if (i < 0)
             return;
@@ -733,7 +732,7 @@ void Morvane::wireView(SessionView* view, Session* session)
             notify(title, excerpt);
         else
             DesktopNotifier::show(title, excerpt);
-    };
+    });
     view->setAnnouncer(announcer);
     view->tabName = [this, view] {
         const int i = indexOf(view);
@@ -743,19 +742,19 @@ void Morvane::wireView(SessionView* view, Session* session)
     view->speakMonitor = [this] { return speaking() && settings.SpeakMonitor != 0; };
     sayFindResults(view->findBar());
     // What happens in a tab not shown is told in a word, with its number.
-    view->backgroundCue = [this, view](const QString& message) {
+    connect(view, &SessionView::backgroundCue, this, [this, view](const QString& message) {
         const int i = indexOf(view);
         if (i >= 0 && speaking())
             announcer->state(tr("Tab %1: %2").arg(i + 1).arg(message));
-    };
-    view->copyChanged = [this, view] {
+    });
+    connect(view, &SessionView::copyChanged, this, [this, view] {
         if (indexOf(view) == current)
             copyAction->setEnabled(view->canCopy());
-    };
-    view->confirmed = [this](const QString& message) { confirm(message); };
-    view->finished = [this, view](const QString& fileName, bool ended) {
+    });
+    connect(view, &SessionView::confirmed, this, [this](const QString& message) { confirm(message); });
+    connect(view, &SessionView::finished, this, [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(indexOf(view), fileName, ended);
-    };
+    });
 }
 
 int Morvane::addTab(Session* session)
@@ -793,12 +792,12 @@ void Morvane::replaceSession(int i, Session* session)
     Tab& tab = tabs[size_t(i)];
     Session* old = tab.session;
     SessionView* oldView = tab.view;
-    oldView->changed = nullptr;
-    oldView->portChanged = nullptr;
-    endSession(old);
     tab.session = session;
     tab.view = new SessionView(*session, settings, this);
     wireView(tab.view, session);
+    // No longer a tab's view: what it reports as its session ends reaches
+    // no tab.
+    endSession(old);
     delete oldView;
     delete old;
     updateTabText(i);
@@ -836,8 +835,6 @@ void Morvane::closeTab(int i)
     }
     Tab tab = tabs[size_t(i)];
     tabs.erase(tabs.begin() + i);
-    tab.view->changed = nullptr;
-    tab.view->portChanged = nullptr;
     // Its own Disconnect first: a transfer ends and says so in the log.
     endSession(tab.session);
     delete tab.view;
@@ -1310,7 +1307,8 @@ void Morvane::callerArrived(Ax25Session* session)
         else
             QApplication::beep();
     };
-    view.sendFile = [this, window] { macroSendsFile(window->session(), window); };
+    connect(&view, &SessionView::sendFileAsked, window,
+            [this, window] { macroSendsFile(window->session(), window); });
     sayFindResults(view.findBar());
     callers.append(window);
     window->changed = [this, window, wasLive = true]() mutable {

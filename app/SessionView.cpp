@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -250,8 +251,7 @@ void SessionView::runMacro(int slot)
         macro.text, {QString::fromUtf8(settings.HostTable[size_t(host)].User), clock()});
     for (const MacroText::Step& step : steps) {
         if (step.kind == MacroText::Step::Kind::File) {
-            if (sendFile)
-                sendFile();
+            emit sendFileAsked();
             continue;
         }
         if (!viewed.isConnected()) {
@@ -282,8 +282,7 @@ void SessionView::setSplit()
     // The boundary goes where the menu was opened.
     const int v = ClickY * 100 / paneHeight;
     settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
-    if (splitChanged)
-        splitChanged();
+    emit splitChanged();
 }
 
 void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY)
@@ -310,8 +309,9 @@ void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, in
         connect(choice, &QAction::triggered, this, [this, pane, format = format] {
             timestampsSetting(pane) = PaneStamper::formatName(format);
             settings.SaveSettings();
-            if (timestampsChanged)
-                timestampsChanged();
+            // Nothing connected (a caller's window): this view alone takes them.
+            if (isSignalConnected(QMetaMethod::fromSignal(&SessionView::timestampsChanged)))
+                emit timestampsChanged();
             else
                 applyTimestamps();
         });
@@ -355,8 +355,7 @@ bool SessionView::canCopy() const
 
 void SessionView::tellCopy()
 {
-    if (copyChanged)
-        copyChanged();
+    emit copyChanged();
 }
 
 void SessionView::takePaneKeys()
@@ -451,8 +450,8 @@ void SessionView::clearPane(QPlainTextEdit* pane)
     PaneFollow::of(pane)->follow();
     const QString said =
         pane == monitor ? tr("Monitor pane cleared") : tr("Terminal pane cleared");
-    if (confirmed)
-        confirmed(said);
+    if (confirmationsTaken())
+        emit confirmed(said);
     else if (announcer && speakText && speakText())
         announcer->state(said);
 }
@@ -506,8 +505,7 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
     if (watched == splitter->handle(1) && event->type() == QEvent::MouseButtonRelease && dragged) {
         dragged = false;
         settings.SaveSettings();
-        if (splitChanged)
-            splitChanged();
+        emit splitChanged();
         return false;
     }
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn) {
@@ -549,8 +547,7 @@ void SessionView::noteText()
     if (isVisible() || unseen)
         return;
     unseen = true;
-    if (changed)
-        changed();
+    emit changed();
 }
 
 void SessionView::writeRuns(QPlainTextEdit* pane, const TextRuns& runs)
@@ -612,10 +609,10 @@ void SessionView::countLines(const TextRuns& runs)
     // Said once until the tab is shown: a busy node would say it per line.
     // Only the far end's text: the program's own lines after a disconnect
     // come with a cue of their own.
-    if (hiddenLines > before && !textCued && backgroundCue && viewed.isConnected() &&
+    if (hiddenLines > before && !textCued && cuesTaken() && viewed.isConnected() &&
         window()->isActiveWindow()) {
         textCued = true;
-        backgroundCue(tr("new text"));
+        emit backgroundCue(tr("new text"));
     }
 }
 
@@ -643,14 +640,12 @@ void SessionView::monitorRuns(const TextRuns& runs)
     writeRuns(monitor, runs);
     if (announcer)
         announcer->text(monitor, runs, speechOf(monitor, speakMonitor), speakerName());
-    if (monitorShown)
-        monitorShown(runs);
+    emit monitorShown(runs);
 }
 
 void SessionView::portItem(int index, const QString& label, bool visible, bool checked)
 {
-    if (portChanged)
-        portChanged(index, label, visible, checked);
+    emit portChanged(index, label, visible, checked);
 }
 
 void SessionView::stateChanged()
@@ -667,8 +662,7 @@ void SessionView::stateChanged()
     describeInput();
     sayState();
     refreshMacros(); // the host may be another now
-    if (changed)
-        changed();
+    emit changed();
 }
 
 void SessionView::sayState()
@@ -742,8 +736,8 @@ void SessionView::sayState()
 
 void SessionView::sayOrCue(const QString& said)
 {
-    if (isHidden() && backgroundCue)
-        backgroundCue(said);
+    if (isHidden() && cuesTaken())
+        emit backgroundCue(said);
     else if (announcer && isVisible() && speakText && speakText())
         announcer->state(said);
 }
@@ -752,8 +746,7 @@ void SessionView::callMentioned(const QString& excerpt)
 {
     if (!isVisible())
         mentioned = true;
-    if (mentionedCall)
-        mentionedCall(excerpt);
+    emit mentionedCall(excerpt);
 }
 
 void SessionView::transferFinished(const QString& fileName, bool ended)
@@ -763,8 +756,17 @@ void SessionView::transferFinished(const QString& fileName, bool ended)
                              : (ended ? tr("Transfer finished: %1").arg(fileName)
                                       : tr("Transfer cancelled: %1").arg(fileName));
     sayOrCue(said);
-    if (finished)
-        finished(fileName, ended);
+    emit finished(fileName, ended);
+}
+
+bool SessionView::cuesTaken() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&SessionView::backgroundCue));
+}
+
+bool SessionView::confirmationsTaken() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&SessionView::confirmed));
 }
 
 void SessionView::socketError(QAbstractSocket::SocketError error, const QString& text)
