@@ -19,6 +19,7 @@
 #include "app/MacroDialog.h"
 #include "app/MacroKeys.h"
 #include "app/SessionView.h"
+#include "app/StatusBarPanel.h"
 #include "app/ShortcutsDialog.h"
 #include "heard/HeardFeed.h"
 #include "heard/HeardList.h"
@@ -49,14 +50,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTcpSocket>
 #include <QTimer>
@@ -70,27 +68,6 @@ constexpr int MenuBarHeight = 35;
 constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
 constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
-constexpr int ConfirmationMs = 5000; // how long the status bar shows a confirmation
-
-// A status bar text that never widens the window: it asks for no width of
-// its own and shows what does not fit cut with an ellipsis. text() and the
-// accessible name keep the whole text.
-class StatusLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-        style()->drawItemText(&painter, area,
-                              int(QStyle::visualAlignment(layoutDirection(), alignment())),
-                              palette(), isEnabled(), shown, foregroundRole());
-    }
-};
 
 // On a spin box whose out-of-range text becomes the nearest end of its range
 // (CorrectToNearestValue): Return takes the text so corrected. QInputDialog's
@@ -463,28 +440,13 @@ void Morvane::buildMenus()
         yappMenu->addAction(tr("Transfer Timeout..."), this, &Morvane::setTransferTimeout);
     yappMenu->addAction(tr("Largest Received File..."), this, &Morvane::setReceiveLimit);
 
-    transferLabel = new StatusLabel(this);
-    transferLabel->setObjectName(QStringLiteral("transferStatus"));
-    transferBar = new QProgressBar(this);
-    transferBar->setObjectName(QStringLiteral("transferProgress"));
-    transferBar->setMaximumWidth(200);
-    transferBar->setTextVisible(false);
-    // Where the current tab stands, and listening; a transfer takes its place.
-    sessionLabel = new StatusLabel(this);
-    sessionLabel->setObjectName(QStringLiteral("sessionStatus"));
-    statusBar->addWidget(sessionLabel, 1);
-    statusBar->addWidget(transferLabel, 1);
-    statusBar->addPermanentWidget(transferBar);
-    reconnectLabel = new QLabel(this);
-    reconnectLabel->setObjectName(QStringLiteral("reconnectStatus"));
-    statusBar->addPermanentWidget(reconnectLabel);
-    reconnectLabel->hide();
-    transferLabel->hide();
-    transferBar->hide();
-    // At most four times a second, and only while a transfer runs.
-    statusTimer = new QTimer(this);
-    statusTimer->setInterval(NodeSession::TransferTickMs);
-    connect(statusTimer, &QTimer::timeout, this, &Morvane::showTransferStatus);
+    status = new StatusBarPanel(
+        statusBar, settings, listen, announcer,
+        [this]() -> Session* {
+            return current >= 0 && current < sessionCount() ? &session(current) : nullptr;
+        },
+        [this] { return speaking() || screenReader->active(); }, this);
+    connect(status, &StatusBarPanel::heightChanged, this, [this] { LayoutPanes(geometry()); });
 
     updateConnectEntries();
 
@@ -1068,11 +1030,7 @@ void Morvane::followCurrent()
     // A second transfer on the same link would corrupt both.
     sendFileAction->setEnabled(connected && !s.transferRunning());
     cancelTransferAction->setEnabled(s.transferRunning());
-    showSessionStatus();
-    if (s.transferRunning())
-        statusTimer->start();
-    showTransferStatus();
-    showReconnectStatus();
+    status->follow();
     const MonitorFlags& flags = s.monitorFlags();
     monitorTXAction->setChecked(flags.MonitorTX != 0);
     monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
@@ -1368,19 +1326,14 @@ void Morvane::keepaliveTick()
 
 QString Morvane::sessionStatusText() const
 {
-    return sessionLabel->text();
+    return status->sessionText();
 }
 
 void Morvane::showSessionStatus()
 {
-    if (current < 0 || current >= sessionCount() || !sessionLabel)
-        return;
-    QString text = session(current).statusText();
-    if (listen.tcpServer.isListening())
-        text += tr("    Listening on port %1").arg(listen.tcpServer.serverPort());
-    else if (settings.listenEnable)
-        text += tr("    Not listening: %1").arg(listen.tcpServer.errorString());
-    sessionLabel->setText(text);
+    // Listening may change before the bar is made.
+    if (status)
+        status->showSession();
 }
 
 void Morvane::WriteToTerminalPane(const char* data, int length)
@@ -1502,9 +1455,7 @@ void Morvane::OnMenuToggle(QAction* action)
 
 void Morvane::confirm(const QString& message, bool alwaysSaid)
 {
-    statusBar->showMessage(message, ConfirmationMs);
-    if (alwaysSaid || speaking() || screenReader->active())
-        announcer->state(message);
+    status->confirm(message, alwaysSaid);
 }
 
 void Morvane::confirmToggle(const QAction* action, bool alwaysSaid)
@@ -1762,64 +1713,17 @@ void Morvane::setReceiveLimit()
 
 QString Morvane::transferStatusText() const
 {
-    return transferLabel->isVisible() || !transferLabel->text().isEmpty() ? transferLabel->text()
-                                                                          : QString();
+    return status->transferText();
 }
 
 QString Morvane::statusMessage() const
 {
-    return statusBar->currentMessage();
+    return status->message();
 }
 
 QString Morvane::reconnectStatusText() const
 {
-    return reconnectLabel->isHidden() ? QString() : reconnectLabel->text();
-}
-
-void Morvane::showReconnectStatus()
-{
-    // The session reports each second of its countdown as a change of state.
-    const Session& s = session(current);
-    const bool shown = s.reconnectPending();
-    if (shown)
-        reconnectLabel->setText(tr("Reconnecting in %1 s").arg(s.reconnectSecondsLeft()));
-    if (shown == reconnectLabel->isHidden()) {
-        reconnectLabel->setVisible(shown);
-        LayoutPanes(geometry());
-    }
-}
-
-void Morvane::showTransferStatus()
-{
-    Session& s = currentSession();
-    const QString text = s.transferStatus();
-    if (text.isEmpty()) {
-        statusTimer->stop();
-        transferLabel->clear();
-        if (!transferLabel->isHidden()) {
-            transferLabel->hide();
-            transferBar->hide();
-            sessionLabel->show();
-            LayoutPanes(geometry());
-        }
-        return;
-    }
-    const YappEngine::Progress p = s.transferProgress();
-    transferLabel->setText(text);
-    if (transferLabel->isHidden()) {
-        sessionLabel->hide();
-        transferLabel->show();
-        LayoutPanes(geometry());
-    }
-    if (p.total > 0) {
-        // The bar counts in units that fit an int whatever the size.
-        const int scale = p.total > 1000000000 ? 1024 : 1;
-        transferBar->setRange(0, int(p.total / scale));
-        transferBar->setValue(int(qMin(p.done, p.total) / scale));
-    } else {
-        transferBar->setRange(0, 0); // busy until the size is known
-    }
-    transferBar->show();
+    return status->reconnectText();
 }
 
 void Morvane::notifyTransferEnd(int tab, const QString& fileName, bool ended)

@@ -37,6 +37,7 @@ class QPlainTextEdit;
 class QTimer;
 class QUrl;
 class SessionView;
+class StatusBarPanel;
 
 // The main window: the menus, the title, the status bar and the tabs, one
 // per node session (the tab bar shows once there are two). Menu choices go
@@ -262,10 +263,7 @@ private:
     QString tabLabel(int i) const;
     int indexOf(const SessionView* view) const;
     void showLocalLine(const QString& text);
-    // The status bar's transfer line, from the current session.
-    void showTransferStatus();
     void showSessionStatus();
-    void showReconnectStatus();
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
     // "Largest Received File...": YAPPMaxReceive by a spinner.
     void setReceiveLimit();
@@ -338,12 +336,8 @@ private:
     QAction* setReceiveDirAction = nullptr;
     QAction* cancelTransferAction = nullptr;
     QAction* timeoutAction = nullptr;
-    QLabel* transferLabel = nullptr;
-    QLabel* sessionLabel = nullptr;
+    StatusBarPanel* status = nullptr;
     QAction* notifyCallsAction = nullptr;
-    QLabel* reconnectLabel = nullptr;
-    QProgressBar* transferBar = nullptr;
-    QTimer* statusTimer = nullptr;
     std::array<QAction*, HostLimits::HostCount> connectEntries{};
     std::array<QAction*, HostLimits::HostCount> hostSetupEntries{};
     QTimer* timer = nullptr;
