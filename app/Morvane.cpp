@@ -18,8 +18,10 @@
 #include "app/HeardWindow.h"
 #include "app/MacroDialog.h"
 #include "app/MacroKeys.h"
+#include "app/PaneLook.h"
 #include "app/SessionView.h"
 #include "app/StatusBarPanel.h"
+#include "app/TransferDialogs.h"
 #include "app/ShortcutsDialog.h"
 #include "heard/HeardFeed.h"
 #include "heard/HeardList.h"
@@ -32,28 +34,21 @@
 #include "settings/TabDialog.h"
 #include "settings/WindowPlacement.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFontDialog>
 #include <QHash>
 #include <QIcon>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QSettings>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTcpSocket>
@@ -65,30 +60,8 @@ namespace {
 constexpr int InitialWidth = 951;
 constexpr int InitialHeight = 724;
 constexpr int MenuBarHeight = 35;
-constexpr int PaneTop = 38; // the monitor pane starts under the menu bar
 constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
-
-// On a spin box whose out-of-range text becomes the nearest end of its range
-// (CorrectToNearestValue): Return takes the text so corrected. QInputDialog's
-// own spin box would put back the value it opened on instead.
-class NearestOnReturn : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            auto* box = qobject_cast<QAbstractSpinBox*>(watched);
-            if (box && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
-                !box->hasAcceptableInput())
-                box->interpretText();
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -101,7 +74,7 @@ static void InitResources()
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     : QMainWindow(parent), settings(credentials),
       terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this),
-      agw(settings, idleBell)
+      agw(settings, idleBell), transfers(settings, this)
 {
     InitResources();
     // Before any line edit is made, so that every one gets it.
@@ -168,6 +141,16 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         listen.noteTurnedAway(QString::fromUtf8(call), 0, true);
     });
 
+    look = new PaneLook(
+        settings, this,
+        [this] {
+            std::vector<SessionView*> views;
+            for (const Tab& tab : tabs)
+                views.push_back(tab.view);
+            return views;
+        },
+        [this] { return &view(current); }, [this](const QString& message) { confirm(message); });
+    look->setBars(nullptr, statusBar);
     buildMenus();
     connect(screenReader, &ScreenReaderState::changed, this,
             [this] { speakAction->setChecked(speaking()); });
@@ -215,6 +198,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     // Ctrl+PageUp/PageDown and Alt+number change tabs; the bar takes no focus.
     tabBar->setFocusPolicy(Qt::NoFocus);
     tabBar->hide(); // shown once there is a second session
+    look->setBars(tabBar, statusBar);
     connect(tabBar, &QTabBar::currentChanged, this, [this](int i) {
         if (i >= 0 && i != current)
             setCurrentIndex(i, true);
@@ -339,8 +323,8 @@ void Morvane::buildMenus()
     chatModeAction =
         addCheckable(setupMenu, tr("&Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, tr("Enable &Bells"), settings.Bells);
-    buildPaneColoursMenu();
-    setupMenu->addAction(tr("Sc&rollback..."), this, &Morvane::setScrollback);
+    look->addColoursMenu(setupMenu);
+    setupMenu->addAction(tr("Sc&rollback..."), look, &PaneLook::askScrollback);
     keepLogsAction = addSetting(setupMenu, tr("&Keep Logs"), settings.KeepLogs);
     notifyCallsAction =
         addSetting(setupMenu, tr("&Notify When My Call Appears"), settings.NotifyCalls);
@@ -431,14 +415,16 @@ void Morvane::buildMenus()
     yappMenu->addAction(setReceiveDirAction);
     sendFileAction->setEnabled(false);
     connect(sendFileAction, &QAction::triggered, this, &Morvane::doYAPPSend);
-    connect(setReceiveDirAction, &QAction::triggered, this, &Morvane::doYAPPSetRX);
+    connect(setReceiveDirAction, &QAction::triggered, this,
+            [this] { transfers.chooseReceiveFolder(); });
     yappMenu->addSeparator();
     cancelTransferAction =
         yappMenu->addAction(tr("Cancel Transfer"), this, &Morvane::cancelTransfer);
     cancelTransferAction->setEnabled(false);
     timeoutAction =
-        yappMenu->addAction(tr("Transfer Timeout..."), this, &Morvane::setTransferTimeout);
-    yappMenu->addAction(tr("Largest Received File..."), this, &Morvane::setReceiveLimit);
+        yappMenu->addAction(tr("Transfer Timeout..."), this, [this] { transfers.askTimeout(); });
+    yappMenu->addAction(tr("Largest Received File..."), this,
+                        [this] { transfers.askReceiveLimit(); });
 
     status = new StatusBarPanel(
         statusBar, settings, listen, announcer,
@@ -1468,53 +1454,12 @@ void Morvane::confirmToggle(const QAction* action, bool alwaysSaid)
 
 void Morvane::macroSendsFile(Session& s, QWidget* parent)
 {
-    // A macro's %file, as "Send File" would be: only on a link that is up.
-    if (!s.isConnected() || s.transferRunning()) {
-        s.showLocalLine(s.isConnected() ? tr("No file sent: a transfer is running\r")
-                                        : tr("No file sent: not connected\r"),
-                        Red);
-        return;
-    }
-    chooseFileToSend(s, parent);
+    transfers.macroSendsFile(s, parent);
 }
 
 void Morvane::doYAPPSend()
 {
-    chooseFileToSend(currentSession(), this);
-}
-
-void Morvane::chooseFileToSend(Session& s, QWidget* parent)
-{
-    // Where the last file sent came from; the home folder the first time,
-    // not whatever folder Morvane was started in.
-    QSettings stored(SettingsProfile::organisation(), SettingsProfile::application());
-    const QString last = stored.value(QStringLiteral("SendFolder")).toString();
-    const QString folder = !last.isEmpty() && QDir(last).exists() ? last : QDir::homePath();
-    QFileDialog dialog(parent, tr("Send a File by YAPP"), folder, QString());
-    dialog.setFileMode(QFileDialog::AnyFile);
-    s.beginFileChoice();
-    QByteArray path;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        const QString chosen = dialog.selectedFiles().first();
-        path = chosen.toUtf8();
-        stored.setValue(QStringLiteral("SendFolder"), QFileInfo(chosen).absolutePath());
-    }
-    s.fileChosen(path);
-}
-
-void Morvane::doYAPPSetRX()
-{
-    QFileDialog dialog(this, QString(), QString(), QString());
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setDirectory(QString::fromUtf8(settings.YAPPPath));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (!dialog.selectedFiles().isEmpty()) {
-        const QByteArray path = dialog.selectedFiles().first().toUtf8();
-        if (path.size() <= HostLimits::YAPPPath)
-            settings.YAPPPath = path;
-    }
-    settings.SaveSettings();
+    transfers.chooseFileToSend(currentSession(), this);
 }
 
 // ---- Host configuration ----
@@ -1556,78 +1501,14 @@ void Morvane::resizeEvent(QResizeEvent* event)
     LayoutPanes(geometry());
 }
 
-void Morvane::LayoutPanes(const QRect& rect)
-{
-    int top = PaneTop;
-    if (tabBar && !tabBar->isHidden()) {
-        const int height = tabBar->sizeHint().height();
-        tabBar->setGeometry(0, MenuBarHeight, rect.width(), height);
-        top += height;
-    }
-    // The input line stays above the status bar, which always says where the
-    // current tab stands.
-    QRect area = rect;
-    if (statusBar)
-        area.setHeight(rect.height() - statusBar->sizeHint().height());
-    // The views start just above the monitor pane and end at the window's
-    // bottom (or the status bar's top while it shows something).
-    const int viewTop = top - (PaneTop - MenuBarHeight);
-    for (Tab& tab : tabs) {
-        tab.view->setGeometry(0, viewTop, rect.width(), qMax(0, area.height() - viewTop));
-        tab.view->LayoutPanes(area, top);
-    }
-}
-
-void Morvane::buildPaneColoursMenu()
-{
-    QMenu* menu = setupMenu->addMenu(tr("Pane C&olours"));
-    menu->setObjectName(QStringLiteral("paneColoursMenu"));
-    auto* group = new QActionGroup(this);
-    const PaneWriter::Scheme stored = PaneWriter::schemeNamed(SettingsStore::readPaneColours());
-    const std::pair<PaneWriter::Scheme, QString> choices[] = {
-        {PaneWriter::Scheme::Desktop, QStringLiteral("Follow the Desktop")},
-        {PaneWriter::Scheme::Light, QStringLiteral("Light")},
-        {PaneWriter::Scheme::Dark, QStringLiteral("Dark")},
-    };
-    for (const auto& [scheme, text] : choices) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(QStringLiteral("paneColours-") + PaneWriter::schemeName(scheme));
-        action->setCheckable(true);
-        action->setChecked(scheme == stored);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, scheme = scheme, text = text] {
-            SettingsStore::writePaneColours(PaneWriter::schemeName(scheme));
-            confirm(tr("Pane Colours: %1").arg(text));
-            // Inbound windows opened from now on read the setting themselves.
-            for (Tab& tab : tabs) {
-                PaneWriter::setScheme(tab.view->monitorPane(), scheme);
-                PaneWriter::setScheme(tab.view->terminalPane(), scheme);
-            }
-        });
-    }
-}
-
 void Morvane::selFont()
 {
-    const QFont current = monitorPaneWidget()->font();
-    // Named for what it sets: a screen reader reads the dialog by this.
-    QFontDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("paneFontDialog"));
-    dialog.setOptions(QFontDialog::MonospacedFonts);
-    dialog.setCurrentFont(PaneFont::forDialog(current));
-    dialog.setWindowTitle(tr("Font of the Panes and the Input Line"));
-    dialog.setAccessibleName(dialog.windowTitle());
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    const QFont chosen = dialog.selectedFont();
-    // OK on the font the dialog opened on keeps the font as it is, stored
-    // family and all.
-    if (!ok || PaneFont::showsSame(chosen, current))
-        return;
-    // The panes take the font as stored, as the next start gives it.
-    PaneFont::store(chosen);
-    const QFont font = PaneFont::fromSettings(PaneFont::toSettings(chosen));
-    for (Tab& tab : tabs)
-        tab.view->setPaneFont(font);
+    look->chooseFont();
+}
+
+void Morvane::LayoutPanes(const QRect& rect)
+{
+    look->lay(rect);
 }
 
 void Morvane::about()
@@ -1651,64 +1532,6 @@ bool Morvane::speaking() const
 void Morvane::cancelTransfer()
 {
     currentSession().cancelTransfer();
-}
-
-void Morvane::setScrollback()
-{
-    const QLocale locale;
-    QInputDialog dialog(this);
-    dialog.setWindowTitle(tr("Scrollback"));
-    dialog.setLabelText(tr("Lines each pane keeps, %1 to %2 (fewer for a machine with "
-                           "little memory):")
-                            .arg(locale.toString(Scrollback::MinLines),
-                                 locale.toString(Scrollback::MaxLines)));
-    dialog.setInputMode(QInputDialog::IntInput);
-    dialog.setIntRange(Scrollback::MinLines, Scrollback::MaxLines);
-    dialog.setIntStep(10000);
-    dialog.setIntValue(settings.ScrollbackLines);
-    // A number typed beyond the range becomes its nearest end, not the
-    // value the dialog opened on.
-    if (auto* box = dialog.findChild<QSpinBox*>()) {
-        box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-        box->installEventFilter(new NearestOnReturn(box));
-    }
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const int lines = dialog.intValue();
-    if (lines == settings.ScrollbackLines)
-        return;
-    settings.ScrollbackLines = lines;
-    settings.SaveSettings();
-    PaneAppender::setMaxLines(lines);
-}
-
-void Morvane::setTransferTimeout()
-{
-    bool ok = false;
-    const int seconds = QInputDialog::getInt(
-        this, tr("Transfer Timeout"),
-        tr("Cancel a transfer after this many seconds without data (0: never):"),
-        settings.YAPPTimeout, 0, SettingsStore::YAPPTimeoutLimit, 10, &ok);
-    if (!ok)
-        return;
-    settings.YAPPTimeout = seconds;
-    settings.SaveSettings();
-}
-
-void Morvane::setReceiveLimit()
-{
-    bool ok = false;
-    const int bytes = QInputDialog::getInt(
-        this, tr("Largest Received File"),
-        tr("Refuse a received file larger than this many bytes (%L1 to %L2):")
-            .arg(SettingsStore::YAPPMaxReceiveMin)
-            .arg(SettingsStore::YAPPMaxReceiveLimit),
-        settings.YAPPMaxReceive, SettingsStore::YAPPMaxReceiveMin,
-        SettingsStore::YAPPMaxReceiveLimit, 1000, &ok);
-    if (!ok)
-        return;
-    settings.YAPPMaxReceive = bytes;
-    settings.SaveSettings();
 }
 
 QString Morvane::transferStatusText() const

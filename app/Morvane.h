@@ -2,6 +2,7 @@
 
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "app/TransferDialogs.h"
 #include "heard/HeardStations.h"
 #include "listen/ListenSessions.h"
 #include "monitor/MonitorFlags.h"
@@ -36,6 +37,7 @@ class QTabBar;
 class QPlainTextEdit;
 class QTimer;
 class QUrl;
+class PaneLook;
 class SessionView;
 class StatusBarPanel;
 
@@ -169,23 +171,18 @@ private slots:
     void Connect(int i);
     void Disconnect();
     void doYAPPSend();
-    // The file chooser of a YAPP send on `s`, over `parent`.
-    void chooseFileToSend(Session& s, QWidget* parent);
     // A macro's %file on `s`: the chooser when the link is up and free.
     void macroSendsFile(Session& s, QWidget* parent);
     // What a find bar says (which pane, the count and the line) is spoken.
     void sayFindResults(FindBar* bar);
-    void doYAPPSetRX();
     void SetupHosts(int i);
+    // "Setup Fonts...".
     void selFont();
     // Every session's keepalive tick, and the status bar's time connected.
     void keepaliveTick();
     void ListenSlot();
     void cancelTransfer();
     void about();
-    void setTransferTimeout();
-    // Setup > Scrollback: the lines every pane keeps.
-    void setScrollback();
 
 private:
     struct Tab {
@@ -223,8 +220,6 @@ private:
 
     void setupUi();
     void buildMenus();
-    // Setup's Pane Colours: the radio items of PaneWriter::Scheme.
-    void buildPaneColoursMenu();
     QAction* addCheckable(QMenu* menu, const QString& text, int initial);
     // A checkable item for one switch of the settings: saved when toggled,
     // then `after` runs.
@@ -265,8 +260,6 @@ private:
     void showLocalLine(const QString& text);
     void showSessionStatus();
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
-    // "Largest Received File...": YAPPMaxReceive by a spinner.
-    void setReceiveLimit();
     // "Heard Stations": opens the window on the current tab's host.
     void showHeardStations();
     // Setup's "Beacon...": the current tab's AGWPE host's beacon.
@@ -288,6 +281,7 @@ private:
     ListenSessions listen;
     HeardStations heard;
     AgwStations agw;
+    TransferDialogs transfers;
     QList<QPointer<CallerWindow>> callers;
     HeardWindow* heardWindow = nullptr;
     std::vector<Tab> tabs;
@@ -337,6 +331,7 @@ private:
     QAction* cancelTransferAction = nullptr;
     QAction* timeoutAction = nullptr;
     StatusBarPanel* status = nullptr;
+    PaneLook* look = nullptr;
     QAction* notifyCallsAction = nullptr;
     std::array<QAction*, HostLimits::HostCount> connectEntries{};
     std::array<QAction*, HostLimits::HostCount> hostSetupEntries{};
