@@ -19,6 +19,7 @@
 #include "app/MacroDialog.h"
 #include "app/MacroKeys.h"
 #include "app/PaneLook.h"
+#include "app/SessionTabs.h"
 #include "app/SessionView.h"
 #include "app/StatusBarPanel.h"
 #include "app/TransferDialogs.h"
@@ -145,11 +146,12 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         settings, this,
         [this] {
             std::vector<SessionView*> views;
-            for (const Tab& tab : tabs)
-                views.push_back(tab.view);
+            if (tabs) // made after the menus
+                for (const Tab& tab : *tabs)
+                    views.push_back(tab.view);
             return views;
         },
-        [this] { return &view(current); }, [this](const QString& message) { confirm(message); });
+        [this] { return &view(currentIndex()); }, [this](const QString& message) { confirm(message); });
     look->setBars(nullptr, statusBar);
     buildMenus();
     connect(screenReader, &ScreenReaderState::changed, this,
@@ -191,28 +193,25 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         announcer->text(record->textEdit, runs, speech, name);
     };
 
-    tabBar = new QTabBar(this);
-    tabBar->setObjectName(QStringLiteral("sessionTabs"));
-    tabBar->setDocumentMode(true);
-    tabBar->setExpanding(false);
-    // Ctrl+PageUp/PageDown and Alt+number change tabs; the bar takes no focus.
-    tabBar->setFocusPolicy(Qt::NoFocus);
-    tabBar->hide(); // shown once there is a second session
-    look->setBars(tabBar, statusBar);
-    connect(tabBar, &QTabBar::currentChanged, this, [this](int i) {
-        if (i >= 0 && i != current)
-            setCurrentIndex(i, true);
-    });
-    connect(tabBar, &QTabBar::tabBarDoubleClicked, this, [this](int i) {
-        if (i >= 0)
-            renameTab(i);
-    });
+    tabs = new SessionTabs(
+        settings, agw, idleBell, announcer, [this] { return speaking(); },
+        [this]() -> Session* {
+            auto* session = new NodeSession(settings, idleBell);
+            if (pauseFunction)
+                session->setPause(pauseFunction);
+            return session;
+        },
+        this);
+    look->setBars(tabs->tabBar(), statusBar);
+    connect(tabs, &SessionTabs::viewMade, this, &Morvane::wireView);
+    connect(tabs, &SessionTabs::currentChanged, this, &Morvane::followCurrent);
+    connect(tabs, &SessionTabs::layoutNeeded, this, [this] { LayoutPanes(geometry()); });
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Morvane::keepaliveTick);
     timer->start(NodeSession::TimerInterval);
 
-    restoreTabs();
+    tabs->restore();
     WindowPlacement::restore(this, QStringLiteral("MainWindowGeometry"));
 
     // The listen server's signals reach ListenSessions directly; the status
@@ -228,13 +227,8 @@ Morvane::~Morvane()
     settings.SaveSettings();
     QObject::disconnect(timer, nullptr, this, nullptr);
     // Views go before their sessions; neither may call back into a window
-    // that is already gone, nor into the tabs being taken apart.
-    std::vector<Tab> gone;
-    gone.swap(tabs);
-    for (Tab& tab : gone) {
-        delete tab.view;
-        delete tab.session;
-    }
+    // that is already gone.
+    tabs->clear();
     for (const QPointer<CallerWindow>& caller : qAsConst(callers))
         delete caller.data();
     // The session windows go with the listen sessions, after this body: their
@@ -287,7 +281,7 @@ void Morvane::buildMenus()
     // Connected, the entries wait; the menu still opens for Quit, and says
     // why the hosts are greyed.
     connect(connectMenu, &QMenu::aboutToShow, this, [this] {
-        const bool connected = current >= 0 && currentSession().isConnected();
+        const bool connected = currentIndex() >= 0 && currentSession().isConnected();
         const QString why =
             connected ? tr("Already connected to %1: Disconnect first (Alt+D), or open a new "
                            "tab (Ctrl+T) for another connection")
@@ -331,7 +325,7 @@ void Morvane::buildMenus()
     setupMenu->addAction(tr("&Macros..."), this, &Morvane::editMacros);
     macroButtonsAction =
         addSetting(setupMenu, tr("Show Macro B&uttons"), settings.MacroButtons, [this] {
-            for (Tab& tab : tabs)
+            for (Tab& tab : *tabs)
                 tab.view->refreshMacros();
         });
     // Ticked while speaking, until the operator chooses; the choice is kept.
@@ -429,7 +423,9 @@ void Morvane::buildMenus()
     status = new StatusBarPanel(
         statusBar, settings, listen, announcer,
         [this]() -> Session* {
-            return current >= 0 && current < sessionCount() ? &session(current) : nullptr;
+            return tabs && currentIndex() >= 0 && currentIndex() < sessionCount()
+                       ? &session(currentIndex())
+                       : nullptr;
         },
         [this] { return speaking() || screenReader->active(); }, this);
     connect(status, &StatusBarPanel::heightChanged, this, [this] { LayoutPanes(geometry()); });
@@ -437,20 +433,20 @@ void Morvane::buildMenus()
     updateConnectEntries();
 
     tabsMenu = menuBar->addMenu(tr("&Tabs"));
-    QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { sayTab(newTab()); });
+    QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { tabs->sayTab(newTab()); });
     newTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QAction* closeTabAction =
-        tabsMenu->addAction(tr("Close Tab"), this, [this] { closeTab(current); });
+        tabsMenu->addAction(tr("Close Tab"), this, [this] { closeTab(currentIndex()); });
     closeTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    tabsMenu->addAction(tr("Rename Tab..."), this, [this] { renameTab(current); });
+    tabsMenu->addAction(tr("Rename Tab..."), this, [this] { renameTab(currentIndex()); });
     connectRestoredAction =
         addSetting(tabsMenu, tr("Connect Restored Tabs at Start"), settings.ConnectRestoredTabs);
     tabsMenu->addSeparator();
     QAction* next = tabsMenu->addAction(
-        tr("Next Tab"), this, [this] { setCurrentIndex((current + 1) % sessionCount(), true); });
+        tr("Next Tab"), this, [this] { setCurrentIndex((currentIndex() + 1) % sessionCount(), true); });
     next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     QAction* previous = tabsMenu->addAction(tr("Previous Tab"), this, [this] {
-        setCurrentIndex((current + sessionCount() - 1) % sessionCount(), true);
+        setCurrentIndex((currentIndex() + sessionCount() - 1) % sessionCount(), true);
     });
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
     QMenu* helpMenu = menuBar->addMenu(tr("&Help"));
@@ -490,53 +486,53 @@ void Morvane::buildEditMenu()
     // Ctrl+A) do there what they do in any text field; the menu's items
     // work on the active pane and the input line.
     copyAction =
-        editMenu->addAction(tr("Copy"), this, [this] { view(current).copySelection(); });
+        editMenu->addAction(tr("Copy"), this, [this] { view(currentIndex()).copySelection(); });
     copyAction->setObjectName(QStringLiteral("copyAction"));
     copyAction->setShortcut(QKeySequence::Copy);
     // Only while there is a selection to copy.
     copyAction->setEnabled(false);
     QAction* paste = editMenu->addAction(tr("Paste into the Input Line"), this,
-                                         [this] { view(current).pasteIntoInput(); });
+                                         [this] { view(currentIndex()).pasteIntoInput(); });
     paste->setShortcut(QKeySequence::Paste);
     QAction* all = editMenu->addAction(tr("Select All of the Pane"), this,
-                                       [this] { view(current).selectAllOfPane(); });
+                                       [this] { view(currentIndex()).selectAllOfPane(); });
     all->setShortcut(QKeySequence::SelectAll);
     editMenu->addSeparator();
     // Find in the current tab's panes; the panes' context menus offer it too.
-    QAction* find = editMenu->addAction(tr("Find..."), this, [this] { view(current).openFind(); });
+    QAction* find = editMenu->addAction(tr("Find..."), this, [this] { view(currentIndex()).openFind(); });
     find->setObjectName(QStringLiteral("findAction"));
     find->setShortcut(QKeySequence::Find);
     // F3 is a macro key; in the find bar it still finds the next match.
     QAction* next =
-        editMenu->addAction(tr("Find Next"), this, [this] { view(current).findNext(true); });
+        editMenu->addAction(tr("Find Next"), this, [this] { view(currentIndex()).findNext(true); });
     next->setObjectName(QStringLiteral("findNextAction"));
     next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     QAction* previous =
-        editMenu->addAction(tr("Find Previous"), this, [this] { view(current).findNext(false); });
+        editMenu->addAction(tr("Find Previous"), this, [this] { view(currentIndex()).findNext(false); });
     previous->setObjectName(QStringLiteral("findPreviousAction"));
     previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     editMenu->addSeparator();
     QAction* clear =
-        editMenu->addAction(tr("Clear Pane"), this, [this] { view(current).clearPane(); });
+        editMenu->addAction(tr("Clear Pane"), this, [this] { view(currentIndex()).clearPane(); });
     clear->setObjectName(QStringLiteral("clearPaneAction"));
     clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     QAction* save =
-        editMenu->addAction(tr("Save Pane As..."), this, [this] { view(current).savePaneAs(); });
+        editMenu->addAction(tr("Save Pane As..."), this, [this] { view(currentIndex()).savePaneAs(); });
     save->setObjectName(QStringLiteral("savePaneAction"));
     save->setShortcut(QKeySequence::Save);
 }
 
 void Morvane::addMacroKeys()
 {
-    MacroKeys::addTo(this, [this](int slot) { view(current).runMacro(slot); });
+    MacroKeys::addTo(this, [this](int slot) { view(currentIndex()).runMacro(slot); });
 }
 
 void Morvane::editMacros()
 {
-    MacroDialog dialog(settings, session(current).host(), this);
+    MacroDialog dialog(settings, session(currentIndex()).host(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    for (Tab& tab : tabs)
+    for (Tab& tab : *tabs)
         tab.view->refreshMacros();
 }
 
@@ -619,10 +615,7 @@ void Morvane::keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* 
 
 int Morvane::newTab()
 {
-    auto* session = new NodeSession(settings, idleBell);
-    if (pauseFunction)
-        session->setPause(pauseFunction);
-    return addTab(session);
+    return tabs->newTab();
 }
 
 void Morvane::wireView(SessionView* view, Session* session)
@@ -638,39 +631,39 @@ void Morvane::wireView(SessionView* view, Session* session)
     // it starts below the menu bar and the tab bar, so they stay reachable.
     view->raise();
     connect(view, &SessionView::changed, this, [this, view] {
-        const int i = indexOf(view);
+        const int i = tabs->indexOf(view);
         if (i < 0)
             return;
         // Another tab's text may name its port because of this one's host.
-        updateTabTexts();
-        if (i == current)
+        tabs->updateTexts();
+        if (i == currentIndex())
             followCurrent();
     });
     connect(view, &SessionView::portChanged, this,
             [this, view](int index, const QString& label, bool visible, bool checked) {
-                if (indexOf(view) == current)
+                if (tabs->indexOf(view) == currentIndex())
                     SetPortAction(index, label, visible, checked);
             });
     connect(view, &SessionView::splitChanged, this, [this] { LayoutPanes(geometry()); });
     connect(view, &SessionView::timestampsChanged, this, [this] {
-        for (Tab& tab : tabs)
+        for (Tab& tab : *tabs)
             tab.view->applyTimestamps();
     });
     connect(view, &SessionView::sendFileAsked, this, [this, view] {
-        const int i = indexOf(view);
+        const int i = tabs->indexOf(view);
         if (i >= 0)
             macroSendsFile(this->session(i), this);
     });
     auto feed = std::make_shared<HeardFeed>(
-        [this, view] { return heardList(indexOf(view)); },
+        [this, view] { return heardList(tabs->indexOf(view)); },
         [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
     connect(view, &SessionView::monitorShown, this, [feed](const TextRuns& runs) { feed->feed(runs); });
     connect(view, &SessionView::mentionedCall, this, [this, view](const QString& excerpt) {
-        const int i = indexOf(view);
+        const int i = tabs->indexOf(view);
         if (i < 0)
             return;
-        updateTabText(i);
-        if (settings.NotifyCalls == 0 || (i == current && isActiveWindow()))
+        tabs->updateText(i);
+        if (settings.NotifyCalls == 0 || (i == currentIndex() && isActiveWindow()))
             return;
         Session& mentioned = this->session(i);
         const QString title = tr("%1 on %2")
@@ -683,315 +676,32 @@ void Morvane::wireView(SessionView* view, Session* session)
     });
     view->setAnnouncer(announcer);
     view->tabName = [this, view] {
-        const int i = indexOf(view);
-        return i < 0 ? QString() : tabLabel(i);
+        const int i = tabs->indexOf(view);
+        return i < 0 ? QString() : tabs->label(i);
     };
     view->speakText = [this] { return speaking(); };
     view->speakMonitor = [this] { return speaking() && settings.SpeakMonitor != 0; };
     sayFindResults(view->findBar());
     // What happens in a tab not shown is told in a word, with its number.
     connect(view, &SessionView::backgroundCue, this, [this, view](const QString& message) {
-        const int i = indexOf(view);
+        const int i = tabs->indexOf(view);
         if (i >= 0 && speaking())
             announcer->state(tr("Tab %1: %2").arg(i + 1).arg(message));
     });
     connect(view, &SessionView::copyChanged, this, [this, view] {
-        if (indexOf(view) == current)
+        if (tabs->indexOf(view) == currentIndex())
             copyAction->setEnabled(view->canCopy());
     });
     connect(view, &SessionView::confirmed, this, [this](const QString& message) { confirm(message); });
     connect(view, &SessionView::finished, this, [this, view](const QString& fileName, bool ended) {
-        notifyTransferEnd(indexOf(view), fileName, ended);
+        notifyTransferEnd(tabs->indexOf(view), fileName, ended);
     });
-}
-
-int Morvane::addTab(Session* session)
-{
-    auto* view = new SessionView(*session, settings, this);
-    wireView(view, session);
-    tabs.push_back({session, view, QString()});
-    const int i = sessionCount() - 1;
-    tabBar->addTab(QString());
-    updateTabText(i);
-    tabBar->setVisible(sessionCount() > 1);
-    setCurrentIndex(i);
-    LayoutPanes(geometry());
-    return i;
-}
-
-namespace {
-
-// Ends a session that is about to go: a node's socket is closed at once.
-void endSession(Session* session)
-{
-    if (auto* node = qobject_cast<NodeSession*>(session)) {
-        node->SocketFlush();
-        node->Disconnect();
-        node->clientSocket()->abort();
-    } else {
-        session->Disconnect();
-    }
-}
-
-} // namespace
-
-void Morvane::replaceSession(int i, Session* session)
-{
-    Tab& tab = tabs[size_t(i)];
-    Session* old = tab.session;
-    SessionView* oldView = tab.view;
-    tab.session = session;
-    tab.view = new SessionView(*session, settings, this);
-    wireView(tab.view, session);
-    // No longer a tab's view: what it reports as its session ends reaches
-    // no tab.
-    endSession(old);
-    delete oldView;
-    delete old;
-    updateTabText(i);
-    current = -1;
-    setCurrentIndex(i);
-    LayoutPanes(geometry());
 }
 
 QTcpSocket* Morvane::clientSocket()
 {
-    NodeSession* node = nodeSessionOf(current);
+    NodeSession* node = nodeSessionOf(currentIndex());
     return node ? node->clientSocket() : nullptr;
-}
-
-void Morvane::closeTab(int i)
-{
-    if (i < 0 || i >= sessionCount())
-        return;
-    Session& s = session(i);
-    if (s.isActive()) {
-        QString text = tr("Close this tab? Its session is connected.");
-        if (s.transferRunning())
-            text = tr("Close this tab? A YAPP transfer is running on it.");
-        else if (s.reconnectPending())
-            text = tr("Close this tab? It is waiting to connect again.");
-        else if (!s.isConnected())
-            text = tr("Close this tab? It is connecting.");
-        if (!EndSessionsQuestion::ask(this, text))
-            return;
-    }
-    if (sessionCount() == 1) {
-        // The last tab stays: its session ends and it is idle again.
-        s.Disconnect();
-        return;
-    }
-    Tab tab = tabs[size_t(i)];
-    tabs.erase(tabs.begin() + i);
-    // Its own Disconnect first: a transfer ends and says so in the log.
-    endSession(tab.session);
-    delete tab.view;
-    delete tab.session;
-    tabBar->blockSignals(true);
-    tabBar->removeTab(i);
-    tabBar->blockSignals(false);
-    updateTabTexts();
-    tabBar->setVisible(sessionCount() > 1);
-    current = -1;
-    setCurrentIndex(qMin(i, sessionCount() - 1), true);
-    LayoutPanes(geometry());
-}
-
-void Morvane::setCurrentIndex(int i, bool said)
-{
-    if (i < 0 || i >= sessionCount())
-        return;
-    current = i;
-    for (int n = 0; n < sessionCount(); ++n)
-        tabs[size_t(n)].view->setVisible(n == i);
-    SessionView& shown = view(i);
-    const int newLines = shown.unseenLines();
-    const bool mentioned = shown.wasMentioned();
-    shown.markSeen();
-    tabBar->blockSignals(true);
-    tabBar->setCurrentIndex(i);
-    tabBar->blockSignals(false);
-    updateTabText(i);
-    followCurrent();
-    shown.inputLine()->setFocus(Qt::OtherFocusReason);
-    if (said)
-        sayTab(i, newLines, mentioned);
-}
-
-void Morvane::sayTab(int i, int newLines, bool mentioned)
-{
-    if (i < 0 || i >= sessionCount() || !speaking())
-        return;
-    // The focus goes to the tab's input line, whose name is all a screen
-    // reader says of the change: which tab it is is told here.
-    QString words =
-        tr("Tab %1 of %2: %3").arg(i + 1).arg(sessionCount()).arg(tabBar->accessibleTabName(i));
-    QStringList came;
-    if (newLines == 1)
-        came << tr("1 new line");
-    else if (newLines > 1)
-        came << tr("%1 new lines").arg(newLines);
-    if (mentioned)
-        came << tr("your call appeared");
-    if (!came.isEmpty())
-        words += QStringLiteral(". ") + came.join(QStringLiteral(", "));
-    announcer->state(words);
-}
-
-int Morvane::indexOf(const SessionView* v) const
-{
-    for (size_t n = 0; n < tabs.size(); ++n)
-        if (tabs[n].view == v)
-            return int(n);
-    return -1;
-}
-
-void Morvane::restoreTabs()
-{
-    const QList<SavedTab> saved = settings.Tabs;
-    const int savedCurrent = settings.CurrentTab;
-    const int currentHost = settings.CurrentHost;
-    for (const SavedTab& tab : saved) {
-        settings.CurrentHost = tab.host; // a new session takes its host from it
-        const int i = newTab();
-        tabs[size_t(i)].name = tab.name;
-        // It stood for its host in the last run, unless it was never used
-        // there: a New Tab comes back new.
-        tabs[size_t(i)].used = tab.used && !settings.HostTable[size_t(tab.host)].isFree();
-        updateTabTexts();
-    }
-    settings.CurrentHost = currentHost;
-    if (tabs.empty())
-        newTab();
-    // In their order; each attempt runs while the next one starts.
-    if (settings.ConnectRestoredTabs != 0) {
-        for (int i = 0; i < saved.size() && i < sessionCount(); ++i) {
-            const int host = saved.at(i).host;
-            NodeSession* node = nodeSessionOf(i);
-            if (!node || !saved.at(i).connected || settings.HostTable[size_t(host)].isFree())
-                continue;
-            if (settings.isAx25(host)) {
-                // An AX.25 host's tab comes back on the channel: monitoring,
-                // the heard list filling, calls to the operator taken (over
-                // AGWPE), and no station called again by itself.
-                auto* ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
-                ax25->showMonitor(true);
-                replaceSession(i, ax25);
-                ax25->stayOnChannel();
-            } else {
-                node->Connect(host);
-            }
-        }
-        settings.CurrentHost = currentHost;
-    }
-    setCurrentIndex(qBound(0, savedCurrent, sessionCount() - 1));
-}
-
-void Morvane::recordTabs()
-{
-    settings.Tabs.clear();
-    for (const Tab& tab : tabs)
-        settings.Tabs.append(
-            {tab.session->host(), tab.name, tab.session->isActive(), tab.used});
-    settings.CurrentTab = current;
-}
-
-void Morvane::setTabName(int i, const QString& name)
-{
-    if (i < 0 || i >= sessionCount())
-        return;
-    tabs[size_t(i)].name = name.simplified().left(SettingsStore::TabNameLimit);
-    updateTabText(i);
-}
-
-void Morvane::renameTab(int i)
-{
-    if (i < 0 || i >= sessionCount())
-        return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, tr("Rename Tab"),
-                                               tr("Name of this tab (empty: the host's name):"),
-                                               QLineEdit::Normal, tabName(i), &ok);
-    if (ok)
-        setTabName(i, name);
-}
-
-QString Morvane::tabText(int i) const
-{
-    return tabBar->tabText(i);
-}
-
-QString Morvane::tabLabel(int i) const
-{
-    const Tab& tab = tabs[size_t(i)];
-    if (!tab.name.isEmpty())
-        return tab.name;
-    const QString address = tab.session->hostName();
-    // A named entry reads as "Home node (127.0.0.1)".
-    const int entry = tab.session->host();
-    const QString label = entry >= 0 && entry < HostLimits::HostCount
-                              ? settings.HostLabels[size_t(entry)]
-                              : QString();
-    const QString host = HostCaption::titled(label, address);
-    // A station reached through a TNC server is named by its call.
-    const auto* ax25 = qobject_cast<const Ax25Session*>(tab.session);
-    if (ax25 && ax25->isUnproto())
-        return tr("Unproto %1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
-    if (ax25 && !ax25->station().call.isEmpty())
-        return tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
-    // A tab that has never connected stands for no host yet.
-    if (!tab.used || address.isEmpty())
-        return tr("New Tab");
-    for (size_t n = 0; n < tabs.size(); ++n) {
-        if (int(n) != i && tabs[n].used && tabs[n].session->hostName() == address)
-            return HostCaption::titled(
-                label, QStringLiteral("%1:%2").arg(address).arg(tab.session->hostPort()));
-    }
-    return host;
-}
-
-void Morvane::updateTabTexts()
-{
-    for (int n = 0; n < sessionCount(); ++n)
-        updateTabText(n);
-}
-
-void Morvane::updateTabText(int i)
-{
-    Session& s = session(i);
-    if (s.isActive() && !tabs[size_t(i)].used) {
-        // Its first connection: the tabs of the same host now tell their ports.
-        tabs[size_t(i)].used = true;
-        updateTabTexts();
-        return;
-    }
-    QString name = tabLabel(i);
-    QString mark;
-    if (s.transferRunning())
-        mark = QStringLiteral("\u21C5 "); // a transfer runs
-    else if (s.isConnected())
-        mark = QStringLiteral("\u25CF "); // connected
-    else
-        mark = QStringLiteral("\u25CB "); // not connected
-    if (view(i).wasMentioned())
-        name += QStringLiteral(" !"); // the operator's call appeared
-    else if (view(i).hasUnseenText())
-        name += QStringLiteral(" *");
-    tabBar->setTabText(i, mark + name);
-    // The marks read as words.
-    QString words = tabLabel(i);
-    if (s.transferRunning())
-        words += tr(", transferring");
-    else if (s.isConnected())
-        words += tr(", connected");
-    else
-        words += tr(", not connected");
-    if (view(i).wasMentioned())
-        words += tr(", your call appeared");
-    else if (view(i).hasUnseenText())
-        words += tr(", new text");
-    tabBar->setAccessibleTabName(i, words);
-    tabBar->setTabToolTip(i, words);
 }
 
 void Morvane::showTitle(const QString& title)
@@ -1004,10 +714,10 @@ void Morvane::showTitle(const QString& title)
 
 void Morvane::followCurrent()
 {
-    if (current < 0 || current >= sessionCount())
+    if (currentIndex() < 0 || currentIndex() >= sessionCount())
         return;
-    Session& s = session(current);
-    showTitle(view(current).title());
+    Session& s = session(currentIndex());
+    showTitle(view(currentIndex()).title());
     const bool connected = s.isConnected();
     // Its entries wait while the tab is connected; Quit stays at hand.
     for (QAction* entry : connectEntries)
@@ -1023,7 +733,7 @@ void Morvane::followCurrent()
     monitorUIOnlyAction->setChecked(flags.MonitorUIOnly != 0);
     monitorNodesAction->setChecked(flags.MonitorNodes != 0);
     // NODES broadcasts are a node's own; over AGWPE the flag means nothing.
-    monitorNodesAction->setEnabled(nodeSessionOf(current) != nullptr);
+    monitorNodesAction->setEnabled(nodeSessionOf(currentIndex()) != nullptr);
     enableColourAction->setChecked(flags.EnableColour != 0);
     for (int n = 0; n < MonitorLimits::PortCount; ++n) {
         const Session::PortItem& item = s.portItem(n);
@@ -1031,18 +741,18 @@ void Morvane::followCurrent()
     }
     if (heardWindow && heardWindow->isVisible())
         refreshHeardWindow();
-    copyAction->setEnabled(view(current).canCopy());
+    copyAction->setEnabled(view(currentIndex()).canCopy());
 }
 
 void Morvane::setupBeacon()
 {
-    const int host = session(current).host();
+    const int host = session(currentIndex()).host();
     const QString name = QString::fromUtf8(settings.HostTable[host].HostName);
     if (!settings.isAx25(host)) {
         QMessageBox::information(
             this, tr("Beacon"),
             tr("A beacon goes out through an AGWPE server or a KISS TNC "
-               "(Direwolf and the like); the current tab's host%1 is a node, "
+               "(Direwolf and the like); the currentIndex() tab's host%1 is a node, "
                "which sends its own.")
                 .arg(name.isEmpty() ? QString() : QStringLiteral(", ") + name));
         return;
@@ -1077,11 +787,11 @@ HeardList* Morvane::heardList(int i)
 
 void Morvane::refreshHeardWindow()
 {
-    HeardList* list = heardList(current);
-    const QString title = list ? session(current).hostName() + QLatin1Char(':') +
-                                     QString::number(session(current).hostPort())
+    HeardList* list = heardList(currentIndex());
+    const QString title = list ? session(currentIndex()).hostName() + QLatin1Char(':') +
+                                     QString::number(session(currentIndex()).hostPort())
                                : QString();
-    const bool agwHost = list && settings.isAx25(session(current).host());
+    const bool agwHost = list && settings.isAx25(session(currentIndex()).host());
     heardWindow->showList(list, title, agwHost);
 }
 
@@ -1092,7 +802,7 @@ void Morvane::showHeardStations()
         // A station of an AGWPE host: the call dialog, on the port it was heard on.
         connect(heardWindow, &HeardWindow::stationChosen, this,
                 [this](const QString& call, int port) {
-                    connectAgw(session(current).host(), call, qMax(0, port - 1));
+                    connectAgw(session(currentIndex()).host(), call, qMax(0, port - 1));
                 });
     }
     refreshHeardWindow();
@@ -1103,8 +813,8 @@ void Morvane::showHeardStations()
 
 void Morvane::showLocalLine(const QString& text)
 {
-    if (current >= 0 && current < sessionCount())
-        session(current).showLocalLine(text, Red);
+    if (tabs && currentIndex() >= 0 && currentIndex() < sessionCount())
+        session(currentIndex()).showLocalLine(text, Red);
 }
 
 // ---- Connection ----
@@ -1117,16 +827,16 @@ void Morvane::Connect(int i)
         connectAgw(i);
         return;
     }
-    if (!nodeSessionOf(current)) {
+    if (!nodeSessionOf(currentIndex())) {
         auto* node = new NodeSession(settings, idleBell);
         if (pauseFunction)
             node->setPause(pauseFunction);
         if (currentSession().isActive())
-            addTab(node);
+            tabs->add(node);
         else
-            replaceSession(current, node);
+            tabs->replace(currentIndex(), node);
     }
-    nodeSessionOf(current)->Connect(i);
+    nodeSessionOf(currentIndex())->Connect(i);
 }
 
 void Morvane::connectAgw(int host, const QString& call, int radioPort)
@@ -1173,9 +883,9 @@ Ax25Session* Morvane::freeAgwSession(int host)
         ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
         ax25->showMonitor(true);
         if (currentSession().isActive())
-            addTab(ax25);
+            tabs->add(ax25);
         else
-            replaceSession(current, ax25);
+            tabs->replace(currentIndex(), ax25);
     }
     return ax25;
 }
@@ -1188,7 +898,7 @@ int Morvane::startUnproto(int host, const Ax25Session::Station& destination)
     settings.SaveSettings();
     Ax25Session* ax25 = freeAgwSession(host);
     ax25->startUnproto(destination);
-    return current;
+    return currentIndex();
 }
 
 int Morvane::stayOnChannel(int host)
@@ -1197,7 +907,7 @@ int Morvane::stayOnChannel(int host)
     settings.CurrentHost = host;
     Ax25Session* ax25 = freeAgwSession(host);
     ax25->stayOnChannel();
-    return current;
+    return currentIndex();
 }
 
 int Morvane::connectStation(int host, const Ax25Session::Station& station)
@@ -1207,7 +917,7 @@ int Morvane::connectStation(int host, const Ax25Session::Station& station)
     noteRecentCall(host, station);
     Ax25Session* ax25 = freeAgwSession(host);
     ax25->callStation(station);
-    return current;
+    return currentIndex();
 }
 
 QStringList Morvane::recentCalls(int host) const
@@ -1304,7 +1014,7 @@ void Morvane::Disconnect()
 
 void Morvane::keepaliveTick()
 {
-    for (Tab& tab : tabs)
+    for (Tab& tab : *tabs)
         if (auto* node = qobject_cast<NodeSession*>(tab.session))
             node->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
@@ -1324,7 +1034,7 @@ void Morvane::showSessionStatus()
 
 void Morvane::WriteToTerminalPane(const char* data, int length)
 {
-    if (NodeSession* node = nodeSessionOf(current))
+    if (NodeSession* node = nodeSessionOf(currentIndex()))
         node->WriteToTerminalPane(data, length);
     else
         currentSession().showLocalLine(QString::fromUtf8(data, length), 0xFF000000);
@@ -1333,7 +1043,7 @@ void Morvane::WriteToTerminalPane(const char* data, int length)
 void Morvane::setPause(std::function<void(int)> pause)
 {
     pauseFunction = std::move(pause);
-    for (Tab& tab : tabs)
+    for (Tab& tab : *tabs)
         if (auto* node = qobject_cast<NodeSession*>(tab.session))
             node->setPause(pauseFunction);
 }
@@ -1345,22 +1055,22 @@ void Morvane::setBeep(PaneWriter::Beep beep)
 
 QPlainTextEdit* Morvane::monitorPaneWidget()
 {
-    return view(current).monitorPane();
+    return view(currentIndex()).monitorPane();
 }
 
 QPlainTextEdit* Morvane::terminalPaneWidget()
 {
-    return view(current).terminalPane();
+    return view(currentIndex()).terminalPane();
 }
 
 QLineEdit* Morvane::inputLineWidget()
 {
-    return view(current).inputLine();
+    return view(currentIndex()).inputLine();
 }
 
 int Morvane::splitY()
 {
-    return view(current).splitY();
+    return view(currentIndex()).splitY();
 }
 
 bool Morvane::eventFilter(QObject* watched, QEvent* event)
@@ -1490,7 +1200,7 @@ void Morvane::setHostMenuTexts()
     updateConnectEntries();
     for (int n = 0; n < HostLimits::HostCount; ++n)
         hostSetupEntries[size_t(n)]->setText(hostSetupText(n));
-    updateTabTexts();
+    tabs->updateTexts();
 }
 
 // ---- Layout and fonts ----
@@ -1580,7 +1290,7 @@ void Morvane::closeEvent(QCloseEvent* event)
     const int callers = listen.liveSessionCount() + liveCallers();
     int nodes = 0;
     bool transfer = false;
-    for (Tab& tab : tabs) {
+    for (Tab& tab : *tabs) {
         nodes += tab.session->isConnected() ? 1 : 0;
         transfer = transfer || (tab.session->isConnected() && tab.session->transferRunning());
     }
@@ -1609,7 +1319,7 @@ void Morvane::closeEvent(QCloseEvent* event)
     recordTabs();
     tabsRecorded = true;
     listen.endAll();
-    for (Tab& tab : tabs) {
+    for (Tab& tab : *tabs) {
         // The session's own Disconnect: no reconnect follows the program's end.
         if (auto* node = qobject_cast<NodeSession*>(tab.session))
             node->SocketFlush();

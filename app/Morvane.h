@@ -2,6 +2,7 @@
 
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "app/SessionTabs.h"
 #include "app/TransferDialogs.h"
 #include "heard/HeardStations.h"
 #include "listen/ListenSessions.h"
@@ -95,40 +96,41 @@ public:
     QString statusMessage() const;
 
     // Tabs.
-    int sessionCount() const { return int(tabs.size()); }
-    int currentIndex() const { return current; }
-    Session& session(int i) { return *tabs[size_t(i)].session; }
+    // Tabs: these forward to SessionTabs.
+    int sessionCount() const { return tabs->count(); }
+    int currentIndex() const { return tabs->currentIndex(); }
+    Session& session(int i) { return tabs->session(i); }
     // Tab i's session when it is a node session; null otherwise.
     NodeSession* nodeSessionOf(int i)
     {
-        return qobject_cast<NodeSession*>(tabs[size_t(i)].session);
+        return qobject_cast<NodeSession*>(&tabs->session(i));
     }
-    SessionView& view(int i) { return *tabs[size_t(i)].view; }
+    SessionView& view(int i) { return tabs->view(i); }
     // Shows tab i; `said`: the operator asked for it, and the screen reader
-    // is told which tab it is (see sayTab).
-    void setCurrentIndex(int i, bool said = false);
+    // is told which tab it is.
+    void setCurrentIndex(int i, bool said = false) { tabs->setCurrent(i, said); }
     // "New Tab": an idle session, made current. Returns its index.
     int newTab();
     // "Close Tab" for tab i, asking first when it is connected or transferring.
-    void closeTab(int i);
+    void closeTab(int i) { tabs->close(i); }
     // The name the operator gave tab i; empty: none (the tab shows its host).
-    QString tabName(int i) const { return tabs[size_t(i)].name; }
-    void setTabName(int i, const QString& name);
+    QString tabName(int i) const { return tabs->name(i); }
+    void setTabName(int i, const QString& name) { tabs->setName(i, name); }
     // The text the tab bar shows for tab i.
-    QString tabText(int i) const;
+    QString tabText(int i) const { return tabs->text(i); }
     // "Rename Tab...": asks for tab i's own name.
-    void renameTab(int i);
+    void renameTab(int i) { tabs->rename(i); }
     // "Macros...": edits the macros, starting with the current tab's host.
     void editMacros();
 
     // The current tab's session and panes, and the program-wide parts.
-    Session& currentSession() { return session(current); }
+    Session& currentSession() { return session(currentIndex()); }
     // The current tab's session where it must be a node session (tests and
     // benchmarks of node sessions).
     NodeSession& nodeSession()
     {
-        Q_ASSERT(nodeSessionOf(current));
-        return *nodeSessionOf(current);
+        Q_ASSERT(nodeSessionOf(currentIndex()));
+        return *nodeSessionOf(currentIndex());
     }
     YappEngine& yappEngine() { return currentSession().yappEngine(); }
     MonitorFlags& monitorFlags() { return currentSession().monitorFlags(); }
@@ -185,20 +187,9 @@ private slots:
     void about();
 
 private:
-    struct Tab {
-        Session* session;
-        SessionView* view;
-        QString name;      // the operator's own name for it; empty: none
-        bool used = false; // it has connected (or tried to) at least once
-    };
-    // A tab for `session` (owned from now on), made current. Returns its index.
-    int addTab(Session* session);
-    // Tab i shows `session` from now on; the old one is ended and deleted.
-    void replaceSession(int i, Session* session);
+    using Tab = SessionTabs::Tab;
+    // What the window does with a view's reports, and the view's questions.
     void wireView(SessionView* view, Session* session);
-    // Tells the screen reader which tab is current: "Tab 2 of 3: ECHO via
-    // 127.0.0.1, not connected", and what came while it was not shown.
-    void sayTab(int i, int newLines = 0, bool mentioned = false);
     // "&Connect" on an AGWPE host: asks for the station.
     // "&Connect" on an AGWPE host: asks for the station (`call` on
     // `radioPort` offered, as from the heard list), or an unproto destination.
@@ -208,11 +199,8 @@ private:
     QStringList recentCalls(int host) const;
     void noteRecentCall(int host, const Ax25Session::Station& station);
 
-    // The last run's tabs again, connecting those that were connected
-    // (ConnectRestoredTabs); one idle tab when there were none.
-    void restoreTabs();
     // The tabs as they are now, for the next start.
-    void recordTabs();
+    void recordTabs() { tabs->record(); }
     // The Edit menu, on the current tab's panes and input line.
     void buildEditMenu();
     // F1..F12 and Shift+F1..Shift+F12: the current tab's macros.
@@ -250,13 +238,6 @@ private:
     void followCurrent();
     // The window title, with the profile when it is not the default one.
     void showTitle(const QString& title);
-    void updateTabText(int i);
-    void updateTabTexts();
-    // Tab i's text without its marks: the operator's name for it, else its
-    // host (with the port when another tab has the same host), "New Tab"
-    // before it has connected.
-    QString tabLabel(int i) const;
-    int indexOf(const SessionView* view) const;
     void showLocalLine(const QString& text);
     void showSessionStatus();
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
@@ -284,8 +265,7 @@ private:
     TransferDialogs transfers;
     QList<QPointer<CallerWindow>> callers;
     HeardWindow* heardWindow = nullptr;
-    std::vector<Tab> tabs;
-    int current = 0;
+    SessionTabs* tabs = nullptr;
     std::function<void(int)> pauseFunction;
     PaneWriter::Beep beepFunction;
     std::function<void(const QString&, const QString&)> notify;
@@ -294,7 +274,6 @@ private:
     QWidget* centralWidget = nullptr;
     QMenuBar* menuBar = nullptr;
     QStatusBar* statusBar = nullptr;
-    QTabBar* tabBar = nullptr;
 
     QMenu* connectMenu = nullptr;
     QMenu* setupMenu = nullptr;
