@@ -18,6 +18,7 @@
 #include "app/HeardWindow.h"
 #include "app/MacroDialog.h"
 #include "app/MacroKeys.h"
+#include "app/MainMenus.h"
 #include "app/PaneLook.h"
 #include "app/SessionTabs.h"
 #include "app/SessionView.h"
@@ -61,7 +62,6 @@ namespace {
 constexpr int InitialWidth = 951;
 constexpr int InitialHeight = 724;
 constexpr int MenuBarHeight = 35;
-constexpr int TabShortcuts = 9;
 constexpr quint32 Red = 0xFFFF0000;
 
 } // namespace
@@ -142,20 +142,32 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         listen.noteTurnedAway(QString::fromUtf8(call), 0, true);
     });
 
+    tabs = new SessionTabs(
+        settings, agw, idleBell, announcer, [this] { return speaking(); },
+        [this]() -> Session* {
+            auto* session = new NodeSession(settings, idleBell);
+            if (pauseFunction)
+                session->setPause(pauseFunction);
+            return session;
+        },
+        this);
+    connect(tabs, &SessionTabs::viewMade, this, &Morvane::wireView);
+    connect(tabs, &SessionTabs::currentChanged, this, &Morvane::followCurrent);
+    connect(tabs, &SessionTabs::layoutNeeded, this, [this] { LayoutPanes(geometry()); });
+
     look = new PaneLook(
         settings, this,
         [this] {
             std::vector<SessionView*> views;
-            if (tabs) // made after the menus
-                for (const Tab& tab : *tabs)
-                    views.push_back(tab.view);
+            for (const Tab& tab : *tabs)
+                views.push_back(tab.view);
             return views;
         },
         [this] { return &view(currentIndex()); }, [this](const QString& message) { confirm(message); });
-    look->setBars(nullptr, statusBar);
+    look->setBars(tabs->tabBar(), statusBar);
     buildMenus();
     connect(screenReader, &ScreenReaderState::changed, this,
-            [this] { speakAction->setChecked(speaking()); });
+            [this] { menus->speakItem()->setChecked(speaking()); });
     // Said once, when new text starts being spoken because a screen reader
     // came: the operator did not ask for it and may not want it.
     screenReader->whenFirstActive([this] {
@@ -192,20 +204,6 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
             record->sessionWindow->isActiveWindow() ? QString() : record->callerName();
         announcer->text(record->textEdit, runs, speech, name);
     };
-
-    tabs = new SessionTabs(
-        settings, agw, idleBell, announcer, [this] { return speaking(); },
-        [this]() -> Session* {
-            auto* session = new NodeSession(settings, idleBell);
-            if (pauseFunction)
-                session->setPause(pauseFunction);
-            return session;
-        },
-        this);
-    look->setBars(tabs->tabBar(), statusBar);
-    connect(tabs, &SessionTabs::viewMade, this, &Morvane::wireView);
-    connect(tabs, &SessionTabs::currentChanged, this, &Morvane::followCurrent);
-    connect(tabs, &SessionTabs::layoutNeeded, this, [this] { LayoutPanes(geometry()); });
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Morvane::keepaliveTick);
@@ -261,126 +259,39 @@ void Morvane::setupUi()
 
 void Morvane::buildMenus()
 {
-    menuBar->setFont(QFont(QStringLiteral("Aerial"), 10));
+    status = new StatusBarPanel(
+        statusBar, settings, listen, announcer,
+        [this]() -> Session* {
+            return tabs && currentIndex() >= 0 && currentIndex() < sessionCount()
+                       ? &session(currentIndex())
+                       : nullptr;
+        },
+        [this] { return speaking() || screenReader->active(); }, this);
+    connect(status, &StatusBarPanel::heightChanged, this, [this] { LayoutPanes(geometry()); });
 
-    connectMenu = menuBar->addMenu(tr("&Connect"));
-    connectMenu->setObjectName(QStringLiteral("connectMenu"));
-    // The entries go in by updateConnectEntries, those in use alone.
-    for (int i = 0; i < HostLimits::HostCount; ++i) {
-        QAction* entry = new QAction(this);
-        entry->setFont(QFont(QStringLiteral("Aerial"), 10));
-        connectEntries[i] = entry;
-        connect(entry, &QAction::triggered, this, [this, i] { Connect(i); });
-    }
-    noHostsHint = new QAction(tr("No hosts yet: add one with Setup \u2192 Setup Hosts"), this);
-    noHostsHint->setObjectName(QStringLiteral("noHostsHint"));
-    noHostsHint->setEnabled(false);
-    connectEnd = connectMenu->addSeparator();
-    // Through the same close path as the window's close button; the Connect
-    // menu is never disabled, so that the item and its shortcut are always there.
-    // Connected, the entries wait; the menu still opens for Quit, and says
-    // why the hosts are greyed.
-    connect(connectMenu, &QMenu::aboutToShow, this, [this] {
-        const bool connected = currentIndex() >= 0 && currentSession().isConnected();
-        const QString why =
-            connected ? tr("Already connected to %1: Disconnect first (Alt+D), or open a new "
-                           "tab (Ctrl+T) for another connection")
-                            .arg(currentSession().hostName())
-                      : QString();
-        // The status bar shows it as a greyed entry is hovered.
-        for (QAction* entry : connectEntries)
-            entry->setStatusTip(why);
-        if (connected)
-            confirm(why);
-    });
-    QAction* quit = connectMenu->addAction(tr("Quit"));
-    quit->setObjectName(QStringLiteral("quitAction"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    menus = new MainMenus(menuBar, this, settings, *tabs, *status, transfers, *look, announcer,
+                          [this] { return speaking(); });
+    menus->build([this] { buildListenMenu(); });
+    connect(menus, &MainMenus::connectChosen, this, &Morvane::Connect);
+    connect(menus, &MainMenus::disconnectChosen, this, &Morvane::Disconnect);
+    connect(menus, &MainMenus::hostSetupChosen, this, &Morvane::SetupHosts);
+    connect(menus, &MainMenus::fontsChosen, this, &Morvane::selFont);
+    connect(menus, &MainMenus::macrosChosen, this, &Morvane::editMacros);
+    connect(menus, &MainMenus::logFolderChosen, this, &Morvane::openLogFolder);
+    connect(menus, &MainMenus::beaconChosen, this, &Morvane::setupBeacon);
+    connect(menus, &MainMenus::heardChosen, this, &Morvane::showHeardStations);
+    connect(menus, &MainMenus::sendFileChosen, this, &Morvane::doYAPPSend);
+    connect(menus, &MainMenus::cancelTransferChosen, this, &Morvane::cancelTransfer);
+    connect(menus, &MainMenus::aboutChosen, this, &Morvane::about);
 
-    discAction = menuBar->addAction(QStringLiteral("&Disconnect"));
-    connect(discAction, &QAction::triggered, this, &Morvane::Disconnect);
-    discAction->setEnabled(false);
+    menuBar->installEventFilter(this);
+    for (QAction* item : menuBar->actions())
+        if (item->menu())
+            item->menu()->installEventFilter(this);
+}
 
-    buildEditMenu();
-
-    setupMenu = menuBar->addMenu(tr("&Setup"));
-    hostsMenu = setupMenu->addMenu(QStringLiteral("Setup &Hosts"));
-    for (int i = 0; i < HostLimits::HostCount; ++i) {
-        QAction* entry = new QAction(hostSetupText(i), this);
-        hostsMenu->addAction(entry);
-        hostSetupEntries[i] = entry;
-        connect(entry, &QAction::triggered, this, [this, i] { SetupHosts(i); });
-    }
-    fontsAction = setupMenu->addAction(tr("Setup &Fonts..."));
-    connect(fontsAction, &QAction::triggered, this, &Morvane::selFont);
-    chatModeAction =
-        addCheckable(setupMenu, tr("&Chat Terminal Mode"), settings.ChatMode);
-    bellsAction = addCheckable(setupMenu, tr("Enable &Bells"), settings.Bells);
-    look->addColoursMenu(setupMenu);
-    setupMenu->addAction(tr("Sc&rollback..."), look, &PaneLook::askScrollback);
-    keepLogsAction = addSetting(setupMenu, tr("&Keep Logs"), settings.KeepLogs);
-    notifyCallsAction =
-        addSetting(setupMenu, tr("&Notify When My Call Appears"), settings.NotifyCalls);
-    setupMenu->addAction(tr("&Macros..."), this, &Morvane::editMacros);
-    macroButtonsAction =
-        addSetting(setupMenu, tr("Show Macro B&uttons"), settings.MacroButtons, [this] {
-            for (Tab& tab : *tabs)
-                tab.view->refreshMacros();
-        });
-    // Ticked while speaking, until the operator chooses; the choice is kept.
-    speakAction = setupMenu->addAction(tr("&Speak New Text"));
-    speakAction->setObjectName(QStringLiteral("speakNewText"));
-    speakAction->setCheckable(true);
-    speakAction->setChecked(speaking());
-    connect(speakAction, &QAction::triggered, this, [this](bool on) {
-        settings.SpeakNewText = on ? 1 : 0;
-        settings.SaveSettings();
-        // Said even when it stops the speaking.
-        confirmToggle(speakAction, true);
-    });
-    speakMonitorAction = addSetting(setupMenu, tr("Speak Monitor &Text"), settings.SpeakMonitor);
-    speakMonitorAction->setObjectName(QStringLiteral("speakMonitorText"));
-    openLogsAction = setupMenu->addAction(tr("Open &Log Folder"));
-    connect(openLogsAction, &QAction::triggered, this, [this] {
-        // The desktop cannot open a folder that is not there yet.
-        const QString folder = SessionLog::logsRoot();
-        QDir().mkpath(folder);
-        const QUrl url = QUrl::fromLocalFile(folder);
-        if (urlOpener ? urlOpener(url) : QDesktopServices::openUrl(url))
-            return;
-        // Without a file manager nothing would happen at all: say where they are.
-        QMessageBox box(QMessageBox::Information, tr("Open Log Folder"),
-                        tr("No file manager opened the log folder. The logs are in:\n%1")
-                            .arg(QDir::toNativeSeparators(folder)),
-                        QMessageBox::Ok, this);
-        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box.exec();
-    });
-    setupMenu->addAction(tr("B&eacon..."), this, &Morvane::setupBeacon);
-
-    // The ticks are the current session's; they are set when it becomes current.
-    const MonitorFlags initial;
-    monitorMenu = menuBar->addMenu(tr("&Monitor"));
-    monitorTXAction = addCheckable(monitorMenu, QStringLiteral("Monitor TX"), initial.MonitorTX);
-    monitorSupervisoryAction = addCheckable(monitorMenu, QStringLiteral("Monitor Supervisory"),
-                                            initial.MonitorSupervisory);
-    monitorUIOnlyAction =
-        addCheckable(monitorMenu, QStringLiteral("Only Monitor UI Frames"), initial.MonitorUIOnly);
-    monitorNodesAction =
-        addCheckable(monitorMenu, QStringLiteral("Monitor NODES Broadcasts"), initial.MonitorNodes);
-    enableColourAction =
-        addCheckable(monitorMenu, QStringLiteral("Enable Colour"), initial.EnableColour);
-    for (int i = 0; i < MonitorLimits::PortCount; ++i) {
-        QAction* port = addCheckable(monitorMenu, QStringLiteral("Port"), 0);
-        portActions[i] = port;
-        port->setVisible(false);
-    }
-    portsEnd = monitorMenu->addSeparator();
-    keepHiddenOut(monitorMenu, {portActions.begin(), portActions.end()}, portsEnd);
-    heardAction = monitorMenu->addAction(tr("Heard Stations"), this, &Morvane::showHeardStations);
-    heardAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-
+void Morvane::buildListenMenu()
+{
     listenMenu = menuBar->addMenu(tr("&Listen"));
     listenMenu->setObjectName(QStringLiteral("listenMenu"));
     listenAction = listenMenu->addAction(tr("Listen Settings..."));
@@ -402,129 +313,23 @@ void Morvane::buildMenus()
     connect(&listen, &ListenSessions::callersChanged, closeLeftAction,
             [this, closeLeftAction] { closeLeftAction->setEnabled(listen.leftCount() > 0); });
 
-    yappMenu = menuBar->addMenu(tr("&YAPP"));
-    sendFileAction = new QAction(tr("Send File..."), this);
-    setReceiveDirAction = new QAction(tr("Set Receive Directory..."), this);
-    yappMenu->addAction(sendFileAction);
-    yappMenu->addAction(setReceiveDirAction);
-    sendFileAction->setEnabled(false);
-    connect(sendFileAction, &QAction::triggered, this, &Morvane::doYAPPSend);
-    connect(setReceiveDirAction, &QAction::triggered, this,
-            [this] { transfers.chooseReceiveFolder(); });
-    yappMenu->addSeparator();
-    cancelTransferAction =
-        yappMenu->addAction(tr("Cancel Transfer"), this, &Morvane::cancelTransfer);
-    cancelTransferAction->setEnabled(false);
-    timeoutAction =
-        yappMenu->addAction(tr("Transfer Timeout..."), this, [this] { transfers.askTimeout(); });
-    yappMenu->addAction(tr("Largest Received File..."), this,
-                        [this] { transfers.askReceiveLimit(); });
-
-    status = new StatusBarPanel(
-        statusBar, settings, listen, announcer,
-        [this]() -> Session* {
-            return tabs && currentIndex() >= 0 && currentIndex() < sessionCount()
-                       ? &session(currentIndex())
-                       : nullptr;
-        },
-        [this] { return speaking() || screenReader->active(); }, this);
-    connect(status, &StatusBarPanel::heightChanged, this, [this] { LayoutPanes(geometry()); });
-
-    updateConnectEntries();
-
-    tabsMenu = menuBar->addMenu(tr("&Tabs"));
-    QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { tabs->sayTab(newTab()); });
-    newTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    QAction* closeTabAction =
-        tabsMenu->addAction(tr("Close Tab"), this, [this] { closeTab(currentIndex()); });
-    closeTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    tabsMenu->addAction(tr("Rename Tab..."), this, [this] { renameTab(currentIndex()); });
-    connectRestoredAction =
-        addSetting(tabsMenu, tr("Connect Restored Tabs at Start"), settings.ConnectRestoredTabs);
-    tabsMenu->addSeparator();
-    QAction* next = tabsMenu->addAction(
-        tr("Next Tab"), this, [this] { setCurrentIndex((currentIndex() + 1) % sessionCount(), true); });
-    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
-    QAction* previous = tabsMenu->addAction(tr("Previous Tab"), this, [this] {
-        setCurrentIndex((currentIndex() + sessionCount() - 1) % sessionCount(), true);
-    });
-    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
-    QMenu* helpMenu = menuBar->addMenu(tr("&Help"));
-    helpMenu->addAction(tr("Keyboard Shortcuts..."), this, [this] {
-        ShortcutsDialog dialog(this);
-        dialog.exec();
-    });
-    helpMenu->addAction(tr("About Morvane..."), this, &Morvane::about);
-    addMacroKeys();
-
-    menuBar->installEventFilter(this);
-    for (QAction* item : menuBar->actions())
-        if (item->menu())
-            item->menu()->installEventFilter(this);
-
-    for (int n = 1; n <= TabShortcuts; ++n) {
-        auto* jump = new QAction(this);
-        jump->setShortcut(QKeySequence(int(Qt::ALT) | (Qt::Key_0 + n)));
-        connect(jump, &QAction::triggered, this, [this, n] {
-            if (n <= sessionCount())
-                setCurrentIndex(n - 1, true);
-            else if (speaking())
-                announcer->state(
-                    sessionCount() == 1
-                        ? tr("No tab %1: there is one tab").arg(n)
-                        : tr("No tab %1: there are %2 tabs").arg(n).arg(sessionCount()));
-        });
-        addAction(jump);
-    }
 }
 
-void Morvane::buildEditMenu()
+void Morvane::openLogFolder()
 {
-    editMenu = menuBar->addMenu(tr("&Edit"));
-    editMenu->setObjectName(QStringLiteral("editMenu"));
-    // Keys a focused input line or pane takes for itself (Ctrl+C, Ctrl+V,
-    // Ctrl+A) do there what they do in any text field; the menu's items
-    // work on the active pane and the input line.
-    copyAction =
-        editMenu->addAction(tr("Copy"), this, [this] { view(currentIndex()).copySelection(); });
-    copyAction->setObjectName(QStringLiteral("copyAction"));
-    copyAction->setShortcut(QKeySequence::Copy);
-    // Only while there is a selection to copy.
-    copyAction->setEnabled(false);
-    QAction* paste = editMenu->addAction(tr("Paste into the Input Line"), this,
-                                         [this] { view(currentIndex()).pasteIntoInput(); });
-    paste->setShortcut(QKeySequence::Paste);
-    QAction* all = editMenu->addAction(tr("Select All of the Pane"), this,
-                                       [this] { view(currentIndex()).selectAllOfPane(); });
-    all->setShortcut(QKeySequence::SelectAll);
-    editMenu->addSeparator();
-    // Find in the current tab's panes; the panes' context menus offer it too.
-    QAction* find = editMenu->addAction(tr("Find..."), this, [this] { view(currentIndex()).openFind(); });
-    find->setObjectName(QStringLiteral("findAction"));
-    find->setShortcut(QKeySequence::Find);
-    // F3 is a macro key; in the find bar it still finds the next match.
-    QAction* next =
-        editMenu->addAction(tr("Find Next"), this, [this] { view(currentIndex()).findNext(true); });
-    next->setObjectName(QStringLiteral("findNextAction"));
-    next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    QAction* previous =
-        editMenu->addAction(tr("Find Previous"), this, [this] { view(currentIndex()).findNext(false); });
-    previous->setObjectName(QStringLiteral("findPreviousAction"));
-    previous->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    editMenu->addSeparator();
-    QAction* clear =
-        editMenu->addAction(tr("Clear Pane"), this, [this] { view(currentIndex()).clearPane(); });
-    clear->setObjectName(QStringLiteral("clearPaneAction"));
-    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    QAction* save =
-        editMenu->addAction(tr("Save Pane As..."), this, [this] { view(currentIndex()).savePaneAs(); });
-    save->setObjectName(QStringLiteral("savePaneAction"));
-    save->setShortcut(QKeySequence::Save);
-}
-
-void Morvane::addMacroKeys()
-{
-    MacroKeys::addTo(this, [this](int slot) { view(currentIndex()).runMacro(slot); });
+    // The desktop cannot open a folder that is not there yet.
+    const QString folder = SessionLog::logsRoot();
+    QDir().mkpath(folder);
+    const QUrl url = QUrl::fromLocalFile(folder);
+    if (urlOpener ? urlOpener(url) : QDesktopServices::openUrl(url))
+        return;
+    // Without a file manager nothing would happen at all: say where they are.
+    QMessageBox box(QMessageBox::Information, tr("Open Log Folder"),
+                    tr("No file manager opened the log folder. The logs are in:\n%1")
+                        .arg(QDir::toNativeSeparators(folder)),
+                    QMessageBox::Ok, this);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 void Morvane::editMacros()
@@ -534,81 +339,6 @@ void Morvane::editMacros()
         return;
     for (Tab& tab : *tabs)
         tab.view->refreshMacros();
-}
-
-QAction* Morvane::addSetting(QMenu* menu, const QString& text, int& value,
-                             std::function<void()> after)
-{
-    QAction* action = menu->addAction(text);
-    action->setCheckable(true);
-    action->setChecked(value != 0);
-    connect(action, &QAction::toggled, this, [this, action, &value, after](bool on) {
-        value = on ? 1 : 0;
-        settings.SaveSettings();
-        if (after)
-            after();
-        confirmToggle(action);
-    });
-    return action;
-}
-
-QAction* Morvane::addCheckable(QMenu* menu, const QString& text, int initial)
-{
-    QAction* action = new QAction(text, this);
-    menu->addAction(action);
-    action->setCheckable(true);
-    action->setChecked(initial != 0);
-    connect(action, &QAction::triggered, this, [this, action] { OnMenuToggle(action); });
-    return action;
-}
-
-QString Morvane::hostSetupText(int i) const
-{
-    // Sixteen items all reading "New Host" could not be told apart; the
-    // number is the one --connect takes.
-    return HostCaption::menuText(settings, i);
-}
-
-void Morvane::updateConnectEntries()
-{
-    // Taking an item out and putting it back makes a screen reader see a new
-    // object, so only an entry that started or stopped being in use goes in
-    // or out. Entries change in the modal host dialog alone, while the menu
-    // is closed.
-    bool anyHost = false;
-    QAction* after = connectEnd; // the item the next entry in use goes before
-    for (int i = HostLimits::HostCount - 1; i >= 0; --i) {
-        QAction* entry = connectEntries[size_t(i)];
-        const bool used = !settings.HostTable[size_t(i)].isFree();
-        anyHost = anyHost || used;
-        const bool listed = connectMenu->actions().contains(entry);
-        if (used) {
-            entry->setText(HostCaption::menuText(settings, i));
-            if (!listed)
-                connectMenu->insertAction(after, entry);
-            after = entry;
-        } else if (listed) {
-            connectMenu->removeAction(entry);
-        }
-        entry->setVisible(used);
-    }
-    // A menu with no host would hold Quit alone; the hint says where hosts are added.
-    const bool hinted = connectMenu->actions().contains(noHostsHint);
-    if (!anyHost && !hinted)
-        connectMenu->insertAction(connectEnd, noHostsHint);
-    else if (anyHost && hinted)
-        connectMenu->removeAction(noHostsHint);
-}
-
-void Morvane::keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before)
-{
-    // A screen reader lists every item a menu holds, shown or not: hidden
-    // ones stay out of it, and come back in their places when shown.
-    for (QAction* item : items)
-        menu->removeAction(item);
-    for (QAction* item : items)
-        if (item->isVisible())
-            menu->insertAction(before, item);
 }
 
 // ---- Tabs ----
@@ -690,7 +420,7 @@ void Morvane::wireView(SessionView* view, Session* session)
     });
     connect(view, &SessionView::copyChanged, this, [this, view] {
         if (tabs->indexOf(view) == currentIndex())
-            copyAction->setEnabled(view->canCopy());
+            menus->copyItem()->setEnabled(view->canCopy());
     });
     connect(view, &SessionView::confirmed, this, [this](const QString& message) { confirm(message); });
     connect(view, &SessionView::finished, this, [this, view](const QString& fileName, bool ended) {
@@ -718,30 +448,11 @@ void Morvane::followCurrent()
         return;
     Session& s = session(currentIndex());
     showTitle(view(currentIndex()).title());
-    const bool connected = s.isConnected();
-    // Its entries wait while the tab is connected; Quit stays at hand.
-    for (QAction* entry : connectEntries)
-        entry->setEnabled(!connected);
-    discAction->setEnabled(s.isActive());
-    // A second transfer on the same link would corrupt both.
-    sendFileAction->setEnabled(connected && !s.transferRunning());
-    cancelTransferAction->setEnabled(s.transferRunning());
+    menus->follow(nodeSessionOf(currentIndex()) != nullptr);
     status->follow();
-    const MonitorFlags& flags = s.monitorFlags();
-    monitorTXAction->setChecked(flags.MonitorTX != 0);
-    monitorSupervisoryAction->setChecked(flags.MonitorSupervisory != 0);
-    monitorUIOnlyAction->setChecked(flags.MonitorUIOnly != 0);
-    monitorNodesAction->setChecked(flags.MonitorNodes != 0);
-    // NODES broadcasts are a node's own; over AGWPE the flag means nothing.
-    monitorNodesAction->setEnabled(nodeSessionOf(currentIndex()) != nullptr);
-    enableColourAction->setChecked(flags.EnableColour != 0);
-    for (int n = 0; n < MonitorLimits::PortCount; ++n) {
-        const Session::PortItem& item = s.portItem(n);
-        SetPortAction(n, item.label, item.visible, item.checked);
-    }
     if (heardWindow && heardWindow->isVisible())
         refreshHeardWindow();
-    copyAction->setEnabled(view(currentIndex()).canCopy());
+    menus->copyItem()->setEnabled(view(currentIndex()).canCopy());
 }
 
 void Morvane::setupBeacon()
@@ -1102,62 +813,12 @@ bool Morvane::eventFilter(QObject* watched, QEvent* event)
 
 void Morvane::SetPortAction(int index, const QString& text, bool visible, bool checked)
 {
-    if (index < 0 || index >= MonitorLimits::PortCount)
-        return;
-    QAction* port = portActions[index];
-    port->setText(text);
-    port->setChecked(checked);
-    if (port->isVisible() != visible) {
-        port->setVisible(visible);
-        keepHiddenOut(monitorMenu, {portActions.begin(), portActions.end()}, portsEnd);
-    }
-}
-
-void Morvane::OnMenuToggle(QAction* action)
-{
-    const int state = action->isChecked() ? 1 : 0;
-    // The program's own switches: no node has to hear of them.
-    if (action == chatModeAction || action == bellsAction) {
-        (action == chatModeAction ? settings.ChatMode : settings.Bells) = state;
-        settings.SaveSettings();
-        confirmToggle(action);
-        return;
-    }
-    MonitorFlags& flags = currentSession().monitorFlags();
-    if (action == monitorTXAction)
-        flags.MonitorTX = state;
-    else if (action == monitorSupervisoryAction)
-        flags.MonitorSupervisory = state;
-    else if (action == monitorUIOnlyAction)
-        flags.MonitorUIOnly = state;
-    else if (action == monitorNodesAction)
-        flags.MonitorNodes = state;
-    else if (action == enableColourAction)
-        flags.EnableColour = state;
-    else {
-        for (int n = 0; n < MonitorLimits::PortCount; ++n) {
-            if (portActions[n] != action)
-                continue;
-            if (state)
-                flags.PortMask |= PortBit(n);
-            else
-                flags.PortMask &= ~PortBit(n);
-            break;
-        }
-    }
-    currentSession().monitorFlagsChanged();
-    confirmToggle(action);
+    menus->SetPortAction(index, text, visible, checked);
 }
 
 void Morvane::confirm(const QString& message, bool alwaysSaid)
 {
     status->confirm(message, alwaysSaid);
-}
-
-void Morvane::confirmToggle(const QAction* action, bool alwaysSaid)
-{
-    const QString item = QString(action->text()).remove(QLatin1Char('&'));
-    confirm(action->isChecked() ? tr("%1: on").arg(item) : tr("%1: off").arg(item), alwaysSaid);
 }
 
 // ---- YAPP ----
@@ -1196,10 +857,7 @@ void Morvane::SetupHosts(int i)
 
 void Morvane::setHostMenuTexts()
 {
-    // Another entry may now share the edited one's address and show its port.
-    updateConnectEntries();
-    for (int n = 0; n < HostLimits::HostCount; ++n)
-        hostSetupEntries[size_t(n)]->setText(hostSetupText(n));
+    menus->updateHostTexts();
     tabs->updateTexts();
 }
 

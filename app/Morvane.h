@@ -2,6 +2,7 @@
 
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "app/MainMenus.h"
 #include "app/SessionTabs.h"
 #include "app/TransferDialogs.h"
 #include "heard/HeardStations.h"
@@ -38,6 +39,7 @@ class QTabBar;
 class QPlainTextEdit;
 class QTimer;
 class QUrl;
+class MainMenus;
 class PaneLook;
 class SessionView;
 class StatusBarPanel;
@@ -64,8 +66,8 @@ public:
     void SetPortAction(int index, const QString& text, bool visible, bool checked);
     // The port item and the host entry of "&Connect"; the menus hold only
     // those that are shown.
-    QAction* portAction(int index) const { return portActions[size_t(index)]; }
-    QAction* connectEntry(int index) const { return connectEntries[size_t(index)]; }
+    QAction* portAction(int index) const { return menus->portAction(index); }
+    QAction* connectEntry(int index) const { return menus->connectEntry(index); }
     void LayoutPanes(const QRect& rect);
 
     // Told of every protocol pause of every session, which then lasts no
@@ -201,39 +203,20 @@ private:
 
     // The tabs as they are now, for the next start.
     void recordTabs() { tabs->record(); }
-    // The Edit menu, on the current tab's panes and input line.
-    void buildEditMenu();
-    // F1..F12 and Shift+F1..Shift+F12: the current tab's macros.
-    void addMacroKeys();
-
     void setupUi();
+    // The status bar's lines, then the menus, the window's own among them.
     void buildMenus();
-    QAction* addCheckable(QMenu* menu, const QString& text, int initial);
-    // A checkable item for one switch of the settings: saved when toggled,
-    // then `after` runs.
-    QAction* addSetting(QMenu* menu, const QString& text, int& value,
-                        std::function<void()> after = nullptr);
-    void OnMenuToggle(QAction* action);
+    // "&Listen", made in its place among the menus.
+    void buildListenMenu();
+    // "Open Log Folder": the desktop shows the logs' folder, or a box says where it is.
+    void openLogFolder();
     // Tells the operator that a menu choice was done: the status bar for a
     // while, and the screen reader while speaking (or a screen reader runs),
     // or always.
     void confirm(const QString& message, bool alwaysSaid = false);
-    // "Keep Logs: on", as `action` is ticked now.
-    void confirmToggle(const QAction* action, bool alwaysSaid = false);
-    // Puts the shown ones of `items` into `menu` before `before` (null: at
-    // its end), in their order, and takes the hidden ones out.
-    void keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before);
     // Every host entry's items, after an entry was edited: another may now
     // share its address and show its port.
     void setHostMenuTexts();
-    // "&Connect": each entry in use, in the order of the entries, as
-    // HostCaption names it. Free entries are out of the menu (a screen reader
-    // would list them hidden), and an entry's item is one object for as long
-    // as the window lives: only an entry that starts or stops being in use
-    // goes in or out.
-    void updateConnectEntries();
-    // "Setup Hosts" item i, as HostCaption names the entry.
-    QString hostSetupText(int i) const;
     // Menus, title and tab marks from the current session.
     void followCurrent();
     // The window title, with the profile when it is not the default one.
@@ -254,8 +237,6 @@ private:
     AnnouncementRegion* announcements = nullptr;
     Announcer* announcer = nullptr;
     ScreenReaderState* screenReader = nullptr;
-    QAction* speakAction = nullptr;
-    QAction* speakMonitorAction = nullptr;
     IdleBell idleBell;
     qint32 inboundColour = 1; // inbound windows always show the caller's colours
     TerminalOutput terminal;  // inbound windows' panes
@@ -275,44 +256,12 @@ private:
     QMenuBar* menuBar = nullptr;
     QStatusBar* statusBar = nullptr;
 
-    QMenu* connectMenu = nullptr;
-    QMenu* setupMenu = nullptr;
-    QMenu* hostsMenu = nullptr;
-    QMenu* monitorMenu = nullptr;
-    QMenu* yappMenu = nullptr;
-    QMenu* tabsMenu = nullptr;
-    QMenu* editMenu = nullptr;
-    QAction* macroButtonsAction = nullptr;
-    QAction* connectRestoredAction = nullptr;
-    bool tabsRecorded = false; // at close, before its sessions ended
-    QMenu* listenMenu = nullptr;
-    QAction* noHostsHint = nullptr; // in "&Connect" while every entry is free
-    QAction* connectEnd = nullptr;  // the separator before Quit in "&Connect"
-    QAction* discAction = nullptr;
-    QAction* listenAction = nullptr;
-    QAction* fontsAction = nullptr;
-    QAction* copyAction = nullptr;
-    bool escaping = false; // an Escape of a menu of the bar is being handled
-    QAction* chatModeAction = nullptr;
-    QAction* bellsAction = nullptr;
-    QAction* keepLogsAction = nullptr;
-    QAction* openLogsAction = nullptr;
-    QAction* monitorTXAction = nullptr;
-    QAction* monitorSupervisoryAction = nullptr;
-    QAction* monitorUIOnlyAction = nullptr;
-    QAction* monitorNodesAction = nullptr;
-    QAction* enableColourAction = nullptr;
-    QAction* heardAction = nullptr;
-    std::array<QAction*, MonitorLimits::PortCount> portActions{};
-    QAction* portsEnd = nullptr; // the separator after the port items
-    QAction* sendFileAction = nullptr;
-    QAction* setReceiveDirAction = nullptr;
-    QAction* cancelTransferAction = nullptr;
-    QAction* timeoutAction = nullptr;
     StatusBarPanel* status = nullptr;
     PaneLook* look = nullptr;
-    QAction* notifyCallsAction = nullptr;
-    std::array<QAction*, HostLimits::HostCount> connectEntries{};
-    std::array<QAction*, HostLimits::HostCount> hostSetupEntries{};
+    MainMenus* menus = nullptr;
+    bool tabsRecorded = false; // at close, before its sessions ended
+    QMenu* listenMenu = nullptr;
+    QAction* listenAction = nullptr;
+    bool escaping = false; // an Escape of a menu of the bar is being handled
     QTimer* timer = nullptr;
 };
