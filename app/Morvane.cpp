@@ -18,6 +18,7 @@
 #include "app/HeardWindow.h"
 #include "app/MacroDialog.h"
 #include "app/MacroKeys.h"
+#include "app/AgwHostActions.h"
 #include "app/MainMenus.h"
 #include "app/PaneLook.h"
 #include "app/SessionTabs.h"
@@ -155,6 +156,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     connect(tabs, &SessionTabs::currentChanged, this, &Morvane::followCurrent);
     connect(tabs, &SessionTabs::layoutNeeded, this, [this] { LayoutPanes(geometry()); });
 
+    agwHosts = new AgwHostActions(settings, agw, idleBell, *tabs, this);
     look = new PaneLook(
         settings, this,
         [this] {
@@ -457,35 +459,7 @@ void Morvane::followCurrent()
 
 void Morvane::setupBeacon()
 {
-    const int host = session(currentIndex()).host();
-    const QString name = QString::fromUtf8(settings.HostTable[host].HostName);
-    if (!settings.isAx25(host)) {
-        QMessageBox::information(
-            this, tr("Beacon"),
-            tr("A beacon goes out through an AGWPE server or a KISS TNC "
-               "(Direwolf and the like); the currentIndex() tab's host%1 is a node, "
-               "which sends its own.")
-                .arg(name.isEmpty() ? QString() : QStringLiteral(", ") + name));
-        return;
-    }
-    const SettingsStore::Beacon& stored = settings.HostBeacons[size_t(host)];
-    QString next = tr("none: the beacon is off");
-    if (stored.minutes > 0) {
-        const HostBeacon* beacon = agw.beacon(host);
-        const qint64 at = beacon ? beacon->nextAtMs() : -1;
-        next = at < 0
-                   ? (settings.isKiss(host) ? tr("none while the KISS TNC is not connected")
-                                            : tr("none while the AGWPE server is not connected"))
-                   : QDateTime::fromMSecsSinceEpoch(qMax(at, QDateTime::currentMSecsSinceEpoch()))
-                         .toString(QStringLiteral("HH:mm"));
-    }
-    BeaconDialog dialog(stored, name, next, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    settings.HostBeacons[size_t(host)] = dialog.beacon();
-    settings.SaveSettings();
-    if (HostBeacon* beacon = agw.beacon(host))
-        beacon->settingsChanged();
+    agwHosts->setupBeacon();
 }
 
 HeardList* Morvane::heardList(int i)
@@ -552,99 +526,7 @@ void Morvane::Connect(int i)
 
 void Morvane::connectAgw(int host, const QString& call, int radioPort)
 {
-    const QString wrong = Ax25Call::problem(Ax25Call::normalised(settings.HostTable[host].User));
-    if (!wrong.isEmpty()) {
-        QMessageBox::information(
-            this, tr("Morvane"),
-            (settings.isKiss(host) ? tr("%1 is a KISS TNC: its user name is your call.\n\n%2\n\n"
-                                        "Set it in Setup Hosts.")
-                                   : tr("%1 is an AGWPE host: its user name is your call.\n\n%2\n\n"
-                                        "Set it in Setup Hosts."))
-                .arg(QString::fromUtf8(settings.HostTable[host].HostName), wrong));
-        return;
-    }
-    Ax25Carrier& link = agw.carrier(host);
-    link.open(); // its radio ports may be known by the time the dialog closes
-    CallDialog dialog(recentCalls(host), link.ports(), this);
-    dialog.setLastUnproto(settings.HostUnproto[size_t(host)]);
-    if (!call.isEmpty())
-        dialog.offerCall(call, radioPort);
-    // The server names its ports a moment after the link comes up.
-    const QMetaObject::Connection ports =
-        connect(&link, &Ax25Carrier::portsChanged, &dialog,
-                [&dialog, &link] { dialog.setRadioPorts(link.ports()); });
-    const int answer = dialog.exec();
-    disconnect(ports);
-    if (answer != QDialog::Accepted)
-        return;
-    if (dialog.monitorOnly())
-        stayOnChannel(host);
-    else if (dialog.unproto())
-        startUnproto(host, dialog.station());
-    else
-        connectStation(host, dialog.station());
-}
-
-Ax25Session* Morvane::freeAgwSession(int host)
-{
-    auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
-    // A tab only on the channel of this host calls from where it is.
-    const bool busy = ax25 && ax25->isActive() && !(ax25->isOnChannel() && ax25->isIdle());
-    if (!ax25 || ax25->host() != host || busy || &ax25->carrier() != &agw.carrier(host)) {
-        ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
-        ax25->showMonitor(true);
-        if (currentSession().isActive())
-            tabs->add(ax25);
-        else
-            tabs->replace(currentIndex(), ax25);
-    }
-    return ax25;
-}
-
-int Morvane::startUnproto(int host, const Ax25Session::Station& destination)
-{
-    host = qBound(0, host, HostLimits::HostCount - 1);
-    settings.CurrentHost = host;
-    settings.HostUnproto[size_t(host)] = CallDialog::recentText(destination);
-    settings.SaveSettings();
-    Ax25Session* ax25 = freeAgwSession(host);
-    ax25->startUnproto(destination);
-    return currentIndex();
-}
-
-int Morvane::stayOnChannel(int host)
-{
-    host = qBound(0, host, HostLimits::HostCount - 1);
-    settings.CurrentHost = host;
-    Ax25Session* ax25 = freeAgwSession(host);
-    ax25->stayOnChannel();
-    return currentIndex();
-}
-
-int Morvane::connectStation(int host, const Ax25Session::Station& station)
-{
-    host = qBound(0, host, HostLimits::HostCount - 1);
-    settings.CurrentHost = host;
-    noteRecentCall(host, station);
-    Ax25Session* ax25 = freeAgwSession(host);
-    ax25->callStation(station);
-    return currentIndex();
-}
-
-QStringList Morvane::recentCalls(int host) const
-{
-    return settings.HostRecentCalls[size_t(host)];
-}
-
-void Morvane::noteRecentCall(int host, const Ax25Session::Station& station)
-{
-    QStringList& recent = settings.HostRecentCalls[size_t(host)];
-    const QString line = CallDialog::recentText(station);
-    recent.removeAll(line);
-    recent.prepend(line);
-    while (recent.size() > SettingsStore::MaxRecentCalls)
-        recent.removeLast();
-    settings.SaveSettings();
+    agwHosts->askAndCall(host, call, radioPort);
 }
 
 void Morvane::sayFindResults(FindBar* bar)

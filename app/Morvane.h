@@ -2,6 +2,7 @@
 
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "app/AgwHostActions.h"
 #include "app/MainMenus.h"
 #include "app/SessionTabs.h"
 #include "app/TransferDialogs.h"
@@ -143,16 +144,22 @@ public:
     AgwStations& agwStations() { return agw; }
     // Calls `station` through AGWPE host entry `host`: in the current tab
     // when it is free, else in a new one. Returns the tab.
-    int connectStation(int host, const Ax25Session::Station& station);
+    int connectStation(int host, const Ax25Session::Station& station)
+    {
+        return agwHosts->connectStation(host, station);
+    }
     // Unproto through AGWPE host `host` to `destination`, in the current tab
     // when it is free, else in a new one. Returns the tab.
-    int startUnproto(int host, const Ax25Session::Station& destination);
+    int startUnproto(int host, const Ax25Session::Station& destination)
+    {
+        return agwHosts->startUnproto(host, destination);
+    }
     // On host `host`'s channel without calling anyone, in the current tab
     // when it is free; returns the tab.
-    int stayOnChannel(int host);
+    int stayOnChannel(int host) { return agwHosts->stayOnChannel(host); }
     // The current tab's AX.25 session when it is of `host` and idle; else a
     // new one, in the current tab when that is idle, else in a new tab.
-    Ax25Session* freeAgwSession(int host);
+    Ax25Session* freeAgwSession(int host) { return agwHosts->freeAgwSession(host); }
     // The windows of stations that called over AGWPE, the gone ones too
     // until closed.
     QList<CallerWindow*> callerWindows() const;
@@ -197,9 +204,6 @@ private:
     // `radioPort` offered, as from the heard list), or an unproto destination.
     void connectAgw(int host, const QString& call = QString(), int radioPort = 0);
     void callerArrived(Ax25Session* session);
-    // Earlier calls on AGWPE host i, newest first.
-    QStringList recentCalls(int host) const;
-    void noteRecentCall(int host, const Ax25Session::Station& station);
 
     // The tabs as they are now, for the next start.
     void recordTabs() { tabs->record(); }
@@ -259,6 +263,7 @@ private:
     StatusBarPanel* status = nullptr;
     PaneLook* look = nullptr;
     MainMenus* menus = nullptr;
+    AgwHostActions* agwHosts = nullptr;
     bool tabsRecorded = false; // at close, before its sessions ended
     QMenu* listenMenu = nullptr;
     QAction* listenAction = nullptr;
