@@ -4,8 +4,10 @@
 #include "access/Announcer.h"
 #include "agw/Ax25Session.h"
 #include "access/ReviewPane.h"
+#include "app/ConnectErrorBox.h"
 #include "app/FindBar.h"
 #include "app/MacroBar.h"
+#include "app/SessionStateWords.h"
 #include "session/InputLineKeys.h"
 #include "session/MacroText.h"
 #include "session/Session.h"
@@ -667,70 +669,8 @@ void SessionView::stateChanged()
 
 void SessionView::sayState()
 {
-    // Each kind of state once, in order, with its reason: the reconnect
-    // countdown reports every second, and the session's own lines for these
-    // changes are not read out.
-    QString kind;
-    QString said;
-    const QString peer = viewed.peerName();
-    const QString status = viewed.statusText();
-    const int because = status.indexOf(QStringLiteral("disconnected: "));
-    const QString reason = because >= 0 ? status.mid(because + 14) : QString();
-    if (viewed.transferRunning()) {
-        // Said once the name is known: a received file's comes with the far
-        // station's header.
-        const QString file = QString::fromUtf8(viewed.transferProgress().fileName);
-        if (file.isEmpty())
-            return;
-        kind = QStringLiteral("transfer");
-        said = tr("Transfer started: %1").arg(file);
-    } else if (viewed.isConnected()) {
-        kind = QStringLiteral("connected");
-        said = tr("Connected to %1").arg(peer);
-        reasonSaid.clear();
-    } else if (viewed.reconnectPending()) {
-        kind = QStringLiteral("reconnect");
-        said = tr("Reconnecting to %1 in %2 seconds")
-                   .arg(viewed.reconnectsTo())
-                   .arg(viewed.reconnectSecondsLeft());
-        // Why, unless the end just said it.
-        if (!reason.isEmpty() && reason != reasonSaid) {
-            // A reason that says what could not be reached is said as it is.
-            const bool saysWhat = reason.startsWith(QLatin1String("Could not"));
-            said = (stateKind == QLatin1String("connected")
-                        ? tr("Disconnected from %1: %2. ").arg(peer, reason)
-                    : saysWhat
-                        ? reason + QStringLiteral(". ")
-                        : tr("Could not connect to %1: %2. ").arg(viewed.reconnectsTo(), reason)) +
-                   said;
-            reasonSaid = reason;
-        }
-    } else if (viewed.reconnectAttempt()) {
-        kind = QStringLiteral("attempt");
-        said = tr("Connecting to %1").arg(viewed.reconnectsTo());
-    } else if (viewed.isActive()) {
-        // A link going down is still active for a moment: not a new attempt.
-        if (stateKind == QLatin1String("connected") || stateKind == QLatin1String("transfer"))
-            return;
-        kind = QStringLiteral("connecting");
-        said = tr("Connecting to %1").arg(peer);
-    } else {
-        kind = QStringLiteral("idle");
-        if (stateKind.isEmpty() || stateKind == QLatin1String("attempt"))
-            said.clear(); // nothing has happened yet, or the carrier came back and says so
-        else if (!reason.isEmpty() && reason != reasonSaid)
-            said = tr("Disconnected from %1: %2").arg(peer, reason);
-        else
-            said = tr("Disconnected from %1").arg(peer);
-        reasonSaid = reason;
-    }
-    if (kind == stateKind)
-        return;
-    // After a transfer the link is as it was: its end is said by transferFinished.
-    const bool afterTransfer =
-        stateKind == QLatin1String("transfer") && kind == QLatin1String("connected");
-    stateKind = kind;
-    if (!afterTransfer && !said.isEmpty())
+    const QString said = stateWords.next(viewed);
+    if (!said.isEmpty())
         sayOrCue(said);
 }
 
@@ -771,28 +711,5 @@ bool SessionView::confirmationsTaken() const
 
 void SessionView::socketError(QAbstractSocket::SocketError error, const QString& text)
 {
-    if (error == QAbstractSocket::RemoteHostClosedError)
-        return;
-    const QString host =
-        QStringLiteral("%1, port %2").arg(viewed.hostName()).arg(viewed.hostPort());
-    QString first;
-    QString check;
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        first = tr("The connection was refused by the peer.");
-        check = tr("%1 answered, but nothing takes connections on that port: is the node's "
-                   "telnet port right in Setup Hosts, and is it enabled on the node?")
-                    .arg(host);
-        break;
-    case QAbstractSocket::HostNotFoundError:
-        first = tr("The host was not found. Please check the host name and port settings.");
-        check = tr("%1: check the host name or address in Setup Hosts.").arg(host);
-        break;
-    default:
-        first = tr("The following error occurred: %1.").arg(text);
-        check = tr("Connecting to %1.").arg(host);
-        break;
-    }
-    QMessageBox::information(window(), tr("Morvane"), first + QStringLiteral("\n\n") + check,
-                             QMessageBox::Ok, QMessageBox::NoButton);
+    ConnectErrorBox::show(window(), viewed, error, text);
 }

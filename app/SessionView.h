@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/Announcer.h"
+#include "app/SessionStateWords.h"
 #include "session/SessionObserver.h"
 #include "stream/PaneStamper.h"
 #include "stream/PaneWriter.h"
@@ -185,8 +186,7 @@ private:
     // The name before what is said, while another window is in front.
     QString speakerName() const;
     void sayState();
-    QString stateKind; // the kind of state said last
-    QString reasonSaid; // the reason of the link's end said last
+    SessionStateWords stateWords;
     void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();
