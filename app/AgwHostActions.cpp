@@ -14,8 +14,7 @@
 
 AgwHostActions::AgwHostActions(SettingsStore& settings, AgwStations& agw, IdleBell& idleBell,
                                SessionTabs& tabs, QWidget* window)
-    : QObject(window), settings(settings), agw(agw), idleBell(idleBell), tabs(tabs),
-      window(window)
+    : QObject(window), settings(settings), agw(agw), idleBell(idleBell), tabs(tabs), window(window)
 {
 }
 
@@ -148,4 +147,3 @@ void AgwHostActions::noteRecentCall(int host, const Ax25Session::Station& statio
         recent.removeLast();
     settings.SaveSettings();
 }
-

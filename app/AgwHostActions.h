@@ -20,8 +20,8 @@ class AgwHostActions : public QObject {
 
 public:
     // The dialogs open over `window`. Nothing is owned.
-    AgwHostActions(SettingsStore& settings, AgwStations& agw, IdleBell& idleBell,
-                   SessionTabs& tabs, QWidget* window);
+    AgwHostActions(SettingsStore& settings, AgwStations& agw, IdleBell& idleBell, SessionTabs& tabs,
+                   QWidget* window);
 
     // "&Connect" on an AGWPE host: asks for the station (`call` on
     // `radioPort` offered, as from the heard list), or an unproto destination.

@@ -4,8 +4,8 @@
 
 #include <QMessageBox>
 
-void ConnectErrorBox::show(QWidget* over, const Session& session, QAbstractSocket::SocketError error,
-                           const QString& text)
+void ConnectErrorBox::show(QWidget* over, const Session& session,
+                           QAbstractSocket::SocketError error, const QString& text)
 {
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;

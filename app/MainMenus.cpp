@@ -21,9 +21,9 @@ constexpr int TabShortcuts = 9;
 
 } // namespace
 
-MainMenus::MainMenus(QMenuBar* menuBar, QWidget* window, SettingsStore& settings,
-                     SessionTabs& tabs, StatusBarPanel& status, TransferDialogs& transfers,
-                     PaneLook& look, Announcer* announcer, std::function<bool()> speaking)
+MainMenus::MainMenus(QMenuBar* menuBar, QWidget* window, SettingsStore& settings, SessionTabs& tabs,
+                     StatusBarPanel& status, TransferDialogs& transfers, PaneLook& look,
+                     Announcer* announcer, std::function<bool()> speaking)
     : QObject(window), window(window), menuBar(menuBar), settings(settings), tabs(tabs),
       status(status), transfers(transfers), look(look), announcer(announcer),
       speaking(std::move(speaking))
@@ -128,8 +128,7 @@ void MainMenus::build(const std::function<void()>& windowMenus)
     }
     fontsAction = setupMenu->addAction(tr("Setup &Fonts..."));
     connect(fontsAction, &QAction::triggered, this, &MainMenus::fontsChosen);
-    chatModeAction =
-        addCheckable(setupMenu, tr("&Chat Terminal Mode"), settings.ChatMode);
+    chatModeAction = addCheckable(setupMenu, tr("&Chat Terminal Mode"), settings.ChatMode);
     bellsAction = addCheckable(setupMenu, tr("Enable &Bells"), settings.Bells);
     look.addColoursMenu(setupMenu);
     setupMenu->addAction(tr("Sc&rollback..."), &look, &PaneLook::askScrollback);
@@ -205,7 +204,8 @@ void MainMenus::build(const std::function<void()>& windowMenus)
     updateConnectEntries();
 
     tabsMenu = menuBar->addMenu(tr("&Tabs"));
-    QAction* newTabAction = tabsMenu->addAction(tr("New Tab"), this, [this] { tabs.sayTab(tabs.newTab()); });
+    QAction* newTabAction =
+        tabsMenu->addAction(tr("New Tab"), this, [this] { tabs.sayTab(tabs.newTab()); });
     newTabAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     QAction* closeTabAction =
         tabsMenu->addAction(tr("Close Tab"), this, [this] { tabs.close(tabs.currentIndex()); });
@@ -214,8 +214,9 @@ void MainMenus::build(const std::function<void()>& windowMenus)
     connectRestoredAction =
         addSetting(tabsMenu, tr("Connect Restored Tabs at Start"), settings.ConnectRestoredTabs);
     tabsMenu->addSeparator();
-    QAction* next = tabsMenu->addAction(
-        tr("Next Tab"), this, [this] { tabs.setCurrent((tabs.currentIndex() + 1) % tabs.count(), true); });
+    QAction* next = tabsMenu->addAction(tr("Next Tab"), this, [this] {
+        tabs.setCurrent((tabs.currentIndex() + 1) % tabs.count(), true);
+    });
     next->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     QAction* previous = tabsMenu->addAction(tr("Previous Tab"), this, [this] {
         tabs.setCurrent((tabs.currentIndex() + tabs.count() - 1) % tabs.count(), true);
@@ -236,10 +237,9 @@ void MainMenus::build(const std::function<void()>& windowMenus)
             if (n <= tabs.count())
                 tabs.setCurrent(n - 1, true);
             else if (speaking())
-                announcer->state(
-                    tabs.count() == 1
-                        ? tr("No tab %1: there is one tab").arg(n)
-                        : tr("No tab %1: there are %2 tabs").arg(n).arg(tabs.count()));
+                announcer->state(tabs.count() == 1
+                                     ? tr("No tab %1: there is one tab").arg(n)
+                                     : tr("No tab %1: there are %2 tabs").arg(n).arg(tabs.count()));
         });
         window->addAction(jump);
     }
@@ -252,8 +252,7 @@ void MainMenus::buildEditMenu()
     // Keys a focused input line or pane takes for itself (Ctrl+C, Ctrl+V,
     // Ctrl+A) do there what they do in any text field; the menu's items
     // work on the active pane and the input line.
-    copyAction =
-        editMenu->addAction(tr("Copy"), this, [this] { currentView().copySelection(); });
+    copyAction = editMenu->addAction(tr("Copy"), this, [this] { currentView().copySelection(); });
     copyAction->setObjectName(QStringLiteral("copyAction"));
     copyAction->setShortcut(QKeySequence::Copy);
     // Only while there is a selection to copy.
@@ -294,9 +293,8 @@ void MainMenus::addMacroKeys()
     MacroKeys::addTo(window, [this](int slot) { currentView().runMacro(slot); });
 }
 
-
 QAction* MainMenus::addSetting(QMenu* menu, const QString& text, int& value,
-                             std::function<void()> after)
+                               std::function<void()> after)
 {
     QAction* action = menu->addAction(text);
     action->setCheckable(true);
@@ -422,6 +420,6 @@ void MainMenus::OnMenuToggle(QAction* action)
 void MainMenus::confirmToggle(const QAction* action, bool alwaysSaid)
 {
     const QString item = QString(action->text()).remove(QLatin1Char('&'));
-    status.confirm(action->isChecked() ? tr("%1: on").arg(item) : tr("%1: off").arg(item), alwaysSaid);
+    status.confirm(action->isChecked() ? tr("%1: on").arg(item) : tr("%1: off").arg(item),
+                   alwaysSaid);
 }
-

@@ -8,8 +8,8 @@
 #include "access/ScreenReaderState.h"
 #include "access/TabBarAccessible.h"
 #include "agw/AgwLink.h"
-#include "kiss/KissLink.h"
 #include "agw/HostBeacon.h"
+#include "app/AgwHostActions.h"
 #include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
@@ -18,16 +18,16 @@
 #include "app/HeardWindow.h"
 #include "app/MacroDialog.h"
 #include "app/MacroKeys.h"
-#include "app/AgwHostActions.h"
 #include "app/MainMenus.h"
 #include "app/PaneLook.h"
 #include "app/SessionTabs.h"
 #include "app/SessionView.h"
+#include "app/ShortcutsDialog.h"
 #include "app/StatusBarPanel.h"
 #include "app/TransferDialogs.h"
-#include "app/ShortcutsDialog.h"
 #include "heard/HeardFeed.h"
 #include "heard/HeardList.h"
+#include "kiss/KissLink.h"
 #include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
 #include "settings/Ax25Call.h"
@@ -165,7 +165,8 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
                 views.push_back(tab.view);
             return views;
         },
-        [this] { return &view(currentIndex()); }, [this](const QString& message) { confirm(message); });
+        [this] { return &view(currentIndex()); },
+        [this](const QString& message) { confirm(message); });
     look->setBars(tabs->tabBar(), statusBar);
     buildMenus();
     connect(screenReader, &ScreenReaderState::changed, this,
@@ -314,7 +315,6 @@ void Morvane::buildListenMenu()
     closeLeftAction->setEnabled(false);
     connect(&listen, &ListenSessions::callersChanged, closeLeftAction,
             [this, closeLeftAction] { closeLeftAction->setEnabled(listen.leftCount() > 0); });
-
 }
 
 void Morvane::openLogFolder()
@@ -389,7 +389,8 @@ void Morvane::wireView(SessionView* view, Session* session)
     auto feed = std::make_shared<HeardFeed>(
         [this, view] { return heardList(tabs->indexOf(view)); },
         [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
-    connect(view, &SessionView::monitorShown, this, [feed](const TextRuns& runs) { feed->feed(runs); });
+    connect(view, &SessionView::monitorShown, this,
+            [feed](const TextRuns& runs) { feed->feed(runs); });
     connect(view, &SessionView::mentionedCall, this, [this, view](const QString& excerpt) {
         const int i = tabs->indexOf(view);
         if (i < 0)
@@ -424,7 +425,8 @@ void Morvane::wireView(SessionView* view, Session* session)
         if (tabs->indexOf(view) == currentIndex())
             menus->copyItem()->setEnabled(view->canCopy());
     });
-    connect(view, &SessionView::confirmed, this, [this](const QString& message) { confirm(message); });
+    connect(view, &SessionView::confirmed, this,
+            [this](const QString& message) { confirm(message); });
     connect(view, &SessionView::finished, this, [this, view](const QString& fileName, bool ended) {
         notifyTransferEnd(tabs->indexOf(view), fileName, ended);
     });

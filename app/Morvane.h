@@ -71,6 +71,9 @@ public:
     QAction* connectEntry(int index) const { return menus->connectEntry(index); }
     void LayoutPanes(const QRect& rect);
 
+    // For tests: the pauses, the bells, the desktop's notices and its
+    // folder opener, each in place of the real one.
+
     // Told of every protocol pause of every session, which then lasts no
     // time; for tests. Unset, the pauses are real waits on the wire.
     void setPause(std::function<void(int)> pause);
@@ -85,10 +88,10 @@ public:
     // How Open Log Folder hands the folder to the desktop; tests replace
     // it. Unset: QDesktopServices::openUrl.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
+
     // Whether new text and events are given to the screen reader ("Speak New
     // Text": as set, or while a screen reader runs when never set).
     bool speaking() const;
-    Announcer& announcerForTests() { return *announcer; }
     // What the status bar says of the current tab's transfer; empty: none.
     QString transferStatusText() const;
     // What the status bar says of the current tab's connection and of listening.
@@ -104,10 +107,7 @@ public:
     int currentIndex() const { return tabs->currentIndex(); }
     Session& session(int i) { return tabs->session(i); }
     // Tab i's session when it is a node session; null otherwise.
-    NodeSession* nodeSessionOf(int i)
-    {
-        return qobject_cast<NodeSession*>(&tabs->session(i));
-    }
+    NodeSession* nodeSessionOf(int i) { return qobject_cast<NodeSession*>(&tabs->session(i)); }
     SessionView& view(int i) { return tabs->view(i); }
     // Shows tab i; `said`: the operator asked for it, and the screen reader
     // is told which tab it is.

@@ -137,10 +137,10 @@ void PaneLook::askScrollback()
     const QLocale locale;
     QInputDialog dialog(window);
     dialog.setWindowTitle(tr("Scrollback"));
-    dialog.setLabelText(tr("Lines each pane keeps, %1 to %2 (fewer for a machine with "
-                           "little memory):")
-                            .arg(locale.toString(Scrollback::MinLines),
-                                 locale.toString(Scrollback::MaxLines)));
+    dialog.setLabelText(
+        tr("Lines each pane keeps, %1 to %2 (fewer for a machine with "
+           "little memory):")
+            .arg(locale.toString(Scrollback::MinLines), locale.toString(Scrollback::MaxLines)));
     dialog.setInputMode(QInputDialog::IntInput);
     dialog.setIntRange(Scrollback::MinLines, Scrollback::MaxLines);
     dialog.setIntStep(10000);

@@ -167,8 +167,7 @@ void SessionTabs::sayTab(int i, int newLines, bool mentioned)
         return;
     // The focus goes to the tab's input line, whose name is all a screen
     // reader says of the change: which tab it is is told here.
-    QString words =
-        tr("Tab %1 of %2: %3").arg(i + 1).arg(count()).arg(bar->accessibleTabName(i));
+    QString words = tr("Tab %1 of %2: %3").arg(i + 1).arg(count()).arg(bar->accessibleTabName(i));
     QStringList came;
     if (newLines == 1)
         came << tr("1 new line");
@@ -234,8 +233,7 @@ void SessionTabs::record()
 {
     settings.Tabs.clear();
     for (const Tab& tab : tabs)
-        settings.Tabs.append(
-            {tab.session->host(), tab.name, tab.session->isActive(), tab.used});
+        settings.Tabs.append({tab.session->host(), tab.name, tab.session->isActive(), tab.used});
     settings.CurrentTab = current;
 }
 
@@ -336,4 +334,3 @@ void SessionTabs::updateText(int i)
     bar->setAccessibleTabName(i, words);
     bar->setTabToolTip(i, words);
 }
-

@@ -2,8 +2,8 @@
 #include "session/PastedLinesBadge.h"
 
 #include "access/Announcer.h"
-#include "agw/Ax25Session.h"
 #include "access/ReviewPane.h"
+#include "agw/Ax25Session.h"
 #include "app/ConnectErrorBox.h"
 #include "app/FindBar.h"
 #include "app/MacroBar.h"
@@ -21,18 +21,18 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBlock>
+#include <algorithm>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;

@@ -83,13 +83,13 @@ void TransferDialogs::askTimeout()
 void TransferDialogs::askReceiveLimit()
 {
     bool ok = false;
-    const int bytes = QInputDialog::getInt(
-        parent, tr("Largest Received File"),
-        tr("Refuse a received file larger than this many bytes (%L1 to %L2):")
-            .arg(SettingsStore::YAPPMaxReceiveMin)
-            .arg(SettingsStore::YAPPMaxReceiveLimit),
-        settings.YAPPMaxReceive, SettingsStore::YAPPMaxReceiveMin,
-        SettingsStore::YAPPMaxReceiveLimit, 1000, &ok);
+    const int bytes =
+        QInputDialog::getInt(parent, tr("Largest Received File"),
+                             tr("Refuse a received file larger than this many bytes (%L1 to %L2):")
+                                 .arg(SettingsStore::YAPPMaxReceiveMin)
+                                 .arg(SettingsStore::YAPPMaxReceiveLimit),
+                             settings.YAPPMaxReceive, SettingsStore::YAPPMaxReceiveMin,
+                             SettingsStore::YAPPMaxReceiveLimit, 1000, &ok);
     if (!ok)
         return;
     settings.YAPPMaxReceive = bytes;
