@@ -15,7 +15,7 @@
 #include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
 #include "app/FindBar.h"
-#include "app/HeardWindow.h"
+#include "app/HeardFollower.h"
 #include "app/MacroDialog.h"
 #include "app/MacroKeys.h"
 #include "app/MainMenus.h"
@@ -157,6 +157,11 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     connect(tabs, &SessionTabs::layoutNeeded, this, [this] { LayoutPanes(geometry()); });
 
     agwHosts = new AgwHostActions(settings, agw, idleBell, *tabs, this);
+    heardStations = new HeardFollower(settings, *tabs, this);
+    connect(heardStations, &HeardFollower::stationChosen, this,
+            [this](int host, const QString& call, int radioPort) {
+                connectAgw(host, call, radioPort);
+            });
     look = new PaneLook(
         settings, this,
         [this] {
@@ -387,7 +392,7 @@ void Morvane::wireView(SessionView* view, Session* session)
             macroSendsFile(this->session(i), this);
     });
     auto feed = std::make_shared<HeardFeed>(
-        [this, view] { return heardList(tabs->indexOf(view)); },
+        [this, view] { return heardStations->heardList(tabs->indexOf(view)); },
         [this, session] { return QString::fromUtf8(settings.HostTable[session->host()].User); });
     connect(view, &SessionView::monitorShown, this,
             [feed](const TextRuns& runs) { feed->feed(runs); });
@@ -450,12 +455,10 @@ void Morvane::followCurrent()
 {
     if (currentIndex() < 0 || currentIndex() >= sessionCount())
         return;
-    Session& s = session(currentIndex());
     showTitle(view(currentIndex()).title());
     menus->follow(nodeSessionOf(currentIndex()) != nullptr);
     status->follow();
-    if (heardWindow && heardWindow->isVisible())
-        refreshHeardWindow();
+    heardStations->follow();
     menus->copyItem()->setEnabled(view(currentIndex()).canCopy());
 }
 
@@ -464,38 +467,9 @@ void Morvane::setupBeacon()
     agwHosts->setupBeacon();
 }
 
-HeardList* Morvane::heardList(int i)
-{
-    if (i < 0 || i >= sessionCount())
-        return nullptr;
-    const Session& s = session(i);
-    return heard.list(HeardStations::hostKey(s.hostName(), s.hostPort()));
-}
-
-void Morvane::refreshHeardWindow()
-{
-    HeardList* list = heardList(currentIndex());
-    const QString title = list ? session(currentIndex()).hostName() + QLatin1Char(':') +
-                                     QString::number(session(currentIndex()).hostPort())
-                               : QString();
-    const bool agwHost = list && settings.isAx25(session(currentIndex()).host());
-    heardWindow->showList(list, title, agwHost);
-}
-
 void Morvane::showHeardStations()
 {
-    if (!heardWindow) {
-        heardWindow = new HeardWindow(this);
-        // A station of an AGWPE host: the call dialog, on the port it was heard on.
-        connect(heardWindow, &HeardWindow::stationChosen, this,
-                [this](const QString& call, int port) {
-                    connectAgw(session(currentIndex()).host(), call, qMax(0, port - 1));
-                });
-    }
-    refreshHeardWindow();
-    heardWindow->show();
-    heardWindow->raise();
-    heardWindow->activateWindow();
+    heardStations->show();
 }
 
 void Morvane::showLocalLine(const QString& text)

@@ -25,9 +25,8 @@
 class CallerWindow;
 class AnnouncementRegion;
 class Announcer;
-class HeardList;
 class ScreenReaderState;
-class HeardWindow;
+class HeardFollower;
 class QAction;
 class QCloseEvent;
 class QLabel;
@@ -232,10 +231,6 @@ private:
     void showHeardStations();
     // Setup's "Beacon...": the current tab's AGWPE host's beacon.
     void setupBeacon();
-    // The open window follows the current tab.
-    void refreshHeardWindow();
-    // The heard list of tab i's host; null when it has none.
-    HeardList* heardList(int i);
 
     SettingsStore settings;
     AnnouncementRegion* announcements = nullptr;
@@ -245,11 +240,9 @@ private:
     qint32 inboundColour = 1; // inbound windows always show the caller's colours
     TerminalOutput terminal;  // inbound windows' panes
     ListenSessions listen;
-    HeardStations heard;
     AgwStations agw;
     TransferDialogs transfers;
     QList<QPointer<CallerWindow>> callers;
-    HeardWindow* heardWindow = nullptr;
     SessionTabs* tabs = nullptr;
     std::function<void(int)> pauseFunction;
     PaneWriter::Beep beepFunction;
@@ -264,6 +257,7 @@ private:
     PaneLook* look = nullptr;
     MainMenus* menus = nullptr;
     AgwHostActions* agwHosts = nullptr;
+    HeardFollower* heardStations = nullptr;
     bool tabsRecorded = false; // at close, before its sessions ended
     QMenu* listenMenu = nullptr;
     QAction* listenAction = nullptr;
