@@ -64,7 +64,7 @@ CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidge
             caller->Disconnect();
     });
     MacroKeys::addTo(this, [this](int slot) { sessionView->runMacro(slot); });
-    sessionView->changed = [this] { retitle(); };
+    connect(sessionView, &SessionView::changed, this, &CallerWindow::retitle);
     retitle();
     resize(640, 420);
 }

@@ -2,6 +2,10 @@
 
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "app/AgwHostActions.h"
+#include "app/MainMenus.h"
+#include "app/SessionTabs.h"
+#include "app/TransferDialogs.h"
 #include "heard/HeardStations.h"
 #include "listen/ListenSessions.h"
 #include "monitor/MonitorFlags.h"
@@ -21,9 +25,8 @@
 class CallerWindow;
 class AnnouncementRegion;
 class Announcer;
-class HeardList;
 class ScreenReaderState;
-class HeardWindow;
+class HeardFollower;
 class QAction;
 class QCloseEvent;
 class QLabel;
@@ -36,7 +39,10 @@ class QTabBar;
 class QPlainTextEdit;
 class QTimer;
 class QUrl;
+class MainMenus;
+class PaneLook;
 class SessionView;
+class StatusBarPanel;
 
 // The main window: the menus, the title, the status bar and the tabs, one
 // per node session (the tab bar shows once there are two). Menu choices go
@@ -60,9 +66,12 @@ public:
     void SetPortAction(int index, const QString& text, bool visible, bool checked);
     // The port item and the host entry of "&Connect"; the menus hold only
     // those that are shown.
-    QAction* portAction(int index) const { return portActions[size_t(index)]; }
-    QAction* connectEntry(int index) const { return connectEntries[size_t(index)]; }
+    QAction* portAction(int index) const { return menus->portAction(index); }
+    QAction* connectEntry(int index) const { return menus->connectEntry(index); }
     void LayoutPanes(const QRect& rect);
+
+    // For tests: the pauses, the bells, the desktop's notices and its
+    // folder opener, each in place of the real one.
 
     // Told of every protocol pause of every session, which then lasts no
     // time; for tests. Unset, the pauses are real waits on the wire.
@@ -78,10 +87,10 @@ public:
     // How Open Log Folder hands the folder to the desktop; tests replace
     // it. Unset: QDesktopServices::openUrl.
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { urlOpener = std::move(opener); }
+
     // Whether new text and events are given to the screen reader ("Speak New
     // Text": as set, or while a screen reader runs when never set).
     bool speaking() const;
-    Announcer& announcerForTests() { return *announcer; }
     // What the status bar says of the current tab's transfer; empty: none.
     QString transferStatusText() const;
     // What the status bar says of the current tab's connection and of listening.
@@ -92,40 +101,38 @@ public:
     QString statusMessage() const;
 
     // Tabs.
-    int sessionCount() const { return int(tabs.size()); }
-    int currentIndex() const { return current; }
-    Session& session(int i) { return *tabs[size_t(i)].session; }
+    // Tabs: these forward to SessionTabs.
+    int sessionCount() const { return tabs->count(); }
+    int currentIndex() const { return tabs->currentIndex(); }
+    Session& session(int i) { return tabs->session(i); }
     // Tab i's session when it is a node session; null otherwise.
-    NodeSession* nodeSessionOf(int i)
-    {
-        return qobject_cast<NodeSession*>(tabs[size_t(i)].session);
-    }
-    SessionView& view(int i) { return *tabs[size_t(i)].view; }
+    NodeSession* nodeSessionOf(int i) { return qobject_cast<NodeSession*>(&tabs->session(i)); }
+    SessionView& view(int i) { return tabs->view(i); }
     // Shows tab i; `said`: the operator asked for it, and the screen reader
-    // is told which tab it is (see sayTab).
-    void setCurrentIndex(int i, bool said = false);
+    // is told which tab it is.
+    void setCurrentIndex(int i, bool said = false) { tabs->setCurrent(i, said); }
     // "New Tab": an idle session, made current. Returns its index.
     int newTab();
     // "Close Tab" for tab i, asking first when it is connected or transferring.
-    void closeTab(int i);
+    void closeTab(int i) { tabs->close(i); }
     // The name the operator gave tab i; empty: none (the tab shows its host).
-    QString tabName(int i) const { return tabs[size_t(i)].name; }
-    void setTabName(int i, const QString& name);
+    QString tabName(int i) const { return tabs->name(i); }
+    void setTabName(int i, const QString& name) { tabs->setName(i, name); }
     // The text the tab bar shows for tab i.
-    QString tabText(int i) const;
+    QString tabText(int i) const { return tabs->text(i); }
     // "Rename Tab...": asks for tab i's own name.
-    void renameTab(int i);
+    void renameTab(int i) { tabs->rename(i); }
     // "Macros...": edits the macros, starting with the current tab's host.
     void editMacros();
 
     // The current tab's session and panes, and the program-wide parts.
-    Session& currentSession() { return session(current); }
+    Session& currentSession() { return session(currentIndex()); }
     // The current tab's session where it must be a node session (tests and
     // benchmarks of node sessions).
     NodeSession& nodeSession()
     {
-        Q_ASSERT(nodeSessionOf(current));
-        return *nodeSessionOf(current);
+        Q_ASSERT(nodeSessionOf(currentIndex()));
+        return *nodeSessionOf(currentIndex());
     }
     YappEngine& yappEngine() { return currentSession().yappEngine(); }
     MonitorFlags& monitorFlags() { return currentSession().monitorFlags(); }
@@ -136,16 +143,22 @@ public:
     AgwStations& agwStations() { return agw; }
     // Calls `station` through AGWPE host entry `host`: in the current tab
     // when it is free, else in a new one. Returns the tab.
-    int connectStation(int host, const Ax25Session::Station& station);
+    int connectStation(int host, const Ax25Session::Station& station)
+    {
+        return agwHosts->connectStation(host, station);
+    }
     // Unproto through AGWPE host `host` to `destination`, in the current tab
     // when it is free, else in a new one. Returns the tab.
-    int startUnproto(int host, const Ax25Session::Station& destination);
+    int startUnproto(int host, const Ax25Session::Station& destination)
+    {
+        return agwHosts->startUnproto(host, destination);
+    }
     // On host `host`'s channel without calling anyone, in the current tab
     // when it is free; returns the tab.
-    int stayOnChannel(int host);
+    int stayOnChannel(int host) { return agwHosts->stayOnChannel(host); }
     // The current tab's AX.25 session when it is of `host` and idle; else a
     // new one, in the current tab when that is idle, else in a new tab.
-    Ax25Session* freeAgwSession(int host);
+    Ax25Session* freeAgwSession(int host) { return agwHosts->freeAgwSession(host); }
     // The windows of stations that called over AGWPE, the gone ones too
     // until closed.
     QList<CallerWindow*> callerWindows() const;
@@ -168,132 +181,69 @@ private slots:
     void Connect(int i);
     void Disconnect();
     void doYAPPSend();
-    // The file chooser of a YAPP send on `s`, over `parent`.
-    void chooseFileToSend(Session& s, QWidget* parent);
     // A macro's %file on `s`: the chooser when the link is up and free.
     void macroSendsFile(Session& s, QWidget* parent);
     // What a find bar says (which pane, the count and the line) is spoken.
     void sayFindResults(FindBar* bar);
-    void doYAPPSetRX();
     void SetupHosts(int i);
+    // "Setup Fonts...".
     void selFont();
     // Every session's keepalive tick, and the status bar's time connected.
     void keepaliveTick();
     void ListenSlot();
     void cancelTransfer();
     void about();
-    void setTransferTimeout();
-    // Setup > Scrollback: the lines every pane keeps.
-    void setScrollback();
 
 private:
-    struct Tab {
-        Session* session;
-        SessionView* view;
-        QString name;      // the operator's own name for it; empty: none
-        bool used = false; // it has connected (or tried to) at least once
-    };
-    // A tab for `session` (owned from now on), made current. Returns its index.
-    int addTab(Session* session);
-    // Tab i shows `session` from now on; the old one is ended and deleted.
-    void replaceSession(int i, Session* session);
+    using Tab = SessionTabs::Tab;
+    // What the window does with a view's reports, and the view's questions.
     void wireView(SessionView* view, Session* session);
-    // Tells the screen reader which tab is current: "Tab 2 of 3: ECHO via
-    // 127.0.0.1, not connected", and what came while it was not shown.
-    void sayTab(int i, int newLines = 0, bool mentioned = false);
     // "&Connect" on an AGWPE host: asks for the station.
     // "&Connect" on an AGWPE host: asks for the station (`call` on
     // `radioPort` offered, as from the heard list), or an unproto destination.
     void connectAgw(int host, const QString& call = QString(), int radioPort = 0);
     void callerArrived(Ax25Session* session);
-    // Earlier calls on AGWPE host i, newest first.
-    QStringList recentCalls(int host) const;
-    void noteRecentCall(int host, const Ax25Session::Station& station);
 
-    // The last run's tabs again, connecting those that were connected
-    // (ConnectRestoredTabs); one idle tab when there were none.
-    void restoreTabs();
     // The tabs as they are now, for the next start.
-    void recordTabs();
-    // The Edit menu, on the current tab's panes and input line.
-    void buildEditMenu();
-    // F1..F12 and Shift+F1..Shift+F12: the current tab's macros.
-    void addMacroKeys();
-
+    void recordTabs() { tabs->record(); }
     void setupUi();
+    // The status bar's lines, then the menus, the window's own among them.
     void buildMenus();
-    // Setup's Pane Colours: the radio items of PaneWriter::Scheme.
-    void buildPaneColoursMenu();
-    QAction* addCheckable(QMenu* menu, const QString& text, int initial);
-    // A checkable item for one switch of the settings: saved when toggled,
-    // then `after` runs.
-    QAction* addSetting(QMenu* menu, const QString& text, int& value,
-                        std::function<void()> after = nullptr);
-    void OnMenuToggle(QAction* action);
+    // "&Listen", made in its place among the menus.
+    void buildListenMenu();
+    // "Open Log Folder": the desktop shows the logs' folder, or a box says where it is.
+    void openLogFolder();
     // Tells the operator that a menu choice was done: the status bar for a
     // while, and the screen reader while speaking (or a screen reader runs),
     // or always.
     void confirm(const QString& message, bool alwaysSaid = false);
-    // "Keep Logs: on", as `action` is ticked now.
-    void confirmToggle(const QAction* action, bool alwaysSaid = false);
-    // Puts the shown ones of `items` into `menu` before `before` (null: at
-    // its end), in their order, and takes the hidden ones out.
-    void keepHiddenOut(QMenu* menu, const QList<QAction*>& items, QAction* before);
     // Every host entry's items, after an entry was edited: another may now
     // share its address and show its port.
     void setHostMenuTexts();
-    // "&Connect": each entry in use, in the order of the entries, as
-    // HostCaption names it. Free entries are out of the menu (a screen reader
-    // would list them hidden), and an entry's item is one object for as long
-    // as the window lives: only an entry that starts or stops being in use
-    // goes in or out.
-    void updateConnectEntries();
-    // "Setup Hosts" item i, as HostCaption names the entry.
-    QString hostSetupText(int i) const;
     // Menus, title and tab marks from the current session.
     void followCurrent();
     // The window title, with the profile when it is not the default one.
     void showTitle(const QString& title);
-    void updateTabText(int i);
-    void updateTabTexts();
-    // Tab i's text without its marks: the operator's name for it, else its
-    // host (with the port when another tab has the same host), "New Tab"
-    // before it has connected.
-    QString tabLabel(int i) const;
-    int indexOf(const SessionView* view) const;
     void showLocalLine(const QString& text);
-    // The status bar's transfer line, from the current session.
-    void showTransferStatus();
     void showSessionStatus();
-    void showReconnectStatus();
     void notifyTransferEnd(int tab, const QString& fileName, bool ended);
-    // "Largest Received File...": YAPPMaxReceive by a spinner.
-    void setReceiveLimit();
     // "Heard Stations": opens the window on the current tab's host.
     void showHeardStations();
     // Setup's "Beacon...": the current tab's AGWPE host's beacon.
     void setupBeacon();
-    // The open window follows the current tab.
-    void refreshHeardWindow();
-    // The heard list of tab i's host; null when it has none.
-    HeardList* heardList(int i);
 
     SettingsStore settings;
     AnnouncementRegion* announcements = nullptr;
     Announcer* announcer = nullptr;
     ScreenReaderState* screenReader = nullptr;
-    QAction* speakAction = nullptr;
-    QAction* speakMonitorAction = nullptr;
     IdleBell idleBell;
     qint32 inboundColour = 1; // inbound windows always show the caller's colours
     TerminalOutput terminal;  // inbound windows' panes
     ListenSessions listen;
-    HeardStations heard;
     AgwStations agw;
+    TransferDialogs transfers;
     QList<QPointer<CallerWindow>> callers;
-    HeardWindow* heardWindow = nullptr;
-    std::vector<Tab> tabs;
-    int current = 0;
+    SessionTabs* tabs = nullptr;
     std::function<void(int)> pauseFunction;
     PaneWriter::Beep beepFunction;
     std::function<void(const QString&, const QString&)> notify;
@@ -302,49 +252,15 @@ private:
     QWidget* centralWidget = nullptr;
     QMenuBar* menuBar = nullptr;
     QStatusBar* statusBar = nullptr;
-    QTabBar* tabBar = nullptr;
 
-    QMenu* connectMenu = nullptr;
-    QMenu* setupMenu = nullptr;
-    QMenu* hostsMenu = nullptr;
-    QMenu* monitorMenu = nullptr;
-    QMenu* yappMenu = nullptr;
-    QMenu* tabsMenu = nullptr;
-    QMenu* editMenu = nullptr;
-    QAction* macroButtonsAction = nullptr;
-    QAction* connectRestoredAction = nullptr;
+    StatusBarPanel* status = nullptr;
+    PaneLook* look = nullptr;
+    MainMenus* menus = nullptr;
+    AgwHostActions* agwHosts = nullptr;
+    HeardFollower* heardStations = nullptr;
     bool tabsRecorded = false; // at close, before its sessions ended
     QMenu* listenMenu = nullptr;
-    QAction* noHostsHint = nullptr; // in "&Connect" while every entry is free
-    QAction* connectEnd = nullptr;  // the separator before Quit in "&Connect"
-    QAction* discAction = nullptr;
     QAction* listenAction = nullptr;
-    QAction* fontsAction = nullptr;
-    QAction* copyAction = nullptr;
     bool escaping = false; // an Escape of a menu of the bar is being handled
-    QAction* chatModeAction = nullptr;
-    QAction* bellsAction = nullptr;
-    QAction* keepLogsAction = nullptr;
-    QAction* openLogsAction = nullptr;
-    QAction* monitorTXAction = nullptr;
-    QAction* monitorSupervisoryAction = nullptr;
-    QAction* monitorUIOnlyAction = nullptr;
-    QAction* monitorNodesAction = nullptr;
-    QAction* enableColourAction = nullptr;
-    QAction* heardAction = nullptr;
-    std::array<QAction*, MonitorLimits::PortCount> portActions{};
-    QAction* portsEnd = nullptr; // the separator after the port items
-    QAction* sendFileAction = nullptr;
-    QAction* setReceiveDirAction = nullptr;
-    QAction* cancelTransferAction = nullptr;
-    QAction* timeoutAction = nullptr;
-    QLabel* transferLabel = nullptr;
-    QLabel* sessionLabel = nullptr;
-    QAction* notifyCallsAction = nullptr;
-    QLabel* reconnectLabel = nullptr;
-    QProgressBar* transferBar = nullptr;
-    QTimer* statusTimer = nullptr;
-    std::array<QAction*, HostLimits::HostCount> connectEntries{};
-    std::array<QAction*, HostLimits::HostCount> hostSetupEntries{};
     QTimer* timer = nullptr;
 };

@@ -2,10 +2,12 @@
 #include "session/PastedLinesBadge.h"
 
 #include "access/Announcer.h"
-#include "agw/Ax25Session.h"
 #include "access/ReviewPane.h"
-#include "find/FindBar.h"
+#include "agw/Ax25Session.h"
+#include "app/ConnectErrorBox.h"
+#include "app/FindBar.h"
 #include "app/MacroBar.h"
+#include "app/SessionStateWords.h"
 #include "session/InputLineKeys.h"
 #include "session/MacroText.h"
 #include "session/Session.h"
@@ -19,17 +21,18 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <algorithm>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBlock>
+#include <algorithm>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
@@ -250,8 +253,7 @@ void SessionView::runMacro(int slot)
         macro.text, {QString::fromUtf8(settings.Hosts[size_t(host)].params.User), clock()});
     for (const MacroText::Step& step : steps) {
         if (step.kind == MacroText::Step::Kind::File) {
-            if (sendFile)
-                sendFile();
+            emit sendFileAsked();
             continue;
         }
         if (!viewed.isConnected()) {
@@ -282,8 +284,7 @@ void SessionView::setSplit()
     // The boundary goes where the menu was opened.
     const int v = ClickY * 100 / paneHeight;
     settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
-    if (splitChanged)
-        splitChanged();
+    emit splitChanged();
 }
 
 void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY)
@@ -310,8 +311,9 @@ void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, in
         connect(choice, &QAction::triggered, this, [this, pane, format = format] {
             timestampsSetting(pane) = PaneStamper::formatName(format);
             settings.SaveSettings();
-            if (timestampsChanged)
-                timestampsChanged();
+            // Nothing connected (a caller's window): this view alone takes them.
+            if (isSignalConnected(QMetaMethod::fromSignal(&SessionView::timestampsChanged)))
+                emit timestampsChanged();
             else
                 applyTimestamps();
         });
@@ -355,8 +357,7 @@ bool SessionView::canCopy() const
 
 void SessionView::tellCopy()
 {
-    if (copyChanged)
-        copyChanged();
+    emit copyChanged();
 }
 
 void SessionView::takePaneKeys()
@@ -451,8 +452,8 @@ void SessionView::clearPane(QPlainTextEdit* pane)
     PaneFollow::of(pane)->follow();
     const QString said =
         pane == monitor ? tr("Monitor pane cleared") : tr("Terminal pane cleared");
-    if (confirmed)
-        confirmed(said);
+    if (confirmationsTaken())
+        emit confirmed(said);
     else if (announcer && speakText && speakText())
         announcer->state(said);
 }
@@ -506,8 +507,7 @@ bool SessionView::eventFilter(QObject* watched, QEvent* event)
     if (watched == splitter->handle(1) && event->type() == QEvent::MouseButtonRelease && dragged) {
         dragged = false;
         settings.SaveSettings();
-        if (splitChanged)
-            splitChanged();
+        emit splitChanged();
         return false;
     }
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn) {
@@ -549,8 +549,7 @@ void SessionView::noteText()
     if (isVisible() || unseen)
         return;
     unseen = true;
-    if (changed)
-        changed();
+    emit changed();
 }
 
 void SessionView::writeRuns(QPlainTextEdit* pane, const TextRuns& runs)
@@ -612,10 +611,10 @@ void SessionView::countLines(const TextRuns& runs)
     // Said once until the tab is shown: a busy node would say it per line.
     // Only the far end's text: the program's own lines after a disconnect
     // come with a cue of their own.
-    if (hiddenLines > before && !textCued && backgroundCue && viewed.isConnected() &&
+    if (hiddenLines > before && !textCued && cuesTaken() && viewed.isConnected() &&
         window()->isActiveWindow()) {
         textCued = true;
-        backgroundCue(tr("new text"));
+        emit backgroundCue(tr("new text"));
     }
 }
 
@@ -643,14 +642,12 @@ void SessionView::monitorRuns(const TextRuns& runs)
     writeRuns(monitor, runs);
     if (announcer)
         announcer->text(monitor, runs, speechOf(monitor, speakMonitor), speakerName());
-    if (monitorShown)
-        monitorShown(runs);
+    emit monitorShown(runs);
 }
 
 void SessionView::portItem(int index, const QString& label, bool visible, bool checked)
 {
-    if (portChanged)
-        portChanged(index, label, visible, checked);
+    emit portChanged(index, label, visible, checked);
 }
 
 void SessionView::stateChanged()
@@ -667,83 +664,20 @@ void SessionView::stateChanged()
     describeInput();
     sayState();
     refreshMacros(); // the host may be another now
-    if (changed)
-        changed();
+    emit changed();
 }
 
 void SessionView::sayState()
 {
-    // Each kind of state once, in order, with its reason: the reconnect
-    // countdown reports every second, and the session's own lines for these
-    // changes are not read out.
-    QString kind;
-    QString said;
-    const QString peer = viewed.peerName();
-    const QString status = viewed.statusText();
-    const int because = status.indexOf(QStringLiteral("disconnected: "));
-    const QString reason = because >= 0 ? status.mid(because + 14) : QString();
-    if (viewed.transferRunning()) {
-        // Said once the name is known: a received file's comes with the far
-        // station's header.
-        const QString file = QString::fromUtf8(viewed.transferProgress().fileName);
-        if (file.isEmpty())
-            return;
-        kind = QStringLiteral("transfer");
-        said = tr("Transfer started: %1").arg(file);
-    } else if (viewed.isConnected()) {
-        kind = QStringLiteral("connected");
-        said = tr("Connected to %1").arg(peer);
-        reasonSaid.clear();
-    } else if (viewed.reconnectPending()) {
-        kind = QStringLiteral("reconnect");
-        said = tr("Reconnecting to %1 in %2 seconds")
-                   .arg(viewed.reconnectsTo())
-                   .arg(viewed.reconnectSecondsLeft());
-        // Why, unless the end just said it.
-        if (!reason.isEmpty() && reason != reasonSaid) {
-            // A reason that says what could not be reached is said as it is.
-            const bool saysWhat = reason.startsWith(QLatin1String("Could not"));
-            said = (stateKind == QLatin1String("connected")
-                        ? tr("Disconnected from %1: %2. ").arg(peer, reason)
-                    : saysWhat
-                        ? reason + QStringLiteral(". ")
-                        : tr("Could not connect to %1: %2. ").arg(viewed.reconnectsTo(), reason)) +
-                   said;
-            reasonSaid = reason;
-        }
-    } else if (viewed.reconnectAttempt()) {
-        kind = QStringLiteral("attempt");
-        said = tr("Connecting to %1").arg(viewed.reconnectsTo());
-    } else if (viewed.isActive()) {
-        // A link going down is still active for a moment: not a new attempt.
-        if (stateKind == QLatin1String("connected") || stateKind == QLatin1String("transfer"))
-            return;
-        kind = QStringLiteral("connecting");
-        said = tr("Connecting to %1").arg(peer);
-    } else {
-        kind = QStringLiteral("idle");
-        if (stateKind.isEmpty() || stateKind == QLatin1String("attempt"))
-            said.clear(); // nothing has happened yet, or the carrier came back and says so
-        else if (!reason.isEmpty() && reason != reasonSaid)
-            said = tr("Disconnected from %1: %2").arg(peer, reason);
-        else
-            said = tr("Disconnected from %1").arg(peer);
-        reasonSaid = reason;
-    }
-    if (kind == stateKind)
-        return;
-    // After a transfer the link is as it was: its end is said by transferFinished.
-    const bool afterTransfer =
-        stateKind == QLatin1String("transfer") && kind == QLatin1String("connected");
-    stateKind = kind;
-    if (!afterTransfer && !said.isEmpty())
+    const QString said = stateWords.next(viewed);
+    if (!said.isEmpty())
         sayOrCue(said);
 }
 
 void SessionView::sayOrCue(const QString& said)
 {
-    if (isHidden() && backgroundCue)
-        backgroundCue(said);
+    if (isHidden() && cuesTaken())
+        emit backgroundCue(said);
     else if (announcer && isVisible() && speakText && speakText())
         announcer->state(said);
 }
@@ -752,8 +686,7 @@ void SessionView::callMentioned(const QString& excerpt)
 {
     if (!isVisible())
         mentioned = true;
-    if (mentionedCall)
-        mentionedCall(excerpt);
+    emit mentionedCall(excerpt);
 }
 
 void SessionView::transferFinished(const QString& fileName, bool ended)
@@ -763,34 +696,20 @@ void SessionView::transferFinished(const QString& fileName, bool ended)
                              : (ended ? tr("Transfer finished: %1").arg(fileName)
                                       : tr("Transfer cancelled: %1").arg(fileName));
     sayOrCue(said);
-    if (finished)
-        finished(fileName, ended);
+    emit finished(fileName, ended);
+}
+
+bool SessionView::cuesTaken() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&SessionView::backgroundCue));
+}
+
+bool SessionView::confirmationsTaken() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&SessionView::confirmed));
 }
 
 void SessionView::socketError(QAbstractSocket::SocketError error, const QString& text)
 {
-    if (error == QAbstractSocket::RemoteHostClosedError)
-        return;
-    const QString host =
-        QStringLiteral("%1, port %2").arg(viewed.hostName()).arg(viewed.hostPort());
-    QString first;
-    QString check;
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        first = tr("The connection was refused by the peer.");
-        check = tr("%1 answered, but nothing takes connections on that port: is the node's "
-                   "telnet port right in Setup Hosts, and is it enabled on the node?")
-                    .arg(host);
-        break;
-    case QAbstractSocket::HostNotFoundError:
-        first = tr("The host was not found. Please check the host name and port settings.");
-        check = tr("%1: check the host name or address in Setup Hosts.").arg(host);
-        break;
-    default:
-        first = tr("The following error occurred: %1.").arg(text);
-        check = tr("Connecting to %1.").arg(host);
-        break;
-    }
-    QMessageBox::information(window(), tr("Morvane"), first + QStringLiteral("\n\n") + check,
-                             QMessageBox::Ok, QMessageBox::NoButton);
+    ConnectErrorBox::show(window(), viewed, error, text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/Announcer.h"
+#include "app/SessionStateWords.h"
 #include "session/SessionObserver.h"
 #include "stream/PaneStamper.h"
 #include "stream/PaneWriter.h"
@@ -49,10 +50,6 @@ public:
     void copySelection();
     // Whether copySelection has a selection to copy.
     bool canCopy() const;
-    // What canCopy says may have changed.
-    std::function<void()> copyChanged;
-    // A pane tool was done ("Terminal pane cleared"); unset: the announcer says it.
-    std::function<void(const QString&)> confirmed;
     // Find, Clear Pane and Save Pane As take their keys (Ctrl+F, Ctrl+L,
     // Ctrl+S) in this view, for a window without an Edit menu.
     void takePaneKeys();
@@ -70,9 +67,6 @@ public:
     // The panes' timestamps follow the settings (TerminalTimestamps,
     // MonitorTimestamps) from their next line on.
     void applyTimestamps();
-    // A pane's timestamps were changed from its context menu: every tab
-    // takes them.
-    std::function<void()> timestampsChanged;
     // The bar at the foot of a pane scrolled back.
     PaneScrollMark* scrollMark(const QPlainTextEdit* pane) const;
     // Edit: the next or previous match in the active pane; opens the find
@@ -89,14 +83,13 @@ public:
     // The macro of `slot` (MacroTable's order) of this session's host, sent
     // as if typed: each line filed, sent and echoed (held during a
     // transfer, kept for the login while not connected), a %file through
-    // `sendFile`. Nothing for a key without a macro.
+    // sendFileAsked. Nothing for a key without a macro.
     void runMacro(int slot);
     // The macro buttons follow the settings and this session's host.
     void refreshMacros();
     MacroBar* macroBar() const { return macros; }
-    // Chooses a file and sends it by YAPP, as "Send File" does.
-    std::function<void()> sendFile;
-    // The local time, for the macros' fields; tests fix it.
+    // The local time, for the macros' fields and the panes' stamps; tests
+    // fix it. A query, so a function rather than a signal.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     // What the title bar says for this session.
@@ -112,17 +105,14 @@ public:
         hiddenLines = 0;
         textCued = false;
     }
-    // While the view is hidden behind another tab: a short word of what
-    // happened in it (new text once until it is shown again, a change of
-    // state, a transfer's end). Null: nothing is told.
-    std::function<void(const QString&)> backgroundCue;
 
     // Bells; tests count them. Null: the system beep.
     PaneWriter::Beep beep;
     // Where what the screen reader should say goes; null: nowhere. Not owned.
     // The monitor pane is said at the announcer's pace.
     void setAnnouncer(Announcer* where);
-    // Whether new terminal text and state changes, and monitor text, are said.
+    // Whether new terminal text and state changes, and monitor text, are
+    // said. Queries asked as each text comes, so functions, not signals.
     std::function<bool()> speakText;
     std::function<bool()> speakMonitor;
     // A caller's window: its text is said whatever window is in front, with
@@ -131,12 +121,6 @@ public:
     // another one.
     QString spokenName;
     std::function<QString()> tabName;
-    // The session's state, port items or unseen text changed.
-    std::function<void()> changed;
-    // A port item changed: index, label, visible, checked.
-    std::function<void(int, const QString&, bool, bool)> portChanged;
-    // The split was moved from this view's context menu or its splitter.
-    std::function<void()> splitChanged;
 
     // SessionObserver
     void terminalRuns(const TextRuns& runs) override;
@@ -150,14 +134,34 @@ public:
 
     // The operator's call appeared while the view was not shown.
     bool wasMentioned() const { return mentioned; }
+
+signals:
+    // What canCopy says may have changed.
+    void copyChanged();
+    // A pane tool was done ("Terminal pane cleared"); with nothing
+    // connected to it, the announcer says it.
+    void confirmed(const QString& message);
+    // A pane's timestamps were changed from its context menu: every tab
+    // takes them.
+    void timestampsChanged();
+    // A macro's %file: choose a file and send it by YAPP, as "Send File" does.
+    void sendFileAsked();
+    // While the view is hidden behind another tab: a short word of what
+    // happened in it (new text once until it is shown again, a change of
+    // state, a transfer's end). Nothing connected: nothing is told.
+    void backgroundCue(const QString& message);
+    // The session's state, port items or unseen text changed.
+    void changed();
+    // A port item changed.
+    void portChanged(int index, const QString& label, bool visible, bool checked);
+    // The split was moved from this view's context menu or its splitter.
+    void splitChanged();
     // The operator's call appeared: the excerpt of the line.
-    std::function<void(const QString&)> mentionedCall;
-
+    void mentionedCall(const QString& excerpt);
     // The monitor pane was given `runs` (the heard list reads them).
-    std::function<void(const TextRuns&)> monitorShown;
-
+    void monitorShown(const TextRuns& runs);
     // A transfer ended: its file, and whether it ended on its own.
-    std::function<void(const QString&, bool)> finished;
+    void finished(const QString& fileName, bool ended);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,6 +170,10 @@ private:
     // A change of state or a transfer's end: told in a word while the view
     // is hidden behind another tab, said while it is shown.
     void sayOrCue(const QString& said);
+    // Whether the owner takes backgroundCue (or confirmed): without it the
+    // view tells or skips these itself.
+    bool cuesTaken() const;
+    bool confirmationsTaken() const;
     void returnPressed();
     void tellCopy();
     // The input line's description says where a line typed there goes.
@@ -178,8 +186,7 @@ private:
     // The name before what is said, while another window is in front.
     QString speakerName() const;
     void sayState();
-    QString stateKind; // the kind of state said last
-    QString reasonSaid; // the reason of the link's end said last
+    SessionStateWords stateWords;
     void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
     void setSplit();
     void noteText();

@@ -101,7 +101,7 @@ void TestAgwWindow::cleanup()
 void TestAgwWindow::hear(QStringList& said)
 {
     window->settingsStore().SpeakNewText = 1;
-    window->announcerForTests().speak = [&said](const QString& message) { said << message; };
+    window->findChild<Announcer*>()->speak = [&said](const QString& message) { said << message; };
 }
 
 void TestAgwWindow::openCallerWindow(QPointer<CallerWindow>& caller)
@@ -283,7 +283,7 @@ void TestAgwWindow::callersOverTheAirAreHeardAsTcpCallersAre()
 {
     QStringList said;
     hear(said);
-    Announcer& announcer = window->announcerForTests();
+    Announcer& announcer = *window->findChild<Announcer*>();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     window->connectStation(0, {"ECHO", {}, 1});
@@ -343,7 +343,7 @@ void TestAgwWindow::aCallIsSaidOnceEachStepInOrder()
     QFETCH(QStringList, expected);
     QStringList said;
     hear(said);
-    Announcer& announcer = window->announcerForTests();
+    Announcer& announcer = *window->findChild<Announcer*>();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     window->connectStation(0, {"ECHO", {}, 0});
@@ -692,7 +692,7 @@ void TestAgwWindow::aCallersWindowHasTheToolsOfATcpCallersWindow()
         QStringList said;
         hear(said);
         view.findBar()->open();
-        window->announcerForTests().flush();
+        window->findChild<Announcer*>()->flush();
         QVERIFY2(said.join('\n').contains(QLatin1String("Find")), qPrintable(said.join('\n')));
     } else {
         QStringList items;

@@ -442,7 +442,7 @@ void TestFindBar::openingSaysWhichPaneIsSearched()
     Morvane window;
     window.settingsStore().SpeakNewText = 1;
     QStringList spoken;
-    Announcer& announcer = window.announcerForTests();
+    Announcer& announcer = *window.findChild<Announcer*>();
     announcer.setClock([] { return qint64(0); });
     announcer.speak = [&spoken](const QString& message) { spoken << message; };
     showWindow(window);

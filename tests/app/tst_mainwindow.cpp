@@ -1115,12 +1115,14 @@ void TestMainWindow::menuChoicesAreConfirmed()
     Morvane window;
     window.show();
     QStringList spoken;
-    window.announcerForTests().speak = [&spoken](const QString& message) { spoken << message; };
+    window.findChild<Announcer*>()->speak = [&spoken](const QString& message) {
+        spoken << message;
+    };
     QAction* action = FindAction(&window, item);
     QVERIFY(action);
     action->trigger();
     QCOMPARE(window.statusMessage(), said);
-    window.announcerForTests().flush();
+    window.findChild<Announcer*>()->flush();
     QVERIFY2(spoken.join('\n').contains(said), qPrintable(spoken.join('\n')));
 }
 
@@ -1135,7 +1137,9 @@ void TestMainWindow::altCWhileConnectedSaysWhy()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QStringList spoken;
-    window.announcerForTests().speak = [&spoken](const QString& message) { spoken << message; };
+    window.findChild<Announcer*>()->speak = [&spoken](const QString& message) {
+        spoken << message;
+    };
     QVERIFY(QMetaObject::invokeMethod(&window, "Connect", Q_ARG(int, 0)));
     QTRY_VERIFY(window.currentSession().isConnected());
     QLineEdit* input = window.inputLineWidget();
@@ -1145,7 +1149,7 @@ void TestMainWindow::altCWhileConnectedSaysWhy()
                                        "(Alt+D), or open a new tab (Ctrl+T) for another "
                                        "connection");
     QTRY_VERIFY(FindMenu(&window, "&Connect")->isVisible());
-    window.announcerForTests().flush();
+    window.findChild<Announcer*>()->flush();
     QVERIFY2(spoken.join('\n').contains(why), qPrintable(spoken.join('\n')));
     // Each greyed entry tells it in the status bar as it is hovered.
     QCOMPARE(window.connectEntry(0)->statusTip(), why);

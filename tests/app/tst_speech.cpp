@@ -412,7 +412,7 @@ void TestSpeech::monitorFramesWaitWhileAMenuOrADialogIsOpen()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    Announcer& speech = window.announcerForTests();
+    Announcer& speech = *window.findChild<Announcer*>();
     qint64 now = 1000;
     speech.setClock([&now] { return now; });
     QStringList heard;

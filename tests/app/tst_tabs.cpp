@@ -349,7 +349,7 @@ void TestTabs::onlySessionTextMarksATabUnseen()
 void TestTabs::listen()
 {
     window->settingsStore().SpeakNewText = 1;
-    Announcer& announcer = window->announcerForTests();
+    Announcer& announcer = *window->findChild<Announcer*>();
     announcer.setClock([] { return qint64(0); });
     announcer.speak = [this](const QString& message) { spoken << message; };
     window->activateWindow();
@@ -360,7 +360,7 @@ void TestTabs::listen()
 
 QStringList TestTabs::heard()
 {
-    window->announcerForTests().flush();
+    window->findChild<Announcer*>()->flush();
     const QStringList said = spoken;
     spoken.clear();
     return said;

@@ -421,7 +421,9 @@ void ListenMainWindowTest::savingListenSettingsSaysWhetherMorvaneListens()
     QVERIFY(holder.listen(QHostAddress::Any, 0));
     Morvane main;
     QStringList messages;
-    main.announcerForTests().speak = [&messages](const QString& message) { messages << message; };
+    main.findChild<Announcer*>()->speak = [&messages](const QString& message) {
+        messages << message;
+    };
     QDialog* dialog = main.listenSessions().ListenSlot();
     dialog->findChild<QLineEdit*>(QStringLiteral("portNo"))
         ->setText(QString::number(portInUse ? holder.serverPort() : 0));
@@ -429,7 +431,7 @@ void ListenMainWindowTest::savingListenSettingsSaysWhetherMorvaneListens()
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
     const quint16 port = portInUse ? holder.serverPort() : main.listenSessions().tcpServer.serverPort();
     const QString expected = said.contains(QLatin1String("%1")) ? said.arg(port) : said;
-    main.announcerForTests().flush();
+    main.findChild<Announcer*>()->flush();
     QVERIFY2(messages.join('\n').startsWith(expected), qPrintable(messages.join('\n')));
     if (enabled && !portInUse)
         QVERIFY2(main.sessionStatusText().endsWith(expected), qPrintable(main.sessionStatusText()));
@@ -453,7 +455,7 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
     openWindow(false, 0);
     window->settingsStore().SpeakNewText = 1;
     QStringList said;
-    Announcer& announcer = window->announcerForTests();
+    Announcer& announcer = *window->findChild<Announcer*>();
     announcer.speak = [&said](const QString& message) { said << message; };
     ListenSessions& listen = window->listenSessions();
     if (late)
@@ -503,10 +505,10 @@ void ListenMainWindowTest::findInACallersWindowIsSaid()
     openWindow(false, 1);
     window->settingsStore().SpeakNewText = 1;
     QStringList said;
-    window->announcerForTests().speak = [&said](const QString& message) { said << message; };
+    window->findChild<Announcer*>()->speak = [&said](const QString& message) { said << message; };
     Ui_ListenSession* record = window->listenSessions().listenSessions.first();
     record->findBar->open();
-    window->announcerForTests().flush();
+    window->findChild<Announcer*>()->flush();
     QVERIFY2(said.join('\n').contains(QLatin1String("Find")), qPrintable(said.join('\n')));
 }
 
