@@ -14,7 +14,7 @@
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
 #include "app/DesktopNotifier.h"
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 #include "app/HeardFollower.h"
 #include "app/MacroDialog.h"
 #include "app/MacroKeys.h"

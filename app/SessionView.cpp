@@ -5,7 +5,7 @@
 #include "access/ReviewPane.h"
 #include "agw/Ax25Session.h"
 #include "app/ConnectErrorBox.h"
-#include "app/FindBar.h"
+#include "find/FindBar.h"
 #include "app/MacroBar.h"
 #include "app/SessionStateWords.h"
 #include "session/InputLineKeys.h"
