@@ -29,12 +29,8 @@ constexpr char SentCode = 0x12;     // red: this station's own transmissions
 
 Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& idleBell, int host,
                          QObject* parent)
-    : Session(parent), link(link), settings(settings), idleBell(idleBell),
-      hostIndex(qBound(0, host, HostLimits::HostCount - 1)),
-      localClock([] { return QDateTime::currentDateTime(); }),
-      terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
-      monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &monitorColour), yapp(*this),
-      msClock([] { return QDateTime::currentMSecsSinceEpoch(); }), pollTimer(new QTimer(this))
+    : TerminalSession(settings, idleBell, host, &MonitorColour, parent), link(link),
+      localClock([] { return QDateTime::currentDateTime(); }), pollTimer(new QTimer(this))
 {
     // The node's colour codes mean nothing on the air unless the host says so.
     flags.EnableColour = 0;
@@ -43,36 +39,6 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     hostEdited();
     myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
 
-    TransferWatch::Ends ends;
-    ends.clock = [this] { return msClock(); };
-    ends.timeout = [this] { return this->settings.YAPPTimeout; };
-    ends.unsent = [this] { return unsentBytes(); };
-    ends.line = [this](const QString& text, quint32 colour, bool ownLine) {
-        if (ownLine) {
-            showLocalLine(text, colour);
-            return;
-        }
-        TextRuns runs;
-        terminalDecoder.localText(text, colour, false, runs);
-        reportTerminal(runs);
-    };
-    ends.echo = [this](const QString& text, quint32 colour) {
-        TextRuns runs;
-        terminalDecoder.localText(text, colour, false, runs);
-        reportTerminal(runs, true);
-    };
-    ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
-    ends.connected = [this] { return isConnected(); };
-    // What a send counts out is what the far station's link acknowledged.
-    ends.receiver = [this] { return QString::fromUtf8(far.call); };
-    ends.finished = [this](const QString& name, bool ended) {
-        view->transferFinished(name, ended);
-    };
-    ends.stateChanged = [this] {
-        followTransferInMonitor();
-        view->stateChanged();
-    };
-    watch = new TransferWatch(yapp, std::move(ends), this);
 
     pollTimer->setSingleShot(true);
     pollTimer->setInterval(PollMs);
@@ -129,7 +95,7 @@ Ax25Session::~Ax25Session()
 
 void Ax25Session::setView(SessionObserver* v)
 {
-    view = v ? v : &nullView;
+    TerminalSession::setView(v);
     refreshPorts();
 }
 
@@ -141,11 +107,6 @@ int Ax25Session::paclen() const
 QByteArray Ax25Session::ownCall() const
 {
     return myCall;
-}
-
-QString Ax25Session::hostName() const
-{
-    return QString::fromUtf8(settings.HostTable[hostIndex].HostName);
 }
 
 QString Ax25Session::peerName() const
@@ -160,11 +121,6 @@ QString Ax25Session::connectedTitle() const
     if (unproto)
         return QStringLiteral("Unproto to %1 via %2").arg(QString::fromUtf8(far.call), hostName());
     return Session::connectedTitle();
-}
-
-quint16 Ax25Session::hostPort() const
-{
-    return quint16(settings.HostTable[hostIndex].Port);
 }
 
 QString Ax25Session::stationText() const
@@ -229,12 +185,6 @@ QString Ax25Session::statusText() const
                                .arg(host, carrier, calls)
                          : QStringLiteral("%1  %2 connected, no station; %3").arg(host, carrier, calls);
     return QStringLiteral("Not connected");
-}
-
-void Ax25Session::hostEdited()
-{
-    terminalDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
-    monitorDecoder.setFallbackCharset(settings.HostCharset[hostIndex]);
 }
 
 bool Ax25Session::watchesLink() const
@@ -374,9 +324,7 @@ void Ax25Session::unprotoHeard(const AgwFrame& frame)
     QByteArray bytes;
     for (const QByteArray& line : info.split('\r'))
         bytes += head.toUtf8() + line + '\r';
-    TextRuns runs;
-    terminalDecoder.decode(bytes.constData(), bytes.size(), runs);
-    reportTerminal(runs, false, QString::fromUtf8(Ax25Call::normalised(frame.from)));
+    farText(bytes.constData(), bytes.size(), QString::fromUtf8(Ax25Call::normalised(frame.from)));
 }
 
 void Ax25Session::sendConnect()
@@ -686,9 +634,7 @@ void Ax25Session::received(const QByteArray& data)
     }
     if (length <= 0)
         return;
-    TextRuns runs;
-    terminalDecoder.decode(bytes, length, runs);
-    reportTerminal(runs, false, QString::fromUtf8(far.call));
+    farText(bytes, length, QString::fromUtf8(far.call));
 }
 
 AgwFrame Ax25Session::linkFrame(char kind) const
@@ -777,92 +723,29 @@ qint64 Ax25Session::unsentBytes() const
 
 void Ax25Session::returnPressed(const QByteArray& text)
 {
-    if (transferRunning() && isConnected()) {
-        inputHistory.file(text);
-        idleBell.touch();
-        watch->hold(TypedLines(text));
+    if (holdWhileTransferring(text))
         return;
-    }
     if (state == State::Connecting) {
         inputHistory.file(text);
-        TextRuns runs;
-        for (const QByteArray& line : TypedLines(text)) {
-            waitingLines.append(line);
-            QString shown = QString::fromUtf8(line);
-            shown.chop(1); // its CR
-            terminalDecoder.localText(shown + QStringLiteral("  (sent once connected)\r"), Grey,
-                                      false, runs);
-        }
-        reportTerminal(runs, true);
+        waitForLink(text);
         return;
     }
-    TextRuns runs;
-    const TypedLineEnds ends{
-        [this] { idleBell.touch(); }, [this](const QByteArray& line) { sendTyped(line); },
-        [this, &runs](const QString& echo, quint32 colour) {
-            // In unproto the own lines stand in the conversation as sent.
-            terminalDecoder.localText(unproto ? conversationHead(myCall) + echo : echo, colour,
-                                      false, runs);
-        }};
     EnterTypedLine(text, inputHistory, isConnected(),
                    link.isUp() ? QStringLiteral("Not sent: no station is connected (Connect calls "
                                                 "one)\r")
                                : QStringLiteral("Not sent: the AGWPE server is not connected\r"),
-                   ends);
-    reportTerminal(runs, true);
+                   typedLineEnds());
 }
 
-void Ax25Session::sendLines(QList<QByteArray>& lines)
+QString Ax25Session::echoOf(const QString& line) const
 {
-    if (lines.isEmpty() || !isConnected())
-        return;
-    TextRuns runs;
-    for (const QByteArray& line : qAsConst(lines)) {
-        sendTyped(line);
-        const QString shown = QString::fromUtf8(line);
-        terminalDecoder.localText(unproto ? conversationHead(myCall) + shown : shown,
-                                  SentLineColour, false, runs);
-    }
-    lines.clear();
-    reportTerminal(runs, true);
+    return unproto ? conversationHead(myCall) + line : line;
 }
 
-void Ax25Session::dropWaitingLines(const QString& why)
+void Ax25Session::transferStateChanged()
 {
-    if (waitingLines.isEmpty())
-        return;
-    const QString dropped =
-        waitingLines.size() == 1
-            ? QStringLiteral("1 typed line not sent: %1\r").arg(why)
-            : QStringLiteral("%1 typed lines not sent: %2\r").arg(waitingLines.size()).arg(why);
-    waitingLines.clear();
-    showLocalLine(dropped, Red);
-}
-
-void Ax25Session::showStateLine(const QString& text, quint32 colour)
-{
-    TextRuns runs;
-    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
-    reportTerminal(runs, true);
-}
-
-void Ax25Session::showLocalLine(const QString& text, quint32 colour)
-{
-    TextRuns runs;
-    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
-    reportTerminal(runs);
-}
-
-void Ax25Session::showMessage(const QByteArray& text)
-{
-    TextRuns runs;
-    terminalDecoder.decode(text.constData(), text.size(), runs);
-    reportTerminal(runs);
-}
-
-QByteArray Ax25Session::yappPath() const
-{
-    return settings.YAPPPath;
+    followTransferInMonitor();
+    view->stateChanged();
 }
 
 // ---- Transfers ----
@@ -878,21 +761,6 @@ void Ax25Session::fileChosen(const QByteArray& path)
         yapp.BeginYAPPSend(path);
     watch->note();
     followTransferInMonitor();
-}
-
-QString Ax25Session::transferStatus() const
-{
-    return watch->statusText();
-}
-
-YappEngine::Progress Ax25Session::transferProgress() const
-{
-    return watch->progress();
-}
-
-void Ax25Session::cancelTransfer()
-{
-    watch->cancel();
 }
 
 // ---- Monitor ----
@@ -971,6 +839,14 @@ QString Ax25Session::transferNotice(bool hidden) const
                         .arg(callText);
 }
 
+QString Ax25Session::logFolder() const
+{
+    // One folder per host entry and port, as a node's.
+    const QString host = TerminalSession::logFolder();
+    return inbound ? host + QStringLiteral("/") + SessionLog::safeName(QString::fromUtf8(far.call))
+                   : host;
+}
+
 void Ax25Session::monitorLine(const QString& text)
 {
     TextRuns runs;
@@ -1020,46 +896,3 @@ void Ax25Session::monitorFrame(const AgwFrame& frame)
 
 // ---- Output ----
 
-void Ax25Session::reportTerminal(const TextRuns& runs, bool echo, const QString& mark)
-{
-    if (echo)
-        view->echoRuns(runs);
-    else
-        view->terminalRuns(runs);
-    // Marked as a TCP caller's log is: who said what.
-    logRuns(terminalLog, QStringLiteral("session"), runs, mark);
-}
-
-void Ax25Session::reportMonitor(const TextRuns& runs)
-{
-    view->monitorRuns(runs);
-    logRuns(monitorLog, QStringLiteral("monitor"), runs);
-}
-
-void Ax25Session::logRuns(SessionLog& log, const QString& name, const TextRuns& runs,
-                          const QString& mark)
-{
-    // One folder per host entry and port, as a node's; a caller's log lies
-    // in a folder of its call under it, as TCP callers' do.
-    const QString host = SessionLog::hostFolder(hostName(), hostPort());
-    const QString folder =
-        inbound ? host + QStringLiteral("/") + SessionLog::safeName(QString::fromUtf8(far.call))
-                : host;
-    const QString failed = log.addUnder(folder, name, runs, settings.KeepLogs != 0, mark);
-    if (!failed.isEmpty()) {
-        TextRuns message;
-        terminalDecoder.localText(failed, Red, terminalDecoder.lineOpen(), message);
-        view->terminalRuns(message);
-    }
-}
-
-void Ax25Session::setLogClock(std::function<QDateTime()> clock)
-{
-    terminalLog.setClock(clock);
-    monitorLog.setClock(std::move(clock));
-}
-
-qint64 Ax25Session::receiveLimit() const
-{
-    return settings.YAPPMaxReceive;
-}

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "agw/AgwPeer.h"
-#include "session/Session.h"
-#include "session/SessionLog.h"
-#include "session/SessionObserver.h"
-#include "stream/LineDecoder.h"
-#include "yapp/YappHost.h"
+#include "session/TerminalSession.h"
 
 #include <QList>
 #include <array>
@@ -14,10 +10,7 @@
 #include <optional>
 
 class Ax25Carrier;
-class IdleBell;
 class QTimer;
-class SettingsStore;
-class TransferWatch;
 
 // A connected-mode AX.25 session with one far station through an AGWPE
 // server: the call (or the far station's call, when it called us), the
@@ -34,7 +27,7 @@ class TransferWatch;
 // While a YAPP transfer runs, its own I frames (both ways on this link) stay
 // out of this session's monitor pane, as a node host pauses monitoring for
 // one; the pane says so when the transfer starts and ends.
-class Ax25Session : public Session, public AgwPeer, private YappHost {
+class Ax25Session : public TerminalSession, public AgwPeer {
     Q_OBJECT
 
 public:
@@ -89,22 +82,16 @@ public:
     // Where the host is: "127.0.0.1:8000", or a KISS TNC's serial device.
     QString placeText() const;
     bool isConnecting() const { return state == State::Connecting; }
-    // What the link needs: the time source of transfers.
-    void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
-    void setLogClock(std::function<QDateTime()> clock);
     // The frames a D carries at most.
     int paclen() const;
 
     // Session
     void setView(SessionObserver* view) override;
-    int host() const override { return hostIndex; }
     bool isConnected() const override { return state == State::Connected; }
     bool isActive() const override { return state != State::Idle || onChannel; }
-    QString hostName() const override;
     QString peerName() const override;
     // In unproto: "Unproto to CQ via HOST"; nobody is connected.
     QString connectedTitle() const override;
-    quint16 hostPort() const override;
     QString statusText() const override;
     // While the link is made again by itself, for a tab that watches it:
     // the countdown, the attempt, and what it reaches for.
@@ -112,19 +99,10 @@ public:
     int reconnectSecondsLeft() const override;
     bool reconnectAttempt() const override;
     QString reconnectsTo() const override;
-    void hostEdited() override;
     void returnPressed(const QByteArray& text) override;
     void Disconnect() override;
-    CommandHistory& history() override { return inputHistory; }
-    void showLocalLine(const QString& text, quint32 colour) override;
-    bool transferRunning() const override { return yapp.transferActive(); }
-    QString transferStatus() const override;
-    YappEngine::Progress transferProgress() const override;
-    void cancelTransfer() override;
     void beginFileChoice() override {}
     void fileChosen(const QByteArray& path) override;
-    YappEngine& yappEngine() override { return yapp; }
-    MonitorFlags& monitorFlags() override { return flags; }
     void monitorFlagsChanged() override;
     const PortItem& portItem(int index) const override { return ports[size_t(index & 31)]; }
 
@@ -144,8 +122,21 @@ private:
     void startWhenLinkUp();
     void linkReady();
     void sendConnect();
+    // TerminalSession
     // A typed line (with its CR) on its way: D frames, or UI frames in unproto.
-    void sendTyped(const QByteArray& line);
+    void sendTyped(const QByteArray& line) override;
+    // What was sent and the far end's link has not acknowledged.
+    qint64 unsentBytes() const override;
+    // In unproto the own lines stand in the conversation as sent.
+    QString echoOf(const QString& line) const override;
+    // What a send counts out is what the far station's link acknowledged.
+    QString transferReceiver() const override { return QString::fromUtf8(far.call); }
+    void transferStateChanged() override;
+    // A caller's log lies in a folder of its call under the host's, as TCP
+    // callers' do.
+    QString logFolder() const override;
+    // Marked as a TCP caller's log is: who said what.
+    QString ownMark() const override { return QLatin1String(SessionLog::OursMark); }
     // A UI frame heard while in unproto: a line of the conversation when it
     // is for the destination.
     void unprotoHeard(const AgwFrame& frame);
@@ -153,9 +144,6 @@ private:
     QString conversationHead(const QByteArray& call) const;
     void linkUp();
     void connectedNow();
-    // The program's line for a change of state: shown, and not read out,
-    // since the view says the state itself.
-    void showStateLine(const QString& text, quint32 colour);
     // The tab follows the link: it monitors, is on the channel, or had its
     // session ended by the link.
     bool watchesLink() const;
@@ -178,38 +166,22 @@ private:
     void refreshPorts();
     void askOutstanding();
     void outstandingAnswered(const AgwFrame& frame);
-    qint64 unsentBytes() const;
-    void sendLines(QList<QByteArray>& lines);
-    void dropWaitingLines(const QString& why);
     int sendData(const char* data, int length);
     // A frame of `kind` for this session's link, from the operator's call.
     AgwFrame linkFrame(char kind) const;
-    // `echo`: the runs show what the operator typed. `mark`: who wrote them,
-    // for the log (SessionLog::add): the far station's call, or ours.
-    void reportTerminal(const TextRuns& runs, bool echo = false,
-                        const QString& mark = QLatin1String(SessionLog::OursMark));
-    void reportMonitor(const TextRuns& runs);
-    void logRuns(SessionLog& log, const QString& name, const TextRuns& runs,
-                 const QString& mark = QString());
 
     // YappHost
     int write(const char* data, int length) override { return sendData(data, length); }
     bool flush() override { return true; }
-    void showMessage(const QByteArray& text) override;
     // Monitor frames come apart from the session's data: nothing to stop on
     // the wire, but the pane leaves out the transfer's own frames meanwhile.
     void sendMonitorCommand() override { followTransferInMonitor(); }
     void sendMonitorOff() override { followTransferInMonitor(); }
     // Frames arrive whole: nothing on the wire needs time to settle.
     void pause(int) override {}
-    QByteArray yappPath() const override;
-    qint64 receiveLimit() const override;
     int sendRoom() const override;
 
     Ax25Carrier& link;
-    SettingsStore& settings;
-    IdleBell& idleBell;
-    int hostIndex;
     Station far;
     QByteArray myCall; // as registered when the session began
     State state = State::Idle;
@@ -226,26 +198,14 @@ private:
     // station's UA (its path back), as the monitor showed them.
     std::optional<QList<QByteArray>> callPath;
     std::optional<QList<QByteArray>> answerPath;
-    NullSessionObserver nullView;
-    SessionObserver* view = &nullView;
-    MonitorFlags flags;
     // The monitor lines' colours are this program's own, not the far end's.
-    const qint32 monitorColour = 1;
+    static constexpr qint32 MonitorColour = 1;
     std::array<PortItem, MonitorLimits::PortCount> ports{};
-    CommandHistory inputHistory;
-    LineDecoder terminalDecoder;
-    LineDecoder monitorDecoder;
-    SessionLog terminalLog;
-    SessionLog monitorLog;
-    YappEngine yapp;
-    TransferWatch* watch;
-    std::function<qint64()> msClock;
     QTimer* pollTimer;
     std::deque<int> sentSizes; // the D frames sent, newest last, while any may be in flight
     int outstanding = 0;       // frames the far end has not acknowledged, as last known
     int sentSinceAsked = 0;    // frames sent since the last Y went out
     bool askPending = false;
-    QList<QByteArray> waitingLines; // typed while the call is pending
     qint64 connectedAtMs = -1;
     QString endReason;
     bool linkDropped = false; // the link's end ended this session
