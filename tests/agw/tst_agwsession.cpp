@@ -2,7 +2,8 @@
 // ports, monitoring kept on while anyone wants it, calls with digipeaters,
 // lines both ways in frames of at most PACLEN, disconnects, a call nobody
 // answers, the link's end, YAPP both ways and incoming calls, reconnects
-// that follow who ended the link, and the "Only Monitor UI Frames" switch.
+// that follow who ended the link, the "Only Monitor UI Frames" switch, and
+// the program's own text around the far station's line, as around a node's.
 
 #include "../session/RecordingSessionView.h"
 #include "AgwSimServer.h"
@@ -59,6 +60,9 @@ private slots:
     void portListTrustsItsCount_data();
     void portListTrustsItsCount();
     void unprotoLinesGoAsUiFramesAndTheChannelAnswers();
+    void anEchoWaitsForTheStationsLineToEnd();
+    void aTransferMessageStandsOnALineOfItsOwn();
+    void aLogThatFailsIsSaidInTheSessionLog();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -778,6 +782,71 @@ void TestAgwSession::unprotoLinesGoAsUiFramesAndTheChannelAnswers()
     QCOMPARE(link->monitorWanted(), 0);
     s->returnPressed("after the end");
     QVERIFY(shows(view.terminal, QStringLiteral("Not sent: no station is connected")));
+}
+
+void TestAgwSession::anEchoWaitsForTheStationsLineToEnd()
+{
+    // As behind a node's: the echo never cuts the far station's line.
+    RecordingSessionView view;
+    auto s = session(view);
+    qint64 clockMs = 1000000;
+    s->setClock([&clockMs] { return clockMs; });
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    sim->stationSends("ECHO", "G4XYZ-3", "This is how to take the n");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("take the n")));
+    clockMs += 100;
+    s->returnPressed("PORTS");
+    // The line goes out at once; its echo waits for the line's end, which
+    // the station's answer brings.
+    QVERIFY(!shows(view.terminal, QStringLiteral("FF000000:PORTS")));
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("FF000000:PORTS")));
+    QCOMPARE(sent('D').value(0).data, QByteArray("PORTS\r"));
+    QVERIFY2(followedBy(view.terminal, QStringLiteral("take the n"),
+                        QStringLiteral("FF000000:PORTS")),
+             qPrintable(view.terminal.lines().join('\n')));
+}
+
+void TestAgwSession::aTransferMessageStandsOnALineOfItsOwn()
+{
+    RecordingSessionView view;
+    auto s = session(view);
+    qint64 clockMs = 1000000;
+    s->setClock([&clockMs] { return clockMs; });
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    sim->stationSends("ECHO", "G4XYZ-3", "ECHO} ");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("ECHO} ")));
+    s->fileChosen("/nonexistent/file");
+    // Once the prompt has fallen quiet, the message follows it on a line of
+    // its own.
+    clockMs += TerminalSession::LineQuietMs;
+    s->ownTextTick();
+    QVERIFY(shows(view.terminal, QStringLiteral("/nonexistent/file not found")));
+    QVERIFY2(followedBy(view.terminal, QStringLiteral("ECHO} "),
+                        QStringLiteral("FF4000C0:File /nonexistent/file not found")),
+             qPrintable(view.terminal.lines().join('\n')));
+}
+
+void TestAgwSession::aLogThatFailsIsSaidInTheSessionLog()
+{
+    // The monitor's log cannot be written (a folder stands where its file
+    // should be); the session's can, and keeps the message.
+    settings->KeepLogs = 1;
+    const QString hostFolder = QStringLiteral("127.0.0.1-%1").arg(sim->port());
+    QVERIFY(QDir().mkpath(SessionLog::logsRoot() + "/" + hostFolder + "/2026-05-01-monitor.log"));
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    s->returnPressed("hello");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("echo: hello")));
+    QVERIFY(shows(view.terminal, QStringLiteral("cannot be written")));
+    QTRY_VERIFY(loggedUnder(hostFolder).contains(QLatin1String("echo: hello")));
+    QVERIFY2(loggedUnder(hostFolder).contains(QLatin1String("2026-05-01-monitor.log cannot be "
+                                                            "written")),
+             qPrintable(loggedUnder(hostFolder)));
 }
 
 QTEST_GUILESS_MAIN(TestAgwSession)
