@@ -230,6 +230,16 @@ void Ax25Session::showMonitor(bool on)
 
 // ---- Calls ----
 
+Ax25Session* Ax25Session::freeIn(Session& session, int host, const Ax25Carrier& carrier)
+{
+    auto* ax25 = qobject_cast<Ax25Session*>(&session);
+    // A tab only on the channel of this host calls from where it is.
+    const bool busy = ax25 && ax25->isActive() && !(ax25->isOnChannel() && ax25->isIdle());
+    if (!ax25 || ax25->host() != host || busy || &ax25->link != &carrier)
+        return nullptr;
+    return ax25;
+}
+
 void Ax25Session::callStation(const Station& station)
 {
     callStationSetup(station);

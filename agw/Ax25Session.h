@@ -47,6 +47,11 @@ public:
                 QObject* parent = nullptr);
     ~Ax25Session() override;
 
+    // `session` when it is an AX.25 session of host entry `host` over
+    // `carrier` that a call, an unproto start or a stay on the channel may
+    // take over: one that calls no station (it may be on the channel). Null
+    // otherwise: a session of its own is made for it.
+    static Ax25Session* freeIn(Session& session, int host, const Ax25Carrier& carrier);
     // Calls `station` (opening the link first when it is down).
     void callStation(const Station& station);
     // Unproto: no connection; each typed line goes out as UI frames to
@@ -54,7 +59,7 @@ public:
     // frames heard for that destination show as a conversation. Ends with
     // Disconnect or the link.
     void startUnproto(const Station& destination);
-    bool isUnproto() const { return unproto; }
+    bool isUnproto() const override { return unproto; }
     // On the channel without a station: the carrier is opened and kept
     // open, the monitor runs and the heard list fills; a call or an unproto
     // start from here happens in this session. Disconnect leaves the channel.
@@ -105,6 +110,8 @@ public:
     void fileChosen(const QByteArray& path) override;
     void monitorFlagsChanged() override;
     const PortItem& portItem(int index) const override { return ports[size_t(index & 31)]; }
+    QByteArray stationCall() const override { return far.call; }
+    bool reachesStations() const override { return true; }
 
     // AgwPeer
     QByteArray ownCall() const override;

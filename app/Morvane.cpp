@@ -777,13 +777,7 @@ namespace {
 // Ends a session that is about to go: a node's socket is closed at once.
 void endSession(Session* session)
 {
-    if (auto* node = qobject_cast<NodeSession*>(session)) {
-        node->SocketFlush();
-        node->Disconnect();
-        node->clientSocket()->abort();
-    } else {
-        session->Disconnect();
-    }
+    session->endNow();
 }
 
 } // namespace
@@ -809,8 +803,7 @@ void Morvane::replaceSession(int i, Session* session)
 
 QTcpSocket* Morvane::clientSocket()
 {
-    NodeSession* node = nodeSessionOf(current);
-    return node ? node->clientSocket() : nullptr;
+    return currentSession().clientSocket();
 }
 
 void Morvane::closeTab(int i)
@@ -922,8 +915,7 @@ void Morvane::restoreTabs()
     if (settings.ConnectRestoredTabs != 0) {
         for (int i = 0; i < saved.size() && i < sessionCount(); ++i) {
             const int host = saved.at(i).host;
-            NodeSession* node = nodeSessionOf(i);
-            if (!node || !saved.at(i).connected || settings.HostTable[size_t(host)].isFree())
+            if (!saved.at(i).connected || settings.HostTable[size_t(host)].isFree())
                 continue;
             if (settings.isAx25(host)) {
                 // An AX.25 host's tab comes back on the channel: monitoring,
@@ -934,7 +926,7 @@ void Morvane::restoreTabs()
                 replaceSession(i, ax25);
                 ax25->stayOnChannel();
             } else {
-                node->Connect(host);
+                session(i).Connect(host);
             }
         }
         settings.CurrentHost = currentHost;
@@ -989,11 +981,11 @@ QString Morvane::tabLabel(int i) const
                               : QString();
     const QString host = HostCaption::titled(label, address);
     // A station reached through a TNC server is named by its call.
-    const auto* ax25 = qobject_cast<const Ax25Session*>(tab.session);
-    if (ax25 && ax25->isUnproto())
-        return tr("Unproto %1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
-    if (ax25 && !ax25->station().call.isEmpty())
-        return tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
+    const QByteArray station = tab.session->stationCall();
+    if (tab.session->isUnproto())
+        return tr("Unproto %1 via %2").arg(QString::fromUtf8(station), host);
+    if (!station.isEmpty())
+        return tr("%1 via %2").arg(QString::fromUtf8(station), host);
     // A tab that has never connected stands for no host yet.
     if (!tab.used || address.isEmpty())
         return tr("New Tab");
@@ -1082,7 +1074,7 @@ void Morvane::followCurrent()
     monitorUIOnlyAction->setChecked(flags.MonitorUIOnly != 0);
     monitorNodesAction->setChecked(flags.MonitorNodes != 0);
     // NODES broadcasts are a node's own; over AGWPE the flag means nothing.
-    monitorNodesAction->setEnabled(nodeSessionOf(current) != nullptr);
+    monitorNodesAction->setEnabled(s.monitorsNodeBroadcasts());
     enableColourAction->setChecked(flags.EnableColour != 0);
     for (int n = 0; n < MonitorLimits::PortCount; ++n) {
         const Session::PortItem& item = s.portItem(n);
@@ -1176,7 +1168,7 @@ void Morvane::Connect(int i)
         connectAgw(i);
         return;
     }
-    if (!nodeSessionOf(current)) {
+    if (!currentSession().Connect(i)) {
         auto* node = new NodeSession(settings, idleBell);
         if (pauseFunction)
             node->setPause(pauseFunction);
@@ -1184,8 +1176,8 @@ void Morvane::Connect(int i)
             addTab(node);
         else
             replaceSession(current, node);
+        node->Connect(i);
     }
-    nodeSessionOf(current)->Connect(i);
 }
 
 void Morvane::connectAgw(int host, const QString& call, int radioPort)
@@ -1225,10 +1217,8 @@ void Morvane::connectAgw(int host, const QString& call, int radioPort)
 
 Ax25Session* Morvane::freeAgwSession(int host)
 {
-    auto* ax25 = qobject_cast<Ax25Session*>(&currentSession());
-    // A tab only on the channel of this host calls from where it is.
-    const bool busy = ax25 && ax25->isActive() && !(ax25->isOnChannel() && ax25->isIdle());
-    if (!ax25 || ax25->host() != host || busy || &ax25->carrier() != &agw.carrier(host)) {
+    Ax25Session* ax25 = Ax25Session::freeIn(currentSession(), host, agw.carrier(host));
+    if (!ax25) {
         ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
         ax25->showMonitor(true);
         if (currentSession().isActive())
@@ -1363,8 +1353,7 @@ void Morvane::Disconnect()
 void Morvane::keepaliveTick()
 {
     for (Tab& tab : tabs)
-        if (auto* node = qobject_cast<NodeSession*>(tab.session))
-            node->keepaliveTick();
+        tab.session->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -1387,18 +1376,14 @@ void Morvane::showSessionStatus()
 
 void Morvane::WriteToTerminalPane(const char* data, int length)
 {
-    if (NodeSession* node = nodeSessionOf(current))
-        node->WriteToTerminalPane(data, length);
-    else
-        currentSession().showLocalLine(QString::fromUtf8(data, length), 0xFF000000);
+    currentSession().writeAsReceived(data, length);
 }
 
 void Morvane::setPause(std::function<void(int)> pause)
 {
     pauseFunction = std::move(pause);
     for (Tab& tab : tabs)
-        if (auto* node = qobject_cast<NodeSession*>(tab.session))
-            node->setPause(pauseFunction);
+        tab.session->setPause(pauseFunction);
 }
 
 void Morvane::setBeep(PaneWriter::Beep beep)
@@ -1886,8 +1871,7 @@ void Morvane::closeEvent(QCloseEvent* event)
     listen.endAll();
     for (Tab& tab : tabs) {
         // The session's own Disconnect: no reconnect follows the program's end.
-        if (auto* node = qobject_cast<NodeSession*>(tab.session))
-            node->SocketFlush();
+        tab.session->flushQueued();
         tab.session->Disconnect();
     }
     for (CallerWindow* caller : callerWindows())

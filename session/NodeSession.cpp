@@ -198,10 +198,10 @@ QByteArray NodeSession::LoginBlock(const QByteArray& user, const QByteArray& pas
 
 // ---- Connection and login ----
 
-void NodeSession::Connect(int i)
+bool NodeSession::Connect(int i)
 {
     if (i < 0 || i >= HostLimits::HostCount)
-        return;
+        return true; // no entry: nothing to connect to, whatever the kind
     // Lines typed for one node are not for another.
     if (i != hostIndex)
         dropWaitingLines(QStringLiteral("connecting to another host"));
@@ -212,6 +212,14 @@ void NodeSession::Connect(int i)
     LoadMonitorFlags(i);
     operatorConnects();
     connectTo(i);
+    return true;
+}
+
+void NodeSession::endNow()
+{
+    SocketFlush();
+    Disconnect();
+    socket->abort();
 }
 
 void NodeSession::operatorConnects()

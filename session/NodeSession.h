@@ -43,7 +43,7 @@ public:
 
     // Makes entry i this session's host (and CurrentHost), loads its monitor
     // flags, ends any connection and connects.
-    void Connect(int i);
+    bool Connect(int i) override;
     // The operator's Disconnect: ends the link or the attempt, stops a
     // pending reconnect, and none follows until the operator connects again.
     void Disconnect() override;
@@ -68,7 +68,7 @@ public:
     void returnPressed(const QByteArray& text) override;
     // One tick of the keepalive timer: after KeepaliveTicks quiet ones, with
     // Chat Terminal Mode on, a NUL byte keeps the link alive.
-    void keepaliveTick();
+    void keepaliveTick() override;
     // Ticks since session text last came or the last keepalive went.
     int quietTicks() const { return quietTickCount; }
 
@@ -76,6 +76,10 @@ public:
     int SocketWrite(const char* data, int length);
     int SocketWrite(const QByteArray& data) { return SocketWrite(data.constData(), data.size()); }
     bool SocketFlush();
+    bool flushQueued() override { return SocketFlush(); }
+    // Flushed, disconnected and the socket closed at once.
+    void endNow() override;
+    bool monitorsNodeBroadcasts() const override { return true; }
 
     // Monitor control.
     void SendMonitorCommand();
@@ -91,13 +95,20 @@ public:
 
     // The node's session text to the terminal pane.
     void WriteToTerminalPane(const char* data, int length);
+    void writeAsReceived(const char* data, int length) override
+    {
+        WriteToTerminalPane(data, length);
+    }
 
-    QTcpSocket* clientSocket() const { return socket; }
+    QTcpSocket* clientSocket() const override { return socket; }
 
     // The protocol's pauses hold the wire: what is sent meanwhile waits, and
     // received data is read after it. With an observer set (tests), it is
     // told each pause and the pause lasts no time.
-    void setPause(std::function<void(int)> observer) { pauseObserver = std::move(observer); }
+    void setPause(std::function<void(int)> observer) override
+    {
+        pauseObserver = std::move(observer);
+    }
     // How a pause is timed: called with its length and what ends it. The
     // default is a timer of that length.
     using PauseTimer = std::function<void(int milliseconds, std::function<void()> release)>;
