@@ -9,7 +9,6 @@
 #include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
-#include "unproto/UnprotoSplitter.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -30,7 +29,7 @@ constexpr char SentCode = 0x12;     // red: this station's own transmissions
 Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& idleBell, int host,
                          QObject* parent)
     : TerminalSession(settings, idleBell, host, &MonitorColour, parent), link(link),
-      localClock([] { return QDateTime::currentDateTime(); }), pollTimer(new QTimer(this))
+      pollTimer(new QTimer(this))
 {
     // The node's colour codes mean nothing on the air unless the host says so.
     flags.EnableColour = 0;
@@ -38,7 +37,6 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     LoadMonitorField(settings.HostTable[hostIndex].MonitorField, flags);
     hostEdited();
     myCall = Ax25Call::normalised(settings.HostTable[hostIndex].User);
-
 
     pollTimer->setSingleShot(true);
     pollTimer->setInterval(PollMs);
@@ -116,13 +114,6 @@ QString Ax25Session::peerName() const
                : QStringLiteral("%1 via %2").arg(QString::fromUtf8(far.call), hostName());
 }
 
-QString Ax25Session::connectedTitle() const
-{
-    if (unproto)
-        return QStringLiteral("Unproto to %1 via %2").arg(QString::fromUtf8(far.call), hostName());
-    return Session::connectedTitle();
-}
-
 QString Ax25Session::stationText() const
 {
     QString text = QString::fromUtf8(far.call);
@@ -148,10 +139,6 @@ QString Ax25Session::statusText() const
     const QString host = placeText();
     const QString carrier = settings.isKiss(hostIndex) ? QStringLiteral("KISS TNC")
                                                        : QStringLiteral("AGWPE server");
-    if (unproto)
-        return state == State::Connected
-                   ? QStringLiteral("%1  unproto to %2").arg(host, stationText())
-                   : QStringLiteral("%1  connecting for unproto to %2").arg(host, stationText());
     if (state == State::Connected) {
         return QStringLiteral("%1  %2 connected for %3")
             .arg(host, QString::fromUtf8(far.call), connectedFor(msClock() - connectedAtMs));
@@ -235,7 +222,7 @@ Ax25Session* Ax25Session::freeIn(Session& session, int host, const Ax25Carrier& 
     auto* ax25 = qobject_cast<Ax25Session*>(&session);
     // A tab only on the channel of this host calls from where it is.
     const bool busy = ax25 && ax25->isActive() && !(ax25->isOnChannel() && ax25->isIdle());
-    if (!ax25 || ax25->host() != host || busy || &ax25->link != &carrier)
+    if (!ax25 || !ax25->takesCalls() || ax25->host() != host || busy || &ax25->link != &carrier)
         return nullptr;
     return ax25;
 }
@@ -260,10 +247,7 @@ void Ax25Session::startWhenLinkUp()
 
 void Ax25Session::linkReady()
 {
-    if (unproto)
-        connectedNow(); // UI frames need no connection
-    else
-        sendConnect();
+    sendConnect();
 }
 
 void Ax25Session::callStationSetup(const Station& station)
@@ -290,51 +274,6 @@ void Ax25Session::linkUp()
     callWhenUp = false;
     if (state == State::Connecting)
         linkReady();
-}
-
-void Ax25Session::startUnproto(const Station& destination)
-{
-    callStationSetup(destination);
-    unproto = true;
-    connect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::unprotoHeard);
-    // UI frames are heard only while the server monitors.
-    link.wantMonitor(true);
-    showLocalLine(
-        QStringLiteral("Unproto to %1: each line goes out as a UI frame\r").arg(stationText()),
-        Grey);
-    startWhenLinkUp();
-    view->stateChanged();
-}
-
-QString Ax25Session::conversationHead(const QByteArray& call) const
-{
-    // A pane that stamps its lines has put the time there already.
-    const QString time = settings.TerminalTimestamps == QLatin1String("off")
-                             ? localClock().toString(QStringLiteral("HH:mm "))
-                             : QString();
-    return time + QString::fromUtf8(call) + QStringLiteral(": ");
-}
-
-void Ax25Session::unprotoHeard(const AgwFrame& frame)
-{
-    if (!unproto || frame.kind != 'U' || frame.port != far.radioPort)
-        return;
-    if (Ax25Call::normalised(frame.to) != far.call || Ax25Call::normalised(frame.from) == myCall)
-        return;
-    // The data is the monitor header, CR, the info field, CR, NUL.
-    QByteArray info = frame.data;
-    const int nul = info.indexOf('\0');
-    if (nul >= 0)
-        info.truncate(nul);
-    const int headerEnd = info.indexOf('\r');
-    info = headerEnd < 0 ? QByteArray() : info.mid(headerEnd + 1);
-    while (info.endsWith('\r'))
-        info.chop(1);
-    const QString head = conversationHead(Ax25Call::normalised(frame.from));
-    QByteArray bytes;
-    for (const QByteArray& line : info.split('\r'))
-        bytes += head.toUtf8() + line + '\r';
-    farText(bytes.constData(), bytes.size(), QString::fromUtf8(Ax25Call::normalised(frame.from)));
 }
 
 void Ax25Session::sendConnect()
@@ -463,14 +402,18 @@ void Ax25Session::connectedNow()
     sentSinceAsked = 0;
     askPending = false;
     terminalDecoder.dropPending();
-    if (!unproto)
-        showStateLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
-                                    .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
-                              : connectedLine(),
-                      Red);
+    sayConnected();
     watchCall(false);
     sendLines(waitingLines);
     view->stateChanged();
+}
+
+void Ax25Session::sayConnected()
+{
+    showStateLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
+                                .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
+                          : connectedLine(),
+                  Red);
 }
 
 void Ax25Session::stayOnChannel()
@@ -500,11 +443,6 @@ void Ax25Session::Disconnect()
                 link.close();
             view->stateChanged();
         }
-        return;
-    }
-    if (unproto) {
-        ended(QStringLiteral("*** Unproto to %1 ended\r").arg(QString::fromUtf8(far.call)),
-              QStringLiteral("unproto ended"));
         return;
     }
     const AgwFrame frame = linkFrame('d');
@@ -537,13 +475,7 @@ void Ax25Session::ended(const QString& line, const QString& reason)
 {
     const bool wasActive = state != State::Idle;
     state = State::Idle;
-    if (unproto) {
-        unproto = false;
-        disconnect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::unprotoHeard);
-        link.wantMonitor(false);
-        // A destination is no station the tab stays named for.
-        far = Station{};
-    }
+    sessionEnded();
     watch->endWithLink(reason.toUtf8());
     watchCall(false);
     followTransferInMonitor();
@@ -659,15 +591,7 @@ AgwFrame Ax25Session::linkFrame(char kind) const
 
 void Ax25Session::sendTyped(const QByteArray& line)
 {
-    if (!unproto) {
-        sendData(line.constData(), line.size());
-        return;
-    }
-    QByteArray text = line;
-    if (text.endsWith('\r'))
-        text.chop(1);
-    for (const QByteArray& part : UnprotoSplitter::split(text, paclen()))
-        link.sendUnproto(far.radioPort, myCall, far.call, far.via, part, AgwFrame::TextPid);
+    sendData(line.constData(), line.size());
 }
 
 int Ax25Session::sendData(const char* data, int length)
@@ -747,11 +671,6 @@ void Ax25Session::returnPressed(const QByteArray& text)
                    typedLineEnds());
 }
 
-QString Ax25Session::echoOf(const QString& line) const
-{
-    return unproto ? conversationHead(myCall) + line : line;
-}
-
 void Ax25Session::transferStateChanged()
 {
     followTransferInMonitor();
@@ -762,11 +681,6 @@ void Ax25Session::transferStateChanged()
 
 void Ax25Session::fileChosen(const QByteArray& path)
 {
-    if (unproto && !path.isEmpty()) {
-        showLocalLine(
-            QStringLiteral("A file needs a connected station: unproto sends lines only\r"), Red);
-        return;
-    }
     if (!path.isEmpty() && isConnected() && !yapp.transferActive())
         yapp.BeginYAPPSend(path);
     watch->note();

@@ -54,21 +54,13 @@ public:
     static Ax25Session* freeIn(Session& session, int host, const Ax25Carrier& carrier);
     // Calls `station` (opening the link first when it is down).
     void callStation(const Station& station);
-    // Unproto: no connection; each typed line goes out as UI frames to
-    // `destination` (its call, digipeaters and radio port), and the UI
-    // frames heard for that destination show as a conversation. Ends with
-    // Disconnect or the link.
-    void startUnproto(const Station& destination);
-    bool isUnproto() const override { return unproto; }
     // On the channel without a station: the carrier is opened and kept
-    // open, the monitor runs and the heard list fills; a call or an unproto
-    // start from here happens in this session. Disconnect leaves the channel.
+    // open, the monitor runs and the heard list fills; a call from here
+    // happens in this session. Disconnect leaves the channel.
     void stayOnChannel();
     bool isOnChannel() const { return onChannel; }
-    // No station called, calling or in unproto.
+    // No station called or calling (nor a destination, in unproto).
     bool isIdle() const { return state == State::Idle; }
-    // The local time the conversation's lines are stamped with.
-    void setLocalClock(std::function<QDateTime()> clock) { localClock = std::move(clock); }
     // A station called us: `frame` is the server's C notice. setCaller()
     // names the caller and its port before the session shows anything.
     void setCaller(const AgwFrame& frame);
@@ -95,8 +87,6 @@ public:
     bool isConnected() const override { return state == State::Connected; }
     bool isActive() const override { return state != State::Idle || onChannel; }
     QString peerName() const override;
-    // In unproto: "Unproto to CQ via HOST"; nobody is connected.
-    QString connectedTitle() const override;
     QString statusText() const override;
     // While the link is made again by itself, for a tab that watches it:
     // the countdown, the attempt, and what it reaches for.
@@ -119,23 +109,38 @@ public:
     void agwFrame(const AgwFrame& frame) override;
     void agwLinkEnded(const QString& reason) override;
 
-private:
-    enum class State { Idle, Connecting, Connected };
-
+protected:
     // What a call and an unproto start share: the far end and the state.
     void callStationSetup(const Station& station);
     // The call or the unproto start goes ahead once the link is up and the
     // call registered (at once when it is).
     void startWhenLinkUp();
-    void linkReady();
-    void sendConnect();
+    // The link is up and registered for the session's start: a call goes out.
+    virtual void linkReady();
+    // The far end is reached: says so.
+    virtual void sayConnected();
+    // The session has ended (before its end line is shown).
+    virtual void sessionEnded() {}
+    // A call, or a stay on the channel, may take this session over (freeIn).
+    virtual bool takesCalls() const { return true; }
+    void connectedNow();
+    // The session ends: `line` for the pane, `reason` for the status bar.
+    void ended(const QString& line, const QString& reason);
+
     // TerminalSession
-    // A typed line (with its CR) on its way: D frames, or UI frames in unproto.
+    // A typed line (with its CR) on its way: D frames.
     void sendTyped(const QByteArray& line) override;
+
+    Ax25Carrier& link;
+    Station far;
+    QByteArray myCall; // as registered when the session began
+
+private:
+    enum class State { Idle, Connecting, Connected };
+
+    void sendConnect();
     // What was sent and the far end's link has not acknowledged.
     qint64 unsentBytes() const override;
-    // In unproto the own lines stand in the conversation as sent.
-    QString echoOf(const QString& line) const override;
     // What a send counts out is what the far station's link acknowledged.
     QString transferReceiver() const override { return QString::fromUtf8(far.call); }
     void transferStateChanged() override;
@@ -144,17 +149,10 @@ private:
     QString logFolder() const override;
     // Marked as a TCP caller's log is: who said what.
     QString ownMark() const override { return QLatin1String(SessionLog::OursMark); }
-    // A UI frame heard while in unproto: a line of the conversation when it
-    // is for the destination.
-    void unprotoHeard(const AgwFrame& frame);
-    // "HH:MM CALL: " before a line of the conversation.
-    QString conversationHead(const QByteArray& call) const;
     void linkUp();
-    void connectedNow();
     // The tab follows the link: it monitors, is on the channel, or had its
     // session ended by the link.
     bool watchesLink() const;
-    void ended(const QString& line, const QString& reason);
     void received(const QByteArray& data);
     void monitorFrame(const AgwFrame& frame);
     bool monitorShows(const AgwFrame& frame) const;
@@ -188,14 +186,9 @@ private:
     void pause(int) override {}
     int sendRoom() const override;
 
-    Ax25Carrier& link;
-    Station far;
-    QByteArray myCall; // as registered when the session began
     State state = State::Idle;
     bool inbound = false;
-    bool unproto = false;
     bool onChannel = false;
-    std::function<QDateTime()> localClock;
     bool monitorOn = false;
     bool callWhenUp = false;        // the link is coming up for this session's call
     bool disconnectPending = false; // the operator disconnected while the call was pending

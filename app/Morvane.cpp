@@ -10,6 +10,7 @@
 #include "agw/AgwLink.h"
 #include "kiss/KissLink.h"
 #include "agw/HostBeacon.h"
+#include "agw/UnprotoSession.h"
 #include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
@@ -1235,8 +1236,15 @@ int Morvane::startUnproto(int host, const Ax25Session::Station& destination)
     settings.CurrentHost = host;
     settings.HostUnproto[size_t(host)] = CallDialog::recentText(destination);
     settings.SaveSettings();
-    Ax25Session* ax25 = freeAgwSession(host);
-    ax25->startUnproto(destination);
+    auto* unproto = new UnprotoSession(agw.carrier(host), settings, idleBell, host);
+    unproto->showMonitor(true);
+    // A tab free for this host (idle, or only on its channel) takes it.
+    if (currentSession().isActive() &&
+        !Ax25Session::freeIn(currentSession(), host, agw.carrier(host)))
+        addTab(unproto);
+    else
+        replaceSession(current, unproto);
+    unproto->start(destination);
     return current;
 }
 

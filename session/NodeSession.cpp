@@ -656,4 +656,3 @@ void NodeSession::transferEndsWithLink(const QByteArray& reason)
     dropWireHold();
     watch->endWithLink(reason);
 }
-

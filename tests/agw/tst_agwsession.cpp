@@ -12,6 +12,7 @@
 #include "agw/AgwLink.h"
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "agw/UnprotoSession.h"
 #include "session/SessionLog.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
@@ -60,6 +61,7 @@ private slots:
     void portListTrustsItsCount_data();
     void portListTrustsItsCount();
     void unprotoLinesGoAsUiFramesAndTheChannelAnswers();
+    void onlyAFreeCallingSessionIsTakenOver();
     void anEchoWaitsForTheStationsLineToEnd();
     void aTransferMessageStandsOnALineOfItsOwn();
     void aLogThatFailsIsSaidInTheSessionLog();
@@ -736,10 +738,11 @@ void TestAgwSession::unprotoLinesGoAsUiFramesAndTheChannelAnswers()
 {
     settings->HostPaclen[0] = 10;
     RecordingSessionView view;
-    auto s = session(view);
+    auto s = std::make_unique<UnprotoSession>(*link, *settings, idleBell, 0);
+    s->setView(&view);
     s->setLocalClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 30)); });
     // The link is not up yet: the first line waits for it.
-    s->startUnproto({"cq", {"g4dig"}, 0});
+    s->start({"cq", {"g4dig"}, 0});
     QVERIFY(s->isUnproto());
     s->returnPressed("early");
     QTRY_VERIFY(s->isConnected());
@@ -782,6 +785,32 @@ void TestAgwSession::unprotoLinesGoAsUiFramesAndTheChannelAnswers()
     QCOMPARE(link->monitorWanted(), 0);
     s->returnPressed("after the end");
     QVERIFY(shows(view.terminal, QStringLiteral("Not sent: no station is connected")));
+}
+
+void TestAgwSession::onlyAFreeCallingSessionIsTakenOver()
+{
+    RecordingSessionView view, unprotoView;
+    auto s = session(view);
+    AgwLink other;
+    // Idle, or on the channel: a call may start there, through its carrier.
+    QCOMPARE(Ax25Session::freeIn(*s, 0, *link), s.get());
+    QCOMPARE(Ax25Session::freeIn(*s, 1, *link), nullptr);
+    QCOMPARE(Ax25Session::freeIn(*s, 0, other), nullptr);
+    s->stayOnChannel();
+    QCOMPARE(Ax25Session::freeIn(*s, 0, *link), s.get());
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    QCOMPARE(Ax25Session::freeIn(*s, 0, *link), nullptr);
+    // Unproto calls nobody, running or ended.
+    UnprotoSession unproto(*link, *settings, idleBell, 0);
+    unproto.setView(&unprotoView);
+    QCOMPARE(Ax25Session::freeIn(unproto, 0, *link), nullptr);
+    unproto.start({"CQ", {}, 0});
+    QTRY_VERIFY(unproto.isConnected());
+    QVERIFY(unproto.isUnproto());
+    unproto.Disconnect();
+    QVERIFY(!unproto.isUnproto());
+    QCOMPARE(Ax25Session::freeIn(unproto, 0, *link), nullptr);
 }
 
 void TestAgwSession::anEchoWaitsForTheStationsLineToEnd()
