@@ -102,6 +102,11 @@ public:
     const PortItem& portItem(int index) const override { return ports[size_t(index & 31)]; }
     QByteArray stationCall() const override { return far.call; }
     bool reachesStations() const override { return true; }
+    // As the far station's data: session text, or a transfer's frames.
+    void writeAsReceived(const char* data, int length) override
+    {
+        received(QByteArray(data, length));
+    }
 
     // AgwPeer
     QByteArray ownCall() const override;

@@ -95,10 +95,6 @@ public:
 
     // The node's session text to the terminal pane.
     void WriteToTerminalPane(const char* data, int length);
-    void writeAsReceived(const char* data, int length) override
-    {
-        WriteToTerminalPane(data, length);
-    }
 
     QTcpSocket* clientSocket() const override { return socket; }
 

@@ -126,10 +126,7 @@ public:
     // each pause and the pause lasts no time. Null: real pauses.
     virtual void setPause(std::function<void(int)> observer) { Q_UNUSED(observer); }
     // Bytes for the terminal pane as if the far end had sent them.
-    virtual void writeAsReceived(const char* data, int length)
-    {
-        showLocalLine(QString::fromUtf8(data, length), 0xFF000000);
-    }
+    virtual void writeAsReceived(const char* data, int length) = 0;
     // The TCP connection that carries the session, if one does (a node's).
     virtual QTcpSocket* clientSocket() const { return nullptr; }
 

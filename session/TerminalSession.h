@@ -70,6 +70,7 @@ public:
     void cancelTransfer() override;
     YappEngine& yappEngine() override { return yapp; }
     MonitorFlags& monitorFlags() override { return flags; }
+    void writeAsReceived(const char* data, int length) override { farText(data, length); }
 
     // Milliseconds of a steady clock, for the transfer's rate, its stall
     // timeout, the quiet of the far end's line and the reconnect countdown;
