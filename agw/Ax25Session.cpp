@@ -9,7 +9,6 @@
 #include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
-#include "unproto/UnprotoSplitter.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -29,12 +28,8 @@ constexpr char SentCode = 0x12;     // red: this station's own transmissions
 
 Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& idleBell, int host,
                          QObject* parent)
-    : Session(parent), link(link), settings(settings), idleBell(idleBell),
-      hostIndex(qBound(0, host, HostLimits::HostCount - 1)),
-      localClock([] { return QDateTime::currentDateTime(); }),
-      terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
-      monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &monitorColour), yapp(*this),
-      msClock([] { return QDateTime::currentMSecsSinceEpoch(); }), pollTimer(new QTimer(this))
+    : TerminalSession(settings, idleBell, host, &MonitorColour, parent), link(link),
+      pollTimer(new QTimer(this))
 {
     // The node's colour codes mean nothing on the air unless the host says so.
     flags.EnableColour = 0;
@@ -42,37 +37,6 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
     LoadMonitorField(settings.Hosts[hostIndex].params.MonitorField, flags);
     hostEdited();
     myCall = Ax25Call::normalised(settings.Hosts[hostIndex].params.User);
-
-    TransferWatch::Ends ends;
-    ends.clock = [this] { return msClock(); };
-    ends.timeout = [this] { return this->settings.YAPPTimeout; };
-    ends.unsent = [this] { return unsentBytes(); };
-    ends.line = [this](const QString& text, quint32 colour, bool ownLine) {
-        if (ownLine) {
-            showLocalLine(text, colour);
-            return;
-        }
-        TextRuns runs;
-        terminalDecoder.localText(text, colour, false, runs);
-        reportTerminal(runs);
-    };
-    ends.echo = [this](const QString& text, quint32 colour) {
-        TextRuns runs;
-        terminalDecoder.localText(text, colour, false, runs);
-        reportTerminal(runs, true);
-    };
-    ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
-    ends.connected = [this] { return isConnected(); };
-    // What a send counts out is what the far station's link acknowledged.
-    ends.receiver = [this] { return QString::fromUtf8(far.call); };
-    ends.finished = [this](const QString& name, bool ended) {
-        view->transferFinished(name, ended);
-    };
-    ends.stateChanged = [this] {
-        followTransferInMonitor();
-        view->stateChanged();
-    };
-    watch = new TransferWatch(yapp, std::move(ends), this);
 
     pollTimer->setSingleShot(true);
     pollTimer->setInterval(PollMs);
@@ -129,7 +93,7 @@ Ax25Session::~Ax25Session()
 
 void Ax25Session::setView(SessionObserver* v)
 {
-    view = v ? v : &nullView;
+    TerminalSession::setView(v);
     refreshPorts();
 }
 
@@ -143,28 +107,11 @@ QByteArray Ax25Session::ownCall() const
     return myCall;
 }
 
-QString Ax25Session::hostName() const
-{
-    return QString::fromUtf8(settings.Hosts[hostIndex].params.HostName);
-}
-
 QString Ax25Session::peerName() const
 {
     return far.call.isEmpty()
                ? hostName()
                : QStringLiteral("%1 via %2").arg(QString::fromUtf8(far.call), hostName());
-}
-
-QString Ax25Session::connectedTitle() const
-{
-    if (unproto)
-        return QStringLiteral("Unproto to %1 via %2").arg(QString::fromUtf8(far.call), hostName());
-    return Session::connectedTitle();
-}
-
-quint16 Ax25Session::hostPort() const
-{
-    return quint16(settings.Hosts[hostIndex].params.Port);
 }
 
 QString Ax25Session::stationText() const
@@ -192,10 +139,6 @@ QString Ax25Session::statusText() const
     const QString host = placeText();
     const QString carrier = settings.isKiss(hostIndex) ? QStringLiteral("KISS TNC")
                                                        : QStringLiteral("AGWPE server");
-    if (unproto)
-        return state == State::Connected
-                   ? QStringLiteral("%1  unproto to %2").arg(host, stationText())
-                   : QStringLiteral("%1  connecting for unproto to %2").arg(host, stationText());
     if (state == State::Connected) {
         return QStringLiteral("%1  %2 connected for %3")
             .arg(host, QString::fromUtf8(far.call), connectedFor(msClock() - connectedAtMs));
@@ -229,12 +172,6 @@ QString Ax25Session::statusText() const
                                .arg(host, carrier, calls)
                          : QStringLiteral("%1  %2 connected, no station; %3").arg(host, carrier, calls);
     return QStringLiteral("Not connected");
-}
-
-void Ax25Session::hostEdited()
-{
-    terminalDecoder.setFallbackCharset(settings.Hosts[hostIndex].charset);
-    monitorDecoder.setFallbackCharset(settings.Hosts[hostIndex].charset);
 }
 
 bool Ax25Session::watchesLink() const
@@ -280,6 +217,16 @@ void Ax25Session::showMonitor(bool on)
 
 // ---- Calls ----
 
+Ax25Session* Ax25Session::freeIn(Session& session, int host, const Ax25Carrier& carrier)
+{
+    auto* ax25 = qobject_cast<Ax25Session*>(&session);
+    // A tab only on the channel of this host calls from where it is.
+    const bool busy = ax25 && ax25->isActive() && !(ax25->isOnChannel() && ax25->isIdle());
+    if (!ax25 || !ax25->takesCalls() || ax25->host() != host || busy || &ax25->link != &carrier)
+        return nullptr;
+    return ax25;
+}
+
 void Ax25Session::callStation(const Station& station)
 {
     callStationSetup(station);
@@ -300,10 +247,7 @@ void Ax25Session::startWhenLinkUp()
 
 void Ax25Session::linkReady()
 {
-    if (unproto)
-        connectedNow(); // UI frames need no connection
-    else
-        sendConnect();
+    sendConnect();
 }
 
 void Ax25Session::callStationSetup(const Station& station)
@@ -330,53 +274,6 @@ void Ax25Session::linkUp()
     callWhenUp = false;
     if (state == State::Connecting)
         linkReady();
-}
-
-void Ax25Session::startUnproto(const Station& destination)
-{
-    callStationSetup(destination);
-    unproto = true;
-    connect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::unprotoHeard);
-    // UI frames are heard only while the server monitors.
-    link.wantMonitor(true);
-    showLocalLine(
-        QStringLiteral("Unproto to %1: each line goes out as a UI frame\r").arg(stationText()),
-        Grey);
-    startWhenLinkUp();
-    view->stateChanged();
-}
-
-QString Ax25Session::conversationHead(const QByteArray& call) const
-{
-    // A pane that stamps its lines has put the time there already.
-    const QString time = settings.TerminalTimestamps == QLatin1String("off")
-                             ? localClock().toString(QStringLiteral("HH:mm "))
-                             : QString();
-    return time + QString::fromUtf8(call) + QStringLiteral(": ");
-}
-
-void Ax25Session::unprotoHeard(const AgwFrame& frame)
-{
-    if (!unproto || frame.kind != 'U' || frame.port != far.radioPort)
-        return;
-    if (Ax25Call::normalised(frame.to) != far.call || Ax25Call::normalised(frame.from) == myCall)
-        return;
-    // The data is the monitor header, CR, the info field, CR, NUL.
-    QByteArray info = frame.data;
-    const int nul = info.indexOf('\0');
-    if (nul >= 0)
-        info.truncate(nul);
-    const int headerEnd = info.indexOf('\r');
-    info = headerEnd < 0 ? QByteArray() : info.mid(headerEnd + 1);
-    while (info.endsWith('\r'))
-        info.chop(1);
-    const QString head = conversationHead(Ax25Call::normalised(frame.from));
-    QByteArray bytes;
-    for (const QByteArray& line : info.split('\r'))
-        bytes += head.toUtf8() + line + '\r';
-    TextRuns runs;
-    terminalDecoder.decode(bytes.constData(), bytes.size(), runs);
-    reportTerminal(runs, false, QString::fromUtf8(Ax25Call::normalised(frame.from)));
 }
 
 void Ax25Session::sendConnect()
@@ -505,14 +402,18 @@ void Ax25Session::connectedNow()
     sentSinceAsked = 0;
     askPending = false;
     terminalDecoder.dropPending();
-    if (!unproto)
-        showStateLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
-                                    .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
-                              : connectedLine(),
-                      Red);
+    sayConnected();
     watchCall(false);
     sendLines(waitingLines);
     view->stateChanged();
+}
+
+void Ax25Session::sayConnected()
+{
+    showStateLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
+                                .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
+                          : connectedLine(),
+                  Red);
 }
 
 void Ax25Session::stayOnChannel()
@@ -542,11 +443,6 @@ void Ax25Session::Disconnect()
                 link.close();
             view->stateChanged();
         }
-        return;
-    }
-    if (unproto) {
-        ended(QStringLiteral("*** Unproto to %1 ended\r").arg(QString::fromUtf8(far.call)),
-              QStringLiteral("unproto ended"));
         return;
     }
     const AgwFrame frame = linkFrame('d');
@@ -579,13 +475,7 @@ void Ax25Session::ended(const QString& line, const QString& reason)
 {
     const bool wasActive = state != State::Idle;
     state = State::Idle;
-    if (unproto) {
-        unproto = false;
-        disconnect(&link, &Ax25Carrier::monitorFrame, this, &Ax25Session::unprotoHeard);
-        link.wantMonitor(false);
-        // A destination is no station the tab stays named for.
-        far = Station{};
-    }
+    sessionEnded();
     watch->endWithLink(reason.toUtf8());
     watchCall(false);
     followTransferInMonitor();
@@ -686,9 +576,7 @@ void Ax25Session::received(const QByteArray& data)
     }
     if (length <= 0)
         return;
-    TextRuns runs;
-    terminalDecoder.decode(bytes, length, runs);
-    reportTerminal(runs, false, QString::fromUtf8(far.call));
+    farText(bytes, length, QString::fromUtf8(far.call));
 }
 
 AgwFrame Ax25Session::linkFrame(char kind) const
@@ -703,15 +591,7 @@ AgwFrame Ax25Session::linkFrame(char kind) const
 
 void Ax25Session::sendTyped(const QByteArray& line)
 {
-    if (!unproto) {
-        sendData(line.constData(), line.size());
-        return;
-    }
-    QByteArray text = line;
-    if (text.endsWith('\r'))
-        text.chop(1);
-    for (const QByteArray& part : UnprotoSplitter::split(text, paclen()))
-        link.sendUnproto(far.radioPort, myCall, far.call, far.via, part, AgwFrame::TextPid);
+    sendData(line.constData(), line.size());
 }
 
 int Ax25Session::sendData(const char* data, int length)
@@ -777,122 +657,34 @@ qint64 Ax25Session::unsentBytes() const
 
 void Ax25Session::returnPressed(const QByteArray& text)
 {
-    if (transferRunning() && isConnected()) {
-        inputHistory.file(text);
-        idleBell.touch();
-        watch->hold(TypedLines(text));
+    if (holdWhileTransferring(text))
         return;
-    }
     if (state == State::Connecting) {
         inputHistory.file(text);
-        TextRuns runs;
-        for (const QByteArray& line : TypedLines(text)) {
-            waitingLines.append(line);
-            QString shown = QString::fromUtf8(line);
-            shown.chop(1); // its CR
-            terminalDecoder.localText(shown + QStringLiteral("  (sent once connected)\r"), Grey,
-                                      false, runs);
-        }
-        reportTerminal(runs, true);
+        waitForLink(text);
         return;
     }
-    TextRuns runs;
-    const TypedLineEnds ends{
-        [this] { idleBell.touch(); }, [this](const QByteArray& line) { sendTyped(line); },
-        [this, &runs](const QString& echo, quint32 colour) {
-            // In unproto the own lines stand in the conversation as sent.
-            terminalDecoder.localText(unproto ? conversationHead(myCall) + echo : echo, colour,
-                                      false, runs);
-        }};
     EnterTypedLine(text, inputHistory, isConnected(),
                    link.isUp() ? QStringLiteral("Not sent: no station is connected (Connect calls "
                                                 "one)\r")
                                : QStringLiteral("Not sent: the AGWPE server is not connected\r"),
-                   ends);
-    reportTerminal(runs, true);
+                   typedLineEnds());
 }
 
-void Ax25Session::sendLines(QList<QByteArray>& lines)
+void Ax25Session::transferStateChanged()
 {
-    if (lines.isEmpty() || !isConnected())
-        return;
-    TextRuns runs;
-    for (const QByteArray& line : qAsConst(lines)) {
-        sendTyped(line);
-        const QString shown = QString::fromUtf8(line);
-        terminalDecoder.localText(unproto ? conversationHead(myCall) + shown : shown,
-                                  SentLineColour, false, runs);
-    }
-    lines.clear();
-    reportTerminal(runs, true);
-}
-
-void Ax25Session::dropWaitingLines(const QString& why)
-{
-    if (waitingLines.isEmpty())
-        return;
-    const QString dropped =
-        waitingLines.size() == 1
-            ? QStringLiteral("1 typed line not sent: %1\r").arg(why)
-            : QStringLiteral("%1 typed lines not sent: %2\r").arg(waitingLines.size()).arg(why);
-    waitingLines.clear();
-    showLocalLine(dropped, Red);
-}
-
-void Ax25Session::showStateLine(const QString& text, quint32 colour)
-{
-    TextRuns runs;
-    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
-    reportTerminal(runs, true);
-}
-
-void Ax25Session::showLocalLine(const QString& text, quint32 colour)
-{
-    TextRuns runs;
-    terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
-    reportTerminal(runs);
-}
-
-void Ax25Session::showMessage(const QByteArray& text)
-{
-    TextRuns runs;
-    terminalDecoder.decode(text.constData(), text.size(), runs);
-    reportTerminal(runs);
-}
-
-QByteArray Ax25Session::yappPath() const
-{
-    return settings.YAPPPath;
+    followTransferInMonitor();
+    view->stateChanged();
 }
 
 // ---- Transfers ----
 
 void Ax25Session::fileChosen(const QByteArray& path)
 {
-    if (unproto && !path.isEmpty()) {
-        showLocalLine(
-            QStringLiteral("A file needs a connected station: unproto sends lines only\r"), Red);
-        return;
-    }
     if (!path.isEmpty() && isConnected() && !yapp.transferActive())
         yapp.BeginYAPPSend(path);
     watch->note();
     followTransferInMonitor();
-}
-
-QString Ax25Session::transferStatus() const
-{
-    return watch->statusText();
-}
-
-YappEngine::Progress Ax25Session::transferProgress() const
-{
-    return watch->progress();
-}
-
-void Ax25Session::cancelTransfer()
-{
-    watch->cancel();
 }
 
 // ---- Monitor ----
@@ -971,6 +763,14 @@ QString Ax25Session::transferNotice(bool hidden) const
                         .arg(callText);
 }
 
+QString Ax25Session::logFolder() const
+{
+    // One folder per host entry and port, as a node's.
+    const QString host = TerminalSession::logFolder();
+    return inbound ? host + QStringLiteral("/") + SessionLog::safeName(QString::fromUtf8(far.call))
+                   : host;
+}
+
 void Ax25Session::monitorLine(const QString& text)
 {
     TextRuns runs;
@@ -1020,46 +820,3 @@ void Ax25Session::monitorFrame(const AgwFrame& frame)
 
 // ---- Output ----
 
-void Ax25Session::reportTerminal(const TextRuns& runs, bool echo, const QString& mark)
-{
-    if (echo)
-        view->echoRuns(runs);
-    else
-        view->terminalRuns(runs);
-    // Marked as a TCP caller's log is: who said what.
-    logRuns(terminalLog, QStringLiteral("session"), runs, mark);
-}
-
-void Ax25Session::reportMonitor(const TextRuns& runs)
-{
-    view->monitorRuns(runs);
-    logRuns(monitorLog, QStringLiteral("monitor"), runs);
-}
-
-void Ax25Session::logRuns(SessionLog& log, const QString& name, const TextRuns& runs,
-                          const QString& mark)
-{
-    // One folder per host entry and port, as a node's; a caller's log lies
-    // in a folder of its call under it, as TCP callers' do.
-    const QString host = SessionLog::hostFolder(hostName(), hostPort());
-    const QString folder =
-        inbound ? host + QStringLiteral("/") + SessionLog::safeName(QString::fromUtf8(far.call))
-                : host;
-    const QString failed = log.addUnder(folder, name, runs, settings.KeepLogs != 0, mark);
-    if (!failed.isEmpty()) {
-        TextRuns message;
-        terminalDecoder.localText(failed, Red, terminalDecoder.lineOpen(), message);
-        view->terminalRuns(message);
-    }
-}
-
-void Ax25Session::setLogClock(std::function<QDateTime()> clock)
-{
-    terminalLog.setClock(clock);
-    monitorLog.setClock(std::move(clock));
-}
-
-qint64 Ax25Session::receiveLimit() const
-{
-    return settings.YAPPMaxReceive;
-}

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "agw/AgwPeer.h"
-#include "session/Session.h"
-#include "session/SessionLog.h"
-#include "session/SessionObserver.h"
-#include "stream/LineDecoder.h"
-#include "yapp/YappHost.h"
+#include "session/TerminalSession.h"
 
 #include <QList>
 #include <array>
@@ -14,10 +10,7 @@
 #include <optional>
 
 class Ax25Carrier;
-class IdleBell;
 class QTimer;
-class SettingsStore;
-class TransferWatch;
 
 // A connected-mode AX.25 session with one far station through an AGWPE
 // server: the call (or the far station's call, when it called us), the
@@ -34,7 +27,7 @@ class TransferWatch;
 // While a YAPP transfer runs, its own I frames (both ways on this link) stay
 // out of this session's monitor pane, as a node host pauses monitoring for
 // one; the pane says so when the transfer starts and ends.
-class Ax25Session : public Session, public AgwPeer, private YappHost {
+class Ax25Session : public TerminalSession, public AgwPeer {
     Q_OBJECT
 
 public:
@@ -54,23 +47,20 @@ public:
                 QObject* parent = nullptr);
     ~Ax25Session() override;
 
+    // `session` when it is an AX.25 session of host entry `host` over
+    // `carrier` that a call, an unproto start or a stay on the channel may
+    // take over: one that calls no station (it may be on the channel). Null
+    // otherwise: a session of its own is made for it.
+    static Ax25Session* freeIn(Session& session, int host, const Ax25Carrier& carrier);
     // Calls `station` (opening the link first when it is down).
     void callStation(const Station& station);
-    // Unproto: no connection; each typed line goes out as UI frames to
-    // `destination` (its call, digipeaters and radio port), and the UI
-    // frames heard for that destination show as a conversation. Ends with
-    // Disconnect or the link.
-    void startUnproto(const Station& destination);
-    bool isUnproto() const { return unproto; }
     // On the channel without a station: the carrier is opened and kept
-    // open, the monitor runs and the heard list fills; a call or an unproto
-    // start from here happens in this session. Disconnect leaves the channel.
+    // open, the monitor runs and the heard list fills; a call from here
+    // happens in this session. Disconnect leaves the channel.
     void stayOnChannel();
     bool isOnChannel() const { return onChannel; }
-    // No station called, calling or in unproto.
+    // No station called or calling (nor a destination, in unproto).
     bool isIdle() const { return state == State::Idle; }
-    // The local time the conversation's lines are stamped with.
-    void setLocalClock(std::function<QDateTime()> clock) { localClock = std::move(clock); }
     // A station called us: `frame` is the server's C notice. setCaller()
     // names the caller and its port before the session shows anything.
     void setCaller(const AgwFrame& frame);
@@ -89,22 +79,14 @@ public:
     // Where the host is: "127.0.0.1:8000", or a KISS TNC's serial device.
     QString placeText() const;
     bool isConnecting() const { return state == State::Connecting; }
-    // What the link needs: the time source of transfers.
-    void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
-    void setLogClock(std::function<QDateTime()> clock);
     // The frames a D carries at most.
     int paclen() const;
 
     // Session
     void setView(SessionObserver* view) override;
-    int host() const override { return hostIndex; }
     bool isConnected() const override { return state == State::Connected; }
     bool isActive() const override { return state != State::Idle || onChannel; }
-    QString hostName() const override;
     QString peerName() const override;
-    // In unproto: "Unproto to CQ via HOST"; nobody is connected.
-    QString connectedTitle() const override;
-    quint16 hostPort() const override;
     QString statusText() const override;
     // While the link is made again by itself, for a tab that watches it:
     // the countdown, the attempt, and what it reaches for.
@@ -112,21 +94,19 @@ public:
     int reconnectSecondsLeft() const override;
     bool reconnectAttempt() const override;
     QString reconnectsTo() const override;
-    void hostEdited() override;
     void returnPressed(const QByteArray& text) override;
     void Disconnect() override;
-    CommandHistory& history() override { return inputHistory; }
-    void showLocalLine(const QString& text, quint32 colour) override;
-    bool transferRunning() const override { return yapp.transferActive(); }
-    QString transferStatus() const override;
-    YappEngine::Progress transferProgress() const override;
-    void cancelTransfer() override;
     void beginFileChoice() override {}
     void fileChosen(const QByteArray& path) override;
-    YappEngine& yappEngine() override { return yapp; }
-    MonitorFlags& monitorFlags() override { return flags; }
     void monitorFlagsChanged() override;
     const PortItem& portItem(int index) const override { return ports[size_t(index & 31)]; }
+    QByteArray stationCall() const override { return far.call; }
+    bool reachesStations() const override { return true; }
+    // As the far station's data: session text, or a transfer's frames.
+    void writeAsReceived(const char* data, int length) override
+    {
+        received(QByteArray(data, length));
+    }
 
     // AgwPeer
     QByteArray ownCall() const override;
@@ -134,32 +114,50 @@ public:
     void agwFrame(const AgwFrame& frame) override;
     void agwLinkEnded(const QString& reason) override;
 
-private:
-    enum class State { Idle, Connecting, Connected };
-
+protected:
     // What a call and an unproto start share: the far end and the state.
     void callStationSetup(const Station& station);
     // The call or the unproto start goes ahead once the link is up and the
     // call registered (at once when it is).
     void startWhenLinkUp();
-    void linkReady();
-    void sendConnect();
-    // A typed line (with its CR) on its way: D frames, or UI frames in unproto.
-    void sendTyped(const QByteArray& line);
-    // A UI frame heard while in unproto: a line of the conversation when it
-    // is for the destination.
-    void unprotoHeard(const AgwFrame& frame);
-    // "HH:MM CALL: " before a line of the conversation.
-    QString conversationHead(const QByteArray& call) const;
-    void linkUp();
+    // The link is up and registered for the session's start: a call goes out.
+    virtual void linkReady();
+    // The far end is reached: says so.
+    virtual void sayConnected();
+    // The session has ended (before its end line is shown).
+    virtual void sessionEnded() {}
+    // A call, or a stay on the channel, may take this session over (freeIn).
+    virtual bool takesCalls() const { return true; }
     void connectedNow();
-    // The program's line for a change of state: shown, and not read out,
-    // since the view says the state itself.
-    void showStateLine(const QString& text, quint32 colour);
+    // The session ends: `line` for the pane, `reason` for the status bar.
+    void ended(const QString& line, const QString& reason);
+
+    // TerminalSession
+    // A typed line (with its CR) on its way: D frames.
+    void sendTyped(const QByteArray& line) override;
+
+    Ax25Carrier& link;
+    Station far;
+    QByteArray myCall; // as registered when the session began
+
+private:
+    enum class State { Idle, Connecting, Connected };
+
+    void sendConnect();
+    // What was sent and the far end's link has not acknowledged.
+    qint64 unsentBytes() const override;
+    // What a send counts out is what the far station's link acknowledged.
+    QString transferReceiver() const override { return QString::fromUtf8(far.call); }
+    void transferStateChanged() override;
+    // A caller's log lies in a folder of its call under the host's, as TCP
+    // callers' do.
+    QString logFolder() const override;
+    // Marked as a TCP caller's log is: who said what.
+    QString ownMark() const override { return QLatin1String(SessionLog::OursMark); }
+    void linkUp();
     // The tab follows the link: it monitors, is on the channel, or had its
     // session ended by the link.
     bool watchesLink() const;
-    void ended(const QString& line, const QString& reason);
     void received(const QByteArray& data);
     void monitorFrame(const AgwFrame& frame);
     bool monitorShows(const AgwFrame& frame) const;
@@ -178,45 +176,24 @@ private:
     void refreshPorts();
     void askOutstanding();
     void outstandingAnswered(const AgwFrame& frame);
-    qint64 unsentBytes() const;
-    void sendLines(QList<QByteArray>& lines);
-    void dropWaitingLines(const QString& why);
     int sendData(const char* data, int length);
     // A frame of `kind` for this session's link, from the operator's call.
     AgwFrame linkFrame(char kind) const;
-    // `echo`: the runs show what the operator typed. `mark`: who wrote them,
-    // for the log (SessionLog::add): the far station's call, or ours.
-    void reportTerminal(const TextRuns& runs, bool echo = false,
-                        const QString& mark = QLatin1String(SessionLog::OursMark));
-    void reportMonitor(const TextRuns& runs);
-    void logRuns(SessionLog& log, const QString& name, const TextRuns& runs,
-                 const QString& mark = QString());
 
     // YappHost
     int write(const char* data, int length) override { return sendData(data, length); }
     bool flush() override { return true; }
-    void showMessage(const QByteArray& text) override;
     // Monitor frames come apart from the session's data: nothing to stop on
     // the wire, but the pane leaves out the transfer's own frames meanwhile.
     void sendMonitorCommand() override { followTransferInMonitor(); }
     void sendMonitorOff() override { followTransferInMonitor(); }
     // Frames arrive whole: nothing on the wire needs time to settle.
     void pause(int) override {}
-    QByteArray yappPath() const override;
-    qint64 receiveLimit() const override;
     int sendRoom() const override;
 
-    Ax25Carrier& link;
-    SettingsStore& settings;
-    IdleBell& idleBell;
-    int hostIndex;
-    Station far;
-    QByteArray myCall; // as registered when the session began
     State state = State::Idle;
     bool inbound = false;
-    bool unproto = false;
     bool onChannel = false;
-    std::function<QDateTime()> localClock;
     bool monitorOn = false;
     bool callWhenUp = false;        // the link is coming up for this session's call
     bool disconnectPending = false; // the operator disconnected while the call was pending
@@ -226,26 +203,14 @@ private:
     // station's UA (its path back), as the monitor showed them.
     std::optional<QList<QByteArray>> callPath;
     std::optional<QList<QByteArray>> answerPath;
-    NullSessionObserver nullView;
-    SessionObserver* view = &nullView;
-    MonitorFlags flags;
     // The monitor lines' colours are this program's own, not the far end's.
-    const qint32 monitorColour = 1;
+    static constexpr qint32 MonitorColour = 1;
     std::array<PortItem, MonitorLimits::PortCount> ports{};
-    CommandHistory inputHistory;
-    LineDecoder terminalDecoder;
-    LineDecoder monitorDecoder;
-    SessionLog terminalLog;
-    SessionLog monitorLog;
-    YappEngine yapp;
-    TransferWatch* watch;
-    std::function<qint64()> msClock;
     QTimer* pollTimer;
     std::deque<int> sentSizes; // the D frames sent, newest last, while any may be in flight
     int outstanding = 0;       // frames the far end has not acknowledged, as last known
     int sentSinceAsked = 0;    // frames sent since the last Y went out
     bool askPending = false;
-    QList<QByteArray> waitingLines; // typed while the call is pending
     qint64 connectedAtMs = -1;
     QString endReason;
     bool linkDropped = false; // the link's end ended this session

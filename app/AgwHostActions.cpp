@@ -3,6 +3,7 @@
 #include "agw/AgwStations.h"
 #include "agw/Ax25Carrier.h"
 #include "agw/HostBeacon.h"
+#include "agw/UnprotoSession.h"
 #include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
 #include "app/SessionTabs.h"
@@ -88,10 +89,8 @@ void AgwHostActions::askAndCall(int host, const QString& call, int radioPort)
 
 Ax25Session* AgwHostActions::freeAgwSession(int host)
 {
-    auto* ax25 = qobject_cast<Ax25Session*>(&tabs.session(tabs.currentIndex()));
-    // A tab only on the channel of this host calls from where it is.
-    const bool busy = ax25 && ax25->isActive() && !(ax25->isOnChannel() && ax25->isIdle());
-    if (!ax25 || ax25->host() != host || busy || &ax25->carrier() != &agw.carrier(host)) {
+    Ax25Session* ax25 = Ax25Session::freeIn(tabs.session(tabs.currentIndex()), host, agw.carrier(host));
+    if (!ax25) {
         ax25 = new Ax25Session(agw.carrier(host), settings, idleBell, host);
         ax25->showMonitor(true);
         if (tabs.session(tabs.currentIndex()).isActive())
@@ -108,8 +107,15 @@ int AgwHostActions::startUnproto(int host, const Ax25Session::Station& destinati
     settings.CurrentHost = host;
     settings.Hosts[size_t(host)].unproto = CallDialog::recentText(destination);
     settings.SaveSettings();
-    Ax25Session* ax25 = freeAgwSession(host);
-    ax25->startUnproto(destination);
+    auto* unproto = new UnprotoSession(agw.carrier(host), settings, idleBell, host);
+    unproto->showMonitor(true);
+    // A tab free for this host (idle, or only on its channel) takes it.
+    Session& current = tabs.session(tabs.currentIndex());
+    if (current.isActive() && !Ax25Session::freeIn(current, host, agw.carrier(host)))
+        tabs.add(unproto);
+    else
+        tabs.replace(tabs.currentIndex(), unproto);
+    unproto->start(destination);
     return tabs.currentIndex();
 }
 

@@ -439,8 +439,7 @@ void Morvane::wireView(SessionView* view, Session* session)
 
 QTcpSocket* Morvane::clientSocket()
 {
-    NodeSession* node = nodeSessionOf(currentIndex());
-    return node ? node->clientSocket() : nullptr;
+    return currentSession().clientSocket();
 }
 
 void Morvane::showTitle(const QString& title)
@@ -456,7 +455,7 @@ void Morvane::followCurrent()
     if (currentIndex() < 0 || currentIndex() >= sessionCount())
         return;
     showTitle(view(currentIndex()).title());
-    menus->follow(nodeSessionOf(currentIndex()) != nullptr);
+    menus->follow(currentSession().monitorsNodeBroadcasts());
     status->follow();
     heardStations->follow();
     menus->copyItem()->setEnabled(view(currentIndex()).canCopy());
@@ -488,7 +487,7 @@ void Morvane::Connect(int i)
         connectAgw(i);
         return;
     }
-    if (!nodeSessionOf(currentIndex())) {
+    if (!currentSession().Connect(i)) {
         auto* node = new NodeSession(settings, idleBell);
         if (pauseFunction)
             node->setPause(pauseFunction);
@@ -496,8 +495,8 @@ void Morvane::Connect(int i)
             tabs->add(node);
         else
             tabs->replace(currentIndex(), node);
+        node->Connect(i);
     }
-    nodeSessionOf(currentIndex())->Connect(i);
 }
 
 void Morvane::connectAgw(int host, const QString& call, int radioPort)
@@ -584,8 +583,7 @@ void Morvane::Disconnect()
 void Morvane::keepaliveTick()
 {
     for (Tab& tab : *tabs)
-        if (auto* node = qobject_cast<NodeSession*>(tab.session))
-            node->keepaliveTick();
+        tab.session->keepaliveTick();
     showSessionStatus(); // "connected for" counts on
 }
 
@@ -603,18 +601,14 @@ void Morvane::showSessionStatus()
 
 void Morvane::WriteToTerminalPane(const char* data, int length)
 {
-    if (NodeSession* node = nodeSessionOf(currentIndex()))
-        node->WriteToTerminalPane(data, length);
-    else
-        currentSession().showLocalLine(QString::fromUtf8(data, length), 0xFF000000);
+    currentSession().writeAsReceived(data, length);
 }
 
 void Morvane::setPause(std::function<void(int)> pause)
 {
     pauseFunction = std::move(pause);
     for (Tab& tab : *tabs)
-        if (auto* node = qobject_cast<NodeSession*>(tab.session))
-            node->setPause(pauseFunction);
+        tab.session->setPause(pauseFunction);
 }
 
 void Morvane::setBeep(PaneWriter::Beep beep)
@@ -837,8 +831,7 @@ void Morvane::closeEvent(QCloseEvent* event)
     listen.endAll();
     for (Tab& tab : *tabs) {
         // The session's own Disconnect: no reconnect follows the program's end.
-        if (auto* node = qobject_cast<NodeSession*>(tab.session))
-            node->SocketFlush();
+        tab.session->flushQueued();
         tab.session->Disconnect();
     }
     for (CallerWindow* caller : callerWindows())

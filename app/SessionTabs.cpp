@@ -73,13 +73,7 @@ namespace {
 // Ends a session that is about to go: a node's socket is closed at once.
 void endSession(Session* session)
 {
-    if (auto* node = qobject_cast<NodeSession*>(session)) {
-        node->SocketFlush();
-        node->Disconnect();
-        node->clientSocket()->abort();
-    } else {
-        session->Disconnect();
-    }
+    session->endNow();
 }
 
 } // namespace
@@ -209,8 +203,7 @@ void SessionTabs::restore()
     if (settings.ConnectRestoredTabs != 0) {
         for (int i = 0; i < saved.size() && i < count(); ++i) {
             const int host = saved.at(i).host;
-            NodeSession* node = qobject_cast<NodeSession*>(tabs[size_t(i)].session);
-            if (!node || !saved.at(i).connected || settings.Hosts[size_t(host)].params.isFree())
+            if (!saved.at(i).connected || settings.Hosts[size_t(host)].params.isFree())
                 continue;
             if (settings.isAx25(host)) {
                 // An AX.25 host's tab comes back on the channel: monitoring,
@@ -221,7 +214,7 @@ void SessionTabs::restore()
                 replace(i, ax25);
                 ax25->stayOnChannel();
             } else {
-                node->Connect(host);
+                tabs[size_t(i)].session->Connect(host);
             }
         }
         settings.CurrentHost = currentHost;
@@ -275,11 +268,11 @@ QString SessionTabs::label(int i) const
                               : QString();
     const QString host = HostCaption::titled(label, address);
     // A station reached through a TNC server is named by its call.
-    const auto* ax25 = qobject_cast<const Ax25Session*>(tab.session);
-    if (ax25 && ax25->isUnproto())
-        return tr("Unproto %1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
-    if (ax25 && !ax25->station().call.isEmpty())
-        return tr("%1 via %2").arg(QString::fromUtf8(ax25->station().call), host);
+    const QByteArray station = tab.session->stationCall();
+    if (tab.session->isUnproto())
+        return tr("Unproto %1 via %2").arg(QString::fromUtf8(station), host);
+    if (!station.isEmpty())
+        return tr("%1 via %2").arg(QString::fromUtf8(station), host);
     // A tab that has never connected stands for no host yet.
     if (!tab.used || address.isEmpty())
         return tr("New Tab");

@@ -370,10 +370,10 @@ void SessionView::takePaneKeys()
 
 void SessionView::describeInput()
 {
-    const auto* ax25 = qobject_cast<const Ax25Session*>(&viewed);
-    const QString call = ax25 ? QString::fromUtf8(ax25->station().call) : QString();
+    const bool ax25 = viewed.reachesStations();
+    const QString call = QString::fromUtf8(viewed.stationCall());
     QString where = tr("A line typed here goes to the node with Return");
-    if (ax25 && ax25->isUnproto())
+    if (viewed.isUnproto())
         where = tr("A line typed here goes out with Return as a UI frame to %1, unconnected")
                     .arg(call);
     else if (ax25 && !call.isEmpty())

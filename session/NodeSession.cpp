@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <cstring>
 
 #ifdef Q_OS_LINUX
 #include <linux/sockios.h>
@@ -19,9 +18,7 @@
 
 namespace {
 
-constexpr quint32 Black = 0xFF000000;
 constexpr quint32 Red = 0xFFFF0000;
-constexpr quint32 Grey = 0xFF808080;
 // What one turn of the event loop reads from the node before painting: a
 // flood keeps the window responsive, and nothing waits for more traffic.
 constexpr qint64 MaxBytesPerTurn = 64 * ReceiveDemux::MaxRead;
@@ -32,40 +29,9 @@ constexpr qint64 ReadBufferLimit = 1 << 20;
 } // namespace
 
 NodeSession::NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* parent)
-    : Session(parent), settings(settings), idleBell(idleBell), socket(new QTcpSocket(this)),
-      hostIndex(qBound(0, settings.CurrentHost, HostLimits::HostCount - 1)),
-      terminalDecoder(LineDecoder::Kind::Terminal, &settings.Bells, &flags.EnableColour, &idleBell),
-      monitorDecoder(LineDecoder::Kind::Monitor, &settings.Bells, &flags.EnableColour), yapp(*this),
-      demux(*this), msClock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : TerminalSession(settings, idleBell, settings.CurrentHost, nullptr, parent),
+      socket(new QTcpSocket(this)), demux(*this)
 {
-    ownTextTimer = new QTimer(this);
-    ownTextTimer->setSingleShot(true);
-    connect(ownTextTimer, &QTimer::timeout, this, &NodeSession::ownTextTick);
-    TransferWatch::Ends ends;
-    ends.clock = [this] { return msClock(); };
-    ends.timeout = [this] { return this->settings.YAPPTimeout; };
-    ends.unsent = [this] { return unsentBytes(); };
-    ends.line = [this](const QString& text, quint32 colour, bool ownLine) {
-        if (ownLine) {
-            showLocalLine(text, colour);
-            return;
-        }
-        showOwn([this, text, colour](TextRuns& runs) {
-            terminalDecoder.localText(text, colour, false, runs);
-        });
-    };
-    ends.echo = [this](const QString& text, quint32 colour) {
-        showOwn([this, text,
-                 colour](TextRuns& runs) { terminalDecoder.localText(text, colour, false, runs); },
-                true);
-    };
-    ends.sendLines = [this](QList<QByteArray>& lines) { sendLines(lines); };
-    ends.connected = [this] { return isConnected(); };
-    ends.finished = [this](const QString& name, bool ended) {
-        view->transferFinished(name, ended);
-    };
-    ends.stateChanged = [this] { view->stateChanged(); };
-    watch = new TransferWatch(yapp, std::move(ends), this);
     reconnectTimer = new QTimer(this);
     reconnectTimer->setSingleShot(true);
     reconnectTimer->setTimerType(Qt::PreciseTimer);
@@ -103,11 +69,6 @@ NodeSession::~NodeSession()
     transferEndsWithLink("Disconnected");
 }
 
-void NodeSession::setView(SessionObserver* v)
-{
-    view = v ? v : &nullView;
-}
-
 bool NodeSession::isConnected() const
 {
     return socket->state() == QAbstractSocket::ConnectedState;
@@ -117,16 +78,6 @@ bool NodeSession::isActive() const
 {
     // A pending reconnect counts: Disconnect must stay there to stop it.
     return socket->state() != QAbstractSocket::UnconnectedState || reconnectPending();
-}
-
-QString NodeSession::hostName() const
-{
-    return QString::fromUtf8(settings.Hosts[hostIndex].params.HostName);
-}
-
-quint16 NodeSession::hostPort() const
-{
-    return quint16(settings.Hosts[hostIndex].params.Port);
 }
 
 QString NodeSession::statusText() const
@@ -247,10 +198,10 @@ QByteArray NodeSession::LoginBlock(const QByteArray& user, const QByteArray& pas
 
 // ---- Connection and login ----
 
-void NodeSession::Connect(int i)
+bool NodeSession::Connect(int i)
 {
     if (i < 0 || i >= HostLimits::HostCount)
-        return;
+        return true; // no entry: nothing to connect to, whatever the kind
     // Lines typed for one node are not for another.
     if (i != hostIndex)
         dropWaitingLines(QStringLiteral("connecting to another host"));
@@ -261,6 +212,14 @@ void NodeSession::Connect(int i)
     LoadMonitorFlags(i);
     operatorConnects();
     connectTo(i);
+    return true;
+}
+
+void NodeSession::endNow()
+{
+    SocketFlush();
+    Disconnect();
+    socket->abort();
 }
 
 void NodeSession::operatorConnects()
@@ -279,12 +238,6 @@ void NodeSession::connectTo(int i)
     endedByOperator = false;
     socket->connectToHost(QString::fromUtf8(host.HostName), quint16(host.Port),
                           QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-}
-
-void NodeSession::hostEdited()
-{
-    terminalDecoder.setFallbackCharset(settings.Hosts[hostIndex].charset);
-    monitorDecoder.setFallbackCharset(settings.Hosts[hostIndex].charset);
 }
 
 void NodeSession::Disconnect()
@@ -448,36 +401,21 @@ void NodeSession::keepaliveTick()
 
 void NodeSession::returnPressed(const QByteArray& text)
 {
-    if (transferRunning() && isConnected()) {
-        inputHistory.file(text);
-        idleBell.touch();
-        watch->hold(TypedLines(text));
+    if (holdWhileTransferring(text))
         return;
-    }
-    // The lines go out at once; their echo may wait for the node's line.
-    const auto echoEnd = [this](bool echo) {
-        return [this, echo](const QString& shown, quint32 colour) {
-            showOwn([this, shown, colour](
-                        TextRuns& runs) { terminalDecoder.localText(shown, colour, false, runs); },
-                    echo);
-        };
-    };
-    const TypedLineEnds ends{[this] { idleBell.touch(); },
-                             [this](const QByteArray& line) { SocketWrite(line); }, echoEnd(true)};
+    const TypedLineEnds ends = typedLineEnds();
     // With no host behind this tab there is nothing to connect to: say
     // where one is chosen or made, rather than try a host without a name.
     if (!isConnected() && settings.Hosts[size_t(hostIndex)].params.isFree()) {
-        const TypedLineEnds message{ends.activity, ends.write, echoEnd(false)};
         EnterTypedLine(text, inputHistory, false,
                        QStringLiteral("No host to connect to: choose one under Connect, or add "
                                       "one with Setup \u2192 Setup Hosts\r"),
-                       message);
+                       typedLineEnds(false));
         return;
     }
     // An AGWPE server or a KISS TNC is no node to log in to: a station is
     // called through Connect, never the server's port as if it were a node's.
     if (!isConnected() && settings.isAx25(hostIndex)) {
-        const TypedLineEnds message{ends.activity, ends.write, echoEnd(false)};
         EnterTypedLine(text, inputHistory, false,
                        (settings.isAgw(hostIndex)
                             ? QStringLiteral("%1 is an AGWPE host: call a station under Connect "
@@ -485,7 +423,7 @@ void NodeSession::returnPressed(const QByteArray& text)
                             : QStringLiteral("%1 is a KISS host: call a station under Connect "
                                              "(Alt+C)\r"))
                            .arg(QString::fromUtf8(settings.Hosts[size_t(hostIndex)].params.HostName)),
-                       message);
+                       typedLineEnds(false));
         return;
     }
     // Return while not connected connects again to the host used last; what
@@ -493,139 +431,17 @@ void NodeSession::returnPressed(const QByteArray& text)
     // asks for the connection.
     if (!EnterTypedLine(text, inputHistory, isConnected(), QStringLiteral("Connecting....\r"),
                         ends)) {
-        if (!text.isEmpty()) {
-            for (const QByteArray& line : TypedLines(text)) {
-                waitingLines.append(line);
-                QString shown = QString::fromUtf8(line);
-                shown.chop(1); // its CR
-                showOwn(
-                    [this, shown](TextRuns& runs) {
-                        terminalDecoder.localText(
-                            shown + QStringLiteral("  (sent once connected)\r"), Grey, false, runs);
-                    },
-                    true);
-            }
-        }
+        if (!text.isEmpty())
+            waitForLink(text);
         operatorConnects();
         connectTo(hostIndex);
     }
-}
-
-void NodeSession::reportTerminal(const TextRuns& runs, bool echo)
-{
-    if (echo)
-        view->echoRuns(runs);
-    else
-        view->terminalRuns(runs);
-    logRuns(terminalLog, QStringLiteral("session"), runs);
-}
-
-void NodeSession::reportMonitor(const TextRuns& runs)
-{
-    view->monitorRuns(runs);
-    logRuns(monitorLog, QStringLiteral("monitor"), runs);
-}
-
-void NodeSession::logRuns(SessionLog& log, const QString& name, const TextRuns& runs)
-{
-    const QString failed = log.addUnder(SessionLog::hostFolder(hostName(), hostPort()), name,
-                                        runs, settings.KeepLogs != 0);
-    // The message is logged too, which is dropped for the rest of the day
-    // rather than reported again.
-    if (!failed.isEmpty())
-        showLocalLine(failed, Red);
-}
-
-void NodeSession::setLogClock(std::function<QDateTime()> clock)
-{
-    terminalLog.setClock(clock);
-    monitorLog.setClock(std::move(clock));
 }
 
 QString NodeSession::reasonOf(QAbstractSocket::SocketError error) const
 {
     return error == QAbstractSocket::RemoteHostClosedError ? QStringLiteral("closed by the node")
                                                            : socket->errorString();
-}
-
-void NodeSession::showStateLine(const QString& text, quint32 colour)
-{
-    showOwn(
-        [this, text, colour](TextRuns& runs) {
-            terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
-        },
-        false, false);
-}
-
-void NodeSession::showLocalLine(const QString& text, quint32 colour)
-{
-    // Never glued onto the node's prompt or a line still on its way.
-    showOwn([this, text, colour](TextRuns& runs) {
-        terminalDecoder.localText(text, colour, terminalDecoder.lineOpen(), runs);
-    });
-}
-
-bool NodeSession::endsLikePrompt(const QByteArray& line)
-{
-    int end = line.size();
-    while (end > 0 && line.at(end - 1) == ' ')
-        --end;
-    static const char promptEnds[] = {'>', '}', ':', '#', '?'};
-    return end > 0 && std::memchr(promptEnds, line.at(end - 1), sizeof promptEnds) != nullptr;
-}
-
-bool NodeSession::ownTextWaits(const OwnText& own) const
-{
-    if (terminalDecoder.PendingLength() == 0 || lastNodeTextMs < 0)
-        return false;
-    const qint64 quiet = msClock() - lastNodeTextMs;
-    if (own.echo)
-        return !endsLikePrompt(terminalDecoder.pendingBytes()) && quiet < EchoQuietMs;
-    return quiet < LineQuietMs;
-}
-
-void NodeSession::showOwn(std::function<void(TextRuns&)> show, bool echo, bool said)
-{
-    // Behind whatever waits already: the program's text keeps its order.
-    waitingOwn.append({std::move(show), echo, said});
-    showOwnThatMayGo();
-    if (!waitingOwn.isEmpty())
-        armOwnTimer();
-}
-
-void NodeSession::showWaitingOwn()
-{
-    const QList<OwnText> waiting = std::move(waitingOwn);
-    waitingOwn.clear();
-    for (const OwnText& own : waiting) {
-        TextRuns runs;
-        own.show(runs);
-        reportTerminal(runs, own.echo || !own.said);
-    }
-}
-
-void NodeSession::showOwnThatMayGo()
-{
-    while (!waitingOwn.isEmpty() && !ownTextWaits(waitingOwn.constFirst())) {
-        const OwnText own = waitingOwn.takeFirst();
-        TextRuns runs;
-        own.show(runs);
-        reportTerminal(runs, own.echo || !own.said);
-    }
-}
-
-void NodeSession::armOwnTimer()
-{
-    const int hold = waitingOwn.constFirst().echo ? EchoQuietMs : LineQuietMs;
-    const qint64 left = hold - (msClock() - lastNodeTextMs);
-    ownTextTimer->start(int(qBound(qint64(1), left, qint64(hold))));
-}
-
-void NodeSession::ownTextTick()
-{
-    showOwnThatMayGo();
-    if (!waitingOwn.isEmpty())
-        armOwnTimer();
 }
 
 // ---- Received stream ----
@@ -709,31 +525,7 @@ void NodeSession::noteMentions(const char* data, int length)
 
 void NodeSession::WriteToTerminalPane(const char* data, int length)
 {
-    lastNodeTextMs = msClock();
-    TextRuns runs;
-    if (!waitingOwn.isEmpty() && length > 0) {
-        // The line the program's own text waited for ends here: that text
-        // follows it, before what comes after.
-        const void* cr = std::memchr(data, '\r', size_t(length));
-        if (cr) {
-            const int head = int(static_cast<const char*>(cr) - data) + 1;
-            terminalDecoder.decode(data, head, runs);
-            reportTerminal(runs);
-            runs.clear();
-            showWaitingOwn();
-            data += head;
-            length -= head;
-        }
-    }
-    if (length > 0)
-        terminalDecoder.decode(data, length, runs);
-    reportTerminal(runs);
-    if (waitingOwn.isEmpty())
-        return;
-    // A line that now ends like a prompt takes the echo after it.
-    showOwnThatMayGo();
-    if (!waitingOwn.isEmpty())
-        armOwnTimer();
+    farText(data, length);
 }
 
 int NodeSession::yappBytes(const char* data, int length)
@@ -823,16 +615,6 @@ bool NodeSession::flush()
     return SocketFlush();
 }
 
-void NodeSession::showMessage(const QByteArray& text)
-{
-    // Read like the node's text, but on a line of its own.
-    showOwn([this, text](TextRuns& runs) {
-        if (terminalDecoder.lineOpen())
-            terminalDecoder.localText(QString(), TextRun::NoColour, true, runs);
-        terminalDecoder.decode(text.constData(), text.size(), runs);
-    });
-}
-
 void NodeSession::sendMonitorCommand()
 {
     SendMonitorCommand();
@@ -847,11 +629,6 @@ void NodeSession::pause(int milliseconds)
 {
     // A wait on the wire, not a freeze of the window.
     holdWire(milliseconds);
-}
-
-QByteArray NodeSession::yappPath() const
-{
-    return settings.YAPPPath;
 }
 
 void NodeSession::beginFileChoice()
@@ -878,51 +655,4 @@ void NodeSession::transferEndsWithLink(const QByteArray& reason)
 {
     dropWireHold();
     watch->endWithLink(reason);
-}
-
-YappEngine::Progress NodeSession::transferProgress() const
-{
-    return watch->progress();
-}
-
-QString NodeSession::transferStatus() const
-{
-    return watch->statusText();
-}
-
-void NodeSession::cancelTransfer()
-{
-    watch->cancel();
-}
-
-void NodeSession::sendLines(QList<QByteArray>& lines)
-{
-    if (lines.isEmpty() || !isConnected())
-        return;
-    for (const QByteArray& line : qAsConst(lines)) {
-        SocketWrite(line);
-        const QString echo = QString::fromUtf8(line);
-        showOwn(
-            [this, echo](TextRuns& runs) { terminalDecoder.localText(echo, Black, false, runs); },
-            true);
-    }
-    lines.clear();
-    SocketFlush();
-}
-
-void NodeSession::dropWaitingLines(const QString& why)
-{
-    if (waitingLines.isEmpty())
-        return;
-    const QString dropped =
-        waitingLines.size() == 1
-            ? QStringLiteral("1 typed line not sent: %1\r").arg(why)
-            : QStringLiteral("%1 typed lines not sent: %2\r").arg(waitingLines.size()).arg(why);
-    waitingLines.clear();
-    showLocalLine(dropped, Red);
-}
-
-qint64 NodeSession::receiveLimit() const
-{
-    return settings.YAPPMaxReceive;
 }

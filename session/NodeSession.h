@@ -1,17 +1,9 @@
 #pragma once
 
-#include "monitor/MonitorFlags.h"
-#include "session/CommandHistory.h"
 #include "session/ReconnectBackoff.h"
-#include "session/Session.h"
-#include "session/SessionLog.h"
-#include "session/SessionObserver.h"
-#include "session/TransferWatch.h"
-#include "stream/LineDecoder.h"
+#include "session/TerminalSession.h"
 #include "stream/ReceiveDemux.h"
 #include "stream/ReceiveSink.h"
-#include "yapp/YappEngine.h"
-#include "yapp/YappHost.h"
 
 #include <QAbstractSocket>
 #include <QList>
@@ -30,7 +22,7 @@ class SettingsStore;
 // automatic reconnect of hosts that ask for it. It shows
 // nothing itself: it reports to its SessionObserver. Several can run at once;
 // they share the settings store and the idle bell, nothing else.
-class NodeSession : public Session, private ReceiveSink, private YappHost {
+class NodeSession : public TerminalSession, private ReceiveSink {
     Q_OBJECT
 
 public:
@@ -42,36 +34,16 @@ public:
     NodeSession(SettingsStore& settings, IdleBell& idleBell, QObject* parent = nullptr);
     ~NodeSession() override;
 
-    // Where the session reports; null: nowhere. Not owned.
-    void setView(SessionObserver* view) override;
-
-    // The host entry this session uses (CurrentHost when it was made).
-    int host() const override { return hostIndex; }
     bool isConnected() const override;
     // Connecting, connected, or waiting to connect again by itself.
     bool isActive() const override;
-    // A YAPP transfer runs.
-    bool transferRunning() const override { return yapp.transferActive(); }
-    // The running transfer as the status bar shows it; empty when none runs.
-    QString transferStatus() const override;
-    // Its progress, sent bytes counted once the node has taken them.
-    YappEngine::Progress transferProgress() const override;
-    // "Cancel Transfer", Escape: the far station is told, nothing is kept,
-    // held lines are dropped.
-    void cancelTransfer() override;
-    QString hostName() const override;
-    // The port this session's host entry names.
-    quint16 hostPort() const override;
     // For the status bar: "HOST:PORT  connected for HH:MM", "...  connecting",
     // "...  disconnected: REASON", or "Not connected".
     QString statusText() const override;
 
     // Makes entry i this session's host (and CurrentHost), loads its monitor
     // flags, ends any connection and connects.
-    void Connect(int i);
-    // The operator changed this session's host entry: its character set
-    // applies from the next byte on, the line waiting to be completed too.
-    void hostEdited() override;
+    bool Connect(int i) override;
     // The operator's Disconnect: ends the link or the attempt, stops a
     // pending reconnect, and none follows until the operator connects again.
     void Disconnect() override;
@@ -96,7 +68,7 @@ public:
     void returnPressed(const QByteArray& text) override;
     // One tick of the keepalive timer: after KeepaliveTicks quiet ones, with
     // Chat Terminal Mode on, a NUL byte keeps the link alive.
-    void keepaliveTick();
+    void keepaliveTick() override;
     // Ticks since session text last came or the last keepalive went.
     int quietTicks() const { return quietTickCount; }
 
@@ -104,11 +76,14 @@ public:
     int SocketWrite(const char* data, int length);
     int SocketWrite(const QByteArray& data) { return SocketWrite(data.constData(), data.size()); }
     bool SocketFlush();
+    bool flushQueued() override { return SocketFlush(); }
+    // Flushed, disconnected and the socket closed at once.
+    void endNow() override;
+    bool monitorsNodeBroadcasts() const override { return true; }
 
     // Monitor control.
     void SendMonitorCommand();
     void LoadMonitorFlags(int host);
-    MonitorFlags& monitorFlags() override { return flags; }
     // A monitor toggle changed a flag (or a port bit): resend the command.
     void monitorFlagsChanged() override { SendMonitorCommand(); }
     const PortItem& portItem(int index) const override { return ports[size_t(index)]; }
@@ -118,57 +93,22 @@ public:
     void beginFileChoice() override;
     void fileChosen(const QByteArray& path) override;
 
-    // The program's own line for the terminal pane ("Settings could not be
-    // saved ...", "Listen on port ... failed").
-    void showLocalLine(const QString& text, quint32 colour) override;
-
     // The node's session text to the terminal pane.
     void WriteToTerminalPane(const char* data, int length);
 
-    CommandHistory& history() override { return inputHistory; }
-    QTcpSocket* clientSocket() const { return socket; }
-    YappEngine& yappEngine() override { return yapp; }
-    // Bytes of the node's line that has not ended yet (a prompt, a line
-    // still arriving).
-    int pendingLineBytes() const { return terminalDecoder.PendingLength(); }
+    QTcpSocket* clientSocket() const override { return socket; }
 
     // The protocol's pauses hold the wire: what is sent meanwhile waits, and
     // received data is read after it. With an observer set (tests), it is
     // told each pause and the pause lasts no time.
-    void setPause(std::function<void(int)> observer) { pauseObserver = std::move(observer); }
+    void setPause(std::function<void(int)> observer) override
+    {
+        pauseObserver = std::move(observer);
+    }
     // How a pause is timed: called with its length and what ends it. The
     // default is a timer of that length.
     using PauseTimer = std::function<void(int milliseconds, std::function<void()> release)>;
     void setPauseTimer(PauseTimer timer) { pauseTimer = std::move(timer); }
-    // Milliseconds of a steady clock, for the transfer's rate, its stall
-    // timeout and the reconnect countdown; tests move it by hand.
-    void setClock(std::function<qint64()> clock) { msClock = std::move(clock); }
-    // The local time the session logs stamp and date their lines with.
-    void setLogClock(std::function<QDateTime()> clock);
-    // One turn of the transfer's timer: the next data frames, the stall
-    // check, the rate.
-    void transferTick() { watch->tick(); }
-    static constexpr int TransferTickMs = TransferWatch::TickMs;
-    // The program's own messages wait while the node's line is still
-    // growing, so as never to cut it: they follow the line once that ends,
-    // or once no bytes came for this long.
-    static constexpr int LineQuietMs = 500;
-    // The echo of a typed line waits longer: a slow link leaves gaps of
-    // seconds inside one of the node's lines. Behind an unfinished line that
-    // ends like a prompt it shows at once; behind any other it waits for the
-    // line's CR, or until no bytes came for this long.
-    static constexpr int EchoQuietMs = 5000;
-    // The node's unfinished line ends like a prompt ("SIM} ", "=>", "Cmd:",
-    // "#", "Continue? "): its last byte, trailing spaces passed over, is one
-    // of > } : # ?. A line ending in a space after a word is text cut at a
-    // word's end, not a prompt.
-    static bool endsLikePrompt(const QByteArray& line);
-    // Shows what waited, when the node's line has fallen quiet. A timer
-    // calls it; tests call it after moving the clock.
-    void ownTextTick();
-    // After a cancel, this long without frames ends the wait for the far
-    // station's frames still on their way.
-    static constexpr int DrainQuietMs = TransferWatch::DrainQuietMs;
     // What a sending transfer may leave unsent at the node at once.
     static constexpr int SendWindow = 2048;
 
@@ -191,8 +131,6 @@ private:
     void linkEnded();
     void cancelReconnect();
     bool reconnectWanted() const;
-    void dropWaitingLines(const QString& why);
-    void sendWaitingLines();
     // The link ends (the node closed it, it broke, Disconnect, the tab or the
     // program closes): a running transfer ends with it, `reason` shown, and
     // a protocol pause that still holds the wire is over.
@@ -212,13 +150,16 @@ private:
     // YappHost
     int write(const char* data, int length) override;
     bool flush() override;
-    void showMessage(const QByteArray& text) override;
     void sendMonitorCommand() override;
     void sendMonitorOff() override;
     void pause(int milliseconds) override;
-    QByteArray yappPath() const override;
-    qint64 receiveLimit() const override;
     int sendRoom() const override;
+
+    // TerminalSession
+    void sendTyped(const QByteArray& line) override { SocketWrite(line); }
+    void typedLinesSent() override { SocketFlush(); }
+    // Bytes written but not yet taken by the node.
+    qint64 unsentBytes() const override;
 
     // Writes that the wire hold keeps back, in order; an empty entry with a
     // length is a further pause.
@@ -231,64 +172,16 @@ private:
     // Ends a hold and forgets what it kept back, for a link that is gone.
     void dropWireHold();
     int writeNow(const char* data, int length);
-    // Bytes written but not yet taken by the node.
-    qint64 unsentBytes() const;
-    // Sends and echoes `lines` in order while connected, and empties it.
-    void sendLines(QList<QByteArray>& lines);
-    // What the panes are given goes to the view and, with KeepLogs, to the
-    // pane's log.
-    // `echo`: the runs show what the operator typed.
-    void reportTerminal(const TextRuns& runs, bool echo = false);
-    // The program's own text for the terminal pane (`echo`: what the
-    // operator typed): shown now, after what waits, or, while the node's
-    // line grows, queued to be shown in order.
-    struct OwnText {
-        std::function<void(TextRuns&)> show;
-        bool echo = false;
-        bool said = true; // read out; a change of state the view says itself is not
-    };
-    void showOwn(std::function<void(TextRuns&)> show, bool echo = false, bool said = true);
-    // The program's line for a change of state (a reconnect, a failure): not
-    // read out, since the view says the state with its reason.
-    void showStateLine(const QString& text, quint32 colour);
     // Why the link ended, as the socket tells it.
     QString reasonOf(QAbstractSocket::SocketError error) const;
     // The socket's error since the link came up, if any.
     QAbstractSocket::SocketError linkError = QAbstractSocket::UnknownSocketError;
-    // `own` may not be shown yet: the node's line it would cut is unfinished.
-    bool ownTextWaits(const OwnText& own) const;
-    // Shows what waits, in order.
-    void showWaitingOwn();
-    // Shows what waits, in order, up to the first that must wait on.
-    void showOwnThatMayGo();
-    void armOwnTimer();
-    void reportMonitor(const TextRuns& runs);
-    void logRuns(SessionLog& log, const QString& name, const TextRuns& runs);
-
-    SettingsStore& settings;
-    IdleBell& idleBell;
-    NullSessionObserver nullView;
-    SessionObserver* view = &nullView;
     QTcpSocket* socket;
-    int hostIndex;
-    MonitorFlags flags;
-    CommandHistory inputHistory;
-    LineDecoder terminalDecoder;
-    LineDecoder monitorDecoder;
-    SessionLog terminalLog;
-    SessionLog monitorLog;
-    YappEngine yapp;
     ReceiveDemux demux;
     int quietTickCount = 0;
     std::array<PortItem, MonitorLimits::PortCount> ports{};
     std::function<void(int)> pauseObserver;
     PauseTimer pauseTimer;
-    std::function<qint64()> msClock;
-    TransferWatch* watch;
-    QList<OwnText> waitingOwn;  // the program's text waiting for the node's line
-    QTimer* ownTextTimer = nullptr;
-    qint64 lastNodeTextMs = -1;     // when the node's text last arrived
-    QList<QByteArray> waitingLines; // typed while not connected, sent after the login
     ReconnectBackoff backoff;
     QTimer* reconnectTimer = nullptr;
     qint64 reconnectAtMs = -1; // when the pending attempt starts; -1: none

@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 
+class QTcpSocket;
 class SessionObserver;
 
 // A conversation with one far end, whatever carries it: a node's terminal
@@ -96,4 +98,44 @@ public:
     virtual MonitorFlags& monitorFlags() = 0;
     virtual void monitorFlagsChanged() = 0;
     virtual const PortItem& portItem(int index) const = 0;
+    // "Monitor NODES" means something here: the far end is a node, whose
+    // NODES broadcasts its monitor command can ask for.
+    virtual bool monitorsNodeBroadcasts() const { return false; }
+
+    // Connects to host entry `host` when this kind of session reaches a
+    // host entry by itself (a node); false, doing nothing, when it does not
+    // (a session over AX.25 calls stations instead).
+    virtual bool Connect(int host)
+    {
+        Q_UNUSED(host);
+        return false;
+    }
+    // The session goes (its tab closes, the program ends): what is queued
+    // leaves, the link ends, and nothing of it is left waiting.
+    virtual void endNow()
+    {
+        flushQueued();
+        Disconnect();
+    }
+    // What was written and waits in the session's own queue goes out now;
+    // false when nothing can go.
+    virtual bool flushQueued() { return true; }
+    // One tick of the program's 10-second timer (a node's keepalive).
+    virtual void keepaliveTick() {}
+    // The protocol's pauses, for tests: with an observer set, it is told
+    // each pause and the pause lasts no time. Null: real pauses.
+    virtual void setPause(std::function<void(int)> observer) { Q_UNUSED(observer); }
+    // Bytes for the terminal pane as if the far end had sent them.
+    virtual void writeAsReceived(const char* data, int length) = 0;
+    // The TCP connection that carries the session, if one does (a node's).
+    virtual QTcpSocket* clientSocket() const { return nullptr; }
+
+    // The station the session reaches over the air, for the tab's label;
+    // empty when it reaches a host, or none yet.
+    virtual QByteArray stationCall() const { return QByteArray(); }
+    // Lines go out over the air to stations (called, or as UI frames),
+    // not to a node.
+    virtual bool reachesStations() const { return false; }
+    // Each line goes out as UI frames to a destination, with no link.
+    virtual bool isUnproto() const { return false; }
 };

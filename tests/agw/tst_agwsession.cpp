@@ -2,7 +2,8 @@
 // ports, monitoring kept on while anyone wants it, calls with digipeaters,
 // lines both ways in frames of at most PACLEN, disconnects, a call nobody
 // answers, the link's end, YAPP both ways and incoming calls, reconnects
-// that follow who ended the link, and the "Only Monitor UI Frames" switch.
+// that follow who ended the link, the "Only Monitor UI Frames" switch, and
+// the program's own text around the far station's line, as around a node's.
 
 #include "../session/RecordingSessionView.h"
 #include "AgwSimServer.h"
@@ -11,6 +12,7 @@
 #include "agw/AgwLink.h"
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
+#include "agw/UnprotoSession.h"
 #include "session/SessionLog.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
@@ -59,6 +61,10 @@ private slots:
     void portListTrustsItsCount_data();
     void portListTrustsItsCount();
     void unprotoLinesGoAsUiFramesAndTheChannelAnswers();
+    void onlyAFreeCallingSessionIsTakenOver();
+    void anEchoWaitsForTheStationsLineToEnd();
+    void aTransferMessageStandsOnALineOfItsOwn();
+    void aLogThatFailsIsSaidInTheSessionLog();
 
 private:
     std::unique_ptr<AgwSimServer> sim;
@@ -732,10 +738,11 @@ void TestAgwSession::unprotoLinesGoAsUiFramesAndTheChannelAnswers()
 {
     settings->Hosts[0].paclen = 10;
     RecordingSessionView view;
-    auto s = session(view);
+    auto s = std::make_unique<UnprotoSession>(*link, *settings, idleBell, 0);
+    s->setView(&view);
     s->setLocalClock([] { return QDateTime(QDate(2026, 12, 21), QTime(9, 30)); });
     // The link is not up yet: the first line waits for it.
-    s->startUnproto({"cq", {"g4dig"}, 0});
+    s->start({"cq", {"g4dig"}, 0});
     QVERIFY(s->isUnproto());
     s->returnPressed("early");
     QTRY_VERIFY(s->isConnected());
@@ -778,6 +785,97 @@ void TestAgwSession::unprotoLinesGoAsUiFramesAndTheChannelAnswers()
     QCOMPARE(link->monitorWanted(), 0);
     s->returnPressed("after the end");
     QVERIFY(shows(view.terminal, QStringLiteral("Not sent: no station is connected")));
+}
+
+void TestAgwSession::onlyAFreeCallingSessionIsTakenOver()
+{
+    RecordingSessionView view, unprotoView;
+    auto s = session(view);
+    AgwLink other;
+    // Idle, or on the channel: a call may start there, through its carrier.
+    QCOMPARE(Ax25Session::freeIn(*s, 0, *link), s.get());
+    QCOMPARE(Ax25Session::freeIn(*s, 1, *link), nullptr);
+    QCOMPARE(Ax25Session::freeIn(*s, 0, other), nullptr);
+    s->stayOnChannel();
+    QCOMPARE(Ax25Session::freeIn(*s, 0, *link), s.get());
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    QCOMPARE(Ax25Session::freeIn(*s, 0, *link), nullptr);
+    // Unproto calls nobody, running or ended.
+    UnprotoSession unproto(*link, *settings, idleBell, 0);
+    unproto.setView(&unprotoView);
+    QCOMPARE(Ax25Session::freeIn(unproto, 0, *link), nullptr);
+    unproto.start({"CQ", {}, 0});
+    QTRY_VERIFY(unproto.isConnected());
+    QVERIFY(unproto.isUnproto());
+    unproto.Disconnect();
+    QVERIFY(!unproto.isUnproto());
+    QCOMPARE(Ax25Session::freeIn(unproto, 0, *link), nullptr);
+}
+
+void TestAgwSession::anEchoWaitsForTheStationsLineToEnd()
+{
+    // As behind a node's: the echo never cuts the far station's line.
+    RecordingSessionView view;
+    auto s = session(view);
+    qint64 clockMs = 1000000;
+    s->setClock([&clockMs] { return clockMs; });
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    sim->stationSends("ECHO", "G4XYZ-3", "This is how to take the n");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("take the n")));
+    clockMs += 100;
+    s->returnPressed("PORTS");
+    // The line goes out at once; its echo waits for the line's end, which
+    // the station's answer brings.
+    QVERIFY(!shows(view.terminal, QStringLiteral("FF000000:PORTS")));
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("FF000000:PORTS")));
+    QCOMPARE(sent('D').value(0).data, QByteArray("PORTS\r"));
+    QVERIFY2(followedBy(view.terminal, QStringLiteral("take the n"),
+                        QStringLiteral("FF000000:PORTS")),
+             qPrintable(view.terminal.lines().join('\n')));
+}
+
+void TestAgwSession::aTransferMessageStandsOnALineOfItsOwn()
+{
+    RecordingSessionView view;
+    auto s = session(view);
+    qint64 clockMs = 1000000;
+    s->setClock([&clockMs] { return clockMs; });
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    sim->stationSends("ECHO", "G4XYZ-3", "ECHO} ");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("ECHO} ")));
+    s->fileChosen("/nonexistent/file");
+    // Once the prompt has fallen quiet, the message follows it on a line of
+    // its own.
+    clockMs += TerminalSession::LineQuietMs;
+    s->ownTextTick();
+    QVERIFY(shows(view.terminal, QStringLiteral("/nonexistent/file not found")));
+    QVERIFY2(followedBy(view.terminal, QStringLiteral("ECHO} "),
+                        QStringLiteral("FF4000C0:File /nonexistent/file not found")),
+             qPrintable(view.terminal.lines().join('\n')));
+}
+
+void TestAgwSession::aLogThatFailsIsSaidInTheSessionLog()
+{
+    // The monitor's log cannot be written (a folder stands where its file
+    // should be); the session's can, and keeps the message.
+    settings->KeepLogs = 1;
+    const QString hostFolder = QStringLiteral("127.0.0.1-%1").arg(sim->port());
+    QVERIFY(QDir().mkpath(SessionLog::logsRoot() + "/" + hostFolder + "/2026-05-01-monitor.log"));
+    RecordingSessionView view;
+    auto s = session(view);
+    s->showMonitor(true);
+    s->callStation({"ECHO", {}, 0});
+    QTRY_VERIFY(s->isConnected());
+    s->returnPressed("hello");
+    QTRY_VERIFY(shows(view.terminal, QStringLiteral("echo: hello")));
+    QVERIFY(shows(view.terminal, QStringLiteral("cannot be written")));
+    QTRY_VERIFY(loggedUnder(hostFolder).contains(QLatin1String("echo: hello")));
+    QVERIFY2(loggedUnder(hostFolder).contains(QLatin1String("2026-05-01-monitor.log cannot be "
+                                                            "written")),
+             qPrintable(loggedUnder(hostFolder)));
 }
 
 QTEST_GUILESS_MAIN(TestAgwSession)

@@ -16,6 +16,7 @@
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
 #include "agw/HostBeacon.h"
+#include "agw/UnprotoSession.h"
 #include "heard/MonitorHeaderParser.h"
 #include "settings/SettingsStore.h"
 #include "stream/IdleBell.h"
@@ -149,9 +150,9 @@ void TestDirewolf::wholeExchangeOverTheAir()
     monitorOn.kind = 'm';
     b.send(monitorOn);
     RecordingSessionView unprotoView;
-    Ax25Session unproto(link, settings, idleBell, 0);
+    UnprotoSession unproto(link, settings, idleBell, 0);
     unproto.setView(&unprotoView);
-    unproto.startUnproto({"CQ", {}, 0});
+    unproto.start({"CQ", {}, 0});
     QTRY_VERIFY(unproto.isConnected());
     unproto.returnPressed("CQ CQ de N0CALL-1");
     QTRY_VERIFY_WITH_TIMEOUT(

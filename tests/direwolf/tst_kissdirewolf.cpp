@@ -18,6 +18,7 @@
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
 #include "agw/HostBeacon.h"
+#include "agw/UnprotoSession.h"
 #include "heard/HeardFeed.h"
 #include "heard/HeardList.h"
 #include "kiss/KissLink.h"
@@ -120,9 +121,9 @@ void TestKissDirewolf::unprotoAndBeaconOverTheAir()
 
     // Unproto to CQ through a path: the session opens the link.
     RecordingSessionView unprotoView;
-    Ax25Session unproto(carrier, settings, idleBell, 0);
+    UnprotoSession unproto(carrier, settings, idleBell, 0);
     unproto.setView(&unprotoView);
-    unproto.startUnproto({"CQ", {"WIDE1-1"}, 0});
+    unproto.start({"CQ", {"WIDE1-1"}, 0});
     QTRY_VERIFY_WITH_TIMEOUT(carrier.isUp() && carrier.isRegistered(), 10000);
     // The TNC took the parameters sent when the link opened.
     QTRY_VERIFY2_WITH_TIMEOUT(
