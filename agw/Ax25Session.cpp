@@ -99,7 +99,7 @@ void Ax25Session::setView(SessionObserver* v)
 
 int Ax25Session::paclen() const
 {
-    return qBound(1, settings.Hosts[size_t(hostIndex)].paclen, SettingsStore::MaxPaclen);
+    return HostEntry::Paclen.kept(settings.Hosts[size_t(hostIndex)].paclen);
 }
 
 QByteArray Ax25Session::ownCall() const

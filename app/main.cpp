@@ -99,7 +99,7 @@ int main(int argc, char* argv[])
     if (commandLine.connectHost() != CommandLine::NoHost) {
         // The tabs of the last run stay as they came back: the host asked
         // for gets a tab of its own.
-        if (window.nodeSession().isActive())
+        if (window.currentSession().isActive())
             window.newTab();
         // The slot the Connect menu's entries call.
         if (!QMetaObject::invokeMethod(&window, "Connect", Qt::DirectConnection,

@@ -148,7 +148,7 @@ void KissLink::configure(const SettingsStore& settings, int host)
     p.version20Only = setup.version20Only;
     p.modulo = setup.version20Only ? Ax25Modulo::Eight : Ax25Modulo::OneTwentyEight;
     p.window = setup.window;
-    p.maxInfoBytes = qBound(1, settings.Hosts[size_t(host)].paclen, SettingsStore::MaxPaclen);
+    p.maxInfoBytes = HostEntry::Paclen.kept(settings.Hosts[size_t(host)].paclen);
     p.retries = setup.retries;
     p.t1InitialMs = qint64(setup.frackSeconds) * 1000;
     p.t3Ms = qint64(setup.t3Seconds) * 1000;

@@ -63,6 +63,7 @@ private slots:
     void answersWithoutADisplay_data();
     void answersWithoutADisplay();
     void profileAndConnectLogInAtStart();
+    void connectAtStartBesideARestoredAgwpeTab();
     void aRunningMorvaneHoldsItsProfile();
 };
 
@@ -132,6 +133,49 @@ void TestMorvaneProcess::profileAndConnectLogInAtStart()
     QVERIFY(!defaultNode.hasPendingConnections());
     QCOMPARE(morvane.state(), QProcess::Running);
 
+    morvane.kill();
+    QVERIFY(morvane.waitForFinished());
+}
+
+// The last run's current tab was on an AGWPE host's channel: --connect of a
+// node entry opens a tab of its own beside it (the program once took the
+// restored tab for a node session and crashed).
+void TestMorvaneProcess::connectAtStartBesideARestoredAgwpeTab()
+{
+    QTcpServer node;
+    QVERIFY(node.listen(QHostAddress::LocalHost));
+    // An AGWPE server nobody answers at: the tab stays on its channel, trying.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 nobody = closed.serverPort();
+    closed.close();
+    storeHost3(QStringLiteral("cli-agw"), node.serverPort(), QStringLiteral("G0PRO"));
+    QVERIFY(!QTest::currentTestFailed());
+    {
+        SettingsStore store;
+        store.GetSettings();
+        store.Hosts[2].params.HostName = "127.0.0.1";
+        store.Hosts[2].params.Port = nobody;
+        store.Hosts[2].params.User = "G0PRO";
+        store.Hosts[2].kind = SettingsStore::HostKind::Agw;
+        store.Tabs = {SavedTab{2, QString(), true, true}};
+        store.CurrentTab = 0;
+        store.ConnectRestoredTabs = 1;
+        QVERIFY(store.SaveSettings());
+    }
+
+    QProcess morvane;
+    morvane.setProcessChannelMode(QProcess::ForwardedChannels);
+    morvane.start(QStringLiteral(MORVANE_PROGRAM),
+                  {QStringLiteral("--profile"), QStringLiteral("cli-agw"),
+                   QStringLiteral("--connect"), QStringLiteral("3")});
+    QVERIFY(morvane.waitForStarted());
+    QVERIFY(node.waitForNewConnection(30000));
+    QTcpSocket* socket = node.nextPendingConnection();
+    QVERIFY(socket);
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += socket->readAll()).contains("G0PRO\rpw\r"), 30000);
+    QCOMPARE(morvane.state(), QProcess::Running);
     morvane.kill();
     QVERIFY(morvane.waitForFinished());
 }
