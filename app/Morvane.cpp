@@ -147,7 +147,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     settings.saveFailed = [this](const QString& path) {
         showLocalLine(tr("Settings could not be saved to %1\r").arg(path));
     };
-    listen.report = [this](const QString& line) { showLocalLine(line + QLatin1Char('\r')); };
+    listen.server.report = [this](const QString& line) { showLocalLine(line + QLatin1Char('\r')); };
     // A new caller asks for attention, and the desktop is told while Morvane
     // is not the window in front.
     listen.askForAttention = [this](QWidget* caller) {
@@ -164,9 +164,9 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     agw.roomForCaller = [this] {
         return listen.liveSessionCount() + liveCallers() < settings.listenMaxSessions;
     };
-    agw.busyLine = ListenSessions::BusyReply;
+    agw.busyLine = ListenServer::BusyReply;
     agw.makeKissCarrier = [] { return std::make_unique<KissLink>(); };
-    listen.otherCallers = [this] { return liveCallers(); };
+    listen.server.otherCallers = [this] { return liveCallers(); };
     listen.otherCallerList = [this] {
         QList<CallersDialog::Caller> list;
         for (CallerWindow* caller : callerWindows()) {
@@ -214,7 +214,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
         if (speaking())
             announcer->state(tr("The caller is %1").arg(call));
     };
-    listen.listenSaved = [this](const QString& outcome) { announcer->state(outcome); };
+    listen.server.listenSaved = [this](const QString& outcome) { announcer->state(outcome); };
     listen.callerLeft = [this](Ui_ListenSession* record) {
         if (speaking())
             announcer->state(tr("%1 has left").arg(record->callerName()));
@@ -256,8 +256,8 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
 
     // The listen server's signals reach ListenSessions directly; the status
     // bar says at once whether it listens.
-    connect(&listen, &ListenSessions::listeningChanged, this, [this] { showSessionStatus(); });
-    listen.startListening();
+    connect(&listen.server, &ListenServer::listeningChanged, this, [this] { showSessionStatus(); });
+    listen.server.startListening();
 }
 
 Morvane::~Morvane()
@@ -1842,7 +1842,7 @@ void Morvane::notifyTransferEnd(int tab, const QString& fileName, bool ended)
 
 void Morvane::ListenSlot()
 {
-    listen.ListenSlot();
+    listen.server.ListenSlot();
 }
 
 // ---- Closing ----
