@@ -3,6 +3,7 @@
 #include "agw/AgwStations.h"
 #include "agw/Ax25Session.h"
 #include "heard/HeardStations.h"
+#include "app/CallerWindows.h"
 #include "listen/ListenSessions.h"
 #include "monitor/MonitorFlags.h"
 #include "session/NodeSession.h"
@@ -146,11 +147,11 @@ public:
     // The current tab's AX.25 session when it is of `host` and idle; else a
     // new one, in the current tab when that is idle, else in a new tab.
     Ax25Session* freeAgwSession(int host);
-    // The windows of stations that called over AGWPE, the gone ones too
-    // until closed.
-    QList<CallerWindow*> callerWindows() const;
-    // Callers connected over AGWPE now.
-    int liveCallers() const;
+    // The windows of stations that called over the air (AGWPE or KISS),
+    // the gone ones too until closed.
+    QList<CallerWindow*> callerWindows() const { return callers.windows(); }
+    // Callers connected over the air now.
+    int liveCallers() const { return callers.liveOverTheAir(); }
     SettingsStore& settingsStore() { return settings; }
     ListenSessions& listenSessions() { return listen; }
     QPlainTextEdit* monitorPaneWidget();
@@ -290,7 +291,7 @@ private:
     ListenSessions listen;
     HeardStations heard;
     AgwStations agw;
-    QList<QPointer<CallerWindow>> callers;
+    CallerWindows callers; // of every kind
     HeardWindow* heardWindow = nullptr;
     std::vector<Tab> tabs;
     int current = 0;
