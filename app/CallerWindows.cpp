@@ -26,8 +26,8 @@ CallerWindows::CallerWindows(ListenSessions& tcp, SettingsStore& settings, QObje
         QList<CallersDialog::Caller> list;
         for (CallerWindow* caller : windows()) {
             CallersDialog::Caller row{caller->call(), caller->since(), caller->live(), caller};
-            row.port = caller->session().station().radioPort + 1;
-            row.overTheAir = true;
+            row.port = caller->who().port;
+            row.overTheAir = caller->who().overTheAir;
             list.append(row);
         }
         return list;
@@ -82,7 +82,15 @@ void CallerWindows::say(const QString& text)
 
 CallerWindow* CallerWindows::take(Ax25Session* session)
 {
-    auto* window = new CallerWindow(session, settings);
+    CallerWindow::Caller who;
+    who.call = QString::fromUtf8(session->remoteCall());
+    who.title = tr("%1 on port %2 via %3")
+                    .arg(who.call)
+                    .arg(session->station().radioPort + 1)
+                    .arg(session->hostName());
+    who.port = session->station().radioPort + 1;
+    who.overTheAir = true;
+    auto* window = new CallerWindow(session, who, settings);
     SessionView& view = window->view();
     view.setPaneFont(PaneFont::stored());
     // Heard as a TCP caller is: announced, and its lines said with its call.

@@ -1,21 +1,13 @@
 #include "listen/ListenSessions.h"
 
-#include <algorithm>
 #include "listen/TcpCallerSession.h"
-#include "listen/TurnAway.h"
 #include "listen/WindowCascade.h"
 
-#include "ui_ListenPort.h"
-
 #include "app/FindBar.h"
-#include "session/EnterTypedLine.h"
 #include "session/InputLineKeys.h"
-#include "session/TcpKeepalive.h"
-#include "settings/DecimalReader.h"
 #include "settings/PaneFont.h"
 #include "settings/ProfileSettings.h"
 #include "settings/SettingsStore.h"
-#include "settings/Utf8Cut.h"
 #include "stream/PaneFollow.h"
 #include "stream/PaneSaveDialog.h"
 #include "stream/PaneScrollMark.h"
@@ -23,25 +15,17 @@
 #include "stream/TerminalOutput.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
-#include <QHostAddress>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTcpSocket>
-#include <QTimer>
-#include <limits>
+#include <algorithm>
 
 namespace {
 // The size of the caller window the operator closed last, for the next ones.

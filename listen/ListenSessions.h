@@ -13,8 +13,6 @@
 #include <QTcpServer>
 #include <functional>
 
-class QColor;
-class QDialog;
 class QEvent;
 class QString;
 class QTcpSocket;

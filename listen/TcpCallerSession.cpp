@@ -5,7 +5,6 @@
 #include "settings/Utf8Cut.h"
 #include "stream/TerminalOutput.h"
 
-#include <QColor>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
