@@ -77,6 +77,7 @@ public:
 
     // Session
     void setView(SessionObserver* observer) override;
+    // A caller uses no host entry of ours.
     int host() const override { return -1; }
     bool isConnected() const override;
     bool isActive() const override { return clientSocket != nullptr; }
