@@ -1,10 +1,10 @@
 #include "app/CallerWindow.h"
 
 #include "access/EndSessionsQuestion.h"
-#include "agw/Ax25Session.h"
 #include "app/MacroKeys.h"
 #include "app/SessionView.h"
 #include "app/ScreenFit.h"
+#include "session/Session.h"
 #include "listen/WindowCascade.h"
 
 #include <QAccessible>
@@ -29,8 +29,10 @@ QAccessibleInterface* frameFactory(const QString&, QObject* object)
 
 } // namespace
 
-CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), caller(session), arrived(QDateTime::currentDateTime())
+CallerWindow::CallerWindow(Session* session, const Caller& who, SettingsStore& settings,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), caller(session), named(who),
+      arrived(QDateTime::currentDateTime())
 {
     static bool installed = false;
     if (!installed) {
@@ -43,16 +45,11 @@ CallerWindow::CallerWindow(Ax25Session* session, SettingsStore& settings, QWidge
     setAttribute(Qt::WA_ShowWithoutActivating);
     caller->setParent(this);
     sessionView = new SessionView(*caller, settings, this);
-    baseTitle = tr("%1 on port %2 via %3")
-                    .arg(QString::fromUtf8(caller->remoteCall()))
-                    .arg(caller->station().radioPort + 1)
-                    .arg(caller->hostName());
     // A caller's session monitors nothing: its text has the window.
     sessionView->monitorPane()->hide();
     // Named for the caller, as a TCP caller's panes are.
-    const QString who = QString::fromUtf8(caller->remoteCall());
-    sessionView->terminalPane()->setAccessibleName(tr("Session with %1").arg(who));
-    sessionView->inputLine()->setAccessibleName(tr("Command line to %1").arg(who));
+    sessionView->terminalPane()->setAccessibleName(tr("Session with %1").arg(named.call));
+    sessionView->inputLine()->setAccessibleName(tr("Command line to %1").arg(named.call));
     // No Edit menu here: the pane's tools have their keys in the window.
     sessionView->takePaneKeys();
     // What a TCP caller's window offers: Disconnect, and the macros' keys.
@@ -83,12 +80,12 @@ bool CallerWindow::live() const
 
 QString CallerWindow::call() const
 {
-    return QString::fromUtf8(caller->remoteCall());
+    return named.call;
 }
 
 void CallerWindow::retitle()
 {
-    setWindowTitle(live() ? baseTitle : tr("%1 (left)").arg(baseTitle));
+    setWindowTitle(live() ? named.title : tr("%1 (left)").arg(named.title));
     disconnecting->setEnabled(caller->isActive());
     if (changed)
         changed();

@@ -4,25 +4,38 @@
 #include <QWidget>
 #include <functional>
 
-class Ax25Session;
 class QAction;
 class QMenuBar;
+class Session;
 class SessionView;
 class SettingsStore;
 
-// A window of its own for a station that called the operator over the air:
-// the session's view (panes, input line, find, logs, the macros' keys) under
-// a menu bar with Disconnect, titled with the caller's call, its radio port
-// and the host; " (left)" once the caller has gone. Closing the window ends
-// the session, after asking while the contact is up. It owns the session.
+// A window of its own for a caller, of any kind of link: the session's view
+// (panes, input line, find, logs, the macros' keys) under a menu bar with
+// Disconnect, titled as its owner says (for a station over the air its call,
+// its radio port and the host); " (left)" once the caller has gone. Closing
+// the window ends the session, after asking while the contact is up. It owns
+// the session.
 class CallerWindow : public QWidget {
     Q_OBJECT
 
 public:
-    CallerWindow(Ax25Session* session, SettingsStore& settings, QWidget* parent = nullptr);
+    // Who called, as the window and the list of callers show it.
+    struct Caller {
+        QString call;
+        // The title while the caller is there.
+        QString title;
+        // The TCP port it reached, or the radio port (1 = the first).
+        int port = 0;
+        bool overTheAir = false;
+    };
+
+    CallerWindow(Session* session, const Caller& who, SettingsStore& settings,
+                 QWidget* parent = nullptr);
     ~CallerWindow() override;
 
-    Ax25Session& session() { return *caller; }
+    Session& session() { return *caller; }
+    const Caller& who() const { return named; }
     SessionView& view() { return *sessionView; }
     // Still connected.
     bool live() const;
@@ -43,12 +56,12 @@ protected:
 private:
     void retitle();
 
-    Ax25Session* caller;
+    Session* caller;
+    Caller named;
     SessionView* sessionView;
     QMenuBar* bar;
     QAction* disconnecting;
     bool asked = false;
-    QString baseTitle;
     QDateTime arrived;
     bool placed = false;
 };

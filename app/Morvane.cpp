@@ -76,7 +76,7 @@ static void InitResources()
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     : QMainWindow(parent), settings(credentials),
       terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this),
-      agw(settings, idleBell), transfers(settings, this)
+      agw(settings, idleBell), transfers(settings, this), callers(listen, settings)
 {
     InitResources();
     // Before any line edit is made, so that every one gets it.
@@ -99,41 +99,33 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     settings.saveFailed = [this](const QString& path) {
         showLocalLine(tr("Settings could not be saved to %1\r").arg(path));
     };
-    listen.report = [this](const QString& line) { showLocalLine(line + QLatin1Char('\r')); };
-    // A new caller asks for attention, and the desktop is told while Morvane
-    // is not the window in front.
-    listen.askForAttention = [this](QWidget* caller) {
-        QApplication::alert(caller);
+    listen.server.report = [this](const QString& line) { showLocalLine(line + QLatin1Char('\r')); };
+    // Callers over the air and over TCP share one limit.
+    agw.roomForCaller = [this] { return callers.live() < settings.listenMaxSessions; };
+    agw.busyLine = ListenServer::BusyReply;
+    agw.makeKissCarrier = [] { return std::make_unique<KissLink>(); };
+    callers.announcer = announcer;
+    callers.speaking = [this] { return speaking(); };
+    callers.sayFindResults = [this](FindBar* bar) { sayFindResults(bar); };
+    callers.beep = [this] {
+        if (beepFunction)
+            beepFunction();
+        else
+            QApplication::beep();
+    };
+    callers.sendFile = [this](Session& session, QWidget* window) {
+        macroSendsFile(session, window);
+    };
+    // The desktop is told of a caller while Morvane is not the window in front.
+    callers.tellDesktop = [this](const QString& text) {
         if (settings.NotifyCalls == 0 || isActiveWindow())
             return;
         if (notify)
-            notify(tr("Morvane"), tr("A caller has connected"));
+            notify(tr("Morvane"), text);
         else
-            DesktopNotifier::show(tr("Morvane"), tr("A caller has connected"));
+            DesktopNotifier::show(tr("Morvane"), text);
     };
-
-    // Callers over the air and over TCP share one limit.
-    agw.roomForCaller = [this] {
-        return listen.liveSessionCount() + liveCallers() < settings.listenMaxSessions;
-    };
-    agw.busyLine = ListenSessions::BusyReply;
-    agw.makeKissCarrier = [] { return std::make_unique<KissLink>(); };
-    listen.otherCallers = [this] { return liveCallers(); };
-    listen.otherCallerList = [this] {
-        QList<CallersDialog::Caller> list;
-        for (CallerWindow* caller : callerWindows()) {
-            CallersDialog::Caller row{caller->call(), caller->since(), caller->live(), caller};
-            row.port = caller->session().station().radioPort + 1;
-            row.overTheAir = true;
-            list.append(row);
-        }
-        return list;
-    };
-    listen.closeOtherCallersWhoLeft = [this] {
-        for (CallerWindow* caller : callerWindows())
-            if (!caller->live())
-                caller->close();
-    };
+    connect(&callers, &CallerWindows::changed, this, [this] { showSessionStatus(); });
     connect(&agw, &AgwStations::callerArrived, this,
             [this](Ax25Session* session, int) { callerArrived(session); });
     connect(&agw, &AgwStations::callerTurnedAway, this, [this](const QByteArray& call, int host) {
@@ -183,35 +175,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
             announcer->state(tr("New text is spoken as a screen reader runs. To stop it, "
                                 "untick Speak New Text in the Setup menu, Alt+S."));
     });
-    listen.callerArrived = [this](Ui_ListenSession* record, const QString& call) {
-        // Nothing more of a window that is gone is said.
-        connect(record->textEdit, &QObject::destroyed, announcer,
-                [this, pane = record->textEdit] { announcer->forget(pane); });
-        sayFindResults(record->findBar);
-        if (speaking())
-            announcer->state(tr("Incoming call from %1").arg(call));
-    };
-    // Announced by its address, a caller that sends its call late is named.
-    listen.callerNamedLate = [this](Ui_ListenSession*, const QString& call) {
-        if (speaking())
-            announcer->state(tr("The caller is %1").arg(call));
-    };
-    listen.listenSaved = [this](const QString& outcome) { announcer->state(outcome); };
-    listen.callerLeft = [this](Ui_ListenSession* record) {
-        if (speaking())
-            announcer->state(tr("%1 has left").arg(record->callerName()));
-    };
-    listen.paneShown = [this](Ui_ListenSession* record, const TextRuns& runs, bool fromCaller) {
-        // Said, or counted while the operator reads the pane; named while
-        // its window is not in front.
-        Announcer::Speech speech = Announcer::Speech::Silent;
-        if (fromCaller && speaking())
-            speech = record->textEdit->hasFocus() ? Announcer::Speech::Counted
-                                                  : Announcer::Speech::Said;
-        const QString name =
-            record->sessionWindow->isActiveWindow() ? QString() : record->callerName();
-        announcer->text(record->textEdit, runs, speech, name);
-    };
+    listen.server.listenSaved = [this](const QString& outcome) { announcer->state(outcome); };
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Morvane::keepaliveTick);
@@ -222,8 +186,8 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
 
     // The listen server's signals reach ListenSessions directly; the status
     // bar says at once whether it listens.
-    connect(&listen, &ListenSessions::listeningChanged, this, [this] { showSessionStatus(); });
-    listen.startListening();
+    connect(&listen.server, &ListenServer::listeningChanged, this, [this] { showSessionStatus(); });
+    listen.server.startListening();
 }
 
 Morvane::~Morvane()
@@ -235,8 +199,8 @@ Morvane::~Morvane()
     // Views go before their sessions; neither may call back into a window
     // that is already gone.
     tabs->clear();
-    for (const QPointer<CallerWindow>& caller : qAsConst(callers))
-        delete caller.data();
+    for (CallerWindow* caller : callers.windows())
+        delete caller;
     // The session windows go with the listen sessions, after this body: their
     // events must not reach the filter of a window that is already gone.
     for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
@@ -514,65 +478,7 @@ void Morvane::sayFindResults(FindBar* bar)
 
 void Morvane::callerArrived(Ax25Session* session)
 {
-    auto* window = new CallerWindow(session, settings);
-    window->view().setPaneFont(PaneFont::stored());
-    // Heard as a TCP caller is: announced, and its lines said with its call.
-    SessionView& view = window->view();
-    view.setAnnouncer(announcer);
-    view.speakText = [this] { return speaking(); };
-    view.spokenName = QString::fromUtf8(session->remoteCall());
-    if (speaking())
-        announcer->state(tr("Incoming call from %1").arg(QString::fromUtf8(session->remoteCall())));
-    window->view().beep = [this] {
-        if (beepFunction)
-            beepFunction();
-        else
-            QApplication::beep();
-    };
-    connect(&view, &SessionView::sendFileAsked, window,
-            [this, window] { macroSendsFile(window->session(), window); });
-    sayFindResults(view.findBar());
-    callers.append(window);
-    window->changed = [this, window, wasLive = true]() mutable {
-        // Said once, as a TCP caller's leaving is.
-        if (wasLive && !window->live()) {
-            wasLive = false;
-            if (speaking())
-                announcer->state(tr("%1 has left").arg(window->call()));
-        }
-        showSessionStatus();
-        listen.otherCallersChanged();
-    };
-    // A closed window goes from the list.
-    connect(window, &QObject::destroyed, &listen, &ListenSessions::otherCallersChanged,
-            Qt::QueuedConnection);
-    window->show();
-    QApplication::alert(window);
-    showSessionStatus();
-    if (settings.NotifyCalls == 0 || isActiveWindow())
-        return;
-    const QString text = tr("%1 has connected").arg(QString::fromUtf8(session->remoteCall()));
-    if (notify)
-        notify(tr("Morvane"), text);
-    else
-        DesktopNotifier::show(tr("Morvane"), text);
-}
-
-QList<CallerWindow*> Morvane::callerWindows() const
-{
-    QList<CallerWindow*> open;
-    for (const QPointer<CallerWindow>& caller : callers)
-        if (caller)
-            open << caller.data();
-    return open;
-}
-
-int Morvane::liveCallers() const
-{
-    int live = 0;
-    for (const QPointer<CallerWindow>& caller : callers)
-        live += caller && caller->live() ? 1 : 0;
-    return live;
+    callers.take(session);
 }
 
 void Morvane::Disconnect()
@@ -787,7 +693,7 @@ void Morvane::notifyTransferEnd(int tab, const QString& fileName, bool ended)
 
 void Morvane::ListenSlot()
 {
-    listen.ListenSlot();
+    listen.server.ListenSlot();
 }
 
 // ---- Closing ----
@@ -797,7 +703,7 @@ void Morvane::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program: the session windows are
     // closed with it rather than left running, connected and listening.
     // Callers over TCP and over the air alike.
-    const int callers = listen.liveSessionCount() + liveCallers();
+    const int callers = this->callers.live();
     int nodes = 0;
     bool transfer = false;
     for (Tab& tab : *tabs) {

@@ -6,6 +6,7 @@
 #include "app/MainMenus.h"
 #include "app/SessionTabs.h"
 #include "app/TransferDialogs.h"
+#include "app/CallerWindows.h"
 #include "heard/HeardStations.h"
 #include "listen/ListenSessions.h"
 #include "monitor/MonitorFlags.h"
@@ -159,11 +160,11 @@ public:
     // The current tab's AX.25 session when it is of `host` and idle; else a
     // new one, in the current tab when that is idle, else in a new tab.
     Ax25Session* freeAgwSession(int host) { return agwHosts->freeAgwSession(host); }
-    // The windows of stations that called over AGWPE, the gone ones too
-    // until closed.
-    QList<CallerWindow*> callerWindows() const;
-    // Callers connected over AGWPE now.
-    int liveCallers() const;
+    // The windows of stations that called over the air (AGWPE or KISS),
+    // the gone ones too until closed.
+    QList<CallerWindow*> callerWindows() const { return callers.windows(); }
+    // Callers connected over the air now.
+    int liveCallers() const { return callers.liveOverTheAir(); }
     SettingsStore& settingsStore() { return settings; }
     ListenSessions& listenSessions() { return listen; }
     QPlainTextEdit* monitorPaneWidget();
@@ -242,7 +243,7 @@ private:
     ListenSessions listen;
     AgwStations agw;
     TransferDialogs transfers;
-    QList<QPointer<CallerWindow>> callers;
+    CallerWindows callers; // of every kind
     SessionTabs* tabs = nullptr;
     std::function<void(int)> pauseFunction;
     PaneWriter::Beep beepFunction;

@@ -5,6 +5,8 @@
 #include "access/ReviewPane.h"
 #include "find/FindBar.h"
 #include "ui_ListenSession.h"
+#include "stream/PaneScrollMark.h"
+#include "stream/PaneWriter.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -24,8 +26,8 @@ constexpr int LineHeight = 25;
 constexpr int FindBarGap = 3; // above the find bar
 } // namespace
 
-Ui_ListenSession::Ui_ListenSession()
-    : sessionWindow(new QMainWindow), callTimer(new QTimer(sessionWindow))
+Ui_ListenSession::Ui_ListenSession(TcpCallerSession* caller)
+    : session(caller), sessionWindow(new QMainWindow)
 {
     // The form is only a set of pointers; the widgets belong to the window,
     // and the record keeps the pointers under the form's names.
@@ -46,7 +48,6 @@ Ui_ListenSession::Ui_ListenSession()
     lineEdit->setAccessibleName(QObject::tr("Command line"));
     lineEdit->setAccessibleDescription(
         QObject::tr("A line typed here goes to the caller with Return"));
-    callTimer->setSingleShot(true);
     // Ctrl+1 into the pane to read it, and again (or Escape) back to the
     // input line, as in the main window. The window has one pane, the
     // caller's and the operator's lines together: Ctrl+2, the main window's
@@ -67,7 +68,42 @@ Ui_ListenSession::Ui_ListenSession()
 
 Ui_ListenSession::~Ui_ListenSession()
 {
+    // The session may not report to a view that is going.
+    session->setView(nullptr);
+    delete session;
     delete sessionWindow;
+}
+
+void Ui_ListenSession::terminalRuns(const TextRuns& runs)
+{
+    show(runs, true);
+}
+
+void Ui_ListenSession::echoRuns(const TextRuns& runs)
+{
+    show(runs, false);
+}
+
+void Ui_ListenSession::show(const TextRuns& runs, bool fromCaller)
+{
+    PaneWriter::write(textEdit, runs, beep);
+    if (scrollMark)
+        scrollMark->runsAdded(runs);
+    if (shown)
+        shown(runs, fromCaller);
+}
+
+void Ui_ListenSession::stateChanged()
+{
+    sessionWindow->setWindowTitle(session->title());
+    if (session->hasLeft())
+        return;
+    // Named for the caller, for a screen reader; by its address until its
+    // call is known.
+    const QString caller = session->call().trimmed();
+    const QString known = caller.isEmpty() ? session->peer() : caller;
+    textEdit->setAccessibleName(QObject::tr("Session with %1").arg(known));
+    lineEdit->setAccessibleName(QObject::tr("Command line to %1").arg(known));
 }
 
 void Ui_ListenSession::layOut(const QSize& size)

@@ -145,7 +145,7 @@ void TestFaults::hundredInboundPeersThreeRounds()
         QVERIFY(WaitUntil(
             [&] {
                 for (Ui_ListenSession* record : listen.listenSessions)
-                    if (!record->left && !record->sessionWindow->windowTitle().endsWith(roundMark))
+                    if (!record->left() && !record->sessionWindow->windowTitle().endsWith(roundMark))
                         return false;
                 return true;
             },
@@ -159,14 +159,14 @@ void TestFaults::hundredInboundPeersThreeRounds()
             [&] {
                 int shown = 0;
                 for (Ui_ListenSession* record : listen.listenSessions)
-                    shown += !record->left && record->textEdit->toPlainText().contains(
+                    shown += !record->left() && record->textEdit->toPlainText().contains(
                                                   QStringLiteral(" in round %1").arg(round));
                 return shown == Peers;
             },
             RoundMs));
         // Every line landed in the window whose title names its caller.
         for (Ui_ListenSession* record : listen.listenSessions) {
-            if (record->left)
+            if (record->left())
                 continue;
             const QString title = record->sessionWindow->windowTitle();
             const QString call = title.section(QStringLiteral("Call "), 1);

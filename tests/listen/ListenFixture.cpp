@@ -20,10 +20,10 @@ ListenFixture::ListenFixture(int callWait, QObject* filterOwner) : output(&bells
     settings.listenPort = 0;
     settings.listenEnable = true;
     sessions = std::make_unique<ListenSessions>(settings, output, filterOwner);
-    sessions->callWaitMilliseconds = callWait;
-    sessions->report = [this](const QString& line) { reports << line; };
+    sessions->server.callWaitMilliseconds = callWait;
+    sessions->server.report = [this](const QString& line) { reports << line; };
     sessions->askForAttention = [this](QWidget* window) { attention << window; };
-    sessions->startListening();
+    sessions->server.startListening();
 }
 
 ListenFixture::~ListenFixture()
@@ -53,7 +53,7 @@ QTcpSocket* ListenFixture::callIn(const QByteArray& call)
         return nullptr;
     peer->write(call);
     peer->flush();
-    if (!QTest::qWaitFor([session] { return !session->awaitingCall; }, SocketWait))
+    if (!QTest::qWaitFor([session] { return !session->session->awaitingCall(); }, SocketWait))
         return nullptr;
     return peer;
 }
@@ -61,7 +61,7 @@ QTcpSocket* ListenFixture::callIn(const QByteArray& call)
 Ui_ListenSession* ListenFixture::sessionFor(const QTcpSocket* peer) const
 {
     for (Ui_ListenSession* session : qAsConst(sessions->listenSessions)) {
-        if (session->clientSocket && session->clientSocket->peerPort() == peer->localPort())
+        if (session->session->socket() && session->session->socket()->peerPort() == peer->localPort())
             return session;
     }
     return nullptr;
@@ -72,6 +72,14 @@ Ui_ListenSession* ListenFixture::waitForSession(const QTcpSocket* peer) const
     // The result is the answer; a session that never came is null.
     (void)QTest::qWaitFor([this, peer] { return sessionFor(peer) != nullptr; }, SocketWait);
     return sessionFor(peer);
+}
+
+int ListenFixture::heldSockets() const
+{
+    int held = sessions->tcpServer.findChildren<QTcpSocket*>().size();
+    for (Ui_ListenSession* session : qAsConst(sessions->listenSessions))
+        held += session->session->findChildren<QTcpSocket*>().size();
+    return held;
 }
 
 QByteArray ListenFixture::readExactly(QTcpSocket* peer, int count)

@@ -36,6 +36,9 @@ public:
     Ui_ListenSession* sessionFor(const QTcpSocket* peer) const;
     // Waits for the session of `peer` to appear.
     Ui_ListenSession* waitForSession(const QTcpSocket* peer) const;
+    // Sockets the listen side still holds: the callers' and the turned-away
+    // ones not yet released.
+    int heldSockets() const;
     // Waits for `count` bytes from the server at `peer`; returns what came.
     static QByteArray readExactly(QTcpSocket* peer, int count);
 

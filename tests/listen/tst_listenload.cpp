@@ -108,7 +108,7 @@ void ListenLoadTest::aHundredCallersEachGetTheirOwnWindow()
         [&] {
             for (int i = 0; i < Callers; ++i) {
                 Ui_ListenSession* s = f.sessionFor(peers[i]);
-                if (!s || s->awaitingCall)
+                if (!s || s->session->awaitingCall())
                     return false;
                 sessionOfCaller[i] = s;
             }
@@ -156,8 +156,8 @@ void ListenLoadTest::aHundredCallersDroppingAtOnceLeaveEveryWindowFree()
     QTRY_VERIFY_WITH_TIMEOUT(f.beeps.count == Callers && f.sessions->inboundSockets.isEmpty(),
                              LoadTimeout);
     for (Ui_ListenSession* s : qAsConst(f.sessions->listenSessions)) {
-        QVERIFY(!s->clientSocket);
-        QVERIFY(!s->awaitingCall);
+        QVERIFY(!s->session->socket());
+        QVERIFY(!s->session->awaitingCall());
         QVERIFY(s->sessionWindow->windowTitle().endsWith(" (left)"));
     }
 
@@ -194,7 +194,7 @@ void ListenLoadTest::callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute()
                                      "turned away (3 sessions connected)"}));
 
     // More within the minute are turned away without a word in the pane.
-    f.clock.advance(ListenSessions::BusyReportSeconds - 1);
+    f.clock.advance(ListenServer::BusyReportSeconds - 1);
     QTcpSocket* fifth = f.dial();
     QVERIFY(fifth);
     QVERIFY(turnedAway(fifth));
@@ -208,7 +208,7 @@ void ListenLoadTest::callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute()
     // The sessions held go on undisturbed, and the turned-away sockets are released.
     a->write("still here\r");
     QTRY_COMPARE(paneLines(f.sessionFor(a)), QStringList({"still here"}));
-    QTRY_COMPARE(f.sessions->tcpServer.findChildren<QTcpSocket*>().size(), 3);
+    QTRY_COMPARE(f.heldSockets(), 3);
 
     // Once one ends there is room again.
     b->disconnectFromHost();
@@ -248,7 +248,7 @@ void ListenLoadTest::aCrowdOfFloodingCallersGetsNoMoreThanTheLimit()
     QCOMPARE(f.sessions->liveSessionCount(), Limit);
     QCOMPARE(f.beeps.count, Limit);
     QCOMPARE(f.reports.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(f.sessions->tcpServer.findChildren<QTcpSocket*>().size(), Limit,
+    QTRY_COMPARE_WITH_TIMEOUT(f.heldSockets(), Limit,
                               LoadTimeout);
     for (const auto& peer : f.peers) {
         if (peer->state() == QAbstractSocket::ConnectedState)
@@ -302,7 +302,7 @@ void ListenLoadTest::aCallerThatResetsItsConnectionEndsItsSession()
     gone->abort();
 
     QTRY_COMPARE(goneSession->sessionWindow->windowTitle(), QStringLiteral("GONE (left)"));
-    QVERIFY(!goneSession->clientSocket);
+    QVERIFY(!goneSession->session->socket());
     QCOMPARE(f.sessions->inboundSockets.size(), 1);
 
     stays->write("unharmed\r");
@@ -342,7 +342,7 @@ void ListenLoadTest::aTurnedAwayCallerReadsBusyAndAnOrderlyEnd()
 
     // Once the caller has closed its side, nothing of it is left.
     ::shutdown(caller.fd, SHUT_WR);
-    QTRY_COMPARE(f.sessions->tcpServer.findChildren<QTcpSocket*>().size(), 1);
+    QTRY_COMPARE(f.heldSockets(), 1);
     QCOMPARE(f.sessions->listenSessions.size(), 1);
 }
 

@@ -50,7 +50,7 @@ void ListenLogTest::theCallersTextAndTheEchoAreLogged()
     QVERIFY(peer);
     Ui_ListenSession* s = f.sessionFor(peer);
     const QDateTime when(QDate(2026, 7, 4), QTime(10, 0, 0));
-    s->log.setClock([when] { return when; });
+    s->session->log().setClock([when] { return when; });
 
     peer->write("\x1b\x22hello\rprompt> ");
     QTRY_VERIFY(s->textEdit->toPlainText().contains("prompt> "));

@@ -146,7 +146,7 @@ void ListenMainWindowTest::openWindow(bool node, int callers)
         if (listen.liveSessionCount() != callers)
             return false;
         for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
-            if (record->awaitingCall)
+            if (record->session->awaitingCall())
                 return false;
         }
         return true;
@@ -168,8 +168,8 @@ void ListenMainWindowTest::aListenPortInUseIsReportedInTheTerminalPane()
     QAction* listenItem = FindAction(&main, QStringLiteral("Listen Settings..."));
     QVERIFY(listenItem);
     listenItem->trigger();
-    QCOMPARE(main.listenSessions().listenDialogs().size(), 1);
-    QDialog* dialog = main.listenSessions().listenDialogs().first();
+    QCOMPARE(main.listenSessions().server.listenDialogs().size(), 1);
+    QDialog* dialog = main.listenSessions().server.listenDialogs().first();
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
     QCOMPARE(main.terminalPaneWidget()->toPlainText().count(failed), 2);
     QVERIFY(main.terminalPaneWidget()->toPlainText().contains(
@@ -187,7 +187,7 @@ void ListenMainWindowTest::closingWithNothingConnectedAsksNothingAndClosesEveryW
     peers.front()->disconnectFromHost();
     QVERIFY(WaitUntil([&listen] { return listen.liveSessionCount() == 0; }));
     QVERIFY(ended->sessionWindow->isVisible());
-    QPointer<QDialog> dialog = listen.ListenSlot();
+    QPointer<QDialog> dialog = listen.server.ListenSlot();
     QVERIFY(dialog->isVisible());
 
     MessageBoxCloser closer;
@@ -384,7 +384,7 @@ void ListenMainWindowTest::theStatusBarSaysAtOnceThatMorvaneListens()
 {
     Morvane main;
     QVERIFY(!main.sessionStatusText().contains(QStringLiteral("Listening")));
-    QDialog* dialog = main.listenSessions().ListenSlot();
+    QDialog* dialog = main.listenSessions().server.ListenSlot();
     dialog->findChild<QLineEdit*>(QStringLiteral("portNo"))->setText(QStringLiteral("0"));
     dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"))->setChecked(true);
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
@@ -394,7 +394,7 @@ void ListenMainWindowTest::theStatusBarSaysAtOnceThatMorvaneListens()
     QVERIFY2(main.sessionStatusText().endsWith(QStringLiteral("Listening on port %1").arg(port)),
              qPrintable(main.sessionStatusText()));
 
-    dialog = main.listenSessions().ListenSlot();
+    dialog = main.listenSessions().server.ListenSlot();
     dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"))->setChecked(false);
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
     QVERIFY(!main.sessionStatusText().contains(QStringLiteral("Listening")));
@@ -424,7 +424,7 @@ void ListenMainWindowTest::savingListenSettingsSaysWhetherMorvaneListens()
     main.findChild<Announcer*>()->speak = [&messages](const QString& message) {
         messages << message;
     };
-    QDialog* dialog = main.listenSessions().ListenSlot();
+    QDialog* dialog = main.listenSessions().server.ListenSlot();
     dialog->findChild<QLineEdit*>(QStringLiteral("portNo"))
         ->setText(QString::number(portInUse ? holder.serverPort() : 0));
     dialog->findChild<QCheckBox*>(QStringLiteral("Enabled"))->setChecked(enabled);
@@ -459,7 +459,7 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
     announcer.speak = [&said](const QString& message) { said << message; };
     ListenSessions& listen = window->listenSessions();
     if (late)
-        listen.callWaitMilliseconds = 1;
+        listen.server.callWaitMilliseconds = 1;
     peers.push_back(std::make_unique<QTcpSocket>());
     QTcpSocket* peer = peers.back().get();
     peer->connectToHost(QHostAddress::LocalHost, listen.tcpServer.serverPort());
@@ -467,14 +467,14 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
     QVERIFY(WaitUntil([&listen] { return listen.listenSessions.size() == 1; }));
     Ui_ListenSession* record = listen.listenSessions.first();
     if (late)
-        QVERIFY(WaitUntil([record] { return !record->awaitingCall; }));
-    const QString name = answered ? record->peer : QStringLiteral("G4LATE");
+        QVERIFY(WaitUntil([record] { return !record->session->awaitingCall(); }));
+    const QString name = answered ? record->session->peer() : QStringLiteral("G4LATE");
     if (answered) {
         record->lineEdit->setText(QStringLiteral("who is there?"));
         listen.sendTypedLine(record);
     } else {
         peer->write("G4LATE\r");
-        QVERIFY(WaitUntil([record] { return record->call == QLatin1String("G4LATE"); }));
+        QVERIFY(WaitUntil([record] { return record->session->call() == QLatin1String("G4LATE"); }));
     }
     announcer.flush();
     // A call that came late names the caller announced by its address: the
@@ -495,7 +495,7 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
              qPrintable(said.join('\n')));
     said.clear();
     peer->disconnectFromHost();
-    QVERIFY(WaitUntil([record] { return record->left; }));
+    QVERIFY(WaitUntil([record] { return record->left(); }));
     announcer.flush();
     QCOMPARE(said.join('\n').count(QStringLiteral("%1 has left").arg(name)), 1);
 }

@@ -79,7 +79,7 @@ private slots:
 void ListenPortTest::theDialogIsTheListenPortForm()
 {
     ListenFixture f;
-    QPointer<QDialog> dialog = f.sessions->ListenSlot();
+    QPointer<QDialog> dialog = f.sessions->server.ListenSlot();
     QVERIFY(dialog);
     QCOMPARE(dialog->objectName(), QStringLiteral("ListenPort"));
     QVERIFY(!dialog->parent());
@@ -157,10 +157,10 @@ void ListenPortTest::aFreshInstallationShows8015Unticked()
     qint32 colour = 1;
     TerminalOutput output(&bells, &colour);
     ListenSessions sessions(settings, output);
-    sessions.startListening();
+    sessions.server.startListening();
     QVERIFY(!sessions.tcpServer.isListening());
 
-    QDialog* dialog = sessions.ListenSlot();
+    QDialog* dialog = sessions.server.ListenSlot();
     QCOMPARE(portNo(dialog)->text(), QStringLiteral("8015"));
     QVERIFY(!enabled(dialog)->isChecked());
     QCOMPARE(maxSessions(dialog)->value(), 20);
@@ -195,13 +195,13 @@ void ListenPortTest::thePortIsTheNumberAtTheStartOfTheText()
 {
     QFETCH(QString, text);
     QFETCH(int, port);
-    QCOMPARE(ListenSessions::portFromText(text), port);
+    QCOMPARE(ListenServer::portFromText(text), port);
 }
 
 void ListenPortTest::saveTakesTheLeadingNumberStoresItAndClosesTheDialog()
 {
     ListenFixture f;
-    QPointer<QDialog> dialog = f.sessions->ListenSlot();
+    QPointer<QDialog> dialog = f.sessions->server.ListenSlot();
     portNo(dialog)->setText(QStringLiteral(" 12abc"));
     enabled(dialog)->setChecked(false);
     pressSave(dialog);
@@ -210,7 +210,7 @@ void ListenPortTest::saveTakesTheLeadingNumberStoresItAndClosesTheDialog()
     QVERIFY(!f.settings.listenEnable);
     QVERIFY(!f.sessions->tcpServer.isListening());
     QTRY_VERIFY(dialog.isNull());
-    QVERIFY(f.sessions->listenDialogs().isEmpty());
+    QVERIFY(f.sessions->server.listenDialogs().isEmpty());
 
     SettingsStore stored;
     stored.GetSettings();
@@ -223,7 +223,7 @@ void ListenPortTest::saveOpensTheServerThereAndARestartListensThereAgain()
     ListenFixture f;
     const quint16 port = freePort();
     QVERIFY(port != 0);
-    QDialog* dialog = f.sessions->ListenSlot();
+    QDialog* dialog = f.sessions->server.ListenSlot();
     portNo(dialog)->setText(QString::number(port));
     enabled(dialog)->setChecked(true);
     pressSave(dialog);
@@ -241,7 +241,7 @@ void ListenPortTest::saveOpensTheServerThereAndARestartListensThereAgain()
     QCOMPARE(restarted.listenPort, int(port));
     QVERIFY(restarted.listenEnable);
     ListenSessions again(restarted, f.output);
-    again.startListening();
+    again.server.startListening();
     QVERIFY(again.tcpServer.isListening());
     QCOMPARE(again.tcpServer.serverPort(), port);
 }
@@ -249,8 +249,8 @@ void ListenPortTest::saveOpensTheServerThereAndARestartListensThereAgain()
 void ListenPortTest::saveInOneOfTwoDialogsAppliesThatOneAndClosesOnlyIt()
 {
     ListenFixture f;
-    QPointer<QDialog> first = f.sessions->ListenSlot();
-    QPointer<QDialog> second = f.sessions->ListenSlot();
+    QPointer<QDialog> first = f.sessions->server.ListenSlot();
+    QPointer<QDialog> second = f.sessions->server.ListenSlot();
     QVERIFY(first != second);
     portNo(first)->setText(QStringLiteral("4001"));
     enabled(first)->setChecked(false);
@@ -263,7 +263,7 @@ void ListenPortTest::saveInOneOfTwoDialogsAppliesThatOneAndClosesOnlyIt()
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QCOMPARE(portNo(first)->text(), QStringLiteral("4001"));
-    QCOMPARE(f.sessions->listenDialogs(), QList<QDialog*>({first.data()}));
+    QCOMPARE(f.sessions->server.listenDialogs(), QList<QDialog*>({first.data()}));
 
     pressSave(first);
     QCOMPARE(f.settings.listenPort, 4001);
@@ -274,18 +274,18 @@ void ListenPortTest::closingWithoutSaveChangesNothing()
 {
     ListenFixture f;
     const quint16 port = f.port();
-    QPointer<QDialog> closed = f.sessions->ListenSlot();
+    QPointer<QDialog> closed = f.sessions->server.ListenSlot();
     portNo(closed)->setText(QStringLiteral("9999"));
     enabled(closed)->setChecked(false);
     closed->close();
     QTRY_VERIFY(closed.isNull());
 
-    QPointer<QDialog> escaped = f.sessions->ListenSlot();
+    QPointer<QDialog> escaped = f.sessions->server.ListenSlot();
     portNo(escaped)->setText(QStringLiteral("9998"));
     QTest::keyClick(escaped, Qt::Key_Escape);
     QTRY_VERIFY(escaped.isNull());
 
-    QPointer<QDialog> cancelled = f.sessions->ListenSlot();
+    QPointer<QDialog> cancelled = f.sessions->server.ListenSlot();
     portNo(cancelled)->setText(QStringLiteral("9997"));
     enabled(cancelled)->setChecked(false);
     cancelled->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
@@ -295,7 +295,7 @@ void ListenPortTest::closingWithoutSaveChangesNothing()
     QVERIFY(f.settings.listenEnable);
     QVERIFY(f.sessions->tcpServer.isListening());
     QCOMPARE(f.sessions->tcpServer.serverPort(), port);
-    QVERIFY(f.sessions->listenDialogs().isEmpty());
+    QVERIFY(f.sessions->server.listenDialogs().isEmpty());
     SettingsStore stored;
     stored.GetSettings();
     QCOMPARE(stored.listenPort, 8015); // nothing was saved
@@ -309,7 +309,7 @@ void ListenPortTest::switchingListeningOffLeavesALiveSessionWorking()
     QVERIFY(peer);
     Ui_ListenSession* s = f.sessionFor(peer);
 
-    QDialog* dialog = f.sessions->ListenSlot();
+    QDialog* dialog = f.sessions->server.ListenSlot();
     enabled(dialog)->setChecked(false);
     pressSave(dialog);
     QVERIFY(!f.sessions->tcpServer.isListening());
@@ -344,8 +344,8 @@ void ListenPortTest::aPortThatCannotBeOpenedIsReportedAndTheValuesKept()
     TerminalOutput output(&bells, &colour);
     ListenSessions sessions(settings, output);
     QStringList reports;
-    sessions.report = [&reports](const QString& line) { reports << line; };
-    QVERIFY(!sessions.startListening());
+    sessions.server.report = [&reports](const QString& line) { reports << line; };
+    QVERIFY(!sessions.server.startListening());
     QVERIFY(!sessions.tcpServer.isListening());
     QCOMPARE(reports.size(), 1);
     QVERIFY2(reports[0].startsWith(failed), qPrintable(reports[0]));
@@ -354,7 +354,7 @@ void ListenPortTest::aPortThatCannotBeOpenedIsReportedAndTheValuesKept()
     QCOMPARE(reason, sessions.tcpServer.errorString());
 
     // On Save: reported too, and what the dialog held is saved all the same.
-    QPointer<QDialog> dialog = sessions.ListenSlot();
+    QPointer<QDialog> dialog = sessions.server.ListenSlot();
     portNo(dialog)->setText(QString::number(taken));
     maxSessions(dialog)->setValue(4);
     pressSave(dialog);
@@ -369,7 +369,7 @@ void ListenPortTest::aPortThatCannotBeOpenedIsReportedAndTheValuesKept()
 
     // Once the port is free, Save opens it and says nothing.
     holder.close();
-    dialog = sessions.ListenSlot();
+    dialog = sessions.server.ListenSlot();
     pressSave(dialog);
     QVERIFY(sessions.tcpServer.isListening());
     QCOMPARE(sessions.tcpServer.serverPort(), taken);
@@ -402,7 +402,7 @@ void ListenPortTest::theLimitAndTheAddressAreSavedAndApplied()
     ListenFixture f;
     f.settings.listenAddress = addressItem == 1 ? SettingsStore::ListenAddress::Any
                                                 : SettingsStore::ListenAddress::LocalHost;
-    QDialog* dialog = f.sessions->ListenSlot();
+    QDialog* dialog = f.sessions->server.ListenSlot();
     address(dialog)->setCurrentIndex(addressItem);
     maxSessions(dialog)->setValue(limit);
     pressSave(dialog);
@@ -425,14 +425,14 @@ void ListenPortTest::theLimitAndTheAddressAreSavedAndApplied()
     QCOMPARE(f.sessions->listenSessions.size(), secondTurnedAway ? 1 : 2);
 
     // The next dialog shows them, and a restart listens there again.
-    QDialog* again = f.sessions->ListenSlot();
+    QDialog* again = f.sessions->server.ListenSlot();
     QCOMPARE(address(again)->currentIndex(), addressItem);
     QCOMPARE(maxSessions(again)->value(), limit);
     f.sessions.reset();
     SettingsStore restarted;
     restarted.GetSettings();
     ListenSessions sessions(restarted, f.output);
-    QVERIFY(sessions.startListening());
+    QVERIFY(sessions.server.startListening());
     QCOMPARE(sessions.tcpServer.serverAddress(), listeningAddress);
 }
 

@@ -197,7 +197,7 @@ void ListenSessionsTest::aNewCallerIsAnnouncedWithoutTakingTheKeyboard()
     // The next caller, after the operator closed the first window, is
     // announced the same way in a window of its own.
     s->sessionWindow->close();
-    QTRY_VERIFY(!s->clientSocket);
+    QTRY_VERIFY(!s->session->socket());
     QTcpSocket* second = f.callIn("G4BBB\r");
     QVERIFY(second);
     Ui_ListenSession* t = f.sessionFor(second);
@@ -242,7 +242,7 @@ void ListenSessionsTest::theCallIsTheFirstDataWithoutItsLineEnd()
 {
     QFETCH(QByteArray, firstData);
     QFETCH(QByteArray, call);
-    QCOMPARE(ListenSessions::callFromFirstData(firstData), call);
+    QCOMPARE(TcpCallerSession::callFromFirstData(firstData), call);
 }
 
 void ListenSessionsTest::theCallGoesToTheTitleNeverToThePane_data()
@@ -342,7 +342,7 @@ void ListenSessionsTest::aCallAfterTheWaitStillNamesTheCaller()
     QVERIFY(peer);
     Ui_ListenSession* s = f.waitForSession(peer);
     QVERIFY(s);
-    QTRY_VERIFY(!s->awaitingCall);
+    QTRY_VERIFY(!s->session->awaitingCall());
     QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer));
     // Until its call comes the caller is known by its address.
     const QString address = QStringLiteral("127.0.0.1:%1").arg(peer->localPort());
@@ -425,13 +425,13 @@ void ListenSessionsTest::aCallerLeavingDuringTheWaitEndsAtOnce()
     QVERIFY(peer);
     Ui_ListenSession* s = f.waitForSession(peer);
     QVERIFY(s);
-    QVERIFY(s->awaitingCall);
+    QVERIFY(s->session->awaitingCall());
 
     const QString left = QStringLiteral("127.0.0.1:%1 (left)").arg(peer->localPort());
     peer->disconnectFromHost();
     QTRY_COMPARE(s->sessionWindow->windowTitle(), left);
-    QVERIFY(!s->awaitingCall);
-    QVERIFY(!s->clientSocket);
+    QVERIFY(!s->session->awaitingCall());
+    QVERIFY(!s->session->socket());
     QVERIFY(f.sessions->inboundSockets.isEmpty());
     QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
     // Red, darkened to 4.5 : 1 on the white pane.
@@ -460,7 +460,7 @@ void ListenSessionsTest::aSecondCallerDuringAWaitGetsAWindowOfItsOwn()
     Ui_ListenSession* secondSession = f.sessionFor(second);
     QVERIFY(secondSession && secondSession != firstSession);
     QCOMPARE(f.sessions->listenSessions.size(), 2);
-    QVERIFY(firstSession->awaitingCall);
+    QVERIFY(firstSession->session->awaitingCall());
     QCOMPARE(firstSession->sessionWindow->windowTitle(), titlePrefix(firstSession, first));
 
     first->write("FIRST\r\n");
@@ -500,7 +500,7 @@ void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
     QTRY_VERIFY(terminal.toPlainText().contains(QStringLiteral("node says hello")));
 
     for (Ui_ListenSession* s : qAsConst(waiting))
-        QVERIFY(s->awaitingCall);
+        QVERIFY(s->session->awaitingCall());
 }
 
 void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
@@ -600,7 +600,7 @@ void ListenSessionsTest::theCallerListRaisesAWindow()
     Ui_ListenSession* sa = f.sessionFor(a);
     Ui_ListenSession* sb = f.sessionFor(b);
     a->disconnectFromHost();
-    QTRY_VERIFY(sa->left);
+    QTRY_VERIFY(sa->left());
     sa->sessionWindow->close();
     QVERIFY(!sa->sessionWindow->isVisible());
 
@@ -623,7 +623,7 @@ void ListenSessionsTest::theCallerListRaisesAWindow()
     b->disconnectFromHost();
     QTRY_COMPARE(row(0), QStringList({"G4BBB", "2026-12-21 09:45", "left"}));
     QCOMPARE(list->currentItem(), list->topLevelItem(1));
-    QVERIFY(sb->left);
+    QVERIFY(sb->left());
     f.sessions->closeWindowsOfCallersWhoLeft();
     QCOMPARE(list->topLevelItemCount(), 0);
 }
@@ -637,8 +637,8 @@ void ListenSessionsTest::returnSendsTheLineWithCrAndFilesIt()
 
     QTest::keyClick(s->lineEdit, Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(peer, 1), QByteArray("\r"));
-    QVERIFY(s->History.History[0].has_value());
-    QCOMPARE(*s->History.History[0], QByteArray());
+    QVERIFY(s->session->history().History[0].has_value());
+    QCOMPARE(*s->session->history().History[0], QByteArray());
 
     f.clock.advance(1000);
     s->lineEdit->setText(QStringLiteral("hello"));
@@ -698,8 +698,8 @@ void ListenSessionsTest::aTypedBlockGoesOutLineByLineAndIsEchoed()
     for (const QString& line : echoed)
         QCOMPARE(ListenFixture::colourOf(s->textEdit, line), QColor(Qt::black));
     // The block is filed whole, as one history entry.
-    QCOMPARE(*s->History.History[0], typed.toUtf8());
-    QVERIFY(!s->History.History[1].has_value());
+    QCOMPARE(*s->session->history().History[0], typed.toUtf8());
+    QVERIFY(!s->session->history().History[1].has_value());
 }
 
 void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
@@ -711,10 +711,10 @@ void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
 
     // Data still going out keeps the socket closing after "&Disconnect".
     const QByteArray blob(1 << 20, 'x');
-    s->clientSocket->write(blob);
+    s->session->socket()->write(blob);
     s->disconnectAction->trigger();
-    QVERIFY(s->clientSocket);
-    QCOMPARE(s->clientSocket->state(), QAbstractSocket::ClosingState);
+    QVERIFY(s->session->socket());
+    QCOMPARE(s->session->socket()->state(), QAbstractSocket::ClosingState);
 
     s->lineEdit->setText(QStringLiteral("too late"));
     QTest::keyClick(s->lineEdit, Qt::Key_Return);
@@ -722,7 +722,7 @@ void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(ListenFixture::colourOf(s->textEdit, "Not Connected"), QColor::fromRgba(0xFFEE0000u));
     QCOMPARE(s->lineEdit->text(), QString());
-    QCOMPARE(*s->History.History[0], QByteArray("too late"));
+    QCOMPARE(*s->session->history().History[0], QByteArray("too late"));
 
     // The peer gets the data and nothing of the line.
     QByteArray got;
@@ -748,7 +748,7 @@ void ListenSessionsTest::closingALiveWindowDisconnectsIt()
     QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
     // Red, darkened to 4.5 : 1 on the white pane.
     QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor::fromRgba(0xFFEE0000u));
-    QVERIFY(!s->clientSocket);
+    QVERIFY(!s->session->socket());
     QVERIFY(f.sessions->inboundSockets.isEmpty());
 }
 
@@ -761,7 +761,7 @@ void ListenSessionsTest::theEndIsShownOnALineAfterTheCallersPrompt()
     peer->write("Name? ");
     QTRY_COMPARE(s->textEdit->toPlainText(), QStringLiteral("Name? "));
     peer->disconnectFromHost();
-    QTRY_VERIFY(!s->clientSocket);
+    QTRY_VERIFY(!s->session->socket());
     QCOMPARE(s->textEdit->toPlainText(), QStringLiteral("Name? \nDisconnected\n"));
 }
 
@@ -845,11 +845,11 @@ void ListenSessionsTest::anInboundConnectionProbesForAVanishedPeer()
     QTcpSocket* peer = f.callIn("G4KEE\r");
     QVERIFY(peer);
     Ui_ListenSession* s = f.sessionFor(peer);
-    QVERIFY(s && s->clientSocket);
+    QVERIFY(s && s->session->socket());
 
     // Probes after a minute of quiet, every ten seconds, six of them: a peer
     // whose link died ends in about two minutes instead of staying connected.
-    const QTcpSocket* inbound = s->clientSocket;
+    const QTcpSocket* inbound = s->session->socket();
     QCOMPARE(SocketOption(inbound, SOL_SOCKET, SO_KEEPALIVE), 1);
     QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPIDLE), 60);
     QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPINTVL), 10);
