@@ -21,7 +21,7 @@ folders="access agw app ax25 find heard kiss listen monitor session settings str
 for ts in translations/morvane_*.ts; do
   copy="$work/$(basename "$ts")"
   cp "$ts" "$copy"
-  "$lupdate" -silent -locations none -no-ui-lines $folders -ts "$copy" >"$work/lupdate.log" 2>&1 \
+  "$lupdate" -silent -locations none -no-ui-lines -I "$top" $folders -ts "$copy" >"$work/lupdate.log" 2>&1 \
     || { cat "$work/lupdate.log"; status=1; continue; }
   python3 - "$copy" "$ts" <<'PY' || status=1
 import re, sys
