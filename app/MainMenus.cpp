@@ -1,6 +1,7 @@
 #include "app/MainMenus.h"
 
 #include "access/Announcer.h"
+#include "app/LanguageMenu.h"
 #include "app/MacroKeys.h"
 #include "app/PaneLook.h"
 #include "app/SessionTabs.h"
@@ -132,6 +133,7 @@ void MainMenus::build(const std::function<void()>& windowMenus)
     bellsAction = addCheckable(setupMenu, tr("Enable &Bells"), settings.Bells);
     look.addColoursMenu(setupMenu);
     setupMenu->addAction(tr("Sc&rollback..."), &look, &PaneLook::askScrollback);
+    new LanguageMenu(setupMenu, [this](const QString& message) { status.confirm(message); }, this);
     keepLogsAction = addSetting(setupMenu, tr("&Keep Logs"), settings.KeepLogs);
     notifyCallsAction =
         addSetting(setupMenu, tr("&Notify When My Call Appears"), settings.NotifyCalls);

@@ -8,6 +8,7 @@
 #include "app/SessionView.h"
 #include "app/ShortcutsDialog.h"
 #include "session/SessionLog.h"
+#include "settings/LanguageChoice.h"
 #include "settings/SettingsProfile.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "settings/LanguageChoice.h"
+
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -79,6 +82,7 @@ private slots:
     void init() { TestSettings::clear(); }
 
     void menusFromEmptyStore();
+    void theLanguageChosenIsStoredForTheNextStart();
     void returnWithNoHostSaysWhereHostsAreMade();
     void openLogFolderSaysWhereWhenNothingOpensIt();
     void sendFileOpensInTheLastFolderUsedElseHome();
@@ -145,6 +149,29 @@ void TestMainWindow::menusFromEmptyStore()
     for (int i = 0; i < 16; ++i)
         free << QStringLiteral("%1%2: (free entry)").arg(i < 10 ? "&" : "").arg(i);
     QCOMPARE(Texts(FindMenu(&window, "Setup Hosts")), free);
+}
+
+// Setup > Language: each language by its own name, the stored choice ticked,
+// and a choice kept for the profile and confirmed for the next start.
+void TestMainWindow::theLanguageChosenIsStoredForTheNextStart()
+{
+    {
+        Morvane window;
+        QMenu* menu = FindMenu(&window, "Lan&guage");
+        QVERIFY(menu);
+        QCOMPARE(Texts(menu), (QStringList{"Follow the Desktop", "English", "Deutsch"}));
+        QVERIFY(menu->actions().at(0)->isChecked());
+        menu->actions().at(2)->trigger();
+        QCOMPARE(LanguageChoice::stored(), QStringLiteral("de"));
+        QCOMPARE(window.statusMessage(),
+                 QStringLiteral("Language: Deutsch. Morvane shows it from its next start."));
+    }
+    Morvane again;
+    QMenu* menu = FindMenu(&again, "Lan&guage");
+    QVERIFY(menu->actions().at(2)->isChecked());
+    QVERIFY(!menu->actions().at(0)->isChecked());
+    menu->actions().at(0)->trigger();
+    QCOMPARE(LanguageChoice::stored(), LanguageChoice::desktop());
 }
 
 void TestMainWindow::returnWithNoHostSaysWhereHostsAreMade()
@@ -423,7 +450,7 @@ void TestMainWindow::initialStates()
                           QString(), "Next Tab", "Previous Tab"}));
     QCOMPARE(Texts(FindMenu(&window, "&Setup")),
              (QStringList{"Setup &Hosts", "Setup &Fonts...", "&Chat Terminal Mode", "Enable &Bells",
-                          "Pane C&olours", "Sc&rollback...", "&Keep Logs",
+                          "Pane C&olours", "Sc&rollback...", "Lan&guage", "&Keep Logs",
                           "&Notify When My Call Appears", "&Macros...", "Show Macro B&uttons",
                           "&Speak New Text", "Speak Monitor &Text", "Open &Log Folder",
                           "B&eacon..."}));
