@@ -70,3 +70,9 @@ QString LanguageLoader::load(QCoreApplication& application, const QString& langu
         application.installTranslator(&qt);
     return code;
 }
+
+QString LanguageLoader::loadForRun(QCoreApplication& application, const QString& given,
+                                   const QStringList& folders)
+{
+    return load(application, given.isEmpty() ? LanguageChoice::stored() : given, folders);
+}

@@ -26,6 +26,11 @@ public:
                  const QStringList& folders = programFolders(),
                  const QStringList& desktopLanguages = QLocale::system().uiLanguages());
 
+    // The language of this run: `given` (--language) when there is one, else
+    // the profile's choice, else the desktop's; as load() returns it.
+    QString loadForRun(QCoreApplication& application, const QString& given,
+                       const QStringList& folders = programFolders());
+
 private:
     // The code of the first of `wanted` that is English or has a file in
     // `folders`; "en" when none has.

@@ -2,7 +2,6 @@
 #include "app/LanguageLoader.h"
 #include "app/Morvane.h"
 #include "settings/KeychainCredentialStore.h"
-#include "settings/LanguageChoice.h"
 #include "settings/ProfileLock.h"
 #include "settings/SettingsProfile.h"
 
@@ -70,8 +69,7 @@ int main(int argc, char* argv[])
     // Before the first text is made: --language for this run, else the
     // profile's choice, else the desktop's.
     LanguageLoader language;
-    language.load(application, commandLine.language().isEmpty() ? LanguageChoice::stored()
-                                                                 : commandLine.language());
+    language.loadForRun(application, commandLine.language());
     // A second run on the same profile would write over the first one's
     // settings; the operator may still want it (a lock left on a shared
     // folder, say), so it is a question, not a refusal.

@@ -11,6 +11,9 @@ mkdir -m 700 "$tmp/run"
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
        XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/run" \
        QT_QPA_PLATFORM=offscreen MORVANE_TEST_TMP="$tmp"
+# The checks read the program's English texts, whatever the desktop's
+# language; a test of another language says which in MORVANE_TEST_LANGUAGE.
+export LANGUAGE="${MORVANE_TEST_LANGUAGE:-en}"
 unset DISPLAY WAYLAND_DISPLAY
 if [ "$mode" = keyring ]; then
   # A throwaway Secret Service: gnome-keyring on a private session bus,
