@@ -120,10 +120,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     callers.tellDesktop = [this](const QString& text) {
         if (settings.NotifyCalls == 0 || isActiveWindow())
             return;
-        if (notify)
-            notify(tr("Morvane"), text);
-        else
-            DesktopNotifier::show(tr("Morvane"), text);
+        tellDesktop(tr("Morvane"), text);
     };
     connect(&callers, &CallerWindows::changed, this, [this] { showSessionStatus(); });
     connect(&agw, &AgwStations::callerArrived, this,
@@ -371,10 +368,7 @@ void Morvane::wireView(SessionView* view, Session* session)
         const QString title = tr("%1 on %2")
                                   .arg(QString::fromUtf8(settings.Hosts[mentioned.host()].params.User),
                                        mentioned.hostName());
-        if (notify)
-            notify(title, excerpt);
-        else
-            DesktopNotifier::show(title, excerpt);
+        tellDesktop(title, excerpt);
     });
     view->setAnnouncer(announcer);
     view->tabName = [this, view] {
@@ -675,6 +669,14 @@ QString Morvane::reconnectStatusText() const
     return status->reconnectText();
 }
 
+void Morvane::tellDesktop(const QString& title, const QString& text)
+{
+    if (notify)
+        notify(title, text);
+    else
+        DesktopNotifier::show(title, text);
+}
+
 void Morvane::notifyTransferEnd(int tab, const QString& fileName, bool ended)
 {
     if (tab < 0 || isActiveWindow())
@@ -683,10 +685,7 @@ void Morvane::notifyTransferEnd(int tab, const QString& fileName, bool ended)
     const QString text =
         ended ? tr("%1: the transfer has ended (%2).").arg(name, session(tab).hostName())
               : tr("%1: the transfer was cancelled (%2).").arg(name, session(tab).hostName());
-    if (notify)
-        notify(tr("Morvane"), text);
-    else
-        DesktopNotifier::show(tr("Morvane"), text);
+    tellDesktop(tr("Morvane"), text);
 }
 
 // ---- Listen sessions ----

@@ -214,6 +214,8 @@ private:
     void buildListenMenu();
     // "Open Log Folder": the desktop shows the logs' folder, or a box says where it is.
     void openLogFolder();
+    // A desktop notification, or what a test put in its place.
+    void tellDesktop(const QString& title, const QString& text);
     // Tells the operator that a menu choice was done: the status bar for a
     // while, and the screen reader while speaking (or a screen reader runs),
     // or always.
