@@ -66,10 +66,13 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     monitor->installEventFilter(this);
     terminal->installEventFilter(this);
     // Read with the keyboard; typing in them goes to the input line.
+    //: The monitor pane's name and description, for the screen reader
     ReviewPane::prepare(monitor, input, tr("Monitor"),
                         tr("Frames the node hears and sends on its radio ports"));
+    //: The terminal pane's name and description, for the screen reader
     ReviewPane::prepare(terminal, input, tr("Terminal"),
                         tr("What the node says, and the lines sent to it"));
+    //: The input line's name, for the screen reader
     input->setAccessibleName(tr("Command line"));
     describeInput();
     // Ctrl+1 to the terminal pane, Ctrl+2 to the monitor pane; the same key
@@ -218,6 +221,7 @@ void SessionView::describeInput()
     else if (ax25 && !call.isEmpty())
         where = tr("A line typed here goes to %1 over the air with Return").arg(call);
     else if (ax25)
+        //: The input line's description on a radio channel with no station called yet
         where = tr("On the channel with no station: a line typed here goes nowhere until "
                    "Connect calls one");
     if (input->accessibleDescription() != where)
@@ -358,6 +362,7 @@ void SessionView::countLines(const TextRuns& runs)
     if (hiddenLines > before && !textCued && cuesTaken() && viewed.isConnected() &&
         window()->isActiveWindow()) {
         textCued = true;
+        //: Said once while the session's tab is behind another: the node wrote
         emit backgroundCue(tr("new text"));
     }
 }
@@ -402,6 +407,7 @@ void SessionView::stateChanged()
         windowTitle = tr("Morvane Version %1 - %2")
                           .arg(QLatin1String(Version), viewed.connectedTitle());
     } else if (!connected && wasConnected) {
+        //: The title bar after the link ended: the version
         windowTitle = tr("Morvane Version %1 - Disconnected").arg(QLatin1String(Version));
     }
     wasConnected = connected;

@@ -21,9 +21,10 @@ class QPlainTextEdit;
 class SettingsStore;
 
 // One session on screen, of any kind: the monitor pane over the terminal pane, the
-// input line below, their layout from the split setting, the panes' context
-// menus and copy on selection. It shows what its session reports and hands
-// the operator's lines to it. The main window holds one per tab.
+// input line below (laid out by PaneLayout), the pane tools (PaneTools) and
+// copy on selection, and what the screen reader is told of it. It shows what
+// its session reports and hands the operator's lines to it. The main window
+// holds one per tab, a caller's window one.
 class SessionView : public QWidget, public SessionObserver {
     Q_OBJECT
 
