@@ -174,6 +174,16 @@ QString Ax25Session::statusText() const
     return QStringLiteral("Not connected");
 }
 
+QString Ax25Session::disconnectReason() const
+{
+    // As statusText tells it.
+    if (state == State::Connected || state == State::Connecting || (onChannel && !link.isUp()))
+        return QString();
+    if ((linkDropped || monitorOn) && !link.isUp() && !link.endReason().isEmpty())
+        return link.endReason();
+    return endReason;
+}
+
 bool Ax25Session::watchesLink() const
 {
     return monitorOn || onChannel || state != State::Idle || linkDropped;

@@ -88,6 +88,7 @@ public:
     bool isActive() const override { return state != State::Idle || onChannel; }
     QString peerName() const override;
     QString statusText() const override;
+    QString disconnectReason() const override;
     // While the link is made again by itself, for a tab that watches it:
     // the countdown, the attempt, and what it reaches for.
     bool reconnectPending() const override;

@@ -48,6 +48,12 @@ QString UnprotoSession::statusText() const
                : QStringLiteral("%1  connecting for unproto to %2").arg(host, stationText());
 }
 
+QString UnprotoSession::disconnectReason() const
+{
+    // While it sends, the status names no end.
+    return isIdle() ? Ax25Session::disconnectReason() : QString();
+}
+
 void UnprotoSession::Disconnect()
 {
     if (isIdle()) {

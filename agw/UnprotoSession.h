@@ -31,6 +31,7 @@ public:
     // "Unproto to CQ via HOST"; nobody is connected.
     QString connectedTitle() const override;
     QString statusText() const override;
+    QString disconnectReason() const override;
     void Disconnect() override;
     // A file needs a connected station.
     void fileChosen(const QByteArray& path) override;

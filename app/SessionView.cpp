@@ -1,5 +1,4 @@
 #include "app/SessionView.h"
-#include "session/PastedLinesBadge.h"
 
 #include "access/Announcer.h"
 #include "access/ReviewPane.h"
@@ -7,51 +6,38 @@
 #include "app/ConnectErrorBox.h"
 #include "find/FindBar.h"
 #include "app/MacroBar.h"
+#include "app/PaneLayout.h"
+#include "app/PaneTools.h"
 #include "app/SessionStateWords.h"
 #include "session/InputLineKeys.h"
 #include "session/MacroText.h"
 #include "session/Session.h"
 #include "settings/SettingsStore.h"
-#include "stream/PaneFile.h"
-#include "stream/PaneFollow.h"
-#include "stream/PaneSaveDialog.h"
-#include "stream/PaneScrollMark.h"
 #include "stream/PaneWriter.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMessageBox>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStyle>
-#include <QTextBlock>
 #include <algorithm>
 
 namespace {
 constexpr const char* Version = MORVANE_VERSION;
-constexpr int PaneGap = 7;     // between the monitor and the terminal pane: the splitter's handle
-constexpr int FindBarGap = 3;  // above and below the find bar
-constexpr int MacroBarGap = 2; // between the input line and the macro buttons
-constexpr int InputLineHeight = 25; // the least; a larger font makes it taller
 } // namespace
 
 SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* parent)
     : QWidget(parent), viewed(session), settings(settings),
-      windowTitle(QStringLiteral("Morvane Version %1").arg(QLatin1String(Version)))
+      windowTitle(tr("Morvane Version %1").arg(QLatin1String(Version)))
 {
     setObjectName(QStringLiteral("sessionView"));
     // The panes share a splitter the operator can drag; LayoutPanes places
     // it and the input line on the first resize.
     splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("paneSplitter"));
-    splitter->setHandleWidth(PaneGap);
     splitter->setChildrenCollapsible(false);
     monitor = new QPlainTextEdit(splitter);
     monitor->setObjectName(QStringLiteral("monitorPane"));
@@ -72,22 +58,21 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     const PaneWriter::Scheme scheme = PaneWriter::schemeNamed(SettingsStore::readPaneColours());
     PaneWriter::setScheme(monitor, scheme);
     PaneWriter::setScheme(terminal, scheme);
-    connect(splitter, &QSplitter::splitterMoved, this,
-            [this](int position, int) { splitterDragged(position); });
-    splitter->handle(1)->installEventFilter(this);
     input = new QLineEdit(this);
     input->setObjectName(QStringLiteral("inputLine"));
     input->setGeometry(0, 0, 770, 650);
-    new PastedLinesBadge(input);
 
     input->installEventFilter(this);
     monitor->installEventFilter(this);
     terminal->installEventFilter(this);
     // Read with the keyboard; typing in them goes to the input line.
+    //: The monitor pane's name and description, for the screen reader
     ReviewPane::prepare(monitor, input, tr("Monitor"),
                         tr("Frames the node hears and sends on its radio ports"));
+    //: The terminal pane's name and description, for the screen reader
     ReviewPane::prepare(terminal, input, tr("Terminal"),
                         tr("What the node says, and the lines sent to it"));
+    //: The input line's name, for the screen reader
     input->setAccessibleName(tr("Command line"));
     describeInput();
     // Ctrl+1 to the terminal pane, Ctrl+2 to the monitor pane; the same key
@@ -103,12 +88,11 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
     input->setContextMenuPolicy(Qt::PreventContextMenu);
     monitor->setContextMenuPolicy(Qt::CustomContextMenu);
     terminal->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(monitor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
-        showPaneContextMenu(monitor, pt, monitor->mapTo(window(), pt).y());
-    });
-    connect(terminal, &QWidget::customContextMenuRequested, this, [this](const QPoint& pt) {
-        showPaneContextMenu(terminal, pt, terminal->mapTo(window(), pt).y());
-    });
+    for (QPlainTextEdit* pane : {monitor, terminal})
+        connect(pane, &QWidget::customContextMenuRequested, this, [this, pane](const QPoint& pt) {
+            paneLayout->menuOpenedAt(pane->mapTo(window(), pt).y());
+            tools->showPaneMenu(pane, pt, paneLayout->splitAction());
+        });
     // Selecting copies at once, as on X11 desktops.
     connect(terminal, &QPlainTextEdit::selectionChanged, terminal, &QPlainTextEdit::copy);
     connect(monitor, &QPlainTextEdit::selectionChanged, monitor, &QPlainTextEdit::copy);
@@ -117,35 +101,27 @@ SessionView::SessionView(Session& session, SettingsStore& settings, QWidget* par
         connect(pane, &QPlainTextEdit::selectionChanged, this, [this] { tellCopy(); });
     connect(input, &QLineEdit::selectionChanged, this, [this] { tellCopy(); });
     connect(input, &QLineEdit::returnPressed, this, &SessionView::returnPressed);
-    splitAction = new QAction(QStringLiteral("Set Monitor/Output Split"), this);
-    connect(splitAction, &QAction::triggered, this, &SessionView::setSplit);
-    // The keys the pane tools have in the main window's Edit menu, shown
-    // in the pane's menu too.
-    findAction = new QAction(tr("Find..."), this);
-    findAction->setShortcut(QKeySequence::Find);
-    connect(findAction, &QAction::triggered, this, [this] { openFind(menuPane); });
-    clearAction = new QAction(tr("Clear Pane"), this);
-    clearAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(clearAction, &QAction::triggered, this, [this] { clearPane(menuPane); });
-    saveAction = new QAction(tr("Save Pane As..."), this);
-    saveAction->setShortcut(QKeySequence::Save);
-    connect(saveAction, &QAction::triggered, this, [this] { savePaneAs(menuPane); });
-    terminalMark = new PaneScrollMark(terminal);
-    monitorMark = new PaneScrollMark(monitor);
-    applyTimestamps();
-
     // Closed, the bar takes no room: the panes are placed as without it.
-    lastPane = terminal;
     finder = new FindBar(this);
     finder->setReturnFocus(input);
-    connect(finder, &FindBar::shownChanged, this, [this] {
-        if (layoutRect.isValid())
-            LayoutPanes(layoutRect, paneTop);
+    tools = new PaneTools(monitor, terminal, input, finder, settings, this);
+    tools->clock = [this] { return clock(); };
+    connect(tools, &PaneTools::confirmed, this, &SessionView::confirm);
+    // Nothing connected to timestampsChanged (a caller's window): this
+    // view alone takes them.
+    connect(tools, &PaneTools::timestampsChosen, this, [this] {
+        if (isSignalConnected(QMetaMethod::fromSignal(&SessionView::timestampsChanged)))
+            emit timestampsChanged();
+        else
+            applyTimestamps();
     });
 
     macros = new MacroBar(this);
     macros->hide();
     macros->triggered = [this](int slot) { runMacro(slot); };
+    paneLayout = new PaneLayout(this, splitter, finder, input, macros, settings);
+    connect(paneLayout, &PaneLayout::splitChanged, this, &SessionView::splitChanged);
+    connect(finder, &FindBar::shownChanged, paneLayout, &PaneLayout::layOutAgain);
 
     session.setView(this);
     refreshMacros();
@@ -173,53 +149,17 @@ void SessionView::setPaneFont(const QFont& font)
     terminal->setFont(font);
     input->setFont(font);
     // A larger font needs a taller input line.
-    if (layoutRect.isValid())
-        LayoutPanes(layoutRect, paneTop);
+    paneLayout->layOutAgain();
 }
 
 void SessionView::LayoutPanes(const QRect& rect, int top)
 {
-    layoutRect = rect;
-    paneTop = top;
-    paneHeight = rect.height() - 20;
-    const int H = paneHeight;
-    const int W = qMax(0, rect.width() - 10);
-    const int split = qBound(SettingsStore::MinSplit, settings.Split, SettingsStore::MaxSplit);
-    SplitY = H * split / 100;
-    // The monitor pane from `top` to SplitY, a gap, the terminal pane down
-    // to 16 pixels above the input line's top.
-    const int monitorHeight = qMax(0, SplitY - top);
-    int terminalHeight = qMax(0, H - SplitY - 23);
-    // The numbers count from the window's top; the view starts lower.
-    const int origin = y();
-    // An open find bar sits between the splitter and the input line, and
-    // the terminal pane gives up its room.
-    const int barHeight = finder->isHidden() ? 0 : finder->sizeHint().height();
-    const int barRoom = barHeight > 0 ? barHeight + 2 * FindBarGap : 0;
-    if (barRoom > 0)
-        terminalHeight = qMax(1, terminalHeight - barRoom);
-    // The macro buttons go under the input line, which moves up for them.
-    // The input line is 25 pixels high unless its font needs more (a 20 pt
-    // font would lose its descenders); it then grows upwards.
-    const int inputHeight = qMax(
-        InputLineHeight,
-        input->fontMetrics().height() +
-            2 * (input->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, input) + 1));
-    const int inputGrowth = inputHeight - InputLineHeight;
-    terminalHeight = qMax(1, terminalHeight - inputGrowth);
-    const int macroHeight = macros->isHidden() ? 0 : macros->heightForWidth(W);
-    const int macroRoom = macroHeight > 0 ? macroHeight + MacroBarGap : 0;
-    if (macroRoom > 0)
-        terminalHeight = qMax(1, terminalHeight - macroRoom);
-    const int splitterHeight = monitorHeight + PaneGap + terminalHeight;
-    splitter->setGeometry(5, top - origin, W, splitterHeight);
-    splitter->setSizes({monitorHeight, terminalHeight});
-    if (barHeight > 0)
-        finder->setGeometry(5, top - origin + splitterHeight + FindBarGap, W, barHeight);
-    input->setGeometry(5, H - 9 - origin - macroRoom - inputGrowth, W, inputHeight);
-    if (macroHeight > 0)
-        macros->setGeometry(5, H - 9 - origin - macroRoom + InputLineHeight + MacroBarGap, W,
-                            macroHeight);
+    paneLayout->layOut(rect, top);
+}
+
+int SessionView::splitY() const
+{
+    return paneLayout->splitY();
 }
 
 void SessionView::refreshMacros()
@@ -237,8 +177,7 @@ void SessionView::refreshMacros()
         (!show || macros->height() == macros->heightForWidth(macros->width())))
         return;
     macros->setVisible(show);
-    if (layoutRect.isValid())
-        LayoutPanes(layoutRect, paneTop);
+    paneLayout->layOutAgain();
 }
 
 void SessionView::runMacro(int slot)
@@ -266,106 +205,9 @@ void SessionView::runMacro(int slot)
     }
 }
 
-void SessionView::splitterDragged(int position)
-{
-    if (paneHeight <= 0)
-        return;
-    dragged = true;
-    const int v = (paneTop + position) * 100 / paneHeight;
-    settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
-    SplitY = paneHeight * settings.Split / 100;
-}
-
-void SessionView::setSplit()
-{
-    const int h = window()->height();
-    if (h <= 50 || paneHeight <= 0)
-        return; // no room to divide; keep the split as it is
-    // The boundary goes where the menu was opened.
-    const int v = ClickY * 100 / paneHeight;
-    settings.Split = qBound(SettingsStore::MinSplit, v, SettingsStore::MaxSplit);
-    emit splitChanged();
-}
-
-void SessionView::showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY)
-{
-    QMenu* menu = pane->createStandardContextMenu();
-    menu->addAction(findAction);
-    menu->addSeparator();
-    menu->addAction(clearAction);
-    menu->addAction(saveAction);
-    // This pane's timestamps, for every tab.
-    QMenu* stamps = menu->addMenu(tr("Timestamps"));
-    auto* group = new QActionGroup(stamps);
-    const PaneStamper::Format shown = stamperOf(pane).format();
-    const std::pair<PaneStamper::Format, QString> choices[] = {
-        {PaneStamper::Format::Off, tr("Off")},
-        {PaneStamper::Format::Minutes, tr("HH:MM")},
-        {PaneStamper::Format::Seconds, tr("HH:MM:SS")},
-    };
-    for (const auto& [format, text] : choices) {
-        QAction* choice = stamps->addAction(text);
-        choice->setCheckable(true);
-        choice->setChecked(format == shown);
-        group->addAction(choice);
-        connect(choice, &QAction::triggered, this, [this, pane, format = format] {
-            timestampsSetting(pane) = PaneStamper::formatName(format);
-            settings.SaveSettings();
-            // Nothing connected (a caller's window): this view alone takes them.
-            if (isSignalConnected(QMetaMethod::fromSignal(&SessionView::timestampsChanged)))
-                emit timestampsChanged();
-            else
-                applyTimestamps();
-        });
-    }
-    // The split divides two panes; a view showing one has nothing to split.
-    if (!monitor->isHidden()) {
-        menu->addSeparator();
-        menu->addAction(splitAction);
-    }
-    ClickY = clickY;
-    menuPane = pane;
-    menu->exec(pane->mapToGlobal(pt));
-    menuPane = nullptr;
-    delete menu;
-}
-
-QString SessionView::paneName(const QPlainTextEdit* pane) const
-{
-    return pane == monitor ? tr("monitor") : tr("terminal");
-}
-
-void SessionView::openFind(QPlainTextEdit* pane)
-{
-    if (!pane)
-        pane = activePane();
-    lastPane = pane;
-    finder->setPane(pane, paneName(pane));
-    finder->open();
-}
-
-QPlainTextEdit* SessionView::activePane() const
-{
-    return monitor->hasFocus() ? monitor : terminal->hasFocus() ? terminal : lastPane;
-}
-
-bool SessionView::canCopy() const
-{
-    return (input->hasFocus() && input->hasSelectedText()) ||
-           activePane()->textCursor().hasSelection();
-}
-
 void SessionView::tellCopy()
 {
     emit copyChanged();
-}
-
-void SessionView::takePaneKeys()
-{
-    for (QAction* tool : {findAction, clearAction, saveAction}) {
-        tool->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(tool);
-    }
 }
 
 void SessionView::describeInput()
@@ -379,97 +221,19 @@ void SessionView::describeInput()
     else if (ax25 && !call.isEmpty())
         where = tr("A line typed here goes to %1 over the air with Return").arg(call);
     else if (ax25)
+        //: The input line's description on a radio channel with no station called yet
         where = tr("On the channel with no station: a line typed here goes nowhere until "
                    "Connect calls one");
     if (input->accessibleDescription() != where)
         input->setAccessibleDescription(where);
 }
 
-void SessionView::copySelection()
+void SessionView::confirm(const QString& said)
 {
-    if (input->hasFocus() && input->hasSelectedText())
-        input->copy();
-    else
-        activePane()->copy();
-}
-
-void SessionView::pasteIntoInput()
-{
-    input->setFocus(Qt::OtherFocusReason);
-    // Whole, or refused with a word when too large: never cut.
-    PasteIntoInputLine(input);
-}
-
-void SessionView::selectAllOfPane()
-{
-    activePane()->selectAll();
-}
-
-void SessionView::findNext(bool forward)
-{
-    QPlainTextEdit* pane = activePane();
-    if (finder->isHidden() || finder->pane() != pane) {
-        openFind(pane);
-        return;
-    }
-    forward ? finder->findNext() : finder->findPrevious();
-}
-
-PaneStamper& SessionView::stamperOf(const QPlainTextEdit* pane)
-{
-    return pane == monitor ? monitorStamps : terminalStamps;
-}
-
-QString& SessionView::timestampsSetting(const QPlainTextEdit* pane)
-{
-    return pane == monitor ? settings.MonitorTimestamps : settings.TerminalTimestamps;
-}
-
-PaneScrollMark* SessionView::scrollMark(const QPlainTextEdit* pane) const
-{
-    return pane == monitor ? monitorMark : terminalMark;
-}
-
-void SessionView::applyTimestamps()
-{
-    for (QPlainTextEdit* pane : {terminal, monitor}) {
-        const PaneStamper::Format format = PaneStamper::formatNamed(timestampsSetting(pane));
-        PaneStamper& stamper = stamperOf(pane);
-        if (format == stamper.format())
-            continue;
-        // A line already begun keeps the head it has.
-        stamper.setFormat(format, pane->document()->lastBlock().text().isEmpty());
-    }
-}
-
-void SessionView::clearPane(QPlainTextEdit* pane)
-{
-    if (!pane)
-        pane = activePane();
-    pane->clear();
-    stamperOf(pane).reset();
-    scrollMark(pane)->reset();
-    PaneFollow::of(pane)->follow();
-    const QString said =
-        pane == monitor ? tr("Monitor pane cleared") : tr("Terminal pane cleared");
     if (confirmationsTaken())
         emit confirmed(said);
     else if (announcer && speakText && speakText())
         announcer->state(said);
-}
-
-bool SessionView::savePane(QPlainTextEdit* pane, const QString& path, QString* error) const
-{
-    return PaneFile::save(pane->toPlainText(), path, error);
-}
-
-void SessionView::savePaneAs(QPlainTextEdit* pane)
-{
-    if (!pane)
-        pane = activePane();
-    PaneSaveDialog::ask(window(), pane,
-                        pane == monitor ? QStringLiteral("monitor") : QStringLiteral("terminal"),
-                        clock());
 }
 
 void SessionView::returnPressed()
@@ -503,20 +267,9 @@ QAbstractSlider::SliderAction scrollActionOf(const QKeyEvent* key)
 
 bool SessionView::eventFilter(QObject* watched, QEvent* event)
 {
-    // A drag of the splitter is kept when it ends, and the other tabs follow.
-    if (watched == splitter->handle(1) && event->type() == QEvent::MouseButtonRelease && dragged) {
-        dragged = false;
-        settings.SaveSettings();
-        emit splitChanged();
-        return false;
-    }
     if ((watched == monitor || watched == terminal) && event->type() == QEvent::FocusIn) {
-        // The pane the operator went into: by the keys or a click, not one
-        // the focus came back to when a window opened, closed or turned.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            reason != Qt::MenuBarFocusReason)
-            lastPane = static_cast<QPlainTextEdit*>(watched);
+        tools->paneFocused(static_cast<QPlainTextEdit*>(watched),
+                           static_cast<QFocusEvent*>(event)->reason());
         tellCopy();
     }
     if (watched == input && event->type() == QEvent::FocusIn)
@@ -554,12 +307,7 @@ void SessionView::noteText()
 
 void SessionView::writeRuns(QPlainTextEdit* pane, const TextRuns& runs)
 {
-    PaneStamper& stamper = stamperOf(pane);
-    if (stamper.format() == PaneStamper::Format::Off)
-        PaneWriter::write(pane, runs, beep);
-    else
-        PaneWriter::write(pane, stamper.stamp(runs, clock()), beep);
-    scrollMark(pane)->runsAdded(runs);
+    tools->writeRuns(pane, runs, beep);
 }
 
 void SessionView::togglePane(QWidget* pane)
@@ -614,6 +362,7 @@ void SessionView::countLines(const TextRuns& runs)
     if (hiddenLines > before && !textCued && cuesTaken() && viewed.isConnected() &&
         window()->isActiveWindow()) {
         textCued = true;
+        //: Said once while the session's tab is behind another: the node wrote
         emit backgroundCue(tr("new text"));
     }
 }
@@ -654,11 +403,12 @@ void SessionView::stateChanged()
 {
     const bool connected = viewed.isConnected();
     if (connected && !wasConnected) {
-        windowTitle = QStringLiteral("Morvane Version %1 - %2")
+        //: The title bar while connected: the version, then the station or node
+        windowTitle = tr("Morvane Version %1 - %2")
                           .arg(QLatin1String(Version), viewed.connectedTitle());
     } else if (!connected && wasConnected) {
-        windowTitle =
-            QStringLiteral("Morvane Version %1 - Disconnected").arg(QLatin1String(Version));
+        //: The title bar after the link ended: the version
+        windowTitle = tr("Morvane Version %1 - Disconnected").arg(QLatin1String(Version));
     }
     wasConnected = connected;
     describeInput();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "access/Announcer.h"
+#include "app/PaneTools.h"
 #include "app/SessionStateWords.h"
 #include "session/SessionObserver.h"
-#include "stream/PaneStamper.h"
 #include "stream/PaneWriter.h"
 
 #include <QDateTime>
@@ -12,18 +12,19 @@
 
 class FindBar;
 class MacroBar;
+class PaneLayout;
 class PaneScrollMark;
 class Session;
-class QAction;
 class QLineEdit;
 class QSplitter;
 class QPlainTextEdit;
 class SettingsStore;
 
 // One session on screen, of any kind: the monitor pane over the terminal pane, the
-// input line below, their layout from the split setting, the panes' context
-// menus and copy on selection. It shows what its session reports and hands
-// the operator's lines to it. The main window holds one per tab.
+// input line below (laid out by PaneLayout), the pane tools (PaneTools) and
+// copy on selection, and what the screen reader is told of it. It shows what
+// its session reports and hands the operator's lines to it. The main window
+// holds one per tab, a caller's window one.
 class SessionView : public QWidget, public SessionObserver {
     Q_OBJECT
 
@@ -38,46 +39,51 @@ public:
     QLineEdit* inputLine() const { return input; }
     FindBar* findBar() const { return finder; }
 
+    // The pane tools (copy, paste, clear, save, find, timestamps), which
+    // the Edit menu and the tests reach through the view too.
+    PaneTools& paneTools() const { return *tools; }
     // Opens the find bar on `pane`; null: the pane that has the focus, or
     // the one last used (the terminal pane at first).
-    void openFind(QPlainTextEdit* pane = nullptr);
-
+    void openFind(QPlainTextEdit* pane = nullptr) { tools->openFind(pane); }
     // The pane that has the focus, or the one last used (the terminal pane
     // at first): the one the Edit menu works on.
-    QPlainTextEdit* activePane() const;
+    QPlainTextEdit* activePane() const { return tools->activePane(); }
     // Edit: the selection of the input line when it has one and the focus,
     // else of the active pane, to the clipboard.
-    void copySelection();
+    void copySelection() { tools->copySelection(); }
     // Whether copySelection has a selection to copy.
-    bool canCopy() const;
+    bool canCopy() const { return tools->canCopy(); }
     // Find, Clear Pane and Save Pane As take their keys (Ctrl+F, Ctrl+L,
     // Ctrl+S) in this view, for a window without an Edit menu.
-    void takePaneKeys();
+    void takePaneKeys() { tools->takePaneKeys(); }
     // Edit: the clipboard into the input line at its cursor, whole; a paste
     // that would take the line past PasteLimit is refused in a box.
-    void pasteIntoInput();
-    void selectAllOfPane();
+    void pasteIntoInput() { tools->pasteIntoInput(); }
+    void selectAllOfPane() { tools->selectAllOfPane(); }
     // "Clear Pane": empties `pane` (null: the active pane).
-    void clearPane(QPlainTextEdit* pane = nullptr);
+    void clearPane(QPlainTextEdit* pane = nullptr) { tools->clearPane(pane); }
     // "Save Pane As...": asks for a file and writes `pane`'s text into it
     // (null: the active pane); a failure is told in a message box.
-    void savePaneAs(QPlainTextEdit* pane = nullptr);
+    void savePaneAs(QPlainTextEdit* pane = nullptr) { tools->savePaneAs(pane); }
     // Writes `pane`'s text as UTF-8 to `path`; false with `*error` set.
-    bool savePane(QPlainTextEdit* pane, const QString& path, QString* error) const;
+    bool savePane(QPlainTextEdit* pane, const QString& path, QString* error) const
+    {
+        return tools->savePane(pane, path, error);
+    }
     // The panes' timestamps follow the settings (TerminalTimestamps,
     // MonitorTimestamps) from their next line on.
-    void applyTimestamps();
+    void applyTimestamps() { tools->applyTimestamps(); }
     // The bar at the foot of a pane scrolled back.
-    PaneScrollMark* scrollMark(const QPlainTextEdit* pane) const;
+    PaneScrollMark* scrollMark(const QPlainTextEdit* pane) const { return tools->scrollMark(pane); }
     // Edit: the next or previous match in the active pane; opens the find
     // bar on it first if it is not open there.
-    void findNext(bool forward);
+    void findNext(bool forward) { tools->findNext(forward); }
 
     // Places the panes and the input line for a window of `rect`'s size, the
     // monitor pane starting `top` pixels down (below the menu bar, and the
     // tab bar when there is one).
     void LayoutPanes(const QRect& rect, int top);
-    int splitY() const { return SplitY; }
+    int splitY() const;
     void setPaneFont(const QFont& font);
 
     // The macro of `slot` (MacroTable's order) of this session's host, sent
@@ -187,13 +193,9 @@ private:
     QString speakerName() const;
     void sayState();
     SessionStateWords stateWords;
-    void showPaneContextMenu(QPlainTextEdit* pane, const QPoint& pt, int clickY);
-    void setSplit();
     void noteText();
-    // The splitter was dragged to `position` (the monitor pane's height).
-    void splitterDragged(int position);
-    bool dragged = false;
-    QString paneName(const QPlainTextEdit* pane) const;
+    // A pane tool's confirmation: to the owner, or said.
+    void confirm(const QString& said);
 
     Announcer* announcer = nullptr; // not owned
     Session& viewed;
@@ -202,22 +204,11 @@ private:
     QPlainTextEdit* monitor;
     QPlainTextEdit* terminal;
     QLineEdit* input;
-    QAction* splitAction;
-    QAction* findAction;
     FindBar* finder;
     MacroBar* macros;
-    PaneStamper terminalStamps;
-    PaneStamper monitorStamps;
-    PaneScrollMark* terminalMark;
-    PaneScrollMark* monitorMark;
-    QAction* clearAction;
-    QAction* saveAction;
-    PaneStamper& stamperOf(const QPlainTextEdit* pane);
-    QString& timestampsSetting(const QPlainTextEdit* pane);
+    PaneTools* tools;
+    PaneLayout* paneLayout;
     void writeRuns(QPlainTextEdit* pane, const TextRuns& runs);
-    QPlainTextEdit* lastPane;
-    QPlainTextEdit* menuPane = nullptr;
-    QRect layoutRect;
     QString windowTitle;
     bool wasConnected = false;
     bool unseen = false;
@@ -226,8 +217,4 @@ private:
     bool lineOpen = false; // the node's last line has not ended
     bool textCued = false;
     void countLines(const TextRuns& runs);
-    int SplitY = 0;
-    int ClickY = 0;
-    int paneTop = 38;
-    int paneHeight = 0; // the window's height less 20, as the layout counts
 };

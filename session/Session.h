@@ -50,6 +50,10 @@ public:
     }
     // For the status bar: where the session stands.
     virtual QString statusText() const = 0;
+    // Why the link ended by a fault, while the status says so ("...
+    // disconnected: REASON"); empty otherwise. What is said of the end
+    // takes it from here, not from the status text.
+    virtual QString disconnectReason() const { return QString(); }
     // How long a session has been connected, for the status bar: whole
     // minutes with their unit ("00:01" was read as a second), then hours.
     static QString connectedFor(qint64 elapsedMs)
