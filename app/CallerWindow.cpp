@@ -22,8 +22,8 @@ namespace {
 // The size of the caller window the operator closed last, for the next ones.
 const char* const CallerWindowSizeKey = "CallerWindowSize";
 
-// A caller's window is a frame to a screen reader, as the main window and a
-// TCP caller's are, not a plain panel.
+// A caller's window is a frame to a screen reader, as the main window is,
+// not a plain panel.
 QAccessibleInterface* frameFactory(const QString&, QObject* object)
 {
     if (auto* window = qobject_cast<CallerWindow*>(object))

@@ -66,7 +66,7 @@ class ListenSessionsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aNewWindowIsTheListenSessionForm();
+    void aNewWindowIsACallerWindow();
     void aCallerGetsOneTopLevelWindowAndNoHiddenOne();
     void aNewCallerIsAnnouncedWithoutTakingTheKeyboard();
     void theCallIsTheFirstDataWithoutItsLineEnd_data();
@@ -96,9 +96,10 @@ private slots:
     void anEndedWindowGetsNoSpecialHandling();
     void aResizeLaysOutALiveWindow();
     void anInboundConnectionProbesForAVanishedPeer();
+    void aMacroKeySendsToTheCallerAndSaysNoFileGoes();
 };
 
-void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
+void ListenSessionsTest::aNewWindowIsACallerWindow()
 {
     ListenFixture f(LongWait);
     QTcpSocket* peer = f.dial();
@@ -877,6 +878,29 @@ void ListenSessionsTest::anInboundConnectionProbesForAVanishedPeer()
     QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPIDLE), 60);
     QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPINTVL), 10);
     QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPCNT), 6);
+}
+
+void ListenSessionsTest::aMacroKeySendsToTheCallerAndSaysNoFileGoes()
+{
+    ListenFixture f;
+    // The program-wide F1: a caller's session has no host entry of its own,
+    // and so no user name for %call.
+    f.settings.DefaultMacros[0].text = QStringLiteral("hello [%call]\n%file");
+    QTcpSocket* peer = f.callIn("G4MAC\r");
+    QVERIFY(peer);
+    CallerWindow* s = f.sessionFor(peer);
+    QApplication::setActiveWindow(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    s->view().inputLine()->setFocus();
+    QTRY_VERIFY(s->view().inputLine()->hasFocus());
+
+    QTest::keyClick(s->view().inputLine(), Qt::Key_F1);
+    QCOMPARE(ListenFixture::readExactly(peer, 9), QByteArray("hello []\r"));
+    // No YAPP over TCP: the pane says so, in red, and nothing more goes out.
+    QTRY_VERIFY(paneLines(s).contains(QStringLiteral("No file sent: a TCP caller cannot be sent files")));
+    QCOMPARE(ListenFixture::colourOf(s->view().terminalPane(), "No file sent"),
+             QColor::fromRgba(0xFFEE0000u));
+    QCOMPARE(peer->readAll(), QByteArray());
 }
 
 QTEST_MAIN(ListenSessionsTest)
