@@ -6,6 +6,7 @@
 #include "app/ScreenFit.h"
 #include "session/Session.h"
 #include "listen/WindowCascade.h"
+#include "settings/ProfileSettings.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,8 +19,11 @@
 
 namespace {
 
-// A caller's window is a frame to a screen reader, as the main window and a
-// TCP caller's are, not a plain panel.
+// The size of the caller window the operator closed last, for the next ones.
+const char* const CallerWindowSizeKey = "CallerWindowSize";
+
+// A caller's window is a frame to a screen reader, as the main window is,
+// not a plain panel.
 QAccessibleInterface* frameFactory(const QString&, QObject* object)
 {
     if (auto* window = qobject_cast<CallerWindow*>(object))
@@ -32,7 +36,7 @@ QAccessibleInterface* frameFactory(const QString&, QObject* object)
 CallerWindow::CallerWindow(Session* session, const Caller& who, SettingsStore& settings,
                            QWidget* parent)
     : QWidget(parent, Qt::Window), caller(session), named(who),
-      arrived(QDateTime::currentDateTime())
+      arrived(who.since.isValid() ? who.since : QDateTime::currentDateTime())
 {
     static bool installed = false;
     if (!installed) {
@@ -40,20 +44,19 @@ CallerWindow::CallerWindow(Session* session, const Caller& who, SettingsStore& s
         QAccessible::installFactory(frameFactory);
     }
     setObjectName(QStringLiteral("callerWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, !who.keptWhenClosed);
     // A call that comes in leaves the keyboard where the operator is.
     setAttribute(Qt::WA_ShowWithoutActivating);
     caller->setParent(this);
     sessionView = new SessionView(*caller, settings, this);
     // A caller's session monitors nothing: its text has the window.
     sessionView->monitorPane()->hide();
-    // Named for the caller, as a TCP caller's panes are.
-    sessionView->terminalPane()->setAccessibleName(tr("Session with %1").arg(named.call));
-    sessionView->inputLine()->setAccessibleName(tr("Command line to %1").arg(named.call));
+    nameViews();
     // No Edit menu here: the pane's tools have their keys in the window.
     sessionView->takePaneKeys();
-    // What a TCP caller's window offers: Disconnect, and the macros' keys.
+    // Disconnect, and the macros' keys.
     bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("callerMenuBar"));
     disconnecting = bar->addAction(tr("&Disconnect"));
     disconnecting->setObjectName(QStringLiteral("disconnectAction"));
     connect(disconnecting, &QAction::triggered, this, [this] {
@@ -63,7 +66,26 @@ CallerWindow::CallerWindow(Session* session, const Caller& who, SettingsStore& s
     MacroKeys::addTo(this, [this](int slot) { sessionView->runMacro(slot); });
     connect(sessionView, &SessionView::changed, this, &CallerWindow::retitle);
     retitle();
-    resize(640, 420);
+    const QSize stored = ProfileSettings().value(QString::fromLatin1(CallerWindowSizeKey)).toSize();
+    resize(stored.isValid() && !stored.isEmpty() ? stored : WindowCascade::DefaultSize);
+}
+
+void CallerWindow::setCaller(const Caller& who)
+{
+    const QDateTime since = arrived;
+    named = who;
+    arrived = since;
+    // A caller who left keeps the names it had.
+    if (caller->isActive())
+        nameViews();
+    retitle();
+}
+
+void CallerWindow::nameViews()
+{
+    // Named for the caller, for a screen reader.
+    sessionView->terminalPane()->setAccessibleName(tr("Session with %1").arg(named.call));
+    sessionView->inputLine()->setAccessibleName(tr("Command line to %1").arg(named.call));
 }
 
 CallerWindow::~CallerWindow()
@@ -85,7 +107,11 @@ QString CallerWindow::call() const
 
 void CallerWindow::retitle()
 {
-    setWindowTitle(live() ? named.title : tr("%1 (left)").arg(named.title));
+    if (live())
+        setWindowTitle(named.title);
+    else
+        setWindowTitle(named.leftTitle.isEmpty() ? tr("%1 (left)").arg(named.title)
+                                                 : named.leftTitle);
     disconnecting->setEnabled(caller->isActive());
     if (changed)
         changed();
@@ -98,7 +124,8 @@ void CallerWindow::resizeEvent(QResizeEvent* event)
     bar->setGeometry(0, 0, width(), barHeight);
     const QSize below(width(), qMax(0, height() - barHeight));
     sessionView->setGeometry(QRect(QPoint(0, barHeight), below));
-    sessionView->LayoutPanes(QRect(QPoint(0, 0), below), 5);
+    // The layout counts from the window's top: the panes start under the bar.
+    sessionView->LayoutPanes(rect(), barHeight + 5);
 }
 
 void CallerWindow::closeWithoutAsking()
@@ -116,6 +143,7 @@ void CallerWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    ProfileSettings().setValue(QString::fromLatin1(CallerWindowSizeKey), size());
     if (caller->isActive())
         caller->Disconnect();
     QWidget::closeEvent(event);
@@ -129,9 +157,13 @@ void CallerWindow::showEvent(QShowEvent* event)
         placed = true;
         if (!testAttribute(Qt::WA_Moved)) {
             static int opened = 0;
+            const int step = cascadeStep >= 0 ? cascadeStep : opened++;
             const QRect area = ScreenFit::availableArea(this, parentWidget());
-            if (!area.isEmpty())
-                move(WindowCascade::place(opened++, frameGeometry().size(), area).topLeft());
+            if (!area.isEmpty()) {
+                // The stored size fits the screen it comes to.
+                resize(size().boundedTo(area.size()));
+                move(WindowCascade::place(step, frameGeometry().size(), area).topLeft());
+            }
         }
     }
     ScreenFit::keepOnScreen(this, parentWidget());

@@ -12,12 +12,14 @@ class FindBar;
 class ListenSessions;
 class QWidget;
 class Session;
+class TcpCallerSession;
 class SettingsStore;
 
 // The callers' windows of the main window, of every kind: those of stations
 // that called over the air (AGWPE or KISS), each a CallerWindow that owns its
 // Ax25Session, and those of the TCP callers that the listen server hands
-// over to `tcp`. Both kinds are heard alike: a new caller is announced and
+// over to `tcp`, each a CallerWindow too that owns its TcpCallerSession.
+// Both kinds are placed, keyed and heard alike: a new caller is announced and
 // the desktop told while the main window is not in front, its lines are said
 // with its name while its window is not, its leaving is said once. The list
 // of callers and "Close Windows of Callers Who Left" serve both.
@@ -31,8 +33,12 @@ public:
 
     // A station called over the air: a window of its own, which owns it.
     CallerWindow* take(Ax25Session* session);
-    // The windows of callers over the air, open now, in order of arrival.
+    // A caller over TCP: a window of its own, which owns it.
+    CallerWindow* take(TcpCallerSession* session);
+    // The callers' windows of every kind, open now, in order of arrival.
     QList<CallerWindow*> windows() const;
+    // The window of `session`, or null.
+    CallerWindow* windowOf(const Session* session) const;
     // Callers connected over the air now, and of every kind.
     int liveOverTheAir() const;
     int live() const;
@@ -48,7 +54,8 @@ public:
     std::function<void(FindBar* bar)> sayFindResults;
     // A bell of a caller's pane; null: the system beep.
     std::function<void()> beep;
-    // A macro's %file in a caller's window over the air.
+    // A macro's %file in a caller's window over the air (a TCP caller's
+    // window says that it sends no files).
     std::function<void(Session& session, QWidget* window)> sendFile;
     // Tells the desktop that `text` happened, when the operator wants it and
     // the main window is not in front; null: nothing is told.
@@ -60,8 +67,14 @@ signals:
 
 private:
     void say(const QString& text);
+    // What both kinds of window share: the pane's font, the voice, the
+    // bell, the find bar's results, the place in the fan, the list.
+    void prepare(CallerWindow* window);
+    // A long day of TCP callers must not keep a window for each one for ever.
+    void closeOldestLeft();
 
     ListenSessions& tcp;
     SettingsStore& settings;
-    QList<QPointer<CallerWindow>> overTheAir;
+    QList<QPointer<CallerWindow>> opened; // in order of arrival
+    int windowsMade = 0;                  // for the fan
 };

@@ -28,7 +28,6 @@
 #include "heard/HeardFeed.h"
 #include "heard/HeardList.h"
 #include "kiss/KissLink.h"
-#include "listen/Ui_ListenSession.h"
 #include "session/SessionLog.h"
 #include "settings/Ax25Call.h"
 #include "settings/HostCaption.h"
@@ -75,7 +74,7 @@ static void InitResources()
 
 Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     : QMainWindow(parent), settings(credentials),
-      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal, this),
+      terminal(&settings.Bells, &inboundColour, &idleBell), listen(settings, terminal),
       agw(settings, idleBell), transfers(settings, this), callers(listen, settings)
 {
     InitResources();
@@ -198,12 +197,6 @@ Morvane::~Morvane()
     tabs->clear();
     for (CallerWindow* caller : callers.windows())
         delete caller;
-    // The session windows go with the listen sessions, after this body: their
-    // events must not reach the filter of a window that is already gone.
-    for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
-        record->sessionWindow->removeEventFilter(this);
-        record->lineEdit->removeEventFilter(this);
-    }
 }
 
 void Morvane::setupUi()
@@ -556,8 +549,6 @@ bool Morvane::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (listen.sessionEventFilter(watched, event))
-        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

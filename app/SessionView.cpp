@@ -188,8 +188,11 @@ void SessionView::runMacro(int slot)
     const Macro& macro = settings.macroFor(host, slot);
     if (macro.isEmpty())
         return;
+    // A caller's session has no host entry, and so no user name for %call.
+    const bool entry = host >= 0 && host < HostLimits::HostCount;
     const QList<MacroText::Step> steps = MacroText::expand(
-        macro.text, {QString::fromUtf8(settings.Hosts[size_t(host)].params.User), clock()});
+        macro.text,
+        {entry ? QString::fromUtf8(settings.Hosts[size_t(host)].params.User) : QString(), clock()});
     for (const MacroText::Step& step : steps) {
         if (step.kind == MacroText::Step::Kind::File) {
             emit sendFileAsked();

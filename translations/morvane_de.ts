@@ -254,6 +254,10 @@ Legen Sie es unter Hosts einrichten fest.</translation>
         <source>%1 has connected</source>
         <translation>%1 hat sich verbunden</translation>
     </message>
+    <message>
+        <source>No file sent: a TCP caller cannot be sent files<byte value="xd"/></source>
+        <translation>Keine Datei gesendet: einem TCP-Anrufer können keine Dateien gesendet werden<byte value="xd"/></translation>
+    </message>
 </context>
 <context>
     <name>CallersDialog</name>
@@ -768,32 +772,6 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     </message>
 </context>
 <context>
-    <name>ListenSessionForm</name>
-    <message>
-        <source>MainWindow</source>
-        <translation>MainWindow</translation>
-    </message>
-</context>
-<context>
-    <name>ListenSessions</name>
-    <message>
-        <source>&amp;Disconnect</source>
-        <translation>&amp;Trennen</translation>
-    </message>
-    <message>
-        <source>Find...</source>
-        <translation>Suchen...</translation>
-    </message>
-    <message>
-        <source>Clear Pane</source>
-        <translation>Bereich leeren</translation>
-    </message>
-    <message>
-        <source>Save Pane As...</source>
-        <translation>Bereich speichern unter...</translation>
-    </message>
-</context>
-<context>
     <name>MacroDialog</name>
     <message>
         <source>Macros</source>
@@ -1247,30 +1225,6 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>Start Anyway</source>
         <translation>Trotzdem starten</translation>
-    </message>
-    <message>
-        <source>Session</source>
-        <translation>Sitzung</translation>
-    </message>
-    <message>
-        <source>What the caller sends, and the lines sent to it</source>
-        <translation>Was der Anrufer sendet, und die an ihn gesendeten Zeilen</translation>
-    </message>
-    <message>
-        <source>Command line</source>
-        <translation>Befehlszeile</translation>
-    </message>
-    <message>
-        <source>A line typed here goes to the caller with Return</source>
-        <translation>Eine hier getippte Zeile geht mit Return an den Anrufer</translation>
-    </message>
-    <message>
-        <source>Session with %1</source>
-        <translation>Sitzung mit %1</translation>
-    </message>
-    <message>
-        <source>Command line to %1</source>
-        <translation>Befehlszeile an %1</translation>
     </message>
 </context>
 <context>

@@ -17,7 +17,7 @@ import time
 
 from atspi_rig import (Notifications, TextInserts, a11y_status, check, desktop,
                        free_port, has_state, morvane, node, profile, pump, run, safe,
-                       scratch, type_keys, wait_for, walk)
+                       scratch, type_keys, wait_for, walk, find)
 from atspi_rig import named as find_named, close_menus as close_all_menus, menus_shown
 import pyatspi
 
@@ -409,6 +409,19 @@ def main():
     inbound = named("Session with G4XYZ-3")
     if inbound:
         check(not has_state(inbound[0], pyatspi.STATE_EDITABLE), "the inbound pane is read-only")
+    # The caller's window is a frame titled for the call, as a caller's over
+    # the air is, and it holds the pane and the input line.
+    window = find(app, lambda o: o.getRole() == pyatspi.ROLE_FRAME and
+                  o.name.startswith("Inward Connect from 127.0.0.1:") and
+                  o.name.endswith(" Call G4XYZ-3"))
+    check(len(window) == 1, "the caller's window is a frame named for the call (%r)"
+          % [safe(lambda: o.name) for o in window])
+    if window:
+        inside = find(window[0], lambda o: o.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY))
+        check([o for o in inside if o.name == "Session with G4XYZ-3"],
+              "the caller's pane is in its window")
+        check([o for o in inside if o.name == "Command line to G4XYZ-3"],
+              "the caller's input line is in its window")
     caller.close()
 
     # A second tab: its tabs read as words.

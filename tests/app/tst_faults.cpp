@@ -3,7 +3,7 @@
 #include "TestSettings.h"
 #include "WindowHelpers.h"
 #include "app/Morvane.h"
-#include "listen/Ui_ListenSession.h"
+#include "tests/listen/TcpCallerWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -139,13 +139,13 @@ void TestFaults::hundredInboundPeersThreeRounds()
                 return true;
             },
             RoundMs));
-        QVERIFY(WaitUntil([&] { return listen.inboundSockets.size() == Peers; }, RoundMs));
+        QVERIFY(WaitUntil([&] { return listen.liveSessions().size() == Peers; }, RoundMs));
         // Every call is taken (the titles name them); what follows is text.
         const QString roundMark = QStringLiteral("R%1").arg(round);
         QVERIFY(WaitUntil(
             [&] {
-                for (Ui_ListenSession* record : listen.listenSessions)
-                    if (!record->left() && !record->sessionWindow->windowTitle().endsWith(roundMark))
+                for (CallerWindow* record : window.callerWindows())
+                    if (record->live() && !record->windowTitle().endsWith(roundMark))
                         return false;
                 return true;
             },
@@ -158,28 +158,28 @@ void TestFaults::hundredInboundPeersThreeRounds()
         QVERIFY(WaitUntil(
             [&] {
                 int shown = 0;
-                for (Ui_ListenSession* record : listen.listenSessions)
-                    shown += !record->left() && record->textEdit->toPlainText().contains(
+                for (CallerWindow* record : window.callerWindows())
+                    shown += record->live() && record->view().terminalPane()->toPlainText().contains(
                                                   QStringLiteral(" in round %1").arg(round));
                 return shown == Peers;
             },
             RoundMs));
         // Every line landed in the window whose title names its caller.
-        for (Ui_ListenSession* record : listen.listenSessions) {
-            if (record->left())
+        for (CallerWindow* record : window.callerWindows()) {
+            if (!record->live())
                 continue;
-            const QString title = record->sessionWindow->windowTitle();
+            const QString title = record->windowTitle();
             const QString call = title.section(QStringLiteral("Call "), 1);
             QVERIFY2(call.endsWith(QStringLiteral("R%1").arg(round)), qPrintable(title));
-            QVERIFY(record->textEdit->toPlainText().contains(
+            QVERIFY(record->view().terminalPane()->toPlainText().contains(
                 QStringLiteral("line of %1 in round %2").arg(call.chopped(2)).arg(round)));
         }
         for (auto& peer : peers)
             peer->abort();
-        QVERIFY(WaitUntil([&] { return listen.inboundSockets.isEmpty(); }, RoundMs));
+        QVERIFY(WaitUntil([&] { return listen.liveSessions().isEmpty(); }, RoundMs));
         // A window per caller, but only the newest of those who left are kept.
-        QCOMPARE(listen.listenSessions.size(), ListenSessions::LeftWindowsKept);
-        QVERIFY(listen.listenSessions.first()->sessionWindow->windowTitle().startsWith(
+        QCOMPARE(window.callerWindows().size(), ListenSessions::LeftWindowsKept);
+        QVERIFY(window.callerWindows().first()->windowTitle().startsWith(
             QStringLiteral("P0R%1").arg(round)));
     }
     // Still responsive: the main window's own work goes on.

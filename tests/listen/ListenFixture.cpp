@@ -11,7 +11,7 @@ namespace {
 constexpr int SocketWait = 10000;
 }
 
-ListenFixture::ListenFixture(int callWait, QObject* filterOwner) : output(&bells, &enableColour)
+ListenFixture::ListenFixture(int callWait) : output(&bells, &enableColour)
 {
     TestSettings::clear();
     output.setBeep([this] { beeps(); });
@@ -19,7 +19,8 @@ ListenFixture::ListenFixture(int callWait, QObject* filterOwner) : output(&bells
     settings.GetSettings();
     settings.listenPort = 0;
     settings.listenEnable = true;
-    sessions = std::make_unique<ListenSessions>(settings, output, filterOwner);
+    sessions = std::make_unique<ListenSessions>(settings, output);
+    windows = std::make_unique<CallerWindows>(*sessions, settings);
     sessions->server.callWaitMilliseconds = callWait;
     sessions->server.report = [this](const QString& line) { reports << line; };
     sessions->askForAttention = [this](QWidget* window) { attention << window; };
@@ -29,6 +30,7 @@ ListenFixture::ListenFixture(int callWait, QObject* filterOwner) : output(&bells
 ListenFixture::~ListenFixture()
 {
     // Records go first, so no peer's close reaches them half torn down.
+    windows.reset();
     sessions.reset();
     peers.clear();
 }
@@ -48,26 +50,26 @@ QTcpSocket* ListenFixture::callIn(const QByteArray& call)
     QTcpSocket* peer = dial();
     if (!peer)
         return nullptr;
-    Ui_ListenSession* session = waitForSession(peer);
+    CallerWindow* session = waitForSession(peer);
     if (!session)
         return nullptr;
     peer->write(call);
     peer->flush();
-    if (!QTest::qWaitFor([session] { return !session->session->awaitingCall(); }, SocketWait))
+    if (!QTest::qWaitFor([session] { return !tcpOf(session)->awaitingCall(); }, SocketWait))
         return nullptr;
     return peer;
 }
 
-Ui_ListenSession* ListenFixture::sessionFor(const QTcpSocket* peer) const
+CallerWindow* ListenFixture::sessionFor(const QTcpSocket* peer) const
 {
-    for (Ui_ListenSession* session : qAsConst(sessions->listenSessions)) {
-        if (session->session->socket() && session->session->socket()->peerPort() == peer->localPort())
+    for (CallerWindow* session : windows->windows()) {
+        if (tcpOf(session)->socket() && tcpOf(session)->socket()->peerPort() == peer->localPort())
             return session;
     }
     return nullptr;
 }
 
-Ui_ListenSession* ListenFixture::waitForSession(const QTcpSocket* peer) const
+CallerWindow* ListenFixture::waitForSession(const QTcpSocket* peer) const
 {
     // The result is the answer; a session that never came is null.
     (void)QTest::qWaitFor([this, peer] { return sessionFor(peer) != nullptr; }, SocketWait);
@@ -77,8 +79,8 @@ Ui_ListenSession* ListenFixture::waitForSession(const QTcpSocket* peer) const
 int ListenFixture::heldSockets() const
 {
     int held = sessions->tcpServer.findChildren<QTcpSocket*>().size();
-    for (Ui_ListenSession* session : qAsConst(sessions->listenSessions))
-        held += session->session->findChildren<QTcpSocket*>().size();
+    for (CallerWindow* session : windows->windows())
+        held += tcpOf(session)->findChildren<QTcpSocket*>().size();
     return held;
 }
 

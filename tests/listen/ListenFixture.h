@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/CallerWindows.h"
 #include "listen/ListenSessions.h"
+#include "tests/listen/TcpCallerWindow.h"
 #include "settings/SettingsStore.h"
 #include "stream/TerminalOutput.h"
 #include "tests/support/BeepCounter.h"
@@ -17,13 +19,13 @@ class QPlainTextEdit;
 class QWidget;
 
 // A listen server on a free loopback port with fresh settings, a counted beep,
-// a manual clock, the terminal-pane reports and attention requests recorded,
+// a manual clock, the callers' windows (CallerWindows), the terminal-pane reports and attention requests recorded,
 // and the client sockets the test dials in with. Peers are found again by
 // their local port, which is the session's peer port.
 class ListenFixture {
 public:
     // `callWait` replaces the 1000 ms wait for a caller's call.
-    explicit ListenFixture(int callWait = 30000, QObject* filterOwner = nullptr);
+    explicit ListenFixture(int callWait = 30000);
     ~ListenFixture();
 
     quint16 port() const { return sessions->tcpServer.serverPort(); }
@@ -33,9 +35,9 @@ public:
     // Dials in, sends `call` and waits until its session has taken it.
     QTcpSocket* callIn(const QByteArray& call);
     // The session carrying `peer`, or null.
-    Ui_ListenSession* sessionFor(const QTcpSocket* peer) const;
+    CallerWindow* sessionFor(const QTcpSocket* peer) const;
     // Waits for the session of `peer` to appear.
-    Ui_ListenSession* waitForSession(const QTcpSocket* peer) const;
+    CallerWindow* waitForSession(const QTcpSocket* peer) const;
     // Sockets the listen side still holds: the callers' and the turned-away
     // ones not yet released.
     int heldSockets() const;
@@ -52,6 +54,8 @@ public:
     TerminalOutput output;
     SettingsStore settings;
     std::unique_ptr<ListenSessions> sessions;
+    // The callers' windows, as the main window has them.
+    std::unique_ptr<CallerWindows> windows;
     QStringList reports;       // lines meant for the main window's terminal pane
     QList<QWidget*> attention; // windows the desktop was asked to draw attention to
     std::vector<std::unique_ptr<QTcpSocket>> peers;

@@ -1,6 +1,6 @@
 #include "ListenFixture.h"
 #include "find/FindBar.h"
-#include "listen/Ui_ListenSession.h"
+#include "tests/listen/TcpCallerWindow.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,24 +24,27 @@ void ListenFindTest::theBarOpensUnderThePaneAndCloses()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("G0XYZ\r");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.waitForSession(peer);
+    CallerWindow* s = f.waitForSession(peer);
     QVERIFY(s);
     peer->write("CQ de G0XYZ\rcq again\rnothing\r");
-    QTRY_VERIFY(s->textEdit->toPlainText().contains(QStringLiteral("cq again")));
-    QMainWindow* window = s->sessionWindow;
-    const QRect pane = s->textEdit->geometry();
-    const QRect line = s->lineEdit->geometry();
+    QTRY_VERIFY(s->view().terminalPane()->toPlainText().contains(QStringLiteral("cq again")));
+    QWidget* window = s;
+    const QRect pane = s->view().terminalPane()->geometry();
+    const QRect line = s->view().inputLine()->geometry();
 
-    auto* find = window->findChild<QAction*>(QStringLiteral("findAction"));
+    QAction* find = nullptr;
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->shortcut() == QKeySequence(QKeySequence::Find))
+            find = action;
     QVERIFY(find);
     QCOMPARE(find->shortcut(), QKeySequence(QKeySequence::Find));
     find->trigger();
-    FindBar* bar = s->findBar;
+    FindBar* bar = s->view().findBar();
     QVERIFY(bar->isVisible());
-    QCOMPARE(bar->pane(), s->textEdit);
-    QVERIFY(s->textEdit->geometry().bottom() < bar->geometry().top());
-    QVERIFY(bar->geometry().bottom() < s->lineEdit->geometry().top());
-    QCOMPARE(s->lineEdit->geometry(), line);
+    QCOMPARE(bar->pane(), s->view().terminalPane());
+    QVERIFY(s->view().terminalPane()->geometry().bottom() < bar->geometry().top());
+    QVERIFY(bar->geometry().bottom() < s->view().inputLine()->geometry().top());
+    QCOMPARE(s->view().inputLine()->geometry(), line);
 
     auto* text = bar->findChild<QLineEdit*>(QStringLiteral("findText"));
     auto* count = bar->findChild<QLabel*>(QStringLiteral("findCount"));
@@ -54,9 +57,9 @@ void ListenFindTest::theBarOpensUnderThePaneAndCloses()
     QCOMPARE(bar->currentCursor().block().text(), QStringLiteral("CQ de G0XYZ"));
     QTest::keyClick(text, Qt::Key_Escape);
     QVERIFY(bar->isHidden());
-    QCOMPARE(window->focusWidget(), s->lineEdit);
-    QCOMPARE(s->textEdit->geometry(), pane);
-    QVERIFY(s->textEdit->extraSelections().isEmpty());
+    QCOMPARE(window->focusWidget(), s->view().inputLine());
+    QCOMPARE(s->view().terminalPane()->geometry(), pane);
+    QVERIFY(s->view().terminalPane()->extraSelections().isEmpty());
 }
 
 QTEST_MAIN(ListenFindTest)

@@ -68,9 +68,9 @@ public:
     QByteArray received;
 };
 
-QStringList paneLines(Ui_ListenSession* session)
+QStringList paneLines(CallerWindow* session)
 {
-    return session->textEdit->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return session->view().terminalPane()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 } // namespace
 
@@ -103,22 +103,22 @@ void ListenLoadTest::aHundredCallersEachGetTheirOwnWindow()
         peers.push_back(peer);
     }
 
-    std::map<int, Ui_ListenSession*> sessionOfCaller;
+    std::map<int, CallerWindow*> sessionOfCaller;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             for (int i = 0; i < Callers; ++i) {
-                Ui_ListenSession* s = f.sessionFor(peers[i]);
-                if (!s || s->session->awaitingCall())
+                CallerWindow* s = f.sessionFor(peers[i]);
+                if (!s || tcpOf(s)->awaitingCall())
                     return false;
                 sessionOfCaller[i] = s;
             }
             return true;
         }(),
         LoadTimeout);
-    QCOMPARE(f.sessions->listenSessions.size(), Callers);
+    QCOMPARE(f.windows->windows().size(), Callers);
     QCOMPARE(f.beeps.count, Callers);
     for (int i = 0; i < Callers; ++i) {
-        QVERIFY(sessionOfCaller[i]->sessionWindow->windowTitle().endsWith(" Call CALL" +
+        QVERIFY(sessionOfCaller[i]->windowTitle().endsWith(" Call CALL" +
                                                                           QString::number(i)));
     }
 
@@ -127,20 +127,20 @@ void ListenLoadTest::aHundredCallersEachGetTheirOwnWindow()
         peers[i]->write(n + ".1\r" + n + ".2\r" + n + ".3\r");
         peers[i]->disconnectFromHost();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(f.sessions->inboundSockets.isEmpty(), LoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(f.sessions->liveSessions().isEmpty(), LoadTimeout);
 
     for (int i = 0; i < Callers; ++i) {
         const QString n = QString::number(i);
-        Ui_ListenSession* s = sessionOfCaller[i];
+        CallerWindow* s = sessionOfCaller[i];
         QCOMPARE(paneLines(s), QStringList({n + ".1", n + ".2", n + ".3", "Disconnected"}));
-        QCOMPARE(s->sessionWindow->windowTitle(), "CALL" + n + " (left)");
+        QCOMPARE(s->windowTitle(), "CALL" + n + " (left)");
     }
 
     // Still answering: the next caller gets a window of its own.
     QTcpSocket* next = f.callIn("NEXT\r\n");
     QVERIFY(next);
-    QCOMPARE(f.sessionFor(next), f.sessions->listenSessions.last());
-    QCOMPARE(f.sessions->listenSessions.size(), Callers + 1);
+    QCOMPARE(f.sessionFor(next), f.windows->windows().last());
+    QCOMPARE(f.windows->windows().size(), Callers + 1);
 }
 
 void ListenLoadTest::aHundredCallersDroppingAtOnceLeaveEveryWindowFree()
@@ -153,17 +153,17 @@ void ListenLoadTest::aHundredCallersDroppingAtOnceLeaveEveryWindowFree()
         connect(peer, &QTcpSocket::connected, peer, [peer] { peer->disconnectFromHost(); });
         peer->connectToHost(QHostAddress::LocalHost, f.port());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(f.beeps.count == Callers && f.sessions->inboundSockets.isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(f.beeps.count == Callers && f.sessions->liveSessions().isEmpty(),
                              LoadTimeout);
-    for (Ui_ListenSession* s : qAsConst(f.sessions->listenSessions)) {
-        QVERIFY(!s->session->socket());
-        QVERIFY(!s->session->awaitingCall());
-        QVERIFY(s->sessionWindow->windowTitle().endsWith(" (left)"));
+    for (CallerWindow* s : f.windows->windows()) {
+        QVERIFY(!tcpOf(s)->socket());
+        QVERIFY(!tcpOf(s)->awaitingCall());
+        QVERIFY(s->windowTitle().endsWith(" (left)"));
     }
 
     QTcpSocket* next = f.callIn("NEXT\r\n");
     QVERIFY(next);
-    QCOMPARE(f.sessionFor(next), f.sessions->listenSessions.last());
+    QCOMPARE(f.sessionFor(next), f.windows->windows().last());
 }
 
 void ListenLoadTest::callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute()
@@ -187,7 +187,7 @@ void ListenLoadTest::callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute()
     QTcpSocket* fourth = f.dial();
     QVERIFY(fourth);
     QVERIFY(turnedAway(fourth));
-    QCOMPARE(f.sessions->listenSessions.size(), 3);
+    QCOMPARE(f.windows->windows().size(), 3);
     QCOMPARE(f.beeps.count, 3);
     QCOMPARE(f.attention.size(), 3);
     QCOMPARE(f.reports, QStringList({"Too many inbound connections: a caller from 127.0.0.1 was "
@@ -216,7 +216,7 @@ void ListenLoadTest::callersBeyondTheLimitAreTurnedAwayAndReportedOnceAMinute()
     QTcpSocket* next = f.callIn("NEXT\r");
     QVERIFY(next);
     QVERIFY(f.sessionFor(next));
-    QCOMPARE(f.sessions->listenSessions.size(), 4);
+    QCOMPARE(f.windows->windows().size(), 4);
     QCOMPARE(f.reports.size(), 2);
 }
 
@@ -244,7 +244,7 @@ void ListenLoadTest::aCrowdOfFloodingCallersGetsNoMoreThanTheLimit()
         return count;
     };
     QTRY_COMPARE_WITH_TIMEOUT(ended(), Crowd - Limit, LoadTimeout);
-    QCOMPARE(f.sessions->listenSessions.size(), Limit);
+    QCOMPARE(f.windows->windows().size(), Limit);
     QCOMPARE(f.sessions->liveSessionCount(), Limit);
     QCOMPARE(f.beeps.count, Limit);
     QCOMPARE(f.reports.size(), 1);
@@ -262,8 +262,8 @@ void ListenLoadTest::aFloodingCallerDoesNotDisturbAnotherSession()
     QTcpSocket* flood = f.callIn("FLOOD\r\n");
     QTcpSocket* quiet = f.callIn("QUIET\r\n");
     QVERIFY(flood && quiet);
-    Ui_ListenSession* floodSession = f.sessionFor(flood);
-    Ui_ListenSession* quietSession = f.sessionFor(quiet);
+    CallerWindow* floodSession = f.sessionFor(flood);
+    CallerWindow* quietSession = f.sessionFor(quiet);
 
     constexpr int FloodLines = 20000;
     QByteArray text;
@@ -276,8 +276,8 @@ void ListenLoadTest::aFloodingCallerDoesNotDisturbAnotherSession()
     flood->write(text);
     quiet->write("quiet one\r");
     QTRY_COMPARE(paneLines(quietSession), QStringList({"quiet one"}));
-    quietSession->lineEdit->setText(QStringLiteral("answer"));
-    QTest::keyClick(quietSession->lineEdit, Qt::Key_Return);
+    quietSession->view().inputLine()->setText(QStringLiteral("answer"));
+    QTest::keyClick(quietSession->view().inputLine(), Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(quiet, 7), QByteArray("answer\r"));
     quiet->write("quiet two\r");
 
@@ -292,8 +292,8 @@ void ListenLoadTest::aCallerThatResetsItsConnectionEndsItsSession()
     QTcpSocket* gone = f.callIn("GONE\r\n");
     QTcpSocket* stays = f.callIn("STAYS\r\n");
     QVERIFY(gone && stays);
-    Ui_ListenSession* goneSession = f.sessionFor(gone);
-    Ui_ListenSession* staysSession = f.sessionFor(stays);
+    CallerWindow* goneSession = f.sessionFor(gone);
+    CallerWindow* staysSession = f.sessionFor(stays);
 
     // Lingering zero seconds makes the close a reset, as a crashed peer's would be.
     const linger reset{1, 0};
@@ -301,9 +301,9 @@ void ListenLoadTest::aCallerThatResetsItsConnectionEndsItsSession()
                          sizeof reset) == 0);
     gone->abort();
 
-    QTRY_COMPARE(goneSession->sessionWindow->windowTitle(), QStringLiteral("GONE (left)"));
-    QVERIFY(!goneSession->session->socket());
-    QCOMPARE(f.sessions->inboundSockets.size(), 1);
+    QTRY_COMPARE(goneSession->windowTitle(), QStringLiteral("GONE (left)"));
+    QVERIFY(!tcpOf(goneSession)->socket());
+    QCOMPARE(f.sessions->liveSessions().size(), 1);
 
     stays->write("unharmed\r");
     QTRY_COMPARE(paneLines(staysSession), QStringList({"unharmed"}));
@@ -343,7 +343,7 @@ void ListenLoadTest::aTurnedAwayCallerReadsBusyAndAnOrderlyEnd()
     // Once the caller has closed its side, nothing of it is left.
     ::shutdown(caller.fd, SHUT_WR);
     QTRY_COMPARE(f.heldSockets(), 1);
-    QCOMPARE(f.sessions->listenSessions.size(), 1);
+    QCOMPARE(f.windows->windows().size(), 1);
 }
 
 void ListenLoadTest::oneSessionHeldIsReportedInTheSingular()

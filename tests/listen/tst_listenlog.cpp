@@ -48,14 +48,14 @@ void ListenLogTest::theCallersTextAndTheEchoAreLogged()
     f.settings.KeepLogs = 1;
     QTcpSocket* peer = f.callIn("G4/XYZ\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
     const QDateTime when(QDate(2026, 7, 4), QTime(10, 0, 0));
-    s->session->log().setClock([when] { return when; });
+    tcpOf(s)->log().setClock([when] { return when; });
 
     peer->write("\x1b\x22hello\rprompt> ");
-    QTRY_VERIFY(s->textEdit->toPlainText().contains("prompt> "));
-    s->lineEdit->setText(QStringLiteral("dir"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QTRY_VERIFY(s->view().terminalPane()->toPlainText().contains("prompt> "));
+    s->view().inputLine()->setText(QStringLiteral("dir"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(peer, 4), QByteArray("dir\r"));
     peer->write("ok\r");
     const QString path = SessionLog::logsRoot() + "/inbound/2026-07-04-G4_XYZ.log";
@@ -64,8 +64,8 @@ void ListenLogTest::theCallersTextAndTheEchoAreLogged()
     // completed the caller's prompt; then a notice of our own.
     QCOMPARE(read(path), QString("10:00:00 [G4/XYZ] hello\n10:00:00 [G4/XYZ+ours] prompt> dir\n"
                                  "10:00:00 [G4/XYZ] ok\n"));
-    s->lineEdit->setText(QStringLiteral("bye"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    s->view().inputLine()->setText(QStringLiteral("bye"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
     peer->disconnectFromHost();
     QTRY_VERIFY(read(path).contains("Disconnected"));
     QVERIFY(read(path).endsWith("10:00:00 [ours] bye\n10:00:00 [ours] Disconnected\n"));
@@ -83,16 +83,16 @@ void ListenLogTest::anUnwritableLogIsShownOnceInThePane()
     f.settings.KeepLogs = 1;
     QTcpSocket* peer = f.callIn("G4XYZ\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
     peer->write("one\rtwo\r");
-    QTRY_VERIFY(s->textEdit->toPlainText().contains("two"));
+    QTRY_VERIFY(s->view().terminalPane()->toPlainText().contains("two"));
     peer->write("three\r");
-    QTRY_VERIFY(s->textEdit->toPlainText().contains("three"));
-    const QString pane = s->textEdit->toPlainText();
+    QTRY_VERIFY(s->view().terminalPane()->toPlainText().contains("three"));
+    const QString pane = s->view().terminalPane()->toPlainText();
     QCOMPARE(pane.count("cannot be written"), 1);
     QVERIFY(pane.contains("Log file " + SessionLog::logsRoot() + "/inbound/"));
     // Red, as the pane shows it (it may darken colours for contrast).
-    const QColor colour = ListenFixture::colourOf(s->textEdit, "cannot be written");
+    const QColor colour = ListenFixture::colourOf(s->view().terminalPane(), "cannot be written");
     QVERIFY2(colour.red() >= 0xC0 && colour.green() < 0x40 && colour.blue() < 0x40,
              qPrintable(colour.name()));
 }

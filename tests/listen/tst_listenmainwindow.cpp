@@ -10,7 +10,7 @@
 #include "app/Morvane.h"
 #include "find/FindBar.h"
 #include "listen/CallersDialog.h"
-#include "listen/Ui_ListenSession.h"
+#include "tests/listen/TcpCallerWindow.h"
 #include "tests/app/FakeNode.h"
 #include "tests/app/WindowHelpers.h"
 
@@ -142,11 +142,11 @@ void ListenMainWindowTest::openWindow(bool node, int callers)
         QVERIFY(peer->waitForConnected(10000));
         peer->write("CALL" + QByteArray::number(i) + '\r');
     }
-    QVERIFY(WaitUntil([&listen, callers] {
+    QVERIFY(WaitUntil([this, &listen, callers] {
         if (listen.liveSessionCount() != callers)
             return false;
-        for (Ui_ListenSession* record : qAsConst(listen.listenSessions)) {
-            if (record->session->awaitingCall())
+        for (CallerWindow* record : window->callerWindows()) {
+            if (tcpOf(record)->awaitingCall())
                 return false;
         }
         return true;
@@ -183,10 +183,10 @@ void ListenMainWindowTest::closingWithNothingConnectedAsksNothingAndClosesEveryW
     openWindow(false, 1);
     ListenSessions& listen = window->listenSessions();
     // A caller that has left still has its window open, and so has a listen dialog.
-    Ui_ListenSession* ended = listen.listenSessions.first();
+    CallerWindow* ended = window->callerWindows().first();
     peers.front()->disconnectFromHost();
     QVERIFY(WaitUntil([&listen] { return listen.liveSessionCount() == 0; }));
-    QVERIFY(ended->sessionWindow->isVisible());
+    QVERIFY(ended->isVisible());
     QPointer<QDialog> dialog = listen.server.ListenSlot();
     QVERIFY(dialog->isVisible());
 
@@ -194,7 +194,7 @@ void ListenMainWindowTest::closingWithNothingConnectedAsksNothingAndClosesEveryW
     QVERIFY(window->close());
     QVERIFY(closer.texts.isEmpty());
     QVERIFY(!window->isVisible());
-    QVERIFY(!ended->sessionWindow->isVisible());
+    QVERIFY(!ended->isVisible());
     QVERIFY(!listen.tcpServer.isListening());
     // With no window of the program left, the event loop returns.
     QTRY_COMPARE(visibleTopLevelWindows(), QStringList());
@@ -243,7 +243,7 @@ void ListenMainWindowTest::closingWhileConnectedAsksFirst()
 
     openWindow(node, callers);
     ListenSessions& listen = window->listenSessions();
-    const QList<Ui_ListenSession*> records = listen.listenSessions;
+    const QList<CallerWindow*> records = window->callerWindows();
     QCOMPARE(records.size(), callers);
     if (transfer) {
         window->yappEngine().StartYAPPReceive();
@@ -266,12 +266,12 @@ void ListenMainWindowTest::closingWhileConnectedAsksFirst()
         QCOMPARE(window->nodeSession().isConnected(), node);
         QCOMPARE(window->yappEngine().transferActive(), transfer);
         for (int i = 0; i < callers; ++i) {
-            QVERIFY(records[i]->sessionWindow->isVisible());
+            QVERIFY(records[i]->isVisible());
             peers[i]->write("after cancel\r");
         }
         QVERIFY(WaitUntil([&records] {
-            for (Ui_ListenSession* record : records) {
-                if (!record->textEdit->toPlainText().contains(QStringLiteral("after cancel")))
+            for (CallerWindow* record : records) {
+                if (!record->view().terminalPane()->toPlainText().contains(QStringLiteral("after cancel")))
                     return false;
             }
             return true;
@@ -282,8 +282,8 @@ void ListenMainWindowTest::closingWhileConnectedAsksFirst()
     QVERIFY(closed);
     QVERIFY(!window->isVisible());
     QVERIFY(!listen.tcpServer.isListening());
-    for (Ui_ListenSession* record : records)
-        QVERIFY(!record->sessionWindow->isVisible());
+    for (CallerWindow* record : records)
+        QVERIFY(!record->isVisible());
     // Every caller and the node see the connection closed, not left hanging.
     QVERIFY(WaitUntil([this] {
         for (const auto& peer : peers) {
@@ -357,7 +357,7 @@ void ListenMainWindowTest::theListenMenuListsCallersAndClosesTheWindowsOfThoseWh
     auto* closeLeft = window->findChild<QAction*>(QStringLiteral("closeLeftCallersAction"));
     QVERIFY(!closeLeft->isEnabled()); // nobody has left yet
 
-    QPointer<QMainWindow> leftWindow = listen.listenSessions.first()->sessionWindow;
+    QPointer<QWidget> leftWindow = window->callerWindows().first();
     peers.front()->disconnectFromHost();
     QVERIFY(WaitUntil([&listen] { return listen.leftCount() == 1; }));
     QCOMPARE(leftWindow->windowTitle(), QStringLiteral("CALL0 (left)"));
@@ -375,7 +375,7 @@ void ListenMainWindowTest::theListenMenuListsCallersAndClosesTheWindowsOfThoseWh
 
     closeLeft->trigger();
     QVERIFY(leftWindow.isNull());
-    QCOMPARE(listen.listenSessions.size(), 1);
+    QCOMPARE(window->callerWindows().size(), 1);
     QVERIFY(!closeLeft->isEnabled());
     QCOMPARE(callers->topLevelItemCount(), 1);
 }
@@ -464,17 +464,17 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
     QTcpSocket* peer = peers.back().get();
     peer->connectToHost(QHostAddress::LocalHost, listen.tcpServer.serverPort());
     QVERIFY(peer->waitForConnected(10000));
-    QVERIFY(WaitUntil([&listen] { return listen.listenSessions.size() == 1; }));
-    Ui_ListenSession* record = listen.listenSessions.first();
+    QVERIFY(WaitUntil([this] { return window->callerWindows().size() == 1; }));
+    CallerWindow* record = window->callerWindows().first();
     if (late)
-        QVERIFY(WaitUntil([record] { return !record->session->awaitingCall(); }));
-    const QString name = answered ? record->session->peer() : QStringLiteral("G4LATE");
+        QVERIFY(WaitUntil([record] { return !tcpOf(record)->awaitingCall(); }));
+    const QString name = answered ? tcpOf(record)->peer() : QStringLiteral("G4LATE");
     if (answered) {
-        record->lineEdit->setText(QStringLiteral("who is there?"));
-        listen.sendTypedLine(record);
+        record->view().inputLine()->setText(QStringLiteral("who is there?"));
+        QTest::keyClick(record->view().inputLine(), Qt::Key_Return);
     } else {
         peer->write("G4LATE\r");
-        QVERIFY(WaitUntil([record] { return record->session->call() == QLatin1String("G4LATE"); }));
+        QVERIFY(WaitUntil([record] { return tcpOf(record)->call() == QLatin1String("G4LATE"); }));
     }
     announcer.flush();
     // A call that came late names the caller announced by its address: the
@@ -489,13 +489,13 @@ void ListenMainWindowTest::aTcpCallerIsHeardByNameAndItsLeavingSaid()
     said.clear();
     peer->write("good evening\r");
     QVERIFY(WaitUntil(
-        [record] { return record->textEdit->toPlainText().contains(QLatin1String("good evening")); }));
+        [record] { return record->view().terminalPane()->toPlainText().contains(QLatin1String("good evening")); }));
     announcer.flush();
     QVERIFY2(said.join('\n').contains(QStringLiteral("%1: good evening").arg(name)),
              qPrintable(said.join('\n')));
     said.clear();
     peer->disconnectFromHost();
-    QVERIFY(WaitUntil([record] { return record->left(); }));
+    QVERIFY(WaitUntil([record] { return !record->live(); }));
     announcer.flush();
     QCOMPARE(said.join('\n').count(QStringLiteral("%1 has left").arg(name)), 1);
 }
@@ -506,8 +506,8 @@ void ListenMainWindowTest::findInACallersWindowIsSaid()
     window->settingsStore().SpeakNewText = 1;
     QStringList said;
     window->findChild<Announcer*>()->speak = [&said](const QString& message) { said << message; };
-    Ui_ListenSession* record = window->listenSessions().listenSessions.first();
-    record->findBar->open();
+    CallerWindow* record = window->callerWindows().first();
+    record->view().findBar()->open();
     window->findChild<Announcer*>()->flush();
     QVERIFY2(said.join('\n').contains(QLatin1String("Find")), qPrintable(said.join('\n')));
 }

@@ -1,7 +1,7 @@
 // An inbound window's pane: Clear Pane from its context menu, and the mark
 // of the pane scrolled back counting what the caller sends meanwhile.
 #include "ListenFixture.h"
-#include "listen/Ui_ListenSession.h"
+#include "tests/listen/TcpCallerWindow.h"
 #include "stream/PaneFollow.h"
 #include "stream/PaneScrollMark.h"
 
@@ -50,15 +50,15 @@ void ListenPaneToolsTest::clearEmptiesTheWindowsPane()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("G0XYZ\r");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.waitForSession(peer);
+    CallerWindow* s = f.waitForSession(peer);
     QVERIFY(s);
     peer->write("to be cleared\r");
-    QTRY_VERIFY(s->textEdit->toPlainText().contains(QStringLiteral("to be cleared")));
+    QTRY_VERIFY(s->view().terminalPane()->toPlainText().contains(QStringLiteral("to be cleared")));
     ChooseFromNextMenu(QStringLiteral("Clear Pane"));
-    emit s->textEdit->customContextMenuRequested(QPoint(5, 5));
-    QTRY_COMPARE(s->textEdit->toPlainText(), QString());
+    emit s->view().terminalPane()->customContextMenuRequested(QPoint(5, 5));
+    QTRY_COMPARE(s->view().terminalPane()->toPlainText(), QString());
     peer->write("after\r");
-    QTRY_COMPARE(s->textEdit->toPlainText(), QStringLiteral("after\n"));
+    QTRY_COMPARE(s->view().terminalPane()->toPlainText(), QStringLiteral("after\n"));
 }
 
 void ListenPaneToolsTest::theMarkCountsTheCallersNewLines()
@@ -66,25 +66,25 @@ void ListenPaneToolsTest::theMarkCountsTheCallersNewLines()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("G0XYZ\r");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.waitForSession(peer);
+    CallerWindow* s = f.waitForSession(peer);
     QVERIFY(s);
     QByteArray flood;
     for (int i = 0; i < 200; ++i)
         flood += "line " + QByteArray::number(i) + '\r';
     peer->write(flood);
-    QTRY_VERIFY(s->textEdit->toPlainText().contains(QStringLiteral("line 199")));
-    QVERIFY(s->scrollMark->isHidden());
+    QTRY_VERIFY(s->view().terminalPane()->toPlainText().contains(QStringLiteral("line 199")));
+    QVERIFY(s->view().scrollMark(s->view().terminalPane())->isHidden());
     // Scrolled back once the pane has laid the lines out and can scroll.
-    QScrollBar* bar = s->textEdit->verticalScrollBar();
+    QScrollBar* bar = s->view().terminalPane()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
-    QTRY_VERIFY(!PaneFollow::of(s->textEdit)->following());
+    QTRY_VERIFY(!PaneFollow::of(s->view().terminalPane())->following());
     peer->write("new 1\rnew 2\rnew 3\r");
-    QTRY_VERIFY(s->textEdit->toPlainText().contains(QStringLiteral("new 3")));
-    QTRY_COMPARE(s->scrollMark->count(), 3);
-    QVERIFY(s->scrollMark->isVisible());
-    s->scrollMark->follow();
-    QVERIFY(s->scrollMark->isHidden());
+    QTRY_VERIFY(s->view().terminalPane()->toPlainText().contains(QStringLiteral("new 3")));
+    QTRY_COMPARE(s->view().scrollMark(s->view().terminalPane())->count(), 3);
+    QVERIFY(s->view().scrollMark(s->view().terminalPane())->isVisible());
+    s->view().scrollMark(s->view().terminalPane())->follow();
+    QVERIFY(s->view().scrollMark(s->view().terminalPane())->isHidden());
     QCOMPARE(bar->value(), bar->maximum());
 }
 

@@ -307,7 +307,7 @@ void ListenPortTest::switchingListeningOffLeavesALiveSessionWorking()
     const quint16 port = f.port();
     QTcpSocket* peer = f.callIn("G4OLD\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
 
     QDialog* dialog = f.sessions->server.ListenSlot();
     enabled(dialog)->setChecked(false);
@@ -319,11 +319,11 @@ void ListenPortTest::switchingListeningOffLeavesALiveSessionWorking()
     QVERIFY(!late.waitForConnected(5000));
 
     peer->write("still here\r");
-    QTRY_VERIFY(s->textEdit->toPlainText().contains(QStringLiteral("still here")));
-    s->lineEdit->setText(QStringLiteral("reply"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QTRY_VERIFY(s->view().terminalPane()->toPlainText().contains(QStringLiteral("still here")));
+    s->view().inputLine()->setText(QStringLiteral("reply"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(peer, 6), QByteArray("reply\r"));
-    QVERIFY(s->sessionWindow->windowTitle().endsWith(QStringLiteral("Call G4OLD")));
+    QVERIFY(s->windowTitle().endsWith(QStringLiteral("Call G4OLD")));
 }
 
 void ListenPortTest::aPortThatCannotBeOpenedIsReportedAndTheValuesKept()
@@ -422,7 +422,7 @@ void ListenPortTest::theLimitAndTheAddressAreSavedAndApplied()
     } else {
         QVERIFY(f.waitForSession(second));
     }
-    QCOMPARE(f.sessions->listenSessions.size(), secondTurnedAway ? 1 : 2);
+    QCOMPARE(f.windows->windows().size(), secondTurnedAway ? 1 : 2);
 
     // The next dialog shows them, and a restart listens there again.
     QDialog* again = f.sessions->server.ListenSlot();

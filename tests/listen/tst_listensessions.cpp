@@ -2,6 +2,7 @@
 // session, reuse of windows, and the window and input line events.
 #include "ListenFixture.h"
 #include "SocketOption.h"
+#include "tests/support/DialogExpectation.h"
 #include "listen/CallersDialog.h"
 #include "listen/WindowCascade.h"
 
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
@@ -24,41 +27,46 @@
 
 namespace {
 constexpr int LongWait = 60000; // a wait that no test sees run out
+// The operator's lines in a caller's pane, as in every session view.
+const QColor EchoColour = QColor::fromRgba(0xFF0050B0u);
 
 // Callers connect from 127.0.0.1; the title shows it as such, not in the
 // IPv4-mapped form the dual-stack server sees.
-QString titlePrefix(Ui_ListenSession*, const QTcpSocket* peer)
+QString titlePrefix(CallerWindow*, const QTcpSocket* peer)
 {
     return QStringLiteral("Inward Connect from 127.0.0.1:%1 Call ").arg(peer->localPort());
 }
 
-QStringList paneLines(Ui_ListenSession* session)
+QStringList paneLines(CallerWindow* session)
 {
-    return session->textEdit->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return session->view().terminalPane()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// An owner of the event filter, as the main window is: the sessions come first.
-class FilterOwner : public QObject {
-public:
-    ListenSessions* sessions = nullptr;
-    int seen = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        ++seen;
-        if (sessions && sessions->sessionEventFilter(watched, event))
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
+// The pane fills the window's width above the input line, under the menu
+// bar, and the input line runs along the window's foot.
+void checkLayout(CallerWindow* s)
+{
+    QPlainTextEdit* pane = s->view().terminalPane();
+    QLineEdit* line = s->view().inputLine();
+    const QRect paneRect(pane->mapTo(s, QPoint(0, 0)), pane->size());
+    const QRect lineRect(line->mapTo(s, QPoint(0, 0)), line->size());
+    const int barFoot = s->findChild<QMenuBar*>(QStringLiteral("callerMenuBar"))->geometry().bottom();
+    QVERIFY2(paneRect.top() > barFoot, "the pane lies under the menu bar");
+    QVERIFY2(paneRect.bottom() < lineRect.top(), "the pane lies above the input line");
+    QVERIFY2(lineRect.top() - paneRect.bottom() < 20, "nothing but a gap between them");
+    QVERIFY2(s->height() - lineRect.bottom() < 40, "the input line runs along the foot");
+    QVERIFY2(paneRect.left() < 20 && s->width() - paneRect.right() < 20, "the pane fills the width");
+    QCOMPARE(lineRect.left(), paneRect.left());
+    QCOMPARE(lineRect.width(), paneRect.width());
+    QVERIFY(paneRect.height() > 4 * lineRect.height());
+}
 } // namespace
 
 class ListenSessionsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aNewWindowIsTheListenSessionForm();
+    void aNewWindowIsACallerWindow();
     void aCallerGetsOneTopLevelWindowAndNoHiddenOne();
     void aNewCallerIsAnnouncedWithoutTakingTheKeyboard();
     void theCallIsTheFirstDataWithoutItsLineEnd_data();
@@ -87,51 +95,48 @@ private slots:
     void theDisconnectItemEndsALiveSession();
     void anEndedWindowGetsNoSpecialHandling();
     void aResizeLaysOutALiveWindow();
-    void anOwnersFilterServesTheSessions();
     void anInboundConnectionProbesForAVanishedPeer();
+    void aMacroKeySendsToTheCallerAndSaysNoFileGoes();
 };
 
-void ListenSessionsTest::aNewWindowIsTheListenSessionForm()
+void ListenSessionsTest::aNewWindowIsACallerWindow()
 {
     ListenFixture f(LongWait);
     QTcpSocket* peer = f.dial();
     QVERIFY(peer);
-    Ui_ListenSession* s = f.waitForSession(peer);
+    CallerWindow* s = f.waitForSession(peer);
     QVERIFY(s);
 
     // The widgets are found by their object names in the window the operator
     // sees, and they are the ones the record works with.
-    QMainWindow* window = s->sessionWindow;
-    QCOMPARE(window->objectName(), QStringLiteral("ListenSession"));
+    QWidget* window = s;
+    QCOMPARE(window->objectName(), QStringLiteral("callerWindow"));
     QVERIFY(!window->parent());
     QVERIFY(window->isVisible());
     // Smaller than the form, so that a few callers do not cover the screen.
     QCOMPARE(window->size(), QSize(640, 440));
     // The call is still awaited; where the caller comes from shows already.
     QCOMPARE(window->windowTitle(), titlePrefix(s, peer));
-    auto* central = window->findChild<QWidget*>(QStringLiteral("centralwidget"));
+    auto* central = window->findChild<QWidget*>(QStringLiteral("sessionView"));
     QVERIFY(central);
-    QCOMPARE(window->centralWidget(), central);
-    QCOMPARE(s->centralwidget, central);
-    auto* pane = window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit"));
+    QCOMPARE(&s->view(), central);
+    auto* pane = window->findChild<QPlainTextEdit*>(QStringLiteral("terminalPane"));
     QVERIFY(pane);
-    QCOMPARE(s->textEdit, pane);
-    QCOMPARE(pane->parentWidget(), central);
+    QCOMPARE(s->view().terminalPane(), pane);
+    QVERIFY(central->isAncestorOf(pane));
     // Read, not edited: the caret is for reading with the keyboard.
     QVERIFY(pane->isReadOnly());
     QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    auto* line = window->findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+    auto* line = window->findChild<QLineEdit*>(QStringLiteral("inputLine"));
     QVERIFY(line);
-    QCOMPARE(s->lineEdit, line);
-    QCOMPARE(line->parentWidget(), central);
-    QCOMPARE(pane->geometry(), QRect(5, 10, 630, 372));
-    QCOMPARE(line->geometry(), QRect(5, 386, 630, 25));
-    auto* menubar = window->findChild<QMenuBar*>(QStringLiteral("menubar"));
+    QCOMPARE(s->view().inputLine(), line);
+    QVERIFY(central->isAncestorOf(line));
+    checkLayout(s);
+    auto* menubar = window->findChild<QMenuBar*>(QStringLiteral("callerMenuBar"));
     QVERIFY(menubar);
-    QCOMPARE(window->menuBar(), menubar);
-    QCOMPARE(s->menubar, menubar);
+    QCOMPARE(menubar->parentWidget(), window);
     QCOMPARE(menubar->actions().size(), 1);
-    QCOMPARE(menubar->actions().first(), s->disconnectAction);
+    QCOMPARE(menubar->actions().first(), s->disconnectAction());
     QCOMPARE(menubar->actions().first()->text(), QStringLiteral("&Disconnect"));
     QCOMPARE(line->contextMenuPolicy(), Qt::PreventContextMenu);
 
@@ -150,31 +155,38 @@ void ListenSessionsTest::aCallerGetsOneTopLevelWindowAndNoHiddenOne()
     const QWidgetList before = QApplication::topLevelWidgets();
     QTcpSocket* first = f.dial();
     QVERIFY(first);
-    Ui_ListenSession* s = f.waitForSession(first);
+    CallerWindow* s = f.waitForSession(first);
     QVERIFY(s);
 
     // Nothing but the visible window is added: no hidden window stands
-    // behind it, and the record is no widget of its own.
+    // behind it. (Its menus are popups, not windows.)
+    const auto windowsOf = [](const QWidgetList& widgets) {
+        QWidgetList windows;
+        for (QWidget* widget : widgets)
+            if (widget->windowType() != Qt::Popup)
+                windows << widget;
+        return windows;
+    };
     QWidgetList added;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
+    for (QWidget* widget : windowsOf(QApplication::topLevelWidgets())) {
         if (!before.contains(widget))
             added << widget;
     }
-    QCOMPARE(added, QWidgetList({s->sessionWindow}));
-    QVERIFY(s->sessionWindow->isWindow());
-    QVERIFY(s->sessionWindow->isVisible());
-    QCOMPARE(s->textEdit->window(), s->sessionWindow);
-    QCOMPARE(s->lineEdit->window(), s->sessionWindow);
-    QCOMPARE(s->menubar->window(), s->sessionWindow);
+    QCOMPARE(added, QWidgetList({s}));
+    QVERIFY(s->isWindow());
+    QVERIFY(s->isVisible());
+    QCOMPARE(s->view().terminalPane()->window(), s);
+    QCOMPARE(s->view().inputLine()->window(), s);
+    QCOMPARE(s->findChild<QMenuBar*>(QStringLiteral("callerMenuBar"))->window(), s);
 
     // A second caller adds exactly one more window; the record deletes it.
     QTcpSocket* second = f.dial();
     QVERIFY(second);
-    Ui_ListenSession* other = f.waitForSession(second);
+    CallerWindow* other = f.waitForSession(second);
     QVERIFY(other);
-    QCOMPARE(QApplication::topLevelWidgets().size(), before.size() + 2);
-    QPointer<QMainWindow> window = other->sessionWindow;
-    f.sessions.reset();
+    QCOMPARE(windowsOf(QApplication::topLevelWidgets()).size(), windowsOf(before).size() + 2);
+    QPointer<QWidget> window = other;
+    f.windows.reset();
     QVERIFY(window.isNull());
     QCOMPARE(QApplication::topLevelWidgets().size(), before.size());
 }
@@ -184,28 +196,28 @@ void ListenSessionsTest::aNewCallerIsAnnouncedWithoutTakingTheKeyboard()
     ListenFixture f;
     QTcpSocket* first = f.callIn("G4AAA\r");
     QVERIFY(first);
-    Ui_ListenSession* s = f.sessionFor(first);
+    CallerWindow* s = f.sessionFor(first);
     QVERIFY(s);
     // Shown without activation, so the window manager leaves the keyboard
     // where the operator was typing; the beep and the attention hint say
     // that someone called.
-    QVERIFY(s->sessionWindow->testAttribute(Qt::WA_ShowWithoutActivating));
-    QVERIFY(s->sessionWindow->isVisible());
-    QCOMPARE(f.attention, QList<QWidget*>({s->sessionWindow}));
+    QVERIFY(s->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(s->isVisible());
+    QCOMPARE(f.attention, QList<QWidget*>({s}));
     QCOMPARE(f.beeps.count, 1);
 
     // The next caller, after the operator closed the first window, is
     // announced the same way in a window of its own.
-    s->sessionWindow->close();
-    QTRY_VERIFY(!s->session->socket());
+    s->closeWithoutAsking();
+    QTRY_VERIFY(!tcpOf(s)->socket());
     QTcpSocket* second = f.callIn("G4BBB\r");
     QVERIFY(second);
-    Ui_ListenSession* t = f.sessionFor(second);
+    CallerWindow* t = f.sessionFor(second);
     QVERIFY(t && t != s);
-    QVERIFY(t->sessionWindow->isVisible());
-    QVERIFY(!s->sessionWindow->isVisible());
-    QVERIFY(t->sessionWindow->testAttribute(Qt::WA_ShowWithoutActivating));
-    QCOMPARE(f.attention, QList<QWidget*>({s->sessionWindow, t->sessionWindow}));
+    QVERIFY(t->isVisible());
+    QVERIFY(!s->isVisible());
+    QVERIFY(t->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(f.attention, QList<QWidget*>({s, t}));
     QCOMPARE(f.beeps.count, 2);
 }
 
@@ -269,10 +281,10 @@ void ListenSessionsTest::theCallGoesToTheTitleNeverToThePane()
     ListenFixture f;
     QTcpSocket* peer = f.callIn(firstData);
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
     QVERIFY(s);
-    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer) + call);
-    QCOMPARE(s->textEdit->toPlainText(), QString());
+    QCOMPARE(s->windowTitle(), titlePrefix(s, peer) + call);
+    QCOMPARE(s->view().terminalPane()->toPlainText(), QString());
 }
 
 void ListenSessionsTest::aLongCallIsCutWithoutSplittingACharacter()
@@ -283,10 +295,10 @@ void ListenSessionsTest::aLongCallIsCutWithoutSplittingACharacter()
         call += "\xc3\xa9"; // e acute, two bytes
     QTcpSocket* peer = f.callIn(call + "\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
     QVERIFY(s);
 
-    const QString title = s->sessionWindow->windowTitle();
+    const QString title = s->windowTitle();
     const QByteArray bytes = title.toUtf8();
     QVERIFY(title.startsWith(titlePrefix(s, peer)));
     QVERIFY2(bytes.size() <= 127 && bytes.size() >= 126, bytes.constData());
@@ -299,7 +311,7 @@ void ListenSessionsTest::textAfterTheCallShowsInThePane()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("G4XYZ\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
 
     peer->write("hello\rworld\r");
     QTRY_COMPARE(paneLines(s), QStringList({"hello", "world"}));
@@ -316,7 +328,7 @@ void ListenSessionsTest::textAfterTheCallShowsInThePane()
     peer->write(block);
     QTRY_COMPARE(paneLines(s).size(), expected.size());
     QCOMPARE(paneLines(s), expected);
-    QVERIFY(s->sessionWindow->windowTitle().endsWith(QStringLiteral("Call G4XYZ")));
+    QVERIFY(s->windowTitle().endsWith(QStringLiteral("Call G4XYZ")));
 }
 
 void ListenSessionsTest::aCallAfterTheWaitStillNamesTheCaller_data()
@@ -332,51 +344,55 @@ void ListenSessionsTest::aCallAfterTheWaitStillNamesTheCaller()
     ListenFixture f(5);
     // Each name the caller is told by, and how: arrived, or named late.
     QStringList arrived;
-    f.sessions->callerArrived = [&arrived](Ui_ListenSession*, const QString& call) {
-        arrived << call;
-    };
-    f.sessions->callerNamedLate = [&arrived](Ui_ListenSession*, const QString& call) {
-        arrived << QStringLiteral("late: ") + call;
-    };
+    QObject::connect(f.sessions.get(), &ListenSessions::callerTaken, [&arrived](TcpCallerSession* caller) {
+        QObject::connect(caller, &TcpCallerSession::callTaken,
+                         [&arrived](const QString& call) { arrived << call; });
+        QObject::connect(caller, &TcpCallerSession::namedLate, [&arrived](const QString& call) {
+            arrived << QStringLiteral("late: ") + call;
+        });
+    });
     QTcpSocket* peer = f.dial();
     QVERIFY(peer);
-    Ui_ListenSession* s = f.waitForSession(peer);
+    CallerWindow* s = f.waitForSession(peer);
     QVERIFY(s);
-    QTRY_VERIFY(!s->session->awaitingCall());
-    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer));
+    QTRY_VERIFY(!tcpOf(s)->awaitingCall());
+    QCOMPARE(s->windowTitle(), titlePrefix(s, peer));
     // Until its call comes the caller is known by its address.
     const QString address = QStringLiteral("127.0.0.1:%1").arg(peer->localPort());
-    QCOMPARE(s->textEdit->accessibleName(), QStringLiteral("Session with %1").arg(address));
+    QCOMPARE(s->view().terminalPane()->accessibleName(), QStringLiteral("Session with %1").arg(address));
     QCOMPARE(arrived, QStringList{address});
 
     if (operatorSpoke) {
-        s->lineEdit->setText(QStringLiteral("who is there?"));
-        f.sessions->sendTypedLine(s);
+        s->view().inputLine()->setText(QStringLiteral("who is there?"));
+        QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
         QCOMPARE(f.readExactly(peer, 14), QByteArray("who is there?\r"));
     }
     peer->write("G8LATE\r\n");
     if (operatorSpoke) {
         QTRY_VERIFY(paneLines(s).contains(QStringLiteral("G8LATE")));
-        QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer));
+        QCOMPARE(s->windowTitle(), titlePrefix(s, peer));
         QCOMPARE(arrived, QStringList{address});
         return;
     }
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer) + QStringLiteral("G8LATE"));
-    QCOMPARE(s->textEdit->accessibleName(), QStringLiteral("Session with G8LATE"));
-    QCOMPARE(s->lineEdit->accessibleName(), QStringLiteral("Command line to G8LATE"));
+    QTRY_COMPARE(s->windowTitle(), titlePrefix(s, peer) + QStringLiteral("G8LATE"));
+    QCOMPARE(s->view().terminalPane()->accessibleName(), QStringLiteral("Session with G8LATE"));
+    QCOMPARE(s->view().inputLine()->accessibleName(), QStringLiteral("Command line to G8LATE"));
     QCOMPARE(arrived, QStringList({address, QStringLiteral("late: G8LATE")}));
     QVERIFY(paneLines(s).isEmpty());
     // What follows is the caller's text.
     peer->write("ABC\r\n");
     QTRY_COMPARE(paneLines(s), QStringList({"ABC"}));
-    QCOMPARE(s->sessionWindow->windowTitle(), titlePrefix(s, peer) + QStringLiteral("G8LATE"));
+    QCOMPARE(s->windowTitle(), titlePrefix(s, peer) + QStringLiteral("G8LATE"));
 }
 
 void ListenSessionsTest::theCallerListShowsThePortAndTheWayACallerCame()
 {
     ListenFixture f;
     QStringList left;
-    f.sessions->callerLeft = [&left](Ui_ListenSession* window) { left << window->callerName(); };
+    QObject::connect(f.sessions.get(), &ListenSessions::callerTaken, [&left](TcpCallerSession* caller) {
+        QObject::connect(caller, &TcpCallerSession::callerLeft,
+                         [&left, caller] { left << caller->callerName(); });
+    });
     QTcpSocket* peer = f.callIn("G4AAA\r");
     QVERIFY(peer);
     CallersDialog* dialog = f.sessions->showCallers();
@@ -395,27 +411,33 @@ void ListenSessionsTest::theCallerListShowsThePortAndTheWayACallerCame()
 void ListenSessionsTest::ctrl1AndCtrl2GoToThePaneAndBack_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("Ctrl+1, the terminal pane's key") << int(Qt::Key_1);
-    QTest::newRow("Ctrl+2, the monitor pane's key, to the window's one pane") << int(Qt::Key_2);
+    QTest::addColumn<bool>("toThePane"); // a caller's window has no monitor pane
+    QTest::newRow("Ctrl+1, the terminal pane's key") << int(Qt::Key_1) << true;
+    QTest::newRow("Ctrl+2, the monitor pane's key, leaves the keyboard in the line")
+        << int(Qt::Key_2) << false;
 }
 
 void ListenSessionsTest::ctrl1AndCtrl2GoToThePaneAndBack()
 {
     QFETCH(int, key);
+    QFETCH(bool, toThePane);
     ListenFixture f;
     QTcpSocket* peer = f.callIn("G4AAA\r");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
-    QApplication::setActiveWindow(s->sessionWindow);
-    QVERIFY(QTest::qWaitForWindowActive(s->sessionWindow));
-    s->lineEdit->setFocus();
-    QTRY_VERIFY(s->lineEdit->hasFocus());
-    QTest::keyClick(s->lineEdit, Qt::Key(key), Qt::ControlModifier);
-    QVERIFY(s->textEdit->hasFocus());
-    QTest::keyClick(s->textEdit, Qt::Key(key), Qt::ControlModifier);
-    QVERIFY(s->lineEdit->hasFocus());
+    CallerWindow* s = f.sessionFor(peer);
+    QApplication::setActiveWindow(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    s->view().inputLine()->setFocus();
+    QTRY_VERIFY(s->view().inputLine()->hasFocus());
+    QTest::keyClick(s->view().inputLine(), Qt::Key(key), Qt::ControlModifier);
+    if (toThePane) {
+        QVERIFY(s->view().terminalPane()->hasFocus());
+        QTest::keyClick(s->view().terminalPane(), Qt::Key(key), Qt::ControlModifier);
+    }
+    QVERIFY(s->view().inputLine()->hasFocus());
+    QVERIFY(s->view().monitorPane()->isHidden());
     // Nothing of the keys went into the line.
-    QCOMPARE(s->lineEdit->text(), QString());
+    QCOMPARE(s->view().inputLine()->text(), QString());
 }
 
 void ListenSessionsTest::aCallerLeavingDuringTheWaitEndsAtOnce()
@@ -423,28 +445,28 @@ void ListenSessionsTest::aCallerLeavingDuringTheWaitEndsAtOnce()
     ListenFixture f(LongWait);
     QTcpSocket* peer = f.dial();
     QVERIFY(peer);
-    Ui_ListenSession* s = f.waitForSession(peer);
+    CallerWindow* s = f.waitForSession(peer);
     QVERIFY(s);
-    QVERIFY(s->session->awaitingCall());
+    QVERIFY(tcpOf(s)->awaitingCall());
 
     const QString left = QStringLiteral("127.0.0.1:%1 (left)").arg(peer->localPort());
     peer->disconnectFromHost();
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), left);
-    QVERIFY(!s->session->awaitingCall());
-    QVERIFY(!s->session->socket());
-    QVERIFY(f.sessions->inboundSockets.isEmpty());
+    QTRY_COMPARE(s->windowTitle(), left);
+    QVERIFY(!tcpOf(s)->awaitingCall());
+    QVERIFY(!tcpOf(s)->socket());
+    QVERIFY(f.sessions->liveSessions().isEmpty());
     QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
     // Red, darkened to 4.5 : 1 on the white pane.
-    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor::fromRgba(0xFFEE0000u));
+    QCOMPARE(ListenFixture::colourOf(s->view().terminalPane(), "Disconnected"), QColor::fromRgba(0xFFEE0000u));
 
     // The next caller gets a window of its own.
     QTcpSocket* next = f.callIn("N0CALL\r\n");
     QVERIFY(next);
-    Ui_ListenSession* n = f.sessionFor(next);
+    CallerWindow* n = f.sessionFor(next);
     QVERIFY(n && n != s);
-    QCOMPARE(f.sessions->listenSessions.size(), 2);
-    QCOMPARE(n->sessionWindow->windowTitle(), titlePrefix(n, next) + "N0CALL");
-    QCOMPARE(s->sessionWindow->windowTitle(), left);
+    QCOMPARE(f.windows->windows().size(), 2);
+    QCOMPARE(n->windowTitle(), titlePrefix(n, next) + "N0CALL");
+    QCOMPARE(s->windowTitle(), left);
 }
 
 void ListenSessionsTest::aSecondCallerDuringAWaitGetsAWindowOfItsOwn()
@@ -452,32 +474,32 @@ void ListenSessionsTest::aSecondCallerDuringAWaitGetsAWindowOfItsOwn()
     ListenFixture f(LongWait);
     QTcpSocket* first = f.dial();
     QVERIFY(first);
-    Ui_ListenSession* firstSession = f.waitForSession(first);
+    CallerWindow* firstSession = f.waitForSession(first);
     QVERIFY(firstSession);
 
     QTcpSocket* second = f.callIn("SECOND\r\n");
     QVERIFY(second);
-    Ui_ListenSession* secondSession = f.sessionFor(second);
+    CallerWindow* secondSession = f.sessionFor(second);
     QVERIFY(secondSession && secondSession != firstSession);
-    QCOMPARE(f.sessions->listenSessions.size(), 2);
-    QVERIFY(firstSession->session->awaitingCall());
-    QCOMPARE(firstSession->sessionWindow->windowTitle(), titlePrefix(firstSession, first));
+    QCOMPARE(f.windows->windows().size(), 2);
+    QVERIFY(tcpOf(firstSession)->awaitingCall());
+    QCOMPARE(firstSession->windowTitle(), titlePrefix(firstSession, first));
 
     first->write("FIRST\r\n");
-    QTRY_COMPARE(firstSession->sessionWindow->windowTitle(),
+    QTRY_COMPARE(firstSession->windowTitle(),
                  titlePrefix(firstSession, first) + "FIRST");
-    QCOMPARE(secondSession->sessionWindow->windowTitle(),
+    QCOMPARE(secondSession->windowTitle(),
              titlePrefix(secondSession, second) + "SECOND");
 }
 
 void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
 {
     ListenFixture f(LongWait);
-    QList<Ui_ListenSession*> waiting;
+    QList<CallerWindow*> waiting;
     for (int i = 0; i < 10; ++i) {
         QTcpSocket* peer = f.dial();
         QVERIFY(peer);
-        Ui_ListenSession* s = f.waitForSession(peer);
+        CallerWindow* s = f.waitForSession(peer);
         QVERIFY(s);
         waiting << s;
     }
@@ -499,8 +521,8 @@ void ListenSessionsTest::silentCallersDoNotHoldUpTheNodeText()
     nodeSide->write("node says hello\r");
     QTRY_VERIFY(terminal.toPlainText().contains(QStringLiteral("node says hello")));
 
-    for (Ui_ListenSession* s : qAsConst(waiting))
-        QVERIFY(s->session->awaitingCall());
+    for (CallerWindow* s : qAsConst(waiting))
+        QVERIFY(tcpOf(s)->awaitingCall());
 }
 
 void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
@@ -514,19 +536,19 @@ void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
     QTcpSocket* a = f.callIn("AAA\r\n");
     QTcpSocket* b = f.callIn("BBB\r\n");
     QVERIFY(a && b);
-    Ui_ListenSession* sa = f.sessionFor(a);
-    Ui_ListenSession* sb = f.sessionFor(b);
+    CallerWindow* sa = f.sessionFor(a);
+    CallerWindow* sb = f.sessionFor(b);
     QVERIFY(sa && sb && sa != sb);
-    QCOMPARE(f.sessions->listenSessions, QList<Ui_ListenSession*>({sa, sb}));
-    QCOMPARE(sa->textEdit->font().family(), QStringLiteral("DejaVu Sans Mono"));
-    QCOMPARE(sa->textEdit->font().weight(), QFont::Bold);
+    QCOMPARE(f.windows->windows(), QList<CallerWindow*>({sa, sb}));
+    QCOMPARE(sa->view().terminalPane()->font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(sa->view().terminalPane()->font().weight(), QFont::Bold);
 
     a->write("from A\r");
     b->write("from B\r");
     QTRY_COMPARE(paneLines(sa), QStringList({"from A"}));
     QTRY_COMPARE(paneLines(sb), QStringList({"from B"}));
-    sa->lineEdit->setText(QStringLiteral("typed in A"));
-    QTest::keyClick(sa->lineEdit, Qt::Key_Return);
+    sa->view().inputLine()->setText(QStringLiteral("typed in A"));
+    QTest::keyClick(sa->view().inputLine(), Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(a, 11), QByteArray("typed in A\r"));
 
     settings.Font = {QStringLiteral("Liberation Serif"), 9, 50};
@@ -534,31 +556,31 @@ void ListenSessionsTest::aNewCallerNeverTakesTheWindowOfOneWhoLeft()
     a->disconnectFromHost();
     b->disconnectFromHost();
     // The windows of callers who left keep their calls and what was said.
-    QTRY_COMPARE(sa->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
-    QTRY_COMPARE(sb->sessionWindow->windowTitle(), QStringLiteral("BBB (left)"));
-    QVERIFY(f.sessions->inboundSockets.isEmpty());
+    QTRY_COMPARE(sa->windowTitle(), QStringLiteral("AAA (left)"));
+    QTRY_COMPARE(sb->windowTitle(), QStringLiteral("BBB (left)"));
+    QVERIFY(f.sessions->liveSessions().isEmpty());
     QCOMPARE(f.sessions->leftCount(), 2);
 
     QTcpSocket* c = f.callIn("CCC\r\n");
     QVERIFY(c);
-    Ui_ListenSession* sc = f.sessionFor(c);
+    CallerWindow* sc = f.sessionFor(c);
     QVERIFY(sc && sc != sa && sc != sb);
-    QCOMPARE(f.sessions->listenSessions, QList<Ui_ListenSession*>({sa, sb, sc}));
-    QCOMPARE(sc->sessionWindow->windowTitle(), titlePrefix(sc, c) + "CCC");
-    QCOMPARE(sc->textEdit->toPlainText(), QString());
-    QCOMPARE(sc->textEdit->font().family(), QStringLiteral("Liberation Serif"));
-    QTest::keyClick(sc->lineEdit, Qt::Key_Up);
-    QCOMPARE(sc->lineEdit->text(), QString()); // nothing of A's history
-    QCOMPARE(sa->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
+    QCOMPARE(f.windows->windows(), QList<CallerWindow*>({sa, sb, sc}));
+    QCOMPARE(sc->windowTitle(), titlePrefix(sc, c) + "CCC");
+    QCOMPARE(sc->view().terminalPane()->toPlainText(), QString());
+    QCOMPARE(sc->view().terminalPane()->font().family(), QStringLiteral("Liberation Serif"));
+    QTest::keyClick(sc->view().inputLine(), Qt::Key_Up);
+    QCOMPARE(sc->view().inputLine()->text(), QString()); // nothing of A's history
+    QCOMPARE(sa->windowTitle(), QStringLiteral("AAA (left)"));
     QCOMPARE(paneLines(sa), QStringList({"from A", "typed in A", "Disconnected"}));
     QCOMPARE(f.beeps.count, 3);
 
     // Closing the windows of callers who left takes those two only.
-    QPointer<QMainWindow> windowA = sa->sessionWindow;
-    QPointer<QMainWindow> windowB = sb->sessionWindow;
+    QPointer<QWidget> windowA = sa;
+    QPointer<QWidget> windowB = sb;
     f.sessions->closeWindowsOfCallersWhoLeft();
     QVERIFY(windowA.isNull() && windowB.isNull());
-    QCOMPARE(f.sessions->listenSessions, QList<Ui_ListenSession*>({sc}));
+    QCOMPARE(f.windows->windows(), QList<CallerWindow*>({sc}));
     QCOMPARE(f.sessions->leftCount(), 0);
     c->write("still here\r");
     QTRY_COMPARE(paneLines(sc), QStringList({"still here"}));
@@ -571,22 +593,22 @@ void ListenSessionsTest::newWindowsCascade()
     for (int i = 0; i < 3; ++i) {
         QTcpSocket* peer = f.callIn("C" + QByteArray::number(i) + "\r");
         QVERIFY(peer);
-        Ui_ListenSession* s = f.sessionFor(peer);
+        CallerWindow* s = f.sessionFor(peer);
         QVERIFY(s);
-        QCOMPARE(s->sessionWindow->size(), WindowCascade::DefaultSize);
-        places << s->sessionWindow->pos();
+        QCOMPARE(s->size(), WindowCascade::DefaultSize);
+        places << s->pos();
     }
     const QPoint step(WindowCascade::StepPixels, WindowCascade::StepPixels);
     QCOMPARE(places.at(1) - places.at(0), step);
     QCOMPARE(places.at(2) - places.at(1), step);
 
     // A window the operator sized sets the size of the next ones.
-    Ui_ListenSession* first = f.sessions->listenSessions.first();
-    first->sessionWindow->resize(500, 300);
-    first->sessionWindow->close();
+    CallerWindow* first = f.windows->windows().first();
+    first->resize(500, 300);
+    first->closeWithoutAsking();
     QTcpSocket* next = f.callIn("NEXT\r");
     QVERIFY(next);
-    QCOMPARE(f.sessionFor(next)->sessionWindow->size(), QSize(500, 300));
+    QCOMPARE(f.sessionFor(next)->size(), QSize(500, 300));
 }
 
 void ListenSessionsTest::theCallerListRaisesAWindow()
@@ -597,12 +619,12 @@ void ListenSessionsTest::theCallerListRaisesAWindow()
     f.clock.seconds = QDateTime(QDate(2026, 12, 21), QTime(9, 45)).toSecsSinceEpoch();
     QTcpSocket* b = f.callIn("G4BBB\r");
     QVERIFY(a && b);
-    Ui_ListenSession* sa = f.sessionFor(a);
-    Ui_ListenSession* sb = f.sessionFor(b);
+    CallerWindow* sa = f.sessionFor(a);
+    CallerWindow* sb = f.sessionFor(b);
     a->disconnectFromHost();
-    QTRY_VERIFY(sa->left());
-    sa->sessionWindow->close();
-    QVERIFY(!sa->sessionWindow->isVisible());
+    QTRY_VERIFY(!sa->live());
+    sa->close();
+    QVERIFY(!sa->isVisible());
 
     CallersDialog* dialog = f.sessions->showCallers();
     QTreeWidget* list = dialog->findChild<QTreeWidget*>(QStringLiteral("callersList"));
@@ -617,13 +639,13 @@ void ListenSessionsTest::theCallerListRaisesAWindow()
 
     list->setCurrentItem(list->topLevelItem(1));
     dialog->findChild<QPushButton*>(QStringLiteral("showCallerWindow"))->click();
-    QVERIFY(sa->sessionWindow->isVisible());
+    QVERIFY(sa->isVisible());
 
     // The list follows callers coming and going, the chosen one kept.
     b->disconnectFromHost();
     QTRY_COMPARE(row(0), QStringList({"G4BBB", "2026-12-21 09:45", "left"}));
     QCOMPARE(list->currentItem(), list->topLevelItem(1));
-    QVERIFY(sb->left());
+    QVERIFY(!sb->live());
     f.sessions->closeWindowsOfCallersWhoLeft();
     QCOMPARE(list->topLevelItemCount(), 0);
 }
@@ -633,33 +655,33 @@ void ListenSessionsTest::returnSendsTheLineWithCrAndFilesIt()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("AAA\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
 
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(peer, 1), QByteArray("\r"));
-    QVERIFY(s->session->history().History[0].has_value());
-    QCOMPARE(*s->session->history().History[0], QByteArray());
+    QVERIFY(tcpOf(s)->history().History[0].has_value());
+    QCOMPARE(*tcpOf(s)->history().History[0], QByteArray());
 
     f.clock.advance(1000);
-    s->lineEdit->setText(QStringLiteral("hello"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Enter);
+    s->view().inputLine()->setText(QStringLiteral("hello"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Enter);
     QCOMPARE(ListenFixture::readExactly(peer, 6), QByteArray("hello\r"));
-    QCOMPARE(s->lineEdit->text(), QString());
+    QCOMPARE(s->view().inputLine()->text(), QString());
     QCOMPARE(f.output.idleBell().LastActivityTime, f.clock.seconds);
-    QCOMPARE(ListenFixture::colourOf(s->textEdit, "hello"), QColor(Qt::black));
+    QCOMPARE(ListenFixture::colourOf(s->view().terminalPane(), "hello"), EchoColour);
 
     // Up after a send recalls that line; the next Up shows the empty entry.
-    QTest::keyClick(s->lineEdit, Qt::Key_Up);
-    QCOMPARE(s->lineEdit->text(), QStringLiteral("hello"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Up);
-    QCOMPARE(s->lineEdit->text(), QString());
-    QTest::keyClick(s->lineEdit, Qt::Key_Down);
-    QCOMPARE(s->lineEdit->text(), QStringLiteral("hello"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Up);
+    QCOMPARE(s->view().inputLine()->text(), QStringLiteral("hello"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Up);
+    QCOMPARE(s->view().inputLine()->text(), QString());
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Down);
+    QCOMPARE(s->view().inputLine()->text(), QStringLiteral("hello"));
 
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
-    s->lineEdit->clear();
-    QTest::mouseClick(s->lineEdit, Qt::RightButton);
-    QCOMPARE(s->lineEdit->text(), QStringLiteral("pasted"));
+    s->view().inputLine()->clear();
+    QTest::mouseClick(s->view().inputLine(), Qt::RightButton);
+    QCOMPARE(s->view().inputLine()->text(), QStringLiteral("pasted"));
 }
 
 void ListenSessionsTest::aTypedBlockGoesOutLineByLineAndIsEchoed_data()
@@ -688,18 +710,18 @@ void ListenSessionsTest::aTypedBlockGoesOutLineByLineAndIsEchoed()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("AAA\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
     QVERIFY(s);
 
-    s->lineEdit->setText(typed);
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    s->view().inputLine()->setText(typed);
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(peer, sent.size()), sent);
     QCOMPARE(paneLines(s), echoed);
     for (const QString& line : echoed)
-        QCOMPARE(ListenFixture::colourOf(s->textEdit, line), QColor(Qt::black));
+        QCOMPARE(ListenFixture::colourOf(s->view().terminalPane(), line), EchoColour);
     // The block is filed whole, as one history entry.
-    QCOMPARE(*s->session->history().History[0], typed.toUtf8());
-    QVERIFY(!s->session->history().History[1].has_value());
+    QCOMPARE(*tcpOf(s)->history().History[0], typed.toUtf8());
+    QVERIFY(!tcpOf(s)->history().History[1].has_value());
 }
 
 void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
@@ -707,22 +729,22 @@ void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("AAA\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
 
     // Data still going out keeps the socket closing after "&Disconnect".
     const QByteArray blob(1 << 20, 'x');
-    s->session->socket()->write(blob);
-    s->disconnectAction->trigger();
-    QVERIFY(s->session->socket());
-    QCOMPARE(s->session->socket()->state(), QAbstractSocket::ClosingState);
+    tcpOf(s)->socket()->write(blob);
+    s->disconnectAction()->trigger();
+    QVERIFY(tcpOf(s)->socket());
+    QCOMPARE(tcpOf(s)->socket()->state(), QAbstractSocket::ClosingState);
 
-    s->lineEdit->setText(QStringLiteral("too late"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    s->view().inputLine()->setText(QStringLiteral("too late"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
     QCOMPARE(paneLines(s).last(), QStringLiteral("Not Connected"));
     // Red, darkened to 4.5 : 1 on the white pane.
-    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Not Connected"), QColor::fromRgba(0xFFEE0000u));
-    QCOMPARE(s->lineEdit->text(), QString());
-    QCOMPARE(*s->session->history().History[0], QByteArray("too late"));
+    QCOMPARE(ListenFixture::colourOf(s->view().terminalPane(), "Not Connected"), QColor::fromRgba(0xFFEE0000u));
+    QCOMPARE(s->view().inputLine()->text(), QString());
+    QCOMPARE(*tcpOf(s)->history().History[0], QByteArray("too late"));
 
     // The peer gets the data and nothing of the line.
     QByteArray got;
@@ -731,7 +753,7 @@ void ListenSessionsTest::aLineWhileTheSocketIsClosingShowsNotConnected()
     got += peer->readAll();
     QCOMPARE(got.size(), blob.size());
     QCOMPARE(got, blob);
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
+    QTRY_COMPARE(s->windowTitle(), QStringLiteral("AAA (left)"));
 }
 
 void ListenSessionsTest::closingALiveWindowDisconnectsIt()
@@ -739,17 +761,29 @@ void ListenSessionsTest::closingALiveWindowDisconnectsIt()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("AAA\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
 
-    s->sessionWindow->close();
-    QVERIFY(!s->sessionWindow->isVisible());
+    // Asked first while the contact is up, as over the air.
+    bool asked = false;
+    const DialogExpectation::Id expecting = DialogExpectation::begin();
+    QTimer::singleShot(0, [&asked, expecting] {
+        DialogExpectation::end(expecting);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text() == QLatin1String("Close this window? The contact with AAA is connected.");
+        box->button(QMessageBox::Close)->click();
+    });
+    s->close();
+    QVERIFY(asked);
+    QVERIFY(!s->isVisible());
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
+    QTRY_COMPARE(s->windowTitle(), QStringLiteral("AAA (left)"));
     QCOMPARE(paneLines(s), QStringList({"Disconnected"}));
     // Red, darkened to 4.5 : 1 on the white pane.
-    QCOMPARE(ListenFixture::colourOf(s->textEdit, "Disconnected"), QColor::fromRgba(0xFFEE0000u));
-    QVERIFY(!s->session->socket());
-    QVERIFY(f.sessions->inboundSockets.isEmpty());
+    QCOMPARE(ListenFixture::colourOf(s->view().terminalPane(), "Disconnected"), QColor::fromRgba(0xFFEE0000u));
+    QVERIFY(!tcpOf(s)->socket());
+    QVERIFY(f.sessions->liveSessions().isEmpty());
 }
 
 void ListenSessionsTest::theEndIsShownOnALineAfterTheCallersPrompt()
@@ -757,12 +791,12 @@ void ListenSessionsTest::theEndIsShownOnALineAfterTheCallersPrompt()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("AAA\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
     peer->write("Name? ");
-    QTRY_COMPARE(s->textEdit->toPlainText(), QStringLiteral("Name? "));
+    QTRY_COMPARE(s->view().terminalPane()->toPlainText(), QStringLiteral("Name? "));
     peer->disconnectFromHost();
-    QTRY_VERIFY(!s->session->socket());
-    QCOMPARE(s->textEdit->toPlainText(), QStringLiteral("Name? \nDisconnected\n"));
+    QTRY_VERIFY(!tcpOf(s)->socket());
+    QCOMPARE(s->view().terminalPane()->toPlainText(), QStringLiteral("Name? \nDisconnected\n"));
 }
 
 void ListenSessionsTest::theDisconnectItemEndsALiveSession()
@@ -770,12 +804,12 @@ void ListenSessionsTest::theDisconnectItemEndsALiveSession()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("AAA\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
 
-    s->disconnectAction->trigger();
+    s->disconnectAction()->trigger();
     QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
-    QVERIFY(s->sessionWindow->isVisible());
+    QTRY_COMPARE(s->windowTitle(), QStringLiteral("AAA (left)"));
+    QVERIFY(s->isVisible());
 }
 
 void ListenSessionsTest::anEndedWindowGetsNoSpecialHandling()
@@ -783,32 +817,37 @@ void ListenSessionsTest::anEndedWindowGetsNoSpecialHandling()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("AAA\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
-    s->lineEdit->setText(QStringLiteral("earlier"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
+    CallerWindow* s = f.sessionFor(peer);
+    s->view().inputLine()->setText(QStringLiteral("earlier"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
     QCOMPARE(ListenFixture::readExactly(peer, 8), QByteArray("earlier\r"));
 
     peer->disconnectFromHost();
-    QTRY_COMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
-    const QString pane = s->textEdit->toPlainText();
+    QTRY_COMPARE(s->windowTitle(), QStringLiteral("AAA (left)"));
+    QVERIFY(!s->disconnectAction()->isEnabled());
 
-    s->lineEdit->setText(QStringLiteral("typed"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
-    QCOMPARE(s->lineEdit->text(), QStringLiteral("typed"));
-    QTest::keyClick(s->lineEdit, Qt::Key_Up);
-    QCOMPARE(s->lineEdit->text(), QStringLiteral("typed"));
+    // A line typed now goes nowhere: the pane says so, as in every session
+    // view without a link.
+    s->view().inputLine()->setText(QStringLiteral("typed"));
+    QTest::keyClick(s->view().inputLine(), Qt::Key_Return);
+    QTRY_VERIFY(paneLines(s).contains(QStringLiteral("Not Connected")));
+    QVERIFY(!paneLines(s).contains(QStringLiteral("typed")));
+    const QString pane = s->view().terminalPane()->toPlainText();
+    // The right button pastes into the line, as in every session view.
+    s->view().inputLine()->setText(QStringLiteral("typed"));
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
-    QTest::mouseClick(s->lineEdit, Qt::RightButton);
-    QCOMPARE(s->lineEdit->text(), QStringLiteral("typed"));
+    QTest::mouseClick(s->view().inputLine(), Qt::RightButton);
+    QCOMPARE(s->view().inputLine()->text(), QStringLiteral("typedpasted"));
 
-    s->disconnectAction->trigger();
-    QCOMPARE(s->textEdit->toPlainText(), pane);
-    QCOMPARE(s->sessionWindow->windowTitle(), QStringLiteral("AAA (left)"));
+    s->disconnectAction()->trigger();
+    QCOMPARE(s->view().terminalPane()->toPlainText(), pane);
+    QCOMPARE(s->windowTitle(), QStringLiteral("AAA (left)"));
 
     // Its window is still laid out, so what was said can be read at any size.
-    s->sessionWindow->resize(600, 400);
-    QTRY_COMPARE(s->textEdit->geometry(), QRect(5, 10, 590, 332));
-    QCOMPARE(s->lineEdit->geometry(), QRect(5, 346, 590, 25));
+    s->resize(600, 400);
+    QTRY_COMPARE(s->view().inputLine()->width(), s->view().terminalPane()->width());
+    QTRY_VERIFY(s->view().terminalPane()->width() > 560);
+    checkLayout(s);
 }
 
 void ListenSessionsTest::aResizeLaysOutALiveWindow()
@@ -816,27 +855,12 @@ void ListenSessionsTest::aResizeLaysOutALiveWindow()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("AAA\r\n");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
+    CallerWindow* s = f.sessionFor(peer);
 
-    s->sessionWindow->resize(600, 400);
-    QTRY_COMPARE(s->textEdit->geometry(), QRect(5, 10, 590, 332));
-    QCOMPARE(s->lineEdit->geometry(), QRect(5, 346, 590, 25));
-}
-
-void ListenSessionsTest::anOwnersFilterServesTheSessions()
-{
-    FilterOwner owner;
-    ListenFixture f(30000, &owner);
-    owner.sessions = f.sessions.get();
-    QTcpSocket* peer = f.callIn("AAA\r\n");
-    QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
-
-    s->lineEdit->setText(QStringLiteral("via the owner"));
-    owner.seen = 0;
-    QTest::keyClick(s->lineEdit, Qt::Key_Return);
-    QVERIFY(owner.seen > 0);
-    QCOMPARE(ListenFixture::readExactly(peer, 14), QByteArray("via the owner\r"));
+    s->resize(600, 400);
+    QTRY_COMPARE(s->view().inputLine()->width(), s->view().terminalPane()->width());
+    QTRY_VERIFY(s->view().terminalPane()->width() > 560);
+    checkLayout(s);
 }
 
 void ListenSessionsTest::anInboundConnectionProbesForAVanishedPeer()
@@ -844,16 +868,39 @@ void ListenSessionsTest::anInboundConnectionProbesForAVanishedPeer()
     ListenFixture f;
     QTcpSocket* peer = f.callIn("G4KEE\r");
     QVERIFY(peer);
-    Ui_ListenSession* s = f.sessionFor(peer);
-    QVERIFY(s && s->session->socket());
+    CallerWindow* s = f.sessionFor(peer);
+    QVERIFY(s && tcpOf(s)->socket());
 
     // Probes after a minute of quiet, every ten seconds, six of them: a peer
     // whose link died ends in about two minutes instead of staying connected.
-    const QTcpSocket* inbound = s->session->socket();
+    const QTcpSocket* inbound = tcpOf(s)->socket();
     QCOMPARE(SocketOption(inbound, SOL_SOCKET, SO_KEEPALIVE), 1);
     QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPIDLE), 60);
     QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPINTVL), 10);
     QCOMPARE(SocketOption(inbound, IPPROTO_TCP, TCP_KEEPCNT), 6);
+}
+
+void ListenSessionsTest::aMacroKeySendsToTheCallerAndSaysNoFileGoes()
+{
+    ListenFixture f;
+    // The program-wide F1: a caller's session has no host entry of its own,
+    // and so no user name for %call.
+    f.settings.DefaultMacros[0].text = QStringLiteral("hello [%call]\n%file");
+    QTcpSocket* peer = f.callIn("G4MAC\r");
+    QVERIFY(peer);
+    CallerWindow* s = f.sessionFor(peer);
+    QApplication::setActiveWindow(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    s->view().inputLine()->setFocus();
+    QTRY_VERIFY(s->view().inputLine()->hasFocus());
+
+    QTest::keyClick(s->view().inputLine(), Qt::Key_F1);
+    QCOMPARE(ListenFixture::readExactly(peer, 9), QByteArray("hello []\r"));
+    // No YAPP over TCP: the pane says so, in red, and nothing more goes out.
+    QTRY_VERIFY(paneLines(s).contains(QStringLiteral("No file sent: a TCP caller cannot be sent files")));
+    QCOMPARE(ListenFixture::colourOf(s->view().terminalPane(), "No file sent"),
+             QColor::fromRgba(0xFFEE0000u));
+    QCOMPARE(peer->readAll(), QByteArray());
 }
 
 QTEST_MAIN(ListenSessionsTest)
