@@ -13,7 +13,12 @@
 #include "app/BeaconDialog.h"
 #include "app/CallDialog.h"
 #include "app/CallerWindow.h"
+#include "app/AboutBox.h"
+#include "app/ClosingQuestion.h"
 #include "app/DesktopNotifier.h"
+#include "app/ListenMenu.h"
+#include "app/LogFolder.h"
+#include "app/MenuBarEscape.h"
 #include "find/FindBar.h"
 #include "app/HeardFollower.h"
 #include "app/MacroDialog.h"
@@ -106,12 +111,7 @@ Morvane::Morvane(CredentialStore* credentials, QWidget* parent)
     callers.announcer = announcer;
     callers.speaking = [this] { return speaking(); };
     callers.sayFindResults = [this](FindBar* bar) { sayFindResults(bar); };
-    callers.beep = [this] {
-        if (beepFunction)
-            beepFunction();
-        else
-            QApplication::beep();
-    };
+    callers.beep = [this] { bell(); };
     callers.sendFile = [this](Session& session, QWidget* window) {
         macroSendsFile(session, window);
     };
@@ -233,64 +233,22 @@ void Morvane::buildMenus()
 
     menus = new MainMenus(menuBar, this, settings, *tabs, *status, transfers, *look, announcer,
                           [this] { return speaking(); });
-    menus->build([this] { buildListenMenu(); });
+    menus->build([this] {
+        new ListenMenu(menuBar, listen, [this](const QString& message) { confirm(message); }, this);
+    });
     connect(menus, &MainMenus::connectChosen, this, &Morvane::Connect);
     connect(menus, &MainMenus::disconnectChosen, this, &Morvane::Disconnect);
     connect(menus, &MainMenus::hostSetupChosen, this, &Morvane::SetupHosts);
     connect(menus, &MainMenus::fontsChosen, this, &Morvane::selFont);
     connect(menus, &MainMenus::macrosChosen, this, &Morvane::editMacros);
-    connect(menus, &MainMenus::logFolderChosen, this, &Morvane::openLogFolder);
+    connect(menus, &MainMenus::logFolderChosen, this, [this] { LogFolder::open(this, urlOpener); });
     connect(menus, &MainMenus::beaconChosen, this, &Morvane::setupBeacon);
     connect(menus, &MainMenus::heardChosen, this, &Morvane::showHeardStations);
     connect(menus, &MainMenus::sendFileChosen, this, &Morvane::doYAPPSend);
     connect(menus, &MainMenus::cancelTransferChosen, this, &Morvane::cancelTransfer);
-    connect(menus, &MainMenus::aboutChosen, this, &Morvane::about);
+    connect(menus, &MainMenus::aboutChosen, this, [this] { AboutBox::show(this); });
 
-    menuBar->installEventFilter(this);
-    for (QAction* item : menuBar->actions())
-        if (item->menu())
-            item->menu()->installEventFilter(this);
-}
-
-void Morvane::buildListenMenu()
-{
-    listenMenu = menuBar->addMenu(tr("&Listen"));
-    listenMenu->setObjectName(QStringLiteral("listenMenu"));
-    listenAction = listenMenu->addAction(tr("Listen Settings..."));
-    listenAction->setObjectName(QStringLiteral("listenAction"));
-    connect(listenAction, &QAction::triggered, this, &Morvane::ListenSlot);
-    QAction* callersAction = listenMenu->addAction(tr("Callers..."));
-    callersAction->setObjectName(QStringLiteral("callersAction"));
-    connect(callersAction, &QAction::triggered, this, [this] { listen.showCallers(); });
-    QAction* closeLeftAction = listenMenu->addAction(tr("Close Windows of Callers Who Left"));
-    closeLeftAction->setObjectName(QStringLiteral("closeLeftCallersAction"));
-    connect(closeLeftAction, &QAction::triggered, this, [this] {
-        const int left = listen.leftCount();
-        listen.closeWindowsOfCallersWhoLeft();
-        confirm(left == 1 ? tr("Closed the window of 1 caller who left")
-                          : tr("Closed the windows of %1 callers who left").arg(left));
-    });
-    // Only while there is something to close.
-    closeLeftAction->setEnabled(false);
-    connect(&listen, &ListenSessions::callersChanged, closeLeftAction,
-            [this, closeLeftAction] { closeLeftAction->setEnabled(listen.leftCount() > 0); });
-}
-
-void Morvane::openLogFolder()
-{
-    // The desktop cannot open a folder that is not there yet.
-    const QString folder = SessionLog::logsRoot();
-    QDir().mkpath(folder);
-    const QUrl url = QUrl::fromLocalFile(folder);
-    if (urlOpener ? urlOpener(url) : QDesktopServices::openUrl(url))
-        return;
-    // Without a file manager nothing would happen at all: say where they are.
-    QMessageBox box(QMessageBox::Information, tr("Open Log Folder"),
-                    tr("No file manager opened the log folder. The logs are in:\n%1")
-                        .arg(QDir::toNativeSeparators(folder)),
-                    QMessageBox::Ok, this);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box.exec();
+    new MenuBarEscape(menuBar);
 }
 
 void Morvane::editMacros()
@@ -311,12 +269,7 @@ int Morvane::newTab()
 
 void Morvane::wireView(SessionView* view, Session* session)
 {
-    view->beep = [this] {
-        if (beepFunction)
-            beepFunction();
-        else
-            QApplication::beep();
-    };
+    view->beep = [this] { bell(); };
     view->setPaneFont(PaneFont::stored());
     // Above the central widget and the status bar, whose places it shares;
     // it starts below the menu bar and the tab bar, so they stay reachable.
@@ -504,6 +457,14 @@ void Morvane::setPause(std::function<void(int)> pause)
         tab.session->setPause(pauseFunction);
 }
 
+void Morvane::bell()
+{
+    if (beepFunction)
+        beepFunction();
+    else
+        QApplication::beep();
+}
+
 void Morvane::setBeep(PaneWriter::Beep beep)
 {
     beepFunction = std::move(beep);
@@ -527,29 +488,6 @@ QLineEdit* Morvane::inputLineWidget()
 int Morvane::splitY()
 {
     return view(currentIndex()).splitY();
-}
-
-bool Morvane::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && !escaping &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        auto* menu = qobject_cast<QMenu*>(watched);
-        if (menu && menuBar->actions().contains(menu->menuAction())) {
-            // Escape closes a menu of the bar, and Qt leaves the bar with
-            // the keyboard until a second Escape; that one is given at once,
-            // so that the focus goes back where it was.
-            escaping = true;
-            QCoreApplication::sendEvent(menu, event);
-            escaping = false;
-            if (menuBar->hasFocus() && !QApplication::activePopupWidget()) {
-                QKeyEvent second(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QCoreApplication::sendEvent(menuBar, &second);
-            }
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- Monitor control ----
@@ -622,17 +560,6 @@ void Morvane::LayoutPanes(const QRect& rect)
     look->lay(rect);
 }
 
-void Morvane::about()
-{
-    QMessageBox::about(
-        this, tr("About Morvane"),
-        tr("<p><b>Morvane</b> %1</p>"
-           "<p>A desktop terminal for packet-radio nodes: the node's answers and the "
-           "frames it monitors, files by YAPP, inbound callers.</p>"
-           "<p>MIT License. Built with Qt %2, running on Qt %3.</p>")
-            .arg(QLatin1String(Version), QLatin1String(QT_VERSION_STR), QLatin1String(qVersion())));
-}
-
 bool Morvane::speaking() const
 {
     if (settings.SpeakNewText == SettingsStore::SpeakFollowsScreenReader)
@@ -679,13 +606,6 @@ void Morvane::notifyTransferEnd(int tab, const QString& fileName, bool ended)
     tellDesktop(tr("Morvane"), text);
 }
 
-// ---- Listen sessions ----
-
-void Morvane::ListenSlot()
-{
-    listen.server.ListenSlot();
-}
-
 // ---- Closing ----
 
 void Morvane::closeEvent(QCloseEvent* event)
@@ -700,25 +620,10 @@ void Morvane::closeEvent(QCloseEvent* event)
         nodes += tab.session->isConnected() ? 1 : 0;
         transfer = transfer || (tab.session->isConnected() && tab.session->transferRunning());
     }
-    if (nodes + callers > 0) {
-        // Node tabs and callers are told apart: the operator may mind one
-        // kind more than the other.
-        const QString nodeText =
-            nodes == 1 ? tr("1 node session") : tr("%1 node sessions").arg(nodes);
-        const QString callerText = callers == 1 ? tr("1 caller") : tr("%1 callers").arg(callers);
-        QString text;
-        if (nodes > 0 && callers > 0)
-            text = tr("Close Morvane? %1 and %2 are connected.").arg(nodeText, callerText);
-        else if (nodes + callers == 1)
-            text = tr("Close Morvane? %1 is connected.").arg(nodes > 0 ? nodeText : callerText);
-        else
-            text = tr("Close Morvane? %1 are connected.").arg(nodes > 0 ? nodeText : callerText);
-        if (transfer)
-            text += tr(" A YAPP transfer is running.");
-        if (!EndSessionsQuestion::ask(this, text)) {
-            event->ignore();
-            return;
-        }
+    const QString question = ClosingQuestion::text(nodes, callers, transfer);
+    if (!question.isEmpty() && !EndSessionsQuestion::ask(this, question)) {
+        event->ignore();
+        return;
     }
     WindowPlacement::save(this, QStringLiteral("MainWindowGeometry"));
     // Before the sessions end: which were connected is what comes back.

@@ -173,7 +173,6 @@ public:
     int splitY();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Asks first when sessions are connected; then ends the inbound sessions too.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -191,9 +190,7 @@ private slots:
     void selFont();
     // Every session's keepalive tick, and the status bar's time connected.
     void keepaliveTick();
-    void ListenSlot();
     void cancelTransfer();
-    void about();
 
 private:
     using Tab = SessionTabs::Tab;
@@ -210,12 +207,10 @@ private:
     void setupUi();
     // The status bar's lines, then the menus, the window's own among them.
     void buildMenus();
-    // "&Listen", made in its place among the menus.
-    void buildListenMenu();
-    // "Open Log Folder": the desktop shows the logs' folder, or a box says where it is.
-    void openLogFolder();
     // A desktop notification, or what a test put in its place.
     void tellDesktop(const QString& title, const QString& text);
+    // Every pane's bell: the test's, else the system's.
+    void bell();
     // Tells the operator that a menu choice was done: the status bar for a
     // while, and the screen reader while speaking (or a screen reader runs),
     // or always.
@@ -262,8 +257,5 @@ private:
     AgwHostActions* agwHosts = nullptr;
     HeardFollower* heardStations = nullptr;
     bool tabsRecorded = false; // at close, before its sessions ended
-    QMenu* listenMenu = nullptr;
-    QAction* listenAction = nullptr;
-    bool escaping = false; // an Escape of a menu of the bar is being handled
     QTimer* timer = nullptr;
 };
