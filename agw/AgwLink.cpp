@@ -127,6 +127,7 @@ void AgwLink::connected()
     answered = false;
     registered = false;
     lastReason.clear();
+    lastUnreached = false;
     // Each frame waits for nothing: the server answers in its own time.
     AgwFrame version;
     version.kind = 'R';
@@ -163,13 +164,13 @@ void AgwLink::socketError()
         ended(QStringLiteral("Could not reach the AGWPE server at %1, port %2: %3")
                   .arg(where.address)
                   .arg(where.port)
-                  .arg(why));
+                  .arg(why), true);
     else
         ended(QStringLiteral("The connection to the AGWPE server broke: %1").arg(why));
     socket->abort();
 }
 
-void AgwLink::ended(const QString& reason)
+void AgwLink::ended(const QString& reason, bool unreached)
 {
     if (linkState == State::Down)
         return;
@@ -177,6 +178,7 @@ void AgwLink::ended(const QString& reason)
     linkState = State::Down;
     registered = false;
     lastReason = reason;
+    lastUnreached = unreached;
     if (upTime.isValid())
         backoff.linkHeld(upTime.elapsed());
     upTime.invalidate();
@@ -282,6 +284,7 @@ void AgwLink::handle(const AgwFrame& frame)
             emit notice(QStringLiteral("The AGWPE server is back"));
         returning = false;
         lastReason.clear();
+        lastUnreached = false;
         emit stateChanged();
         return;
     case 'U':

@@ -163,15 +163,33 @@ QString Ax25Session::statusText() const
                          .arg(host, carrier, why, calls)
                    : QStringLiteral("%1  %2 not reached: %3; %4").arg(host, carrier, why, calls);
     }
-    if ((linkDropped || monitorOn) && !link.isUp() && !link.endReason().isEmpty())
-        return QStringLiteral("%1  disconnected: %2").arg(host, link.endReason());
-    if (!endReason.isEmpty())
-        return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
+    const QString reason = disconnectReason();
+    if (!reason.isEmpty())
+        return QStringLiteral("%1  disconnected: %2").arg(host, reason);
     if (link.isUp())
         return onChannel ? QStringLiteral("%1  %2 connected, on the channel, no station; %3")
                                .arg(host, carrier, calls)
                          : QStringLiteral("%1  %2 connected, no station; %3").arg(host, carrier, calls);
     return QStringLiteral("Not connected");
+}
+
+bool Ax25Session::linkEndShown() const
+{
+    return (linkDropped || monitorOn) && !link.isUp() && !link.endReason().isEmpty();
+}
+
+QString Ax25Session::disconnectReason() const
+{
+    // As statusText() says it: not while a call stands or the channel waits
+    // for its carrier.
+    if (state != State::Idle || (onChannel && !link.isUp()))
+        return QString();
+    return linkEndShown() ? link.endReason() : endReason;
+}
+
+bool Ax25Session::disconnectReasonNamesPlace() const
+{
+    return !disconnectReason().isEmpty() && linkEndShown() && link.endedUnreached();
 }
 
 bool Ax25Session::watchesLink() const

@@ -10,9 +10,7 @@ QString SessionStateWords::next(const Session& session)
     QString kind;
     QString said;
     const QString peer = session.peerName();
-    const QString status = session.statusText();
-    const int because = status.indexOf(QStringLiteral("disconnected: "));
-    const QString reason = because >= 0 ? status.mid(because + 14) : QString();
+    const QString reason = session.disconnectReason();
     if (session.transferRunning()) {
         // Said once the name is known: a received file's comes with the far
         // station's header.
@@ -33,7 +31,7 @@ QString SessionStateWords::next(const Session& session)
         // Why, unless the end just said it.
         if (!reason.isEmpty() && reason != reasonSaid) {
             // A reason that says what could not be reached is said as it is.
-            const bool saysWhat = reason.startsWith(QLatin1String("Could not"));
+            const bool saysWhat = session.disconnectReasonNamesPlace();
             said = (stateKind == QLatin1String("connected")
                         ? tr("Disconnected from %1: %2. ").arg(peer, reason)
                     : saysWhat

@@ -209,6 +209,7 @@ void KissLink::opened()
     linkState = State::Up;
     upSince.start();
     lastReason.clear();
+    lastUnreached = false;
     // Only what the entry sets: a TNC keeps its own values for the rest.
     if (where.txDelay)
         transport->write(KissEncoder::txDelay(where.kissPort, parameter(*where.txDelay)));
@@ -237,7 +238,7 @@ void KissLink::opened()
         readyRead();
 }
 
-void KissLink::ended(const QString& reason)
+void KissLink::ended(const QString& reason, bool unreached)
 {
     if (linkState == State::Down)
         return;
@@ -246,6 +247,7 @@ void KissLink::ended(const QString& reason)
     registered = false;
     own.reset();
     lastReason = reason;
+    lastUnreached = unreached;
     dropConnections();
     if (wasUp)
         backoff.linkHeld(upSince.elapsed());

@@ -50,10 +50,10 @@ void KissSerialTransport::openNow()
         fail(QStringLiteral("Could not open the serial port %1 (%2): another program may be "
                             "using it, or this user may not use serial ports (on Debian, the "
                             "dialout group)")
-                 .arg(device, why));
+                 .arg(device, why), true);
         return;
     default:
-        fail(QStringLiteral("Could not open the serial port %1: %2").arg(device, why));
+        fail(QStringLiteral("Could not open the serial port %1: %2").arg(device, why), true);
         return;
     }
 }
@@ -99,7 +99,7 @@ void KissSerialTransport::portError(QSerialPort::SerialPortError error)
     fail(QStringLiteral("The serial port %1 went away: %2").arg(device, what));
 }
 
-void KissSerialTransport::fail(const QString& reason)
+void KissSerialTransport::fail(const QString& reason, bool unreached)
 {
     if (!active)
         return;
@@ -107,7 +107,7 @@ void KissSerialTransport::fail(const QString& reason)
     isOpen = false;
     if (port->isOpen())
         port->close();
-    emit failed(reason);
+    emit failed(reason, unreached);
 }
 
 void KissSerialTransport::write(const QByteArray& bytes)

@@ -47,7 +47,7 @@ void KissTcpTransport::socketError(QAbstractSocket::SocketError error)
         return;
     if (!isOpen)
         fail(QStringLiteral("Could not reach the KISS TNC at %1: %2")
-                 .arg(where(), socket->errorString()));
+                 .arg(where(), socket->errorString()), true);
     else if (error == QAbstractSocket::RemoteHostClosedError)
         fail(QStringLiteral("The KISS TNC at %1 closed the connection").arg(where()));
     else
@@ -55,14 +55,14 @@ void KissTcpTransport::socketError(QAbstractSocket::SocketError error)
                  .arg(where(), socket->errorString()));
 }
 
-void KissTcpTransport::fail(const QString& reason)
+void KissTcpTransport::fail(const QString& reason, bool unreached)
 {
     if (!active)
         return;
     active = false;
     isOpen = false;
     socket->abort();
-    emit failed(reason);
+    emit failed(reason, unreached);
 }
 
 void KissTcpTransport::write(const QByteArray& bytes)

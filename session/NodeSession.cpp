@@ -96,6 +96,14 @@ QString NodeSession::statusText() const
     return QStringLiteral("Not connected");
 }
 
+QString NodeSession::disconnectReason() const
+{
+    // As statusText() says it.
+    if (isConnected() || socket->state() != QAbstractSocket::UnconnectedState || endedByOperator)
+        return QString();
+    return endReason;
+}
+
 int NodeSession::SocketWrite(const char* data, int length)
 {
     if (!isConnected())

@@ -40,6 +40,7 @@ public:
     // For the status bar: "HOST:PORT  connected for HH:MM", "...  connecting",
     // "...  disconnected: REASON", or "Not connected".
     QString statusText() const override;
+    QString disconnectReason() const override;
 
     // Makes entry i this session's host (and CurrentHost), loads its monitor
     // flags, ends any connection and connects.

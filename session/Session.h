@@ -50,6 +50,13 @@ public:
     }
     // For the status bar: where the session stands.
     virtual QString statusText() const = 0;
+    // Why the link ended, when the status bar says "disconnected: REASON";
+    // empty otherwise. The screen reader says it from here, not from the
+    // shown (and translated) status text.
+    virtual QString disconnectReason() const { return QString(); }
+    // That reason itself names what could not be reached or opened ("Could
+    // not reach the AGWPE server at ..."), so it is said as it is.
+    virtual bool disconnectReasonNamesPlace() const { return false; }
     // How long a session has been connected, for the status bar: whole
     // minutes with their unit ("00:01" was read as a second), then hours.
     static QString connectedFor(qint64 elapsedMs)
