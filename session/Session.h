@@ -23,7 +23,7 @@ class Session : public QObject {
 public:
     // An item of "&Monitor"'s port list.
     struct PortItem {
-        QString label = QStringLiteral("Port"); // until the far end's list names it
+        QString label = tr("Port"); // until the far end's list names it
         bool visible = false;
         bool checked = false;
     };
@@ -46,7 +46,8 @@ public:
     // The window title's words while connected: "Connected to PEER".
     virtual QString connectedTitle() const
     {
-        return QStringLiteral("Connected to %1").arg(peerName());
+        //: Window title; %1: the host, or a station through it
+        return tr("Connected to %1").arg(peerName());
     }
     // For the status bar: where the session stands.
     virtual QString statusText() const = 0;
@@ -63,8 +64,8 @@ public:
     {
         const qint64 minutes = qMax<qint64>(0, elapsedMs / 60000);
         if (minutes < 60)
-            return QStringLiteral("%1 min").arg(minutes);
-        return QStringLiteral("%1 h %2 min")
+            return tr("%1 min").arg(minutes);
+        return tr("%1 h %2 min")
             .arg(minutes / 60)
             .arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }
