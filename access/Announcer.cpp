@@ -281,7 +281,8 @@ QString Announcer::compose(qint64 t, bool all)
             source.nextSayAt = t + PaceMs;
         if (source.speech == Speech::Counted) {
             const int count = int(said.size());
-            said = QStringList{count == 1 ? tr("1 new line") : tr("%1 new lines").arg(count)};
+            //: Spoken by the screen reader for a pane that had many lines at once
+            said = QStringList{tr("%n new line(s)", "", count)};
         }
         if (!source.name.isEmpty())
             said.first() = source.name + QStringLiteral(": ") + said.first();

@@ -28,7 +28,7 @@ bool AgwFrameReader::feed(const char* data, int length,
             const quint32 size = qFromLittleEndian<quint32>(h + 28);
             if (size > DataLimit) {
                 state = State::Broken;
-                problem = QStringLiteral("The AGWPE server sent a frame of %1 bytes, more than "
+                problem = tr("The AGWPE server sent a frame of %1 bytes, more than "
                                          "any real frame: the stream is not AGWPE or is broken")
                               .arg(size);
                 header.clear();

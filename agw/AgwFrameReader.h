@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include "agw/AgwFrame.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 // is there. A length beyond DataLimit means the stream is not AGWPE or is
 // broken; the reader stops there for good and says why.
 class AgwFrameReader {
+    Q_DECLARE_TR_FUNCTIONS(AgwFrameReader)
+
 public:
     static constexpr quint32 DataLimit = 64 * 1024;
 

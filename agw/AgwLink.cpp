@@ -35,7 +35,7 @@ AgwLink::AgwLink(QObject* parent)
     answerTimer->setInterval(DefaultAnswerTimeoutMs);
     connect(answerTimer, &QTimer::timeout, this, [this] {
         if (!answered) {
-            ended(QStringLiteral("The AGWPE server at %1, port %2 accepted the connection but "
+            ended(tr("The AGWPE server at %1, port %2 accepted the connection but "
                                  "answered nothing")
                       .arg(where.address)
                       .arg(where.port));
@@ -53,7 +53,7 @@ AgwLink::AgwLink(QObject* parent)
     connect(socket, &QIODevice::readyRead, this, &AgwLink::readyRead);
     connect(socket, &QAbstractSocket::disconnected, this, [this] {
         if (linkState != State::Down)
-            ended(QStringLiteral("The AGWPE server closed the connection"));
+            ended(tr("The AGWPE server closed the connection"));
     });
     connect(socket, &QAbstractSocket::errorOccurred, this, &AgwLink::socketError);
 }
@@ -111,7 +111,7 @@ void AgwLink::close()
         return;
     }
     closing = true;
-    ended(QStringLiteral("Disconnected from the AGWPE server"));
+    ended(tr("Disconnected from the AGWPE server"));
     socket->abort();
 }
 
@@ -127,6 +127,7 @@ void AgwLink::connected()
     answered = false;
     registered = false;
     lastReason.clear();
+    lastUnreached = false;
     // Each frame waits for nothing: the server answers in its own time.
     AgwFrame version;
     version.kind = 'R';
@@ -160,16 +161,16 @@ void AgwLink::socketError()
         return;
     const QString why = socket->errorString();
     if (linkState == State::Connecting)
-        ended(QStringLiteral("Could not reach the AGWPE server at %1, port %2: %3")
+        ended(tr("Could not reach the AGWPE server at %1, port %2: %3")
                   .arg(where.address)
                   .arg(where.port)
-                  .arg(why));
+                  .arg(why), true);
     else
-        ended(QStringLiteral("The connection to the AGWPE server broke: %1").arg(why));
+        ended(tr("The connection to the AGWPE server broke: %1").arg(why));
     socket->abort();
 }
 
-void AgwLink::ended(const QString& reason)
+void AgwLink::ended(const QString& reason, bool unreached)
 {
     if (linkState == State::Down)
         return;
@@ -177,6 +178,7 @@ void AgwLink::ended(const QString& reason)
     linkState = State::Down;
     registered = false;
     lastReason = reason;
+    lastUnreached = unreached;
     if (upTime.isValid())
         backoff.linkHeld(upTime.elapsed());
     upTime.invalidate();
@@ -242,7 +244,7 @@ QStringList AgwLink::portList(const QByteArray& text)
         return names;
     for (int i = 0; i < count && i < 32; ++i) {
         const QByteArray name = i + 1 < fields.size() ? fields[i + 1].trimmed() : QByteArray();
-        names.append(name.isEmpty() ? QStringLiteral("Port %1").arg(i + 1)
+        names.append(name.isEmpty() ? tr("Port %1").arg(i + 1)
                                     : QString::fromUtf8(name));
     }
     return names;
@@ -274,14 +276,15 @@ void AgwLink::handle(const AgwFrame& frame)
         registered = !frame.data.isEmpty() && frame.data.at(0) == 1;
         emit registration(registered,
                           registered ? QString()
-                                     : QStringLiteral("The AGWPE server refused the call %1: "
+                                     : tr("The AGWPE server refused the call %1: "
                                                       "another program may have registered it")
                                            .arg(QString::fromUtf8(
                                                frame.from.isEmpty() ? where.call : frame.from)));
         if (registered && returning)
-            emit notice(QStringLiteral("The AGWPE server is back"));
+            emit notice(tr("The AGWPE server is back"));
         returning = false;
         lastReason.clear();
+        lastUnreached = false;
         emit stateChanged();
         return;
     case 'U':

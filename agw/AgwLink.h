@@ -50,6 +50,7 @@ public:
     bool isRegistered() const override { return registered; }
     QStringList ports() const override { return portNames; }
     QString endReason() const override { return lastReason; }
+    bool endedUnreached() const override { return lastUnreached; }
     bool reconnectPending() const override;
     int reconnectSecondsLeft() const override { return reconnectLeft; }
     void wantMonitor(bool on) override;
@@ -88,7 +89,7 @@ private:
     void connected();
     void readyRead();
     void handle(const AgwFrame& frame);
-    void ended(const QString& reason);
+    void ended(const QString& reason, bool unreached = false);
     void socketError();
     AgwPeer* peerOf(const AgwFrame& frame) const;
     void parsePorts(const QByteArray& text);
@@ -110,5 +111,6 @@ private:
     bool returning = false; // the link went unasked and is being made again
     QStringList portNames;
     QString lastReason;
+    bool lastUnreached = false;
     QList<AgwPeer*> peers;
 };

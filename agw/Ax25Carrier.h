@@ -43,6 +43,9 @@ public:
     virtual QStringList ports() const = 0;
     // Why the last link ended, or failed; empty while none did.
     virtual QString endReason() const = 0;
+    // That end was a failure to reach or open the server or TNC: its reason
+    // says what could not be reached.
+    virtual bool endedUnreached() const { return false; }
     // Whether a reconnect waits for its time: after the far side went away
     // unasked, never after close().
     virtual bool reconnectPending() const = 0;

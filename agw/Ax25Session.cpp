@@ -77,7 +77,7 @@ Ax25Session::Ax25Session(Ax25Carrier& link, SettingsStore& settings, IdleBell& i
         endShown = false;
         if (again)
             showStateLine(
-                QStringLiteral("Reconnecting in %1 s\r").arg(this->link.reconnectSecondsLeft()),
+                tr("Reconnecting in %1 s\r").arg(this->link.reconnectSecondsLeft()),
                 Red);
     });
 }
@@ -111,19 +111,20 @@ QString Ax25Session::peerName() const
 {
     return far.call.isEmpty()
                ? hostName()
-               : QStringLiteral("%1 via %2").arg(QString::fromUtf8(far.call), hostName());
+               : tr("%1 via %2").arg(QString::fromUtf8(far.call), hostName());
 }
 
 QString Ax25Session::stationText() const
 {
-    QString text = QString::fromUtf8(far.call);
-    if (!far.via.isEmpty()) {
-        QStringList via;
-        for (const QByteArray& digi : far.via)
-            via.append(QString::fromUtf8(digi));
-        text += QStringLiteral(" via ") + via.join(QLatin1Char(','));
-    }
-    return text + QStringLiteral(" on port %1").arg(far.radioPort + 1);
+    const QString call = QString::fromUtf8(far.call);
+    if (far.via.isEmpty())
+        //: A station called over the air: %1 its call, %2 the radio port
+        return tr("%1 on port %2").arg(call).arg(far.radioPort + 1);
+    QStringList via;
+    for (const QByteArray& digi : far.via)
+        via.append(QString::fromUtf8(digi));
+    //: A station called over the air: %1 its call, %2 the digipeaters, %3 the radio port
+    return tr("%1 via %2 on port %3").arg(call, via.join(QLatin1Char(','))).arg(far.radioPort + 1);
 }
 
 QString Ax25Session::placeText() const
@@ -137,41 +138,59 @@ QString Ax25Session::placeText() const
 QString Ax25Session::statusText() const
 {
     const QString host = placeText();
-    const QString carrier = settings.isKiss(hostIndex) ? QStringLiteral("KISS TNC")
-                                                       : QStringLiteral("AGWPE server");
+    const QString carrier = settings.isKiss(hostIndex) ? tr("KISS TNC")
+                                                       : tr("AGWPE server");
     if (state == State::Connected) {
-        return QStringLiteral("%1  %2 connected for %3")
+        return tr("%1  %2 connected for %3")
             .arg(host, QString::fromUtf8(far.call), connectedFor(msClock() - connectedAtMs));
     }
     if (state == State::Connecting)
-        return QStringLiteral("%1  connecting to %2").arg(host, stationText());
+        return tr("%1  connecting to %2").arg(host, stationText());
     // Whether a station calling the operator over the air gets through.
-    QString calls = QStringLiteral("calls over the air not taken");
+    QString calls = tr("calls over the air not taken");
     if (link.isUp() && link.isRegistered()) {
         QStringList taken{
             QString::fromUtf8(Ax25Call::normalised(settings.Hosts[hostIndex].params.User))};
         if (settings.isKiss(hostIndex))
             taken += settings.Hosts[size_t(hostIndex)].link.alsoAnswer;
-        calls = QStringLiteral("calls to %1 taken").arg(taken.join(QStringLiteral(", ")));
+        calls = tr("calls to %1 taken").arg(taken.join(QStringLiteral(", ")));
     }
     if (onChannel && !link.isUp()) {
         const QString why = link.endReason();
         if (why.isEmpty())
-            return QStringLiteral("%1  opening the %2").arg(host, carrier);
+            return tr("%1  opening the %2").arg(host, carrier);
         return link.reconnectPending()
-                   ? QStringLiteral("%1  %2 not reached, trying again: %3; %4")
+                   ? tr("%1  %2 not reached, trying again: %3; %4")
                          .arg(host, carrier, why, calls)
-                   : QStringLiteral("%1  %2 not reached: %3; %4").arg(host, carrier, why, calls);
+                   : tr("%1  %2 not reached: %3; %4").arg(host, carrier, why, calls);
     }
-    if ((linkDropped || monitorOn) && !link.isUp() && !link.endReason().isEmpty())
-        return QStringLiteral("%1  disconnected: %2").arg(host, link.endReason());
-    if (!endReason.isEmpty())
-        return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
+    const QString reason = disconnectReason();
+    if (!reason.isEmpty())
+        return tr("%1  disconnected: %2").arg(host, reason);
     if (link.isUp())
-        return onChannel ? QStringLiteral("%1  %2 connected, on the channel, no station; %3")
+        return onChannel ? tr("%1  %2 connected, on the channel, no station; %3")
                                .arg(host, carrier, calls)
-                         : QStringLiteral("%1  %2 connected, no station; %3").arg(host, carrier, calls);
-    return QStringLiteral("Not connected");
+                         : tr("%1  %2 connected, no station; %3").arg(host, carrier, calls);
+    return tr("Not connected");
+}
+
+bool Ax25Session::linkEndShown() const
+{
+    return (linkDropped || monitorOn) && !link.isUp() && !link.endReason().isEmpty();
+}
+
+QString Ax25Session::disconnectReason() const
+{
+    // As statusText() says it: not while a call stands or the channel waits
+    // for its carrier.
+    if (state != State::Idle || (onChannel && !link.isUp()))
+        return QString();
+    return linkEndShown() ? link.endReason() : endReason;
+}
+
+bool Ax25Session::disconnectReasonNamesPlace() const
+{
+    return !disconnectReason().isEmpty() && linkEndShown() && link.endedUnreached();
 }
 
 QString Ax25Session::disconnectReason() const
@@ -207,8 +226,8 @@ bool Ax25Session::reconnectAttempt() const
 
 QString Ax25Session::reconnectsTo() const
 {
-    return settings.isKiss(hostIndex) ? QStringLiteral("the KISS TNC at %1").arg(placeText())
-                                      : QStringLiteral("the AGWPE server at %1").arg(hostName());
+    return settings.isKiss(hostIndex) ? tr("the KISS TNC at %1").arg(placeText())
+                                      : tr("the AGWPE server at %1").arg(hostName());
 }
 
 void Ax25Session::showMonitor(bool on)
@@ -240,7 +259,7 @@ Ax25Session* Ax25Session::freeIn(Session& session, int host, const Ax25Carrier& 
 void Ax25Session::callStation(const Station& station)
 {
     callStationSetup(station);
-    showStateLine(QStringLiteral("Connecting to %1\r").arg(stationText()), Grey);
+    showStateLine(tr("Connecting to %1\r").arg(stationText()), Grey);
     startWhenLinkUp();
     view->stateChanged();
 }
@@ -295,10 +314,10 @@ void Ax25Session::sendConnect()
     watchCall(false);
     // The link went down under the call, or the host holds a link with the
     // station already: the call ends here instead of waiting for ever.
-    const QString why = link.isUp() ? QStringLiteral("a link with %1 is up already")
+    const QString why = link.isUp() ? tr("a link with %1 is up already")
                                           .arg(QString::fromUtf8(far.call))
-                                    : QStringLiteral("the link is down");
-    ended(QStringLiteral("*** Could not call %1: %2\r").arg(stationText(), why), why);
+                                    : tr("the link is down");
+    ended(tr("*** Could not call %1: %2\r").arg(stationText(), why), why);
 }
 
 std::optional<QList<QByteArray>> Ax25Session::headerPath(const QByteArray& header)
@@ -364,22 +383,23 @@ QString Ax25Session::connectedLine() const
 {
     const std::optional<QList<QByteArray>> taken = callPath ? callPath : answerPath;
     if (!taken)
-        return QStringLiteral("*** Connected to %1 (the path was not checked: the %2 showed "
+        return tr("*** Connected to %1 (the path was not checked: the %2 showed "
                               "none of the call's frames)\r")
-            .arg(stationText(), settings.isKiss(hostIndex) ? QStringLiteral("TNC")
-                                                           : QStringLiteral("server"));
+            .arg(stationText(), settings.isKiss(hostIndex) ? tr("TNC")
+                                                           : tr("server"));
     if (*taken == far.via)
-        return QStringLiteral("*** Connected to %1\r").arg(stationText());
+        return tr("*** Connected to %1\r").arg(stationText());
     auto pathText = [](const QList<QByteArray>& via) {
         if (via.isEmpty())
-            return QStringLiteral("direct");
+            return tr("direct");
         QStringList calls;
         for (const QByteArray& digi : via)
             calls.append(QString::fromUtf8(digi));
-        return QStringLiteral("via ") + calls.join(QLatin1Char(','));
+        //: The path of a link: %1 the digipeaters
+        return tr("via %1").arg(calls.join(QLatin1Char(',')));
     };
     // Direwolf finds a link by its two calls alone and keeps the path it had.
-    return QStringLiteral("*** Connected to %1 %2 on port %3 (asked %4: the server used the "
+    return tr("*** Connected to %1 %2 on port %3 (asked %4: the server used the "
                           "path of an earlier link)\r")
         .arg(QString::fromUtf8(far.call), pathText(*taken))
         .arg(far.radioPort + 1)
@@ -420,7 +440,7 @@ void Ax25Session::connectedNow()
 
 void Ax25Session::sayConnected()
 {
-    showStateLine(inbound ? QStringLiteral("*** %1 connected to %2\r")
+    showStateLine(inbound ? tr("*** %1 connected to %2\r")
                                 .arg(QString::fromUtf8(far.call), QString::fromUtf8(myCall))
                           : connectedLine(),
                   Red);
@@ -433,7 +453,7 @@ void Ax25Session::stayOnChannel()
     onChannel = true;
     myCall = Ax25Call::normalised(settings.Hosts[hostIndex].params.User);
     showMonitor(true);
-    showLocalLine(QStringLiteral("On the channel through %1: monitoring, calling no one\r")
+    showLocalLine(tr("On the channel through %1: monitoring, calling no one\r")
                       .arg(placeText()),
                   Grey);
     link.open();
@@ -446,7 +466,7 @@ void Ax25Session::Disconnect()
         callWhenUp = false;
         if (onChannel) {
             onChannel = false;
-            showLocalLine(QStringLiteral("*** Left the channel\r"), Red);
+            showLocalLine(tr("*** Left the channel\r"), Red);
             // The link goes when nothing else of the host's wants it: this
             // session's own monitor is the last one.
             if (link.monitorWanted() <= (monitorOn ? 1 : 0))
@@ -460,25 +480,25 @@ void Ax25Session::Disconnect()
         if (callWhenUp) {
             // The call never went out.
             callWhenUp = false;
-            ended(QStringLiteral("*** Call to %1 cancelled\r").arg(stationText()),
-                  QStringLiteral("cancelled"));
+            ended(tr("*** Call to %1 cancelled\r").arg(stationText()),
+                  tr("cancelled"));
             return;
         }
         if (link.cancelsCallAtOnce()) {
             link.send(frame);
-            ended(QStringLiteral("*** Call to %1 cancelled\r").arg(stationText()),
-                  QStringLiteral("cancelled"));
+            ended(tr("*** Call to %1 cancelled\r").arg(stationText()),
+                  tr("cancelled"));
             return;
         }
         // The server ignores a disconnect while the call is pending: it goes
         // again once the call is answered or given up.
         disconnectPending = true;
         link.send(frame);
-        showLocalLine(QStringLiteral("Disconnecting when the server answers the call\r"), Grey);
+        showLocalLine(tr("Disconnecting when the server answers the call\r"), Grey);
         return;
     }
     if (!link.send(frame))
-        ended(QStringLiteral("*** Disconnected\r"), QStringLiteral("the AGWPE link is down"));
+        ended(tr("*** Disconnected\r"), tr("the AGWPE link is down"));
 }
 
 void Ax25Session::ended(const QString& line, const QString& reason)
@@ -527,16 +547,16 @@ void Ax25Session::agwFrame(const AgwFrame& frame)
         const QString why = lines.size() > 1 ? QString::fromUtf8(lines.at(1).trimmed()) : QString();
         const QString callText = QString::fromUtf8(far.call);
         if (state == State::Connecting && retryOut)
-            ended(QStringLiteral("*** No answer from %1: the call was given up (RETRYOUT)\r")
+            ended(tr("*** No answer from %1: the call was given up (RETRYOUT)\r")
                       .arg(stationText()),
-                  QStringLiteral("%1 did not answer").arg(callText));
+                  tr("%1 did not answer").arg(callText));
         else if (state != State::Idle && !why.isEmpty())
-            ended(QStringLiteral("*** Disconnected from %1: %2\r").arg(callText, why),
+            ended(tr("*** Disconnected from %1: %2\r").arg(callText, why),
                   QStringLiteral("%1: %2").arg(callText, why));
         else if (state != State::Idle)
-            ended(QStringLiteral("*** Disconnected from %1\r").arg(callText),
-                  retryOut ? QStringLiteral("%1 stopped answering").arg(callText)
-                           : QStringLiteral("%1 disconnected").arg(callText));
+            ended(tr("*** Disconnected from %1\r").arg(callText),
+                  retryOut ? tr("%1 stopped answering").arg(callText)
+                           : tr("%1 disconnected").arg(callText));
         return;
     }
     case 'D':
@@ -557,7 +577,7 @@ void Ax25Session::agwLinkEnded(const QString& reason)
         return;
     linkDropped = true;
     endShown = true;
-    ended(QStringLiteral("*** %1: the session with %2 has ended\r")
+    ended(tr("*** %1: the session with %2 has ended\r")
               .arg(reason, QString::fromUtf8(far.call)),
           reason);
 }
@@ -675,9 +695,9 @@ void Ax25Session::returnPressed(const QByteArray& text)
         return;
     }
     EnterTypedLine(text, inputHistory, isConnected(),
-                   link.isUp() ? QStringLiteral("Not sent: no station is connected (Connect calls "
+                   link.isUp() ? tr("Not sent: no station is connected (Connect calls "
                                                 "one)\r")
-                               : QStringLiteral("Not sent: the AGWPE server is not connected\r"),
+                               : tr("Not sent: the AGWPE server is not connected\r"),
                    typedLineEnds());
 }
 
@@ -708,7 +728,7 @@ void Ax25Session::refreshPorts()
         const int radio = i - 1;
         item.visible = radio >= 0 && radio < names.size();
         item.label = item.visible ? QStringLiteral("%1: %2").arg(i).arg(names[radio])
-                                  : QStringLiteral("Port");
+                                  : tr("Port");
         item.checked = item.visible && (flags.PortMask & PortBit(i)) != 0;
         view->portItem(i, item.label, item.visible, item.checked);
     }
@@ -765,10 +785,10 @@ void Ax25Session::followTransferInMonitor()
 QString Ax25Session::transferNotice(bool hidden) const
 {
     const QString callText = QString::fromUtf8(far.call);
-    return hidden ? QStringLiteral("Monitor: the frames of the transfer with %1 are not shown "
+    return hidden ? tr("Monitor: the frames of the transfer with %1 are not shown "
                                    "while it runs\r")
                         .arg(callText)
-                  : QStringLiteral("Monitor: the transfer with %1 has ended; its frames show "
+                  : tr("Monitor: the transfer with %1 has ended; its frames show "
                                    "again\r")
                         .arg(callText);
 }

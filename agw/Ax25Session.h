@@ -89,6 +89,7 @@ public:
     QString peerName() const override;
     QString statusText() const override;
     QString disconnectReason() const override;
+    bool disconnectReasonNamesPlace() const override;
     // While the link is made again by itself, for a tab that watches it:
     // the countdown, the attempt, and what it reaches for.
     bool reconnectPending() const override;
@@ -159,6 +160,8 @@ private:
     // The tab follows the link: it monitors, is on the channel, or had its
     // session ended by the link.
     bool watchesLink() const;
+    // The status bar says why the carrier's link ended (not the session's own end).
+    bool linkEndShown() const;
     void received(const QByteArray& data);
     void monitorFrame(const AgwFrame& frame);
     bool monitorShows(const AgwFrame& frame) const;

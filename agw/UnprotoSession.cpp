@@ -27,7 +27,7 @@ void UnprotoSession::start(const Station& destination)
     // UI frames are heard only while the carrier monitors.
     link.wantMonitor(true);
     showLocalLine(
-        QStringLiteral("Unproto to %1: each line goes out as a UI frame\r").arg(stationText()),
+        tr("Unproto to %1: each line goes out as a UI frame\r").arg(stationText()),
         Grey);
     startWhenLinkUp();
     view->stateChanged();
@@ -35,7 +35,7 @@ void UnprotoSession::start(const Station& destination)
 
 QString UnprotoSession::connectedTitle() const
 {
-    return QStringLiteral("Unproto to %1 via %2").arg(QString::fromUtf8(far.call), hostName());
+    return tr("Unproto to %1 via %2").arg(QString::fromUtf8(far.call), hostName());
 }
 
 QString UnprotoSession::statusText() const
@@ -44,8 +44,8 @@ QString UnprotoSession::statusText() const
         return Ax25Session::statusText();
     const QString host = placeText();
     return isConnected()
-               ? QStringLiteral("%1  unproto to %2").arg(host, stationText())
-               : QStringLiteral("%1  connecting for unproto to %2").arg(host, stationText());
+               ? tr("%1  unproto to %2").arg(host, stationText())
+               : tr("%1  connecting for unproto to %2").arg(host, stationText());
 }
 
 QString UnprotoSession::disconnectReason() const
@@ -60,15 +60,15 @@ void UnprotoSession::Disconnect()
         Ax25Session::Disconnect();
         return;
     }
-    ended(QStringLiteral("*** Unproto to %1 ended\r").arg(QString::fromUtf8(far.call)),
-          QStringLiteral("unproto ended"));
+    ended(tr("*** Unproto to %1 ended\r").arg(QString::fromUtf8(far.call)),
+          tr("unproto ended"));
 }
 
 void UnprotoSession::fileChosen(const QByteArray& path)
 {
     if (!path.isEmpty()) {
         showLocalLine(
-            QStringLiteral("A file needs a connected station: unproto sends lines only\r"), Red);
+            tr("A file needs a connected station: unproto sends lines only\r"), Red);
         return;
     }
     Ax25Session::fileChosen(path);

@@ -37,29 +37,29 @@ bool isQtOption(const QString& name)
 
 CommandLine::CommandLine()
     : helpOption({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
-                 QStringLiteral("Show this help and exit.")),
+                 QCoreApplication::translate("CommandLine", "Show this help and exit.")),
       versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                    QStringLiteral("Show the version and exit.")),
+                    QCoreApplication::translate("CommandLine", "Show the version and exit.")),
       profileOption(QStringLiteral("profile"),
-                    QStringLiteral("Use the profile NAME: settings and keychain entries of its "
+                    QCoreApplication::translate("CommandLine", "Use the profile NAME: settings and keychain entries of its "
                                    "own, apart from the default ones and every other profile. "
                                    "NAME holds letters, digits, '-' and '_', at most %1.")
                         .arg(SettingsProfile::MaxNameLength),
                     QStringLiteral("NAME")),
       connectOption(QStringLiteral("connect"),
-                    QStringLiteral("Connect host entry N (0 to %1, the number before the "
+                    QCoreApplication::translate("CommandLine", "Connect host entry N (0 to %1, the number before the "
                                    "host in the Connect menu and in Setup Hosts) as soon as "
                                    "the window is open.")
                         .arg(HostLimits::HostCount - 1),
                     QStringLiteral("N")),
       languageOption(QStringLiteral("language"),
-                     QStringLiteral("Show Morvane in LANG for this run: %1. Without it, the "
+                     QCoreApplication::translate("CommandLine", "Show Morvane in LANG for this run: %1. Without it, the "
                                     "language chosen in Setup, else the desktop's.")
                          .arg(LanguageChoice::known().join(QStringLiteral(", "))),
                      QStringLiteral("LANG"))
 {
     parser.setApplicationDescription(
-        QStringLiteral("Morvane: a desktop terminal for packet-radio nodes."));
+        QCoreApplication::translate("CommandLine", "Morvane: a desktop terminal for packet-radio nodes."));
     // Qt's options are single words after one '-', as X programs have them;
     // -h and -v still work.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -92,7 +92,7 @@ CommandLine::Action CommandLine::parse(const QStringList& arguments)
 
     const QStringList positional = parser.positionalArguments();
     if (!positional.isEmpty()) {
-        error = QStringLiteral("unexpected argument \"%1\"").arg(positional.first());
+        error = QCoreApplication::translate("CommandLine", "unexpected argument \"%1\"").arg(positional.first());
         return Action::Fail;
     }
     // Given twice, the last one counts, as with most programs.
@@ -110,7 +110,7 @@ CommandLine::Action CommandLine::parse(const QStringList& arguments)
     if (parser.isSet(languageOption)) {
         const QString code = parser.values(languageOption).constLast();
         if (!LanguageChoice::known().contains(code)) {
-            error = QStringLiteral("--language needs one of %1, not \"%2\"")
+            error = QCoreApplication::translate("CommandLine", "--language needs one of %1, not \"%2\"")
                         .arg(LanguageChoice::known().join(QStringLiteral(", ")), code);
             return Action::Fail;
         }
@@ -126,7 +126,7 @@ bool CommandLine::readConnect(const QString& value)
         digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const int entry = digitsOnly ? value.toInt() : NoHost;
     if (entry < 0 || entry >= HostLimits::HostCount) {
-        error = QStringLiteral("--connect needs a host entry from 0 to %1, not \"%2\"")
+        error = QCoreApplication::translate("CommandLine", "--connect needs a host entry from 0 to %1, not \"%2\"")
                     .arg(HostLimits::HostCount - 1)
                     .arg(value);
         return false;

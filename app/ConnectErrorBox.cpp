@@ -10,7 +10,7 @@ void ConnectErrorBox::show(QWidget* over, const Session& session,
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
     const QString host =
-        QStringLiteral("%1, port %2").arg(session.hostName()).arg(session.hostPort());
+        tr("%1, port %2").arg(session.hostName()).arg(session.hostPort());
     QString first;
     QString check;
     switch (error) {

@@ -49,6 +49,14 @@ QString LanguageLoader::firstAvailable(const QStringList& wanted, const QStringL
     return LanguageChoice::english();
 }
 
+bool LanguageLoader::loadOwn(const QString& code, const QStringList& folders)
+{
+    for (const QString& folder : folders)
+        if (own.load(FilePrefix + code, folder))
+            break;
+    return !own.isEmpty();
+}
+
 QString LanguageLoader::load(QCoreApplication& application, const QString& language,
                              const QStringList& folders, const QStringList& desktopLanguages)
 {
@@ -58,12 +66,14 @@ QString LanguageLoader::load(QCoreApplication& application, const QString& langu
     // Morvane can show wins, so "en_GB:de" stays English.
     const QStringList wanted = language.isEmpty() ? desktopLanguages : QStringList{language};
     const QString code = firstAvailable(wanted, folders);
-    if (code == LanguageChoice::english())
+    if (code == LanguageChoice::english()) {
+        // English has its plural forms only ("1 new line", "2 new lines");
+        // Qt's own texts are English already.
+        if (loadOwn(LanguageChoice::english(), folders))
+            application.installTranslator(&own);
         return code;
-    for (const QString& folder : folders)
-        if (own.load(FilePrefix + code, folder))
-            break;
-    if (own.isEmpty())
+    }
+    if (!loadOwn(code, folders))
         return LanguageChoice::english();
     application.installTranslator(&own);
     if (qt.load(QStringLiteral("qtbase_") + code, qtTranslationsPath()))

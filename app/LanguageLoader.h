@@ -9,7 +9,8 @@ class QCoreApplication;
 
 // Puts the program in the operator's language: Morvane's own translation
 // (morvane_LANG.qm) and Qt's of its standard buttons and dialogs
-// (qtbase_LANG.qm), installed into the application. English needs neither.
+// (qtbase_LANG.qm), installed into the application. English loads only its
+// own plural forms (morvane_en.qm: "1 new line", "2 new lines").
 class LanguageLoader {
 public:
     // Where the program's .qm files are looked for: the build's translations
@@ -35,6 +36,8 @@ private:
     // The code of the first of `wanted` that is English or has a file in
     // `folders`; "en" when none has.
     static QString firstAvailable(const QStringList& wanted, const QStringList& folders);
+    // Loads morvane_CODE.qm from the first of `folders` that has it.
+    bool loadOwn(const QString& code, const QStringList& folders);
 
     QTranslator own;
     QTranslator qt;

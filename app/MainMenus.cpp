@@ -113,14 +113,14 @@ void MainMenus::build(const std::function<void()>& windowMenus)
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, window, &QWidget::close);
 
-    discAction = menuBar->addAction(QStringLiteral("&Disconnect"));
+    discAction = menuBar->addAction(tr("&Disconnect"));
     connect(discAction, &QAction::triggered, this, &MainMenus::disconnectChosen);
     discAction->setEnabled(false);
 
     buildEditMenu();
 
     setupMenu = menuBar->addMenu(tr("&Setup"));
-    hostsMenu = setupMenu->addMenu(QStringLiteral("Setup &Hosts"));
+    hostsMenu = setupMenu->addMenu(tr("Setup &Hosts"));
     for (int i = 0; i < HostLimits::HostCount; ++i) {
         QAction* entry = new QAction(hostSetupText(i), window);
         hostsMenu->addAction(entry);
@@ -163,17 +163,17 @@ void MainMenus::build(const std::function<void()>& windowMenus)
     // The ticks are the current session's; they are set when it becomes current.
     const MonitorFlags initial;
     monitorMenu = menuBar->addMenu(tr("&Monitor"));
-    monitorTXAction = addCheckable(monitorMenu, QStringLiteral("Monitor TX"), initial.MonitorTX);
-    monitorSupervisoryAction = addCheckable(monitorMenu, QStringLiteral("Monitor Supervisory"),
+    monitorTXAction = addCheckable(monitorMenu, tr("Monitor TX"), initial.MonitorTX);
+    monitorSupervisoryAction = addCheckable(monitorMenu, tr("Monitor Supervisory"),
                                             initial.MonitorSupervisory);
     monitorUIOnlyAction =
-        addCheckable(monitorMenu, QStringLiteral("Only Monitor UI Frames"), initial.MonitorUIOnly);
+        addCheckable(monitorMenu, tr("Only Monitor UI Frames"), initial.MonitorUIOnly);
     monitorNodesAction =
-        addCheckable(monitorMenu, QStringLiteral("Monitor NODES Broadcasts"), initial.MonitorNodes);
+        addCheckable(monitorMenu, tr("Monitor NODES Broadcasts"), initial.MonitorNodes);
     enableColourAction =
-        addCheckable(monitorMenu, QStringLiteral("Enable Colour"), initial.EnableColour);
+        addCheckable(monitorMenu, tr("Enable Colour"), initial.EnableColour);
     for (int i = 0; i < MonitorLimits::PortCount; ++i) {
-        QAction* port = addCheckable(monitorMenu, QStringLiteral("Port"), 0);
+        QAction* port = addCheckable(monitorMenu, tr("Port"), 0);
         portActions[i] = port;
         port->setVisible(false);
     }

@@ -87,9 +87,9 @@ void PaneLook::addColoursMenu(QMenu* setupMenu)
     auto* group = new QActionGroup(window);
     const PaneWriter::Scheme stored = PaneWriter::schemeNamed(SettingsStore::readPaneColours());
     const std::pair<PaneWriter::Scheme, QString> choices[] = {
-        {PaneWriter::Scheme::Desktop, QStringLiteral("Follow the Desktop")},
-        {PaneWriter::Scheme::Light, QStringLiteral("Light")},
-        {PaneWriter::Scheme::Dark, QStringLiteral("Dark")},
+        {PaneWriter::Scheme::Desktop, tr("Follow the Desktop")},
+        {PaneWriter::Scheme::Light, tr("Light")},
+        {PaneWriter::Scheme::Dark, tr("Dark")},
     };
     for (const auto& [scheme, text] : choices) {
         QAction* action = menu->addAction(text);

@@ -31,7 +31,7 @@ QString SessionStateWords::next(const Session& session)
         // Why, unless the end just said it.
         if (!reason.isEmpty() && reason != reasonSaid) {
             // A reason that says what could not be reached is said as it is.
-            const bool saysWhat = reason.startsWith(QLatin1String("Could not"));
+            const bool saysWhat = session.disconnectReasonNamesPlace();
             said = (stateKind == QLatin1String("connected")
                         ? tr("Disconnected from %1: %2. ").arg(peer, reason)
                     : saysWhat

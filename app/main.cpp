@@ -34,8 +34,12 @@ int answer(const CommandLine& commandLine, CommandLine::Action action)
         std::printf("%s\n", qPrintable(CommandLine::versionText()));
         return 0;
     case CommandLine::Action::Fail:
-        std::fprintf(stderr, "morvane: %s\nTry 'morvane --help' for more information.\n",
-                     qPrintable(commandLine.errorText()));
+        //: %1: what was wrong on the command line; the program's name and option stay
+        std::fputs(qPrintable(QCoreApplication::translate(
+                                  "CommandLine",
+                                  "morvane: %1\nTry 'morvane --help' for more information.\n")
+                                  .arg(commandLine.errorText())),
+                   stderr);
         return CommandLine::UsageExitCode;
     case CommandLine::Action::Run:
         break;

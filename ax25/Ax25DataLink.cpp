@@ -1,5 +1,7 @@
 #include "ax25/Ax25DataLink.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using Role = Ax25Frame::Role;
@@ -22,19 +24,19 @@ QString Ax25DataLink::reasonText(Reason reason)
 {
     switch (reason) {
     case Reason::LocalRequest:
-        return QStringLiteral("disconnected");
+        return QCoreApplication::translate("Ax25DataLink", "disconnected");
     case Reason::FarEndDisconnected:
-        return QStringLiteral("the far end disconnected");
+        return QCoreApplication::translate("Ax25DataLink", "the far end disconnected");
     case Reason::NoAnswer:
-        return QStringLiteral("no answer after all retries");
+        return QCoreApplication::translate("Ax25DataLink", "no answer after all retries");
     case Reason::RefusedWithDm:
-        return QStringLiteral("refused: the far end answered DM");
+        return QCoreApplication::translate("Ax25DataLink", "refused: the far end answered DM");
     case Reason::DmWhileConnected:
-        return QStringLiteral("the far end sent DM: it has no link with us");
+        return QCoreApplication::translate("Ax25DataLink", "the far end sent DM: it has no link with us");
     case Reason::LinkReset:
-        return QStringLiteral("link reset: data in flight was lost");
+        return QCoreApplication::translate("Ax25DataLink", "link reset: data in flight was lost");
     case Reason::FrameReject:
-        return QStringLiteral("frame reject (FRMR) from the far end");
+        return QCoreApplication::translate("Ax25DataLink", "frame reject (FRMR) from the far end");
     }
     return QString();
 }

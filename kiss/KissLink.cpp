@@ -10,6 +10,7 @@
 #include "settings/Ax25Call.h"
 #include "settings/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QtEndian>
 #include <algorithm>
@@ -53,7 +54,7 @@ QByteArray endedText(const QByteArray& far, Ax25DataLink::Reason reason)
                                  : "*** DISCONNECTED From Station " + far + '\r';
     // Our own disconnect ended when the far end confirmed it.
     const QString why = reason == Ax25DataLink::Reason::LocalRequest
-                            ? QStringLiteral("the far end confirmed")
+                            ? QCoreApplication::translate("KissLink", "the far end confirmed")
                             : Ax25DataLink::reasonText(reason);
     return first + why.toUtf8() + '\r';
 }
@@ -102,8 +103,8 @@ KissLink::~KissLink()
 QString KissLink::portName(const Tnc& tnc)
 {
     if (tnc.serial())
-        return QStringLiteral("KISS port %1 on %2").arg(tnc.kissPort).arg(tnc.device);
-    return QStringLiteral("KISS port %1 on %2:%3")
+        return tr("KISS port %1 on %2").arg(tnc.kissPort).arg(tnc.device);
+    return tr("KISS port %1 on %2:%3")
         .arg(tnc.kissPort)
         .arg(tnc.address)
         .arg(tnc.tcpPort);
@@ -112,8 +113,8 @@ QString KissLink::portName(const Tnc& tnc)
 QString KissLink::whereText() const
 {
     if (where.serial())
-        return QStringLiteral("the serial port %1").arg(where.device);
-    return QStringLiteral("the KISS TNC at %1:%2").arg(where.address).arg(where.tcpPort);
+        return tr("the serial port %1").arg(where.device);
+    return tr("the KISS TNC at %1:%2").arg(where.address).arg(where.tcpPort);
 }
 
 void KissLink::setTnc(const Tnc& tnc)
@@ -191,8 +192,8 @@ void KissLink::close()
     if (linkState == State::Down)
         return;
     closing = true;
-    ended(linkState == State::Up ? QStringLiteral("Disconnected from %1").arg(whereText())
-                                 : QStringLiteral("Stopped opening %1").arg(whereText()));
+    ended(linkState == State::Up ? tr("Disconnected from %1").arg(whereText())
+                                 : tr("Stopped opening %1").arg(whereText()));
     if (transport)
         transport->close();
 }
@@ -209,6 +210,7 @@ void KissLink::opened()
     linkState = State::Up;
     upSince.start();
     lastReason.clear();
+    lastUnreached = false;
     // Only what the entry sets: a TNC keeps its own values for the rest.
     if (where.txDelay)
         transport->write(KissEncoder::txDelay(where.kissPort, parameter(*where.txDelay)));
@@ -223,10 +225,10 @@ void KissLink::opened()
     if (!registered) {
         const QString call = QString::fromUtf8(where.call);
         refusal = call.isEmpty()
-                      ? QStringLiteral("My call is not set, so nothing can go on the air "
+                      ? tr("My call is not set, so nothing can go on the air "
                                        "through %1: set it in Setup Hosts")
                             .arg(portName(where))
-                      : QStringLiteral("My call %1 is not a valid AX.25 call: set it in "
+                      : tr("My call %1 is not a valid AX.25 call: set it in "
                                        "Setup Hosts")
                             .arg(call);
     }
@@ -237,7 +239,7 @@ void KissLink::opened()
         readyRead();
 }
 
-void KissLink::ended(const QString& reason)
+void KissLink::ended(const QString& reason, bool unreached)
 {
     if (linkState == State::Down)
         return;
@@ -246,6 +248,7 @@ void KissLink::ended(const QString& reason)
     registered = false;
     own.reset();
     lastReason = reason;
+    lastUnreached = unreached;
     dropConnections();
     if (wasUp)
         backoff.linkHeld(upSince.elapsed());

@@ -85,6 +85,7 @@ public:
     bool isRegistered() const override { return registered; }
     QStringList ports() const override { return {portName(where)}; }
     QString endReason() const override { return lastReason; }
+    bool endedUnreached() const override { return lastUnreached; }
     bool reconnectPending() const override;
     void wantMonitor(bool on) override;
     int monitorWanted() const override { return monitorCount; }
@@ -144,7 +145,7 @@ private:
 
     void opened();
     void readyRead();
-    void ended(const QString& reason);
+    void ended(const QString& reason, bool unreached = false);
     void kissFrame(const KissFrame& frame);
     void notKiss();
     // A frame for the operator's call that no link takes: a command with P
@@ -188,6 +189,7 @@ private:
     int reconnectMsPerSecond = 1000;
     int undecodable = 0;
     QString lastReason;
+    bool lastUnreached = false;
     QList<AgwPeer*> peers;
     std::function<QTime()> timeOfDay;
 

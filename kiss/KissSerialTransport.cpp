@@ -42,18 +42,18 @@ void KissSerialTransport::openNow()
     const QString why = port->errorString();
     switch (port->error()) {
     case QSerialPort::DeviceNotFoundError:
-        fail(QStringLiteral("The serial port %1 is not there (%2): check the device name, or "
+        fail(tr("The serial port %1 is not there (%2): check the device name, or "
                             "plug the TNC in")
                  .arg(device, why));
         return;
     case QSerialPort::PermissionError:
-        fail(QStringLiteral("Could not open the serial port %1 (%2): another program may be "
+        fail(tr("Could not open the serial port %1 (%2): another program may be "
                             "using it, or this user may not use serial ports (on Debian, the "
                             "dialout group)")
-                 .arg(device, why));
+                 .arg(device, why), true);
         return;
     default:
-        fail(QStringLiteral("Could not open the serial port %1: %2").arg(device, why));
+        fail(tr("Could not open the serial port %1: %2").arg(device, why), true);
         return;
     }
 }
@@ -74,20 +74,20 @@ void KissSerialTransport::portError(QSerialPort::SerialPortError error)
     QString what;
     switch (error) {
     case QSerialPort::ResourceError:
-        what = QStringLiteral("the device is gone or no longer usable");
+        what = tr("the device is gone or no longer usable");
         break;
     case QSerialPort::PermissionError:
-        what = QStringLiteral("access to it was taken away");
+        what = tr("access to it was taken away");
         break;
     case QSerialPort::DeviceNotFoundError:
-        what = QStringLiteral("it is no longer there");
+        what = tr("it is no longer there");
         break;
     case QSerialPort::ReadError:
         // Also what the far end of a pseudo-terminal closing looks like.
-        what = QStringLiteral("it can no longer be read");
+        what = tr("it can no longer be read");
         break;
     case QSerialPort::WriteError:
-        what = QStringLiteral("it can no longer be written");
+        what = tr("it can no longer be written");
         break;
     default:
         return; // a setting the device does not take, or a timeout: it stays open
@@ -96,10 +96,10 @@ void KissSerialTransport::portError(QSerialPort::SerialPortError error)
     const QString system = port->errorString();
     if (!system.isEmpty() && system != QLatin1String("Unknown error"))
         what += QStringLiteral(" (%1)").arg(system);
-    fail(QStringLiteral("The serial port %1 went away: %2").arg(device, what));
+    fail(tr("The serial port %1 went away: %2").arg(device, what));
 }
 
-void KissSerialTransport::fail(const QString& reason)
+void KissSerialTransport::fail(const QString& reason, bool unreached)
 {
     if (!active)
         return;
@@ -107,7 +107,7 @@ void KissSerialTransport::fail(const QString& reason)
     isOpen = false;
     if (port->isOpen())
         port->close();
-    emit failed(reason);
+    emit failed(reason, unreached);
 }
 
 void KissSerialTransport::write(const QByteArray& bytes)
@@ -128,7 +128,7 @@ qint64 KissSerialTransport::bytesAvailable() const
 
 QString KissSerialTransport::textAdvice() const
 {
-    return QStringLiteral("The TNC on %1 answers text, not KISS frames: put it into KISS mode "
+    return tr("The TNC on %1 answers text, not KISS frames: put it into KISS mode "
                           "(see its manual), or check the port and speed (%2 baud)")
         .arg(device)
         .arg(baud);

@@ -27,7 +27,7 @@ public:
 private:
     void openNow();
     void portError(QSerialPort::SerialPortError error);
-    void fail(const QString& reason);
+    void fail(const QString& reason, bool unreached = false);
 
     QString device;
     int baud;

@@ -16,7 +16,7 @@ KissTcpTransport::KissTcpTransport(const QString& host, quint16 port, QObject* p
     connect(socket, &QIODevice::readyRead, this, &KissTransport::readyRead);
     connect(socket, &QAbstractSocket::disconnected, this, [this] {
         if (isOpen)
-            fail(QStringLiteral("The KISS TNC at %1 closed the connection").arg(where()));
+            fail(tr("The KISS TNC at %1 closed the connection").arg(where()));
     });
     connect(socket, &QAbstractSocket::errorOccurred, this, &KissTcpTransport::socketError);
 }
@@ -46,23 +46,23 @@ void KissTcpTransport::socketError(QAbstractSocket::SocketError error)
     if (!active)
         return;
     if (!isOpen)
-        fail(QStringLiteral("Could not reach the KISS TNC at %1: %2")
-                 .arg(where(), socket->errorString()));
+        fail(tr("Could not reach the KISS TNC at %1: %2")
+                 .arg(where(), socket->errorString()), true);
     else if (error == QAbstractSocket::RemoteHostClosedError)
-        fail(QStringLiteral("The KISS TNC at %1 closed the connection").arg(where()));
+        fail(tr("The KISS TNC at %1 closed the connection").arg(where()));
     else
-        fail(QStringLiteral("The connection to the KISS TNC at %1 broke: %2")
+        fail(tr("The connection to the KISS TNC at %1 broke: %2")
                  .arg(where(), socket->errorString()));
 }
 
-void KissTcpTransport::fail(const QString& reason)
+void KissTcpTransport::fail(const QString& reason, bool unreached)
 {
     if (!active)
         return;
     active = false;
     isOpen = false;
     socket->abort();
-    emit failed(reason);
+    emit failed(reason, unreached);
 }
 
 void KissTcpTransport::write(const QByteArray& bytes)
@@ -89,7 +89,7 @@ QString KissTcpTransport::where() const
 
 QString KissTcpTransport::textAdvice() const
 {
-    return QStringLiteral("The TNC at %1 answers text, not KISS frames: check that port %2 is "
+    return tr("The TNC at %1 answers text, not KISS frames: check that port %2 is "
                           "its KISS port (not its command or AGWPE port), or put the TNC into "
                           "KISS mode (see its manual)")
         .arg(where())

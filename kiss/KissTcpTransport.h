@@ -25,7 +25,7 @@ public:
 
 private:
     void socketError(QAbstractSocket::SocketError error);
-    void fail(const QString& reason);
+    void fail(const QString& reason, bool unreached = false);
 
     QString host;
     quint16 port;

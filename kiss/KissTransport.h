@@ -36,6 +36,7 @@ signals:
     void opened();
     void readyRead();
     // It could not open, or the open way went away: why, in words for the
-    // operator. The transport is closed by then.
-    void failed(const QString& reason);
+    // operator. The transport is closed by then. `unreached`: it could not
+    // be reached or opened, and the reason says what.
+    void failed(const QString& reason, bool unreached);
 };

@@ -6,6 +6,7 @@
 # obsolete one (a translation whose text the program no longer has), and
 # every %1 .. %9, %n and %L1 of a source text must stand in its translation
 # (every plural form), or the program would show a wrong or missing value.
+# morvane_en.ts holds the English plural forms only: it is checked for those.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 lupdate=""
@@ -21,7 +22,10 @@ folders="access agw app ax25 find heard kiss listen monitor session settings str
 for ts in translations/morvane_*.ts; do
   copy="$work/$(basename "$ts")"
   cp "$ts" "$copy"
-  "$lupdate" -silent -locations none -no-ui-lines -I "$top" $folders -ts "$copy" >"$work/lupdate.log" 2>&1 \
+  # English translates only the plurals of its own texts ("%n new line(s)").
+  only=""
+  [ "$(basename "$ts")" = morvane_en.ts ] && only=-pluralonly
+  "$lupdate" -silent -locations none -no-ui-lines -I "$top" $only $folders -ts "$copy" >"$work/lupdate.log" 2>&1 \
     || { cat "$work/lupdate.log"; status=1; continue; }
   python3 - "$copy" "$ts" <<'PY' || status=1
 import re, sys

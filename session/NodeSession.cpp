@@ -84,16 +84,24 @@ QString NodeSession::statusText() const
 {
     const QString host = QStringLiteral("%1:%2").arg(hostName()).arg(hostPort());
     if (isConnected()) {
-        return QStringLiteral("%1  connected for %2")
+        return tr("%1  connected for %2")
             .arg(host, connectedFor(msClock() - connectedAtMs));
     }
     if (socket->state() != QAbstractSocket::UnconnectedState)
-        return QStringLiteral("%1  connecting").arg(host);
+        return tr("%1  connecting").arg(host);
     if (endedByOperator)
-        return QStringLiteral("%1  disconnected").arg(host);
+        return tr("%1  disconnected").arg(host);
     if (!endReason.isEmpty())
-        return QStringLiteral("%1  disconnected: %2").arg(host, endReason);
-    return QStringLiteral("Not connected");
+        return tr("%1  disconnected: %2").arg(host, endReason);
+    return tr("Not connected");
+}
+
+QString NodeSession::disconnectReason() const
+{
+    // As statusText() says it.
+    if (isConnected() || socket->state() != QAbstractSocket::UnconnectedState || endedByOperator)
+        return QString();
+    return endReason;
 }
 
 QString NodeSession::disconnectReason() const
@@ -212,7 +220,7 @@ bool NodeSession::Connect(int i)
         return true; // no entry: nothing to connect to, whatever the kind
     // Lines typed for one node are not for another.
     if (i != hostIndex)
-        dropWaitingLines(QStringLiteral("connecting to another host"));
+        dropWaitingLines(tr("connecting to another host"));
     hostIndex = i;
     settings.CurrentHost = i;
     endReason.clear();
@@ -254,7 +262,7 @@ void NodeSession::Disconnect()
     retryAllowed = false;
     cancelReconnect();
     backoff.reset();
-    dropWaitingLines(QStringLiteral("disconnected"));
+    dropWaitingLines(tr("disconnected"));
     if (isActive()) {
         // The operator's own choice needs no reason in the status bar.
         endReason.clear();
@@ -264,7 +272,7 @@ void NodeSession::Disconnect()
     socket->disconnectFromHost();
     if (wasPending || socket->state() == QAbstractSocket::UnconnectedState) {
         if (wasPending)
-            showStateLine(QStringLiteral("Reconnect stopped\r"), Red);
+            showStateLine(tr("Reconnect stopped\r"), Red);
         view->stateChanged();
     }
 }
@@ -293,13 +301,13 @@ void NodeSession::linkEnded()
 {
     if (socket->state() != QAbstractSocket::UnconnectedState)
         return; // another attempt is under way already
-    dropWaitingLines(QStringLiteral("the connection failed"));
+    dropWaitingLines(tr("the connection failed"));
     if (reconnectPending() || !reconnectWanted())
         return;
     const int wait = backoff.next();
     reconnectAtMs = msClock() + qint64(wait) * 1000;
     shownSecondsLeft = wait;
-    showStateLine(QStringLiteral("Reconnecting in %1 s\r").arg(wait), Red);
+    showStateLine(tr("Reconnecting in %1 s\r").arg(wait), Red);
     reconnectTick();
     view->stateChanged();
 }
@@ -356,7 +364,7 @@ void NodeSession::disconnected()
     // The node's line will not go on: what waited for it follows it now.
     showWaitingOwn();
     TextRuns runs;
-    terminalDecoder.localText(QStringLiteral("*** Disconnected\r"), Red, true, runs);
+    terminalDecoder.localText(tr("*** Disconnected\r"), Red, true, runs);
     reportTerminal(runs, true);
     // The reason is known now (the socket's error comes first), and goes
     // with the state the view says.
@@ -381,7 +389,7 @@ void NodeSession::displayError(QAbstractSocket::SocketError socketError)
         // Another attempt follows by itself: a message box for each one would
         // pile up while the operator is away, so the pane says it instead.
         if (socketError != QAbstractSocket::RemoteHostClosedError)
-            showStateLine(QStringLiteral("Connection failed: %1\r").arg(socket->errorString()),
+            showStateLine(tr("Connection failed: %1\r").arg(socket->errorString()),
                           Red);
     } else {
         view->socketError(socketError, socket->errorString());
@@ -416,7 +424,7 @@ void NodeSession::returnPressed(const QByteArray& text)
     // where one is chosen or made, rather than try a host without a name.
     if (!isConnected() && settings.Hosts[size_t(hostIndex)].params.isFree()) {
         EnterTypedLine(text, inputHistory, false,
-                       QStringLiteral("No host to connect to: choose one under Connect, or add "
+                       tr("No host to connect to: choose one under Connect, or add "
                                       "one with Setup \u2192 Setup Hosts\r"),
                        typedLineEnds(false));
         return;
@@ -426,9 +434,9 @@ void NodeSession::returnPressed(const QByteArray& text)
     if (!isConnected() && settings.isAx25(hostIndex)) {
         EnterTypedLine(text, inputHistory, false,
                        (settings.isAgw(hostIndex)
-                            ? QStringLiteral("%1 is an AGWPE host: call a station under Connect "
+                            ? tr("%1 is an AGWPE host: call a station under Connect "
                                              "(Alt+C)\r")
-                            : QStringLiteral("%1 is a KISS host: call a station under Connect "
+                            : tr("%1 is a KISS host: call a station under Connect "
                                              "(Alt+C)\r"))
                            .arg(QString::fromUtf8(settings.Hosts[size_t(hostIndex)].params.HostName)),
                        typedLineEnds(false));
@@ -437,7 +445,7 @@ void NodeSession::returnPressed(const QByteArray& text)
     // Return while not connected connects again to the host used last; what
     // was typed goes out once that connection is up. An empty line only
     // asks for the connection.
-    if (!EnterTypedLine(text, inputHistory, isConnected(), QStringLiteral("Connecting....\r"),
+    if (!EnterTypedLine(text, inputHistory, isConnected(), tr("Connecting....\r"),
                         ends)) {
         if (!text.isEmpty())
             waitForLink(text);
@@ -448,7 +456,7 @@ void NodeSession::returnPressed(const QByteArray& text)
 
 QString NodeSession::reasonOf(QAbstractSocket::SocketError error) const
 {
-    return error == QAbstractSocket::RemoteHostClosedError ? QStringLiteral("closed by the node")
+    return error == QAbstractSocket::RemoteHostClosedError ? tr("closed by the node")
                                                            : socket->errorString();
 }
 

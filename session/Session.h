@@ -23,7 +23,7 @@ class Session : public QObject {
 public:
     // An item of "&Monitor"'s port list.
     struct PortItem {
-        QString label = QStringLiteral("Port"); // until the far end's list names it
+        QString label = tr("Port"); // until the far end's list names it
         bool visible = false;
         bool checked = false;
     };
@@ -46,22 +46,26 @@ public:
     // The window title's words while connected: "Connected to PEER".
     virtual QString connectedTitle() const
     {
-        return QStringLiteral("Connected to %1").arg(peerName());
+        //: Window title; %1: the host, or a station through it
+        return tr("Connected to %1").arg(peerName());
     }
     // For the status bar: where the session stands.
     virtual QString statusText() const = 0;
-    // Why the link ended by a fault, while the status says so ("...
-    // disconnected: REASON"); empty otherwise. What is said of the end
-    // takes it from here, not from the status text.
+    // Why the link ended, when the status bar says "disconnected: REASON";
+    // empty otherwise. The screen reader says it from here, not from the
+    // shown (and translated) status text.
     virtual QString disconnectReason() const { return QString(); }
+    // That reason itself names what could not be reached or opened ("Could
+    // not reach the AGWPE server at ..."), so it is said as it is.
+    virtual bool disconnectReasonNamesPlace() const { return false; }
     // How long a session has been connected, for the status bar: whole
     // minutes with their unit ("00:01" was read as a second), then hours.
     static QString connectedFor(qint64 elapsedMs)
     {
         const qint64 minutes = qMax<qint64>(0, elapsedMs / 60000);
         if (minutes < 60)
-            return QStringLiteral("%1 min").arg(minutes);
-        return QStringLiteral("%1 h %2 min")
+            return tr("%1 min").arg(minutes);
+        return tr("%1 h %2 min")
             .arg(minutes / 60)
             .arg(minutes % 60, 2, 10, QLatin1Char('0'));
     }

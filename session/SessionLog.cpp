@@ -91,7 +91,7 @@ QString SessionLog::writeLine(const QDateTime& when, const QString& text)
         QDir().mkpath(logFolder); // if it fails, the open below says why
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
             failedDate = date;
-            return QStringLiteral("Log file %1 cannot be written: %2\r")
+            return tr("Log file %1 cannot be written: %2\r")
                 .arg(file.fileName(), file.errorString());
         }
     }
@@ -101,7 +101,7 @@ QString SessionLog::writeLine(const QDateTime& when, const QString& text)
         const QString reason = file.errorString();
         file.close();
         failedDate = date;
-        return QStringLiteral("Log file %1 cannot be written: %2\r").arg(file.fileName(), reason);
+        return tr("Log file %1 cannot be written: %2\r").arg(file.fileName(), reason);
     }
     return QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include "stream/TextRun.h"
 
 #include <QDate>
@@ -19,6 +20,8 @@
 // the message); the rest of that day's lines for it are dropped and the next
 // day's file is tried again. No widgets.
 class SessionLog {
+    Q_DECLARE_TR_FUNCTIONS(SessionLog)
+
 public:
     using Clock = std::function<QDateTime()>;
     // The mark of the program's own side: its notices and the operator's lines.

@@ -141,7 +141,7 @@ void TerminalSession::waitForLink(const QByteArray& text)
         waitingLines.append(line);
         QString shown = QString::fromUtf8(line);
         shown.chop(1); // its CR
-        showEcho(shown + QStringLiteral("  (sent once connected)\r"), Grey);
+        showEcho(shown + tr("  (sent once connected)\r"), Grey);
     }
 }
 
@@ -161,10 +161,9 @@ void TerminalSession::dropWaitingLines(const QString& why)
 {
     if (waitingLines.isEmpty())
         return;
+    //: %1: why the lines could not go (lowercase, "the connection failed")
     const QString dropped =
-        waitingLines.size() == 1
-            ? QStringLiteral("1 typed line not sent: %1\r").arg(why)
-            : QStringLiteral("%1 typed lines not sent: %2\r").arg(waitingLines.size()).arg(why);
+        tr("%n typed line(s) not sent: %1\r", "", int(waitingLines.size())).arg(why);
     waitingLines.clear();
     showLocalLine(dropped, Red);
 }

@@ -59,42 +59,43 @@ QString TransferMeter::duration(qint64 seconds, bool exact)
         const qint64 minutes = exact ? seconds / SecondsPerMinute
                                      : (seconds + SecondsPerMinute - 1) / SecondsPerMinute;
         if (exact && seconds % SecondsPerMinute != 0)
-            return QStringLiteral("%1 min %2 s").arg(minutes).arg(seconds % SecondsPerMinute);
-        return QStringLiteral("%1 min").arg(minutes);
+            return tr("%1 min %2 s").arg(minutes).arg(seconds % SecondsPerMinute);
+        return tr("%1 min").arg(minutes);
     }
     const qint64 hours = seconds / SecondsPerHour;
     const qint64 minutes = (seconds % SecondsPerHour) / SecondsPerMinute;
-    return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
+    return tr("%1 h %2 min").arg(hours).arg(minutes);
 }
 
 QString TransferMeter::statusText(bool sending, const QString& fileName, qint64 done, qint64 total,
                                   double rate, qint64 secondsLeft, qint64 quietMs,
                                   const QString& receiver)
 {
-    QString text = (sending ? QStringLiteral("Sending ") : QStringLiteral("Receiving ")) +
-                   (fileName.isEmpty() ? QStringLiteral("a file") : fileName);
+    //: Status bar, a YAPP transfer: %1 the file's name, or "a file"
+    const QString file = fileName.isEmpty() ? tr("a file") : fileName;
+    QString text = sending ? tr("Sending %1").arg(file) : tr("Receiving %1").arg(file);
     // A send counts what the node took: the far station has it much later.
-    const QString taken = sending ? QStringLiteral(" sent to %1").arg(receiver) : QString();
+    const QString taken = sending ? tr(" sent to %1").arg(receiver) : QString();
     if (total > 0)
-        text += QStringLiteral("  %1 of %2 bytes%3").arg(bytes(done), bytes(total), taken);
+        text += tr("  %1 of %2 bytes%3").arg(bytes(done), bytes(total), taken);
     else
-        text += QStringLiteral("  %1 bytes%2").arg(bytes(done), taken);
+        text += tr("  %1 bytes%2").arg(bytes(done), taken);
     // Once the node has taken the whole file nothing moves until the far
     // station answers, which on a slow link takes long: that is no stall.
     if (sending && total > 0 && done >= total) {
-        text += QStringLiteral("  waiting for the far station");
+        text += tr("  waiting for the far station");
         if (quietMs >= StallMs)
-            text += QStringLiteral(" for %1").arg(duration(quietMs / 1000, true));
+            text += tr(" for %1").arg(duration(quietMs / 1000, true));
         return text;
     }
     if (quietMs >= StallMs)
-        return text + QStringLiteral("  no data for %1").arg(duration(quietMs / 1000, true));
+        return text + tr("  no data for %1").arg(duration(quietMs / 1000, true));
     if (rate > 0)
         text += QStringLiteral("  %1 B/s%2")
                     .arg(qRound64(rate))
-                    .arg(sending ? QStringLiteral(" to %1").arg(receiver) : QString());
+                    .arg(sending ? tr(" to %1").arg(receiver) : QString());
     if (secondsLeft >= 0 && !sending)
-        text += QStringLiteral("  %1 left").arg(duration(secondsLeft, false));
+        text += tr("  %1 left").arg(duration(secondsLeft, false));
     return text;
 }
 
@@ -105,11 +106,11 @@ QString TransferMeter::sendSummary(qint64 done, qint64 elapsedMs, bool arrived,
         const qint64 seconds = qMax<qint64>(0, (elapsedMs + 500) / 1000);
         const qint64 rate =
             elapsedMs > 0 ? qRound64(double(done) * 1000.0 / double(elapsedMs)) : done;
-        return QStringLiteral("%1 bytes arrived in %2, %3 B/s")
+        return tr("%1 bytes arrived in %2, %3 B/s")
             .arg(bytes(done), duration(seconds, true))
             .arg(rate);
     }
-    return QStringLiteral("%1 bytes sent to %2 in %3, not confirmed by the far station")
+    return tr("%1 bytes sent to %2 in %3, not confirmed by the far station")
         .arg(bytes(done), receiver,
              duration(qMax<qint64>(0, (elapsedMs + 500) / 1000), true));
 }
@@ -118,7 +119,7 @@ QString TransferMeter::summary(qint64 done, qint64 elapsedMs)
 {
     const qint64 seconds = qMax<qint64>(0, (elapsedMs + 500) / 1000);
     const qint64 rate = elapsedMs > 0 ? qRound64(double(done) * 1000.0 / double(elapsedMs)) : done;
-    return QStringLiteral("%1 bytes in %2, %3 B/s")
+    return tr("%1 bytes in %2, %3 B/s")
         .arg(bytes(done), duration(seconds, true))
         .arg(rate);
 }

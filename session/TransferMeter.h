@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -8,6 +9,8 @@
 // last 30 seconds, the time left, and the texts the status bar and the
 // terminal pane show for them. Times are milliseconds of any steady clock.
 class TransferMeter {
+    Q_DECLARE_TR_FUNCTIONS(TransferMeter)
+
 public:
     static constexpr qint64 RateWindowMs = 30000;
     // No progress for this long: the transfer has stalled, and neither a

@@ -84,12 +84,11 @@ void TransferWatch::ended()
     // Lines held for this link never go out on another one.
     if (!heldLines.isEmpty() && (cancelledHere || !ends.connected())) {
         const QString why = heldLinesDropped.isEmpty()
-                                ? QStringLiteral("the transfer was cancelled")
+                                ? tr("the transfer was cancelled")
                                 : heldLinesDropped;
+        //: %1: why the lines could not go (lowercase, "the connection ended")
         const QString dropped =
-            heldLines.size() == 1
-                ? QStringLiteral("1 held line not sent: %1\r").arg(why)
-                : QStringLiteral("%1 held lines not sent: %2\r").arg(heldLines.size()).arg(why);
+            tr("%n held line(s) not sent: %1\r", "", int(heldLines.size())).arg(why);
         heldLines.clear();
         ends.line(dropped, Red, true);
     } else {
@@ -103,7 +102,7 @@ void TransferWatch::endWithLink(const QByteArray& reason)
 {
     if (yapp.transferActive()) {
         cancelledHere = true;
-        heldLinesDropped = QStringLiteral("the connection ended");
+        heldLinesDropped = tr("the connection ended");
         lastProgress = progress();
     }
     yapp.abandonTransfer("YAPP Transfer cancelled - " + reason + "\r");
@@ -177,6 +176,6 @@ void TransferWatch::hold(const QList<QByteArray>& lines)
         heldLines.append(line);
         QString shown = QString::fromUtf8(line);
         shown.chop(1); // its CR
-        ends.echo(shown + QStringLiteral("  (held until the transfer ends)\r"), Grey);
+        ends.echo(shown + tr("  (held until the transfer ends)\r"), Grey);
     }
 }

@@ -5,8 +5,9 @@
 
 // Which language the program shows: the operator's choice in the settings
 // ("Language": a language code, or none for the desktop's own), or the one
-// --language gives for one run. English is the language of the sources, so
-// it needs no translation to be loaded.
+// --language gives for one run. English is the language of the sources: it
+// has a translation of its plural forms only (morvane_en.qm), and is not
+// among the translated languages.
 class LanguageChoice {
 public:
     // The code that means the desktop's own language.

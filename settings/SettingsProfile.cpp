@@ -1,5 +1,7 @@
 #include "settings/SettingsProfile.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString Organisation = QStringLiteral("Vantorel");
@@ -25,14 +27,14 @@ bool isNameCharacter(QChar c)
 QString SettingsProfile::nameProblem(const QString& name)
 {
     if (name.isEmpty())
-        return QStringLiteral("a profile name cannot be empty");
+        return QCoreApplication::translate("SettingsProfile", "a profile name cannot be empty");
     if (name.size() > MaxNameLength)
-        return QStringLiteral("the profile name \"%1\" is longer than %2 characters")
+        return QCoreApplication::translate("SettingsProfile", "the profile name \"%1\" is longer than %2 characters")
             .arg(name)
             .arg(MaxNameLength);
     for (const QChar c : name) {
         if (!isNameCharacter(c))
-            return QStringLiteral("the profile name \"%1\" may hold only the letters A-Z and "
+            return QCoreApplication::translate("SettingsProfile", "the profile name \"%1\" may hold only the letters A-Z and "
                                   "a-z, the digits 0-9, '-' and '_'")
                 .arg(name);
     }

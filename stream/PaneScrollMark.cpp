@@ -39,8 +39,8 @@ PaneScrollMark::PaneScrollMark(QPlainTextEdit* pane)
 
 QString PaneScrollMark::text() const
 {
-    return newLines == 1 ? tr("1 new line below \u2014 End to follow")
-                         : tr("%1 new lines below \u2014 End to follow").arg(newLines);
+    //: Over a pane scrolled back; End is the key
+    return tr("%n new line(s) below \u2014 End to follow", "", newLines);
 }
 
 void PaneScrollMark::linesAdded(int lines)

@@ -4,6 +4,7 @@
 #include "yapp/YappCodes.h"
 
 #include <QDir>
+#include <initializer_list>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -114,6 +115,24 @@ bool pathTaken(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// A text for the operator, in their language, with its values put in as
+// bytes: a file name from the far station stays the bytes it sent.
+QByteArray filled(const QString& text, std::initializer_list<QByteArray> values = {})
+{
+    const QByteArray form = text.toUtf8();
+    QByteArray out;
+    for (int i = 0; i < form.size(); ++i) {
+        const int which = i + 1 < form.size() && form[i] == '%' ? form[i + 1] - '1' : -1;
+        if (which >= 0 && which < int(values.size())) {
+            out += values.begin()[which];
+            ++i;
+        } else {
+            out += form[i];
+        }
+    }
+    return out;
 }
 
 QByteArray number(qint64 value)
@@ -252,7 +271,7 @@ int YappEngine::HandleYAPPFrame(const char* buffer, int n)
             return 0;
         return handleAck(buffer[1], 2);
     default:
-        host.showMessage("Unexpected message during YAPP Transfer. Transfer canncelled\r");
+        host.showMessage(filled(tr("Unexpected message during YAPP Transfer. Transfer canncelled\r")));
         // Nothing of it is taken: from this byte on the stream is framed
         // again, so the node's own text after a lost link is shown.
         endTransfer(0);
@@ -283,14 +302,15 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
     const QByteArray name = lastComponent(received);
     if (!isAcceptableName(name)) {
         return refuse("Invalid File Name",
-                      "YAPP File Receive Failed - file name \"" + printable(received) +
-                          "\" not accepted\r",
+                      filled(tr("YAPP File Receive Failed - file name \"%1\" not accepted\r"),
+                             {printable(received)}),
                       n);
     }
     if (name.size() > FileNameLimit) {
         return refuse("File Name Too Long",
-                      "YAPP File Receive Failed - file name " + name + " too long (" +
-                          number(name.size()) + " bytes, limit " + number(FileNameLimit) + ")\r",
+                      filled(tr("YAPP File Receive Failed - file name %1 too long (%2 bytes, "
+                                "limit %3)\r"),
+                             {name, number(name.size()), number(FileNameLimit)}),
                       n);
     }
     YAPPFileName = name;
@@ -299,21 +319,28 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
     QByteArray pathText = path.toUtf8();
     if (pathText.size() > PathLimit) {
         return refuse("File Name Too Long",
-                      "YAPP File Receive Failed - path " + pathText + " too long (" +
-                          number(pathText.size()) + " bytes, limit " + number(PathLimit) + ")\r",
+                      filled(tr("YAPP File Receive Failed - path %1 too long (%2 bytes, limit "
+                                "%3)\r"),
+                             {pathText, number(pathText.size()), number(PathLimit)}),
                       n);
     }
 
     qint64 announced = 0;
     if (!DecimalReader::wholeField(sizeField, &announced) || announced < 0) {
+        // The reason goes to the far station as it is; the operator reads it
+        // in their language.
         const QByteArray text = "File " + name + " size " + printable(sizeField) + " not valid\r";
-        return refuse(text, "YAPP " + text, n);
+        return refuse(text, filled(tr("YAPP File %1 size %2 not valid\r"), {name, printable(sizeField)}),
+                      n);
     }
     const qint64 limit = host.receiveLimit();
     if (announced > limit) {
         const QByteArray text = "File " + name + " size " + number(announced) +
                                 " larger than limit " + number(limit) + "\r";
-        return refuse(text, "YAPP " + text, n);
+        return refuse(text,
+                      filled(tr("YAPP File %1 size %2 larger than limit %3\r"),
+                             {name, number(announced), number(limit)}),
+                      n);
     }
     if (pathTaken(path)) {
         // Never over what is there: the file is saved under the next free
@@ -323,9 +350,11 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
         const QByteArray copy = freeName(directory, name, room);
         if (copy.isEmpty()) {
             return refuse("File Already Exists",
-                          "YAPP File Receive Failed - " + pathText + " already exists\r", n);
+                          filled(tr("YAPP File Receive Failed - %1 already exists\r"), {pathText}),
+                          n);
         }
-        host.showMessage("YAPP File " + pathText + " already exists, saving as " + copy + "\r");
+        host.showMessage(
+            filled(tr("YAPP File %1 already exists, saving as %2\r"), {pathText, copy}));
         path = directory + '/' + QString::fromUtf8(copy);
         pathText = path.toUtf8();
     }
@@ -336,7 +365,7 @@ int YappEngine::handleHeader(const char* frame, int size, int n)
     Receiving = true;
     ReceivePath = path;
     send(twoByteFrame(ACK, YAPPChecksum != 0 ? ReceiveChecksums : ReceiveFile));
-    host.showMessage("YAPP Receiving File " + name + " size " + number(announced) + "\r");
+    host.showMessage(filled(tr("YAPP Receiving File %1 size %2\r"), {name, number(announced)}));
     noteProgress();
     return size;
 }
@@ -348,7 +377,7 @@ int YappEngine::handleData(const char* buffer, int n)
     if (n < frameSize)
         return 0;
     if (YAPPChecksum != 0 && checksum(buffer + 2, len) != uchar(buffer[2 + len])) {
-        return cancel("YAPPC Checksum Error", "YAPPC Checksum Error on file " + YAPPFileName + "\r",
+        return cancel("YAPPC Checksum Error", filled(tr("YAPPC Checksum Error on file %1\r"), {YAPPFileName}),
                       frameSize);
     }
     // Without an accepted header no bytes are expected; the block bound keeps
@@ -356,7 +385,8 @@ int YappEngine::handleData(const char* buffer, int n)
     const qint64 end = qint64(YAPPOffset) + len;
     if (!Receiving || YAPPOffset < 0 || end > YAPPLength || end > YAPPData.size()) {
         return cancel("YAPP Too much data received",
-                      "YAPP Too much data received on file " + YAPPFileName + "\r", frameSize);
+                      filled(tr("YAPP Too much data received on file %1\r"), {YAPPFileName}),
+                      frameSize);
     }
     std::memcpy(YAPPData.data() + YAPPOffset, buffer + 2, size_t(len));
     YAPPOffset += len;
@@ -367,12 +397,12 @@ int YappEngine::handleEndOfFile(int n)
 {
     if (!Receiving) {
         return cancel("No YAPP Header received",
-                      "YAPP End of file received without a header - nothing saved\r", n);
+                      filled(tr("YAPP End of file received without a header - nothing saved\r")), n);
     }
     if (YAPPOffset != YAPPLength) {
         return cancel("YAPP File incomplete",
-                      "YAPP File " + YAPPFileName + " incomplete - " + number(YAPPOffset) + " of " +
-                          number(YAPPLength) + " bytes received, not saved\r",
+                      filled(tr("YAPP File %1 incomplete - %2 of %3 bytes received, not saved\r"),
+                             {YAPPFileName, number(YAPPOffset), number(YAPPLength)}),
                       n);
     }
     const QByteArray pathText = ReceivePath.toUtf8();
@@ -382,7 +412,8 @@ int YappEngine::handleEndOfFile(int n)
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (pathTaken(ReceivePath)) {
             return refuse("File Already Exists",
-                          "YAPP File Receive Failed - " + pathText + " already exists\r", n);
+                          filled(tr("YAPP File Receive Failed - %1 already exists\r"), {pathText}),
+                          n);
         }
         return cancel("Failed to save YAPP File", "Failed to save YAPP File " + pathText + "\r", n);
     }
@@ -396,7 +427,7 @@ int YappEngine::handleEndOfFile(int n)
     noteProgress();
     releaseData();
     send(twoByteFrame(ACK, AckEndOfFile));
-    host.showMessage("Reception of file " + pathText + " complete\r");
+    host.showMessage(filled(tr("Reception of file %1 complete\r"), {pathText}));
     return 2;
 }
 
@@ -431,7 +462,7 @@ int YappEngine::handleAck(char kind, int n)
     case AckEndOfTransfer: {
         const QByteArray sent = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
         endTransfer(n);
-        host.showMessage("File transfer complete: " + sent + " sent\r");
+        host.showMessage(filled(tr("File transfer complete: %1 sent\r"), {sent}));
         return n;
     }
     default:
@@ -452,9 +483,9 @@ int YappEngine::handleRefusal(const char* frame, int size, int n)
         if (!DecimalReader::wholeField(countField, &count) || count < 0 || count > YAPPLength) {
             const QByteArray sent = YAPPFileName.mid(YAPPFileName.lastIndexOf('/') + 1);
             return cancel("Invalid resume position",
-                          "YAPP Invalid resume request " + printable(countField) + " for file " +
-                              sent + " (" + number(YAPPLength) +
-                              " bytes to send) - transfer cancelled\r",
+                          filled(tr("YAPP Invalid resume request %1 for file %2 (%3 bytes to "
+                                    "send) - transfer cancelled\r"),
+                                 {printable(countField), sent, number(YAPPLength)}),
                           n);
         }
         YAPPOffset += qint32(count);
@@ -463,9 +494,10 @@ int YappEngine::handleRefusal(const char* frame, int size, int n)
         return size;
     }
     if (len != 0)
-        host.showMessage("File rejected - " + QByteArray(frame + 2, len) + "\r");
+        //: %1: the far station's reason, as it sent it
+        host.showMessage(filled(tr("File rejected - %1\r"), {QByteArray(frame + 2, len)}));
     else
-        host.showMessage("File rejected\r");
+        host.showMessage(filled(tr("File rejected\r")));
     return endTransfer(n);
 }
 
@@ -475,9 +507,10 @@ int YappEngine::handleCancel(const char* frame, int size, int n)
     send(twoByteFrame(ACK, CancelAck));
     releaseData();
     if (len != 0)
-        host.showMessage("YAPP Transfer cancelled - " + QByteArray(frame + 2, len) + "\r");
+        //: %1: the far station's reason, as it sent it
+        host.showMessage(filled(tr("YAPP Transfer cancelled - %1\r"), {QByteArray(frame + 2, len)}));
     else
-        host.showMessage("YAPP Transfer cancelled\r");
+        host.showMessage(filled(tr("YAPP Transfer cancelled\r")));
     beginDrain(true);
     return n;
 }
@@ -598,8 +631,9 @@ void YappEngine::endDrain()
     YAPPFrameLength = 0;
     if (DroppedBytes > 0) {
         const QByteArray count = QLocale(QLocale::English).toString(DroppedBytes).toUtf8();
-        host.showMessage("Dropped " + count +
-                         " bytes of the cancelled transfer that were still on their way\r");
+        host.showMessage(
+            filled(tr("Dropped %1 bytes of the cancelled transfer that were still on their way\r"),
+                   {count}));
     }
     DroppedBytes = 0;
     host.sendMonitorCommand();
@@ -663,32 +697,32 @@ bool YappEngine::BeginYAPPSend(const QByteArray& path)
     // Only a regular file: opening a FIFO would block the program until some
     // other process wrote to it.
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        host.showMessage("File " + path + " not found\r");
+        host.showMessage(filled(tr("File %1 not found\r"), {path}));
         return false;
     }
     const qint64 size = file.size();
     if (size > MaxTXSize) {
-        host.showMessage("File " + path + " too large to send (" + number(size) + " bytes, limit " +
-                         number(MaxTXSize) + ")\r");
+        host.showMessage(filled(tr("File %1 too large to send (%2 bytes, limit %3)\r"),
+                                {path, number(size), number(MaxTXSize)}));
         return false;
     }
     const QByteArray sent = path.mid(path.lastIndexOf('/') + 1);
     if (sent.size() > FileNameLimit) {
-        host.showMessage("File name " + sent + " too long to send (" + number(sent.size()) +
-                         " bytes, limit " + number(FileNameLimit) + ")\r");
+        host.showMessage(filled(tr("File name %1 too long to send (%2 bytes, limit %3)\r"),
+                                {sent, number(sent.size()), number(FileNameLimit)}));
         return false;
     }
     QByteArray data;
     try {
         data.resize(int(size));
     } catch (const std::bad_alloc&) {
-        host.showMessage("Not enough memory to send file " + path + "\r");
+        host.showMessage(filled(tr("Not enough memory to send file %1\r"), {path}));
         return false;
     }
     const qint64 got = file.read(data.data(), size);
     file.close();
     if (got < 0) {
-        host.showMessage("File " + path + " not found\r");
+        host.showMessage(filled(tr("File %1 not found\r"), {path}));
         return false;
     }
     data.truncate(int(got));

@@ -3,6 +3,7 @@
 #include "yapp/YappHost.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -13,6 +14,8 @@
 // as a new file directly inside the receive directory, and no frame makes the
 // engine read or write outside its buffers.
 class YappEngine {
+    Q_DECLARE_TR_FUNCTIONS(YappEngine)
+
 public:
     static constexpr int MaxRXSize = int(YappHost::DefaultReceiveLimit); // unless the host says
     static constexpr int YAPPPacketSize = 128;
