@@ -193,16 +193,6 @@ bool Ax25Session::disconnectReasonNamesPlace() const
     return !disconnectReason().isEmpty() && linkEndShown() && link.endedUnreached();
 }
 
-QString Ax25Session::disconnectReason() const
-{
-    // As statusText tells it.
-    if (state == State::Connected || state == State::Connecting || (onChannel && !link.isUp()))
-        return QString();
-    if ((linkDropped || monitorOn) && !link.isUp() && !link.endReason().isEmpty())
-        return link.endReason();
-    return endReason;
-}
-
 bool Ax25Session::watchesLink() const
 {
     return monitorOn || onChannel || state != State::Idle || linkDropped;

@@ -104,14 +104,6 @@ QString NodeSession::disconnectReason() const
     return endReason;
 }
 
-QString NodeSession::disconnectReason() const
-{
-    // As statusText tells it.
-    if (isConnected() || socket->state() != QAbstractSocket::UnconnectedState || endedByOperator)
-        return QString();
-    return endReason;
-}
-
 int NodeSession::SocketWrite(const char* data, int length)
 {
     if (!isConnected())
