@@ -141,7 +141,8 @@ void TcpCallerSession::showReceived(const QByteArray& data)
 {
     TextRuns runs;
     output.WriteTerminalText(data.constData(), data.size(), nullptr, &pending, &runs);
-    report(runs, false, callText.isEmpty() ? tr("caller") : callText);
+    // The session log's mark for who spoke: a file's word, not the operator's.
+    report(runs, false, callText.isEmpty() ? QStringLiteral("caller") : callText);
 }
 
 void TcpCallerSession::report(const TextRuns& runs, bool echo, const QString& mark)

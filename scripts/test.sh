@@ -1,13 +1,14 @@
 #!/bin/sh
 # Installs what is missing, checks that the libraries include only what they
-# link (scripts/check-layers.sh), then builds and runs everything that checks
+# link (scripts/check-layers.sh) and that the translations are complete and
+# up to date with the sources (scripts/check-translations.sh), then builds and runs everything that checks
 # Morvane: the fuzz targets (clang, build/fuzz, 30 s each), the whole suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan), the
 # whole suite built with Qt 6 (build/test-qt6) and the whole suite in the
 # ordinary build with Qt 5 (build/test), whose CTest summary ends the output.
 # The fuzz and sanitizer builds use Qt 5, the run command's Qt: the two
 # builds differ in a handful of lines chosen by Qt's version, each covered by
-# the Qt 6 suite. Fails when the layer check or any of the four fails.
+# the Qt 6 suite. Fails when either check or any of the four fails.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -16,6 +17,9 @@ mkdir -p "$top/build"
 status=0
 echo "== Layers (scripts/check-layers.sh)"
 "$top/scripts/check-layers.sh" || { echo "== layer check FAILED"; status=1; }
+
+echo "== Translations (scripts/check-translations.sh)"
+"$top/scripts/check-translations.sh" || { echo "== translation check FAILED"; status=1; }
 
 echo "== Fuzzing (scripts/fuzz.sh build/fuzz 30)"
 "$top/scripts/fuzz.sh" "$top/build/fuzz" 30 || { echo "== fuzzing FAILED"; status=1; }

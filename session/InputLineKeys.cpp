@@ -47,12 +47,13 @@ bool PasteFits(QLineEdit* line, const QString& text, bool overSelection)
     const qint64 size = Utf8Size(kept) + Utf8Size(text);
     if (size <= PasteLimit)
         return true;
-    const auto tr = [](const char* s) { return QCoreApplication::translate("InputLine", s); };
     QMessageBox::information(
-        line->window(), tr("Morvane"),
-        tr("This paste is too large for the input line: with it the line would hold %L1 "
-           "bytes, and it takes at most %L2 (1 MB).\n\nNothing of the paste was taken or "
-           "sent; the line keeps what it had.")
+        line->window(), QCoreApplication::translate("InputLine", "Morvane"),
+        QCoreApplication::translate(
+            "InputLine",
+            "This paste is too large for the input line: with it the line would hold %L1 "
+            "bytes, and it takes at most %L2 (1 MB).\n\nNothing of the paste was taken or "
+            "sent; the line keeps what it had.")
             .arg(size)
             .arg(PasteLimit));
     return false;

@@ -2,6 +2,24 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AboutBox</name>
+    <message>
+        <source>About Morvane</source>
+        <translation>Über Morvane</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Morvane&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;A desktop terminal for packet-radio nodes: the node's answers and the frames it monitors, files by YAPP, inbound callers.&lt;/p&gt;&lt;p&gt;MIT License. Built with Qt %2, running on Qt %3.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Morvane&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;Ein Desktop-Terminal für Packet-Radio-Knoten: die Antworten des Knotens und die Frames, die er mithört, Dateien per YAPP, eingehende Anrufer.&lt;/p&gt;&lt;p&gt;MIT-Lizenz. Erstellt mit Qt %2, läuft unter Qt %3.&lt;/p&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>AgwFrameReader</name>
+    <message>
+        <source>The AGWPE server sent a frame of %1 bytes, more than any real frame: the stream is not AGWPE or is broken</source>
+        <translation>Der AGWPE-Server hat einen Frame mit %1 Bytes gesendet, mehr als jeder echte Frame: Der Datenstrom ist kein AGWPE oder ist gestört</translation>
+    </message>
+</context>
+<context>
     <name>AgwHostActions</name>
     <message>
         <source>Beacon</source>
@@ -53,15 +71,42 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     </message>
 </context>
 <context>
+    <name>AgwLink</name>
+    <message>
+        <source>The AGWPE server at %1, port %2 accepted the connection but answered nothing</source>
+        <translation>Der AGWPE-Server auf %1, Port %2 hat die Verbindung angenommen, aber nichts geantwortet</translation>
+    </message>
+    <message>
+        <source>The AGWPE server closed the connection</source>
+        <translation>Der AGWPE-Server hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>Disconnected from the AGWPE server</source>
+        <translation>Vom AGWPE-Server getrennt</translation>
+    </message>
+    <message>
+        <source>Could not reach the AGWPE server at %1, port %2: %3</source>
+        <translation>Der AGWPE-Server auf %1, Port %2 ist nicht erreichbar: %3</translation>
+    </message>
+    <message>
+        <source>The connection to the AGWPE server broke: %1</source>
+        <translation>Die Verbindung zum AGWPE-Server ist abgebrochen: %1</translation>
+    </message>
+    <message>
+        <source>Port %1</source>
+        <translation>Port %1</translation>
+    </message>
+    <message>
+        <source>The AGWPE server refused the call %1: another program may have registered it</source>
+        <translation>Der AGWPE-Server hat das Rufzeichen %1 abgelehnt: Vielleicht hat ein anderes Programm es angemeldet</translation>
+    </message>
+    <message>
+        <source>The AGWPE server is back</source>
+        <translation>Der AGWPE-Server ist wieder da</translation>
+    </message>
+</context>
+<context>
     <name>Announcer</name>
-    <message>
-        <source>1 new line</source>
-        <translation>1 neue Zeile</translation>
-    </message>
-    <message>
-        <source>%1 new lines</source>
-        <translation>%1 neue Zeilen</translation>
-    </message>
     <message>
         <source>… and 1 more line</source>
         <translation>… und 1 weitere Zeile</translation>
@@ -69,6 +114,298 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>… and %1 more lines</source>
         <translation>… und %1 weitere Zeilen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new line(s)</source>
+        <extracomment>Spoken by the screen reader for a pane that had many lines at once</extracomment>
+        <translation><numerusform>%n neue Zeile</numerusform><numerusform>%n neue Zeilen</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>Ax25Call</name>
+    <message>
+        <source>An AX.25 call is needed, such as G4ABC or G4ABC-7.</source>
+        <translation>Ein AX.25-Rufzeichen wird gebraucht, etwa G4ABC oder G4ABC-7.</translation>
+    </message>
+    <message>
+        <source>"%1" is not an AX.25 call: it takes one to six letters or digits, then an optional -SSID (0 to 15), such as G4ABC-7.</source>
+        <translation>"%1" ist kein AX.25-Rufzeichen: Es besteht aus ein bis sechs Buchstaben oder Ziffern, dann wahlweise -SSID (0 bis 15), etwa G4ABC-7.</translation>
+    </message>
+    <message>
+        <source>"%1" is not an AX.25 call: the SSID after "-" is a number from 0 to 15.</source>
+        <translation>"%1" ist kein AX.25-Rufzeichen: Die SSID nach "-" ist eine Zahl von 0 bis 15.</translation>
+    </message>
+</context>
+<context>
+    <name>Ax25DataLink</name>
+    <message>
+        <source>disconnected</source>
+        <translation>getrennt</translation>
+    </message>
+    <message>
+        <source>the far end disconnected</source>
+        <translation>die Gegenstation hat getrennt</translation>
+    </message>
+    <message>
+        <source>no answer after all retries</source>
+        <translation>keine Antwort nach allen Wiederholungen</translation>
+    </message>
+    <message>
+        <source>refused: the far end answered DM</source>
+        <translation>abgelehnt: die Gegenstation hat mit DM geantwortet</translation>
+    </message>
+    <message>
+        <source>the far end sent DM: it has no link with us</source>
+        <translation>die Gegenstation hat DM gesendet: Sie hat keinen Link mit uns</translation>
+    </message>
+    <message>
+        <source>link reset: data in flight was lost</source>
+        <translation>Link zurückgesetzt: unterwegs befindliche Daten gingen verloren</translation>
+    </message>
+    <message>
+        <source>frame reject (FRMR) from the far end</source>
+        <translation>Frame-Zurückweisung (FRMR) von der Gegenstation</translation>
+    </message>
+</context>
+<context>
+    <name>Ax25Error</name>
+    <message>
+        <source>too short for its addresses: a destination and a source are needed</source>
+        <translation>zu kurz für seine Adressen: ein Ziel und eine Quelle sind nötig</translation>
+    </message>
+    <message>
+        <source>no address carries the end mark</source>
+        <translation>keine Adresse trägt die Endmarke</translation>
+    </message>
+    <message>
+        <source>more than eight digipeaters</source>
+        <translation>mehr als acht Digipeater</translation>
+    </message>
+    <message>
+        <source>a call that is not letters and digits with an SSID of 0 to 15</source>
+        <translation>ein Rufzeichen, das nicht aus Buchstaben und Ziffern mit einer SSID von 0 bis 15 besteht</translation>
+    </message>
+    <message>
+        <source>the frame ends before its control field</source>
+        <translation>der Frame endet vor seinem Steuerfeld</translation>
+    </message>
+    <message>
+        <source>a control field that no AX.25 frame has</source>
+        <translation>ein Steuerfeld, das kein AX.25-Frame hat</translation>
+    </message>
+    <message>
+        <source>an I or UI frame without its PID</source>
+        <translation>ein I- oder UI-Frame ohne seine PID</translation>
+    </message>
+    <message>
+        <source>a sequence number beyond the modulo of the link</source>
+        <translation>eine Folgenummer jenseits des Modulo der Verbindung</translation>
+    </message>
+</context>
+<context>
+    <name>Ax25Session</name>
+    <message>
+        <source>Reconnecting in %1 s<byte value="xd" /></source>
+        <translation>Neue Verbindung in %1 s<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>%1 via %2</source>
+        <translation>%1 via %2</translation>
+    </message>
+    <message>
+        <source>%1 on port %2</source>
+        <extracomment>A station called over the air: %1 its call, %2 the radio port</extracomment>
+        <translation>%1 auf Port %2</translation>
+    </message>
+    <message>
+        <source>%1 via %2 on port %3</source>
+        <extracomment>A station called over the air: %1 its call, %2 the digipeaters, %3 the radio port</extracomment>
+        <translation>%1 via %2 auf Port %3</translation>
+    </message>
+    <message>
+        <source>KISS TNC</source>
+        <translation>KISS-TNC</translation>
+    </message>
+    <message>
+        <source>AGWPE server</source>
+        <translation>AGWPE-Server</translation>
+    </message>
+    <message>
+        <source>%1  %2 connected for %3</source>
+        <translation>%1  %2 verbunden seit %3</translation>
+    </message>
+    <message>
+        <source>%1  connecting to %2</source>
+        <translation>%1  verbindet mit %2</translation>
+    </message>
+    <message>
+        <source>calls over the air not taken</source>
+        <translation>Anrufe über Funk werden nicht angenommen</translation>
+    </message>
+    <message>
+        <source>calls to %1 taken</source>
+        <translation>Anrufe an %1 werden angenommen</translation>
+    </message>
+    <message>
+        <source>%1  opening the %2</source>
+        <translation>%1  öffne %2</translation>
+    </message>
+    <message>
+        <source>%1  %2 not reached, trying again: %3; %4</source>
+        <translation>%1  %2 nicht erreicht, neuer Versuch: %3; %4</translation>
+    </message>
+    <message>
+        <source>%1  %2 not reached: %3; %4</source>
+        <translation>%1  %2 nicht erreicht: %3; %4</translation>
+    </message>
+    <message>
+        <source>%1  disconnected: %2</source>
+        <translation>%1  getrennt: %2</translation>
+    </message>
+    <message>
+        <source>%1  %2 connected, on the channel, no station; %3</source>
+        <translation>%1  %2 verbunden, auf dem Kanal, keine Station; %3</translation>
+    </message>
+    <message>
+        <source>%1  %2 connected, no station; %3</source>
+        <translation>%1  %2 verbunden, keine Station; %3</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>the KISS TNC at %1</source>
+        <translation>dem KISS-TNC auf %1</translation>
+    </message>
+    <message>
+        <source>the AGWPE server at %1</source>
+        <translation>dem AGWPE-Server auf %1</translation>
+    </message>
+    <message>
+        <source>Connecting to %1<byte value="xd" /></source>
+        <translation>Verbinde mit %1<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>a link with %1 is up already</source>
+        <translation>ein Link mit %1 besteht bereits</translation>
+    </message>
+    <message>
+        <source>the link is down</source>
+        <translation>der Link ist getrennt</translation>
+    </message>
+    <message>
+        <source>*** Could not call %1: %2<byte value="xd" /></source>
+        <translation>*** %1 konnte nicht gerufen werden: %2<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>*** Connected to %1 (the path was not checked: the %2 showed none of the call's frames)<byte value="xd" /></source>
+        <translation>*** Verbunden mit %1 (der Pfad wurde nicht geprüft: der %2 hat keinen der Frames des Anrufs gezeigt)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>TNC</source>
+        <translation>TNC</translation>
+    </message>
+    <message>
+        <source>server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>*** Connected to %1<byte value="xd" /></source>
+        <translation>*** Verbunden mit %1<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>direct</source>
+        <translation>direkt</translation>
+    </message>
+    <message>
+        <source>via %1</source>
+        <extracomment>The path of a link: %1 the digipeaters</extracomment>
+        <translation>via %1</translation>
+    </message>
+    <message>
+        <source>*** Connected to %1 %2 on port %3 (asked %4: the server used the path of an earlier link)<byte value="xd" /></source>
+        <translation>*** Verbunden mit %1 %2 auf Port %3 (verlangt: %4; der Server hat den Pfad eines früheren Links benutzt)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>*** %1 connected to %2<byte value="xd" /></source>
+        <translation>*** %1 mit %2 verbunden<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>On the channel through %1: monitoring, calling no one<byte value="xd" /></source>
+        <translation>Auf dem Kanal über %1: nur Monitor, niemand wird gerufen<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>*** Left the channel<byte value="xd" /></source>
+        <translation>*** Kanal verlassen<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>*** Call to %1 cancelled<byte value="xd" /></source>
+        <translation>*** Anruf an %1 abgebrochen<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>Disconnecting when the server answers the call<byte value="xd" /></source>
+        <translation>Trenne, sobald der Server den Anruf beantwortet<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>*** Disconnected<byte value="xd" /></source>
+        <translation>*** Getrennt<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>the AGWPE link is down</source>
+        <translation>die Verbindung zum AGWPE-Server ist getrennt</translation>
+    </message>
+    <message>
+        <source>*** No answer from %1: the call was given up (RETRYOUT)<byte value="xd" /></source>
+        <translation>*** Keine Antwort von %1: Der Anruf wurde aufgegeben (RETRYOUT)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>%1 did not answer</source>
+        <translation>%1 hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>*** Disconnected from %1: %2<byte value="xd" /></source>
+        <translation>*** Getrennt von %1: %2<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>*** Disconnected from %1<byte value="xd" /></source>
+        <translation>*** Getrennt von %1<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>%1 stopped answering</source>
+        <translation>%1 antwortet nicht mehr</translation>
+    </message>
+    <message>
+        <source>%1 disconnected</source>
+        <translation>%1 hat getrennt</translation>
+    </message>
+    <message>
+        <source>*** %1: the session with %2 has ended<byte value="xd" /></source>
+        <translation>*** %1: Die Sitzung mit %2 ist beendet<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Not sent: no station is connected (Connect calls one)<byte value="xd" /></source>
+        <translation>Nicht gesendet: Keine Station ist verbunden (Verbinden ruft eine)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Not sent: the AGWPE server is not connected<byte value="xd" /></source>
+        <translation>Nicht gesendet: Der AGWPE-Server ist nicht verbunden<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Monitor: the frames of the transfer with %1 are not shown while it runs<byte value="xd" /></source>
+        <translation>Monitor: Die Frames der Übertragung mit %1 werden nicht gezeigt, solange sie läuft<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Monitor: the transfer with %1 has ended; its frames show again<byte value="xd" /></source>
+        <translation>Monitor: Die Übertragung mit %1 ist beendet; ihre Frames werden wieder gezeigt<byte value="xd" /></translation>
     </message>
 </context>
 <context>
@@ -255,8 +592,8 @@ Legen Sie es unter Hosts einrichten fest.</translation>
         <translation>%1 hat sich verbunden</translation>
     </message>
     <message>
-        <source>No file sent: a TCP caller cannot be sent files<byte value="xd"/></source>
-        <translation>Keine Datei gesendet: einem TCP-Anrufer können keine Dateien gesendet werden<byte value="xd"/></translation>
+        <source>No file sent: a TCP caller cannot be sent files<byte value="xd" /></source>
+        <translation>Keine Datei gesendet: einem TCP-Anrufer können keine Dateien gesendet werden<byte value="xd" /></translation>
     </message>
 </context>
 <context>
@@ -319,10 +656,93 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     </message>
 </context>
 <context>
+    <name>ClosingQuestion</name>
+    <message>
+        <source>1 node session</source>
+        <translation>1 Knotensitzung</translation>
+    </message>
+    <message>
+        <source>%1 node sessions</source>
+        <translation>%1 Knotensitzungen</translation>
+    </message>
+    <message>
+        <source>1 caller</source>
+        <translation>1 Anrufer</translation>
+    </message>
+    <message>
+        <source>%1 callers</source>
+        <translation>%1 Anrufer</translation>
+    </message>
+    <message>
+        <source>Close Morvane? %1 and %2 are connected.</source>
+        <translation>Morvane schließen? %1 und %2 sind verbunden.</translation>
+    </message>
+    <message>
+        <source>Close Morvane? %1 is connected.</source>
+        <translation>Morvane schließen? %1 ist verbunden.</translation>
+    </message>
+    <message>
+        <source>Close Morvane? %1 are connected.</source>
+        <translation>Morvane schließen? %1 sind verbunden.</translation>
+    </message>
+    <message>
+        <source> A YAPP transfer is running.</source>
+        <translation> Eine YAPP-Übertragung läuft.</translation>
+    </message>
+</context>
+<context>
     <name>ColumnNamedCells</name>
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Diese Hilfe zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Die Version zeigen und beenden.</translation>
+    </message>
+    <message>
+        <source>Use the profile NAME: settings and keychain entries of its own, apart from the default ones and every other profile. NAME holds letters, digits, '-' and '_', at most %1.</source>
+        <translation>Das Profil NAME verwenden: eigene Einstellungen und Schlüsselbund-Einträge, getrennt von den Standardeinträgen und jedem anderen Profil. NAME besteht aus Buchstaben, Ziffern, '-' und '_', höchstens %1.</translation>
+    </message>
+    <message>
+        <source>Connect host entry N (0 to %1, the number before the host in the Connect menu and in Setup Hosts) as soon as the window is open.</source>
+        <translation>Den Host-Eintrag N verbinden (0 bis %1, die Nummer vor dem Host im Menü Verbinden und unter Hosts einrichten), sobald das Fenster offen ist.</translation>
+    </message>
+    <message>
+        <source>Show Morvane in LANG for this run: %1. Without it, the language chosen in Setup, else the desktop's.</source>
+        <translation>Morvane bei diesem Start in LANG zeigen: %1. Ohne diese Angabe die in den Einstellungen gewählte Sprache, sonst die des Desktops.</translation>
+    </message>
+    <message>
+        <source>Morvane: a desktop terminal for packet-radio nodes.</source>
+        <translation>Morvane: ein Desktop-Terminal für Packet-Radio-Knoten.</translation>
+    </message>
+    <message>
+        <source>unexpected argument "%1"</source>
+        <translation>unerwartetes Argument "%1"</translation>
+    </message>
+    <message>
+        <source>--language needs one of %1, not "%2"</source>
+        <translation>--language braucht eines von %1, nicht "%2"</translation>
+    </message>
+    <message>
+        <source>--connect needs a host entry from 0 to %1, not "%2"</source>
+        <translation>--connect braucht einen Host-Eintrag von 0 bis %1, nicht "%2"</translation>
+    </message>
+    <message>
+        <source>morvane: %1
+Try 'morvane --help' for more information.
+</source>
+        <extracomment>%1: what was wrong on the command line; the program's name and option stay</extracomment>
+        <translation>morvane: %1
+»morvane --help« gibt weitere Auskunft.
+</translation>
     </message>
 </context>
 <context>
@@ -354,6 +774,10 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>Morvane</source>
         <translation>Morvane</translation>
+    </message>
+    <message>
+        <source>%1, port %2</source>
+        <translation>%1, Port %2</translation>
     </message>
 </context>
 <context>
@@ -703,6 +1127,122 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     </message>
 </context>
 <context>
+    <name>InputLine</name>
+    <message>
+        <source>Morvane</source>
+        <translation>Morvane</translation>
+    </message>
+    <message>
+        <source>This paste is too large for the input line: with it the line would hold %L1 bytes, and it takes at most %L2 (1 MB).
+
+Nothing of the paste was taken or sent; the line keeps what it had.</source>
+        <translation>Diese Einfügung ist zu groß für die Eingabezeile: Mit ihr hätte die Zeile %L1 Bytes, sie fasst aber höchstens %L2 (1 MB).
+
+Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihren bisherigen Inhalt.</translation>
+    </message>
+</context>
+<context>
+    <name>KissLink</name>
+    <message>
+        <source>the far end confirmed</source>
+        <translation>die Gegenstation hat bestätigt</translation>
+    </message>
+    <message>
+        <source>KISS port %1 on %2</source>
+        <translation>KISS-Port %1 an %2</translation>
+    </message>
+    <message>
+        <source>KISS port %1 on %2:%3</source>
+        <translation>KISS-Port %1 auf %2:%3</translation>
+    </message>
+    <message>
+        <source>the serial port %1</source>
+        <translation>der seriellen Schnittstelle %1</translation>
+    </message>
+    <message>
+        <source>the KISS TNC at %1:%2</source>
+        <translation>dem KISS-TNC auf %1:%2</translation>
+    </message>
+    <message>
+        <source>Disconnected from %1</source>
+        <translation>Getrennt von %1</translation>
+    </message>
+    <message>
+        <source>Stopped opening %1</source>
+        <translation>Verbindungsaufbau zu %1 abgebrochen</translation>
+    </message>
+    <message>
+        <source>My call is not set, so nothing can go on the air through %1: set it in Setup Hosts</source>
+        <translation>Mein Rufzeichen ist nicht eingetragen, daher kann nichts über %1 ausgesendet werden: Tragen Sie es unter Hosts einrichten ein</translation>
+    </message>
+    <message>
+        <source>My call %1 is not a valid AX.25 call: set it in Setup Hosts</source>
+        <translation>Mein Rufzeichen %1 ist kein gültiges AX.25-Rufzeichen: Tragen Sie es unter Hosts einrichten ein</translation>
+    </message>
+</context>
+<context>
+    <name>KissSerialTransport</name>
+    <message>
+        <source>The serial port %1 is not there (%2): check the device name, or plug the TNC in</source>
+        <translation>Die serielle Schnittstelle %1 ist nicht vorhanden (%2): Prüfen Sie den Gerätenamen, oder schließen Sie den TNC an</translation>
+    </message>
+    <message>
+        <source>Could not open the serial port %1 (%2): another program may be using it, or this user may not use serial ports (on Debian, the dialout group)</source>
+        <translation>Die serielle Schnittstelle %1 konnte nicht geöffnet werden (%2): Vielleicht benutzt sie ein anderes Programm, oder dieser Benutzer darf keine seriellen Schnittstellen benutzen (unter Debian: Gruppe dialout)</translation>
+    </message>
+    <message>
+        <source>Could not open the serial port %1: %2</source>
+        <translation>Die serielle Schnittstelle %1 konnte nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>the device is gone or no longer usable</source>
+        <translation>das Gerät ist weg oder nicht mehr benutzbar</translation>
+    </message>
+    <message>
+        <source>access to it was taken away</source>
+        <translation>der Zugriff darauf wurde entzogen</translation>
+    </message>
+    <message>
+        <source>it is no longer there</source>
+        <translation>sie ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>it can no longer be read</source>
+        <translation>sie kann nicht mehr gelesen werden</translation>
+    </message>
+    <message>
+        <source>it can no longer be written</source>
+        <translation>sie kann nicht mehr beschrieben werden</translation>
+    </message>
+    <message>
+        <source>The serial port %1 went away: %2</source>
+        <translation>Die serielle Schnittstelle %1 ist verschwunden: %2</translation>
+    </message>
+    <message>
+        <source>The TNC on %1 answers text, not KISS frames: put it into KISS mode (see its manual), or check the port and speed (%2 baud)</source>
+        <translation>Der TNC an %1 antwortet mit Text, nicht mit KISS-Frames: Schalten Sie ihn in den KISS-Modus (siehe sein Handbuch), oder prüfen Sie Port und Geschwindigkeit (%2 Baud)</translation>
+    </message>
+</context>
+<context>
+    <name>KissTcpTransport</name>
+    <message>
+        <source>The KISS TNC at %1 closed the connection</source>
+        <translation>Der KISS-TNC auf %1 hat die Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>Could not reach the KISS TNC at %1: %2</source>
+        <translation>Der KISS-TNC auf %1 ist nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <source>The connection to the KISS TNC at %1 broke: %2</source>
+        <translation>Die Verbindung zum KISS-TNC auf %1 ist abgebrochen: %2</translation>
+    </message>
+    <message>
+        <source>The TNC at %1 answers text, not KISS frames: check that port %2 is its KISS port (not its command or AGWPE port), or put the TNC into KISS mode (see its manual)</source>
+        <translation>Der TNC auf %1 antwortet mit Text, nicht mit KISS-Frames: Prüfen Sie, ob Port %2 sein KISS-Port ist (nicht sein Befehls- oder AGWPE-Port), oder schalten Sie den TNC in den KISS-Modus (siehe sein Handbuch)</translation>
+    </message>
+</context>
+<context>
     <name>LanguageMenu</name>
     <message>
         <source>Lan&amp;guage</source>
@@ -715,6 +1255,33 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>Language: %1. Morvane shows it from its next start.</source>
         <translation>Sprache: %1. Morvane zeigt sie ab dem nächsten Start.</translation>
+    </message>
+</context>
+<context>
+    <name>ListenMenu</name>
+    <message>
+        <source>&amp;Listen</source>
+        <translation>&amp;Anrufe</translation>
+    </message>
+    <message>
+        <source>Listen Settings...</source>
+        <translation>Anrufannahme einstellen...</translation>
+    </message>
+    <message>
+        <source>Callers...</source>
+        <translation>Anrufer...</translation>
+    </message>
+    <message>
+        <source>Close Windows of Callers Who Left</source>
+        <translation>Fenster gegangener Anrufer schließen</translation>
+    </message>
+    <message>
+        <source>Closed the window of 1 caller who left</source>
+        <translation>Das Fenster von 1 gegangenen Anrufer wurde geschlossen</translation>
+    </message>
+    <message>
+        <source>Closed the windows of %1 callers who left</source>
+        <translation>Die Fenster von %1 gegangenen Anrufern wurden geschlossen</translation>
     </message>
 </context>
 <context>
@@ -769,6 +1336,19 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>Not listening</source>
         <translation>Keine Anrufannahme</translation>
+    </message>
+</context>
+<context>
+    <name>LogFolder</name>
+    <message>
+        <source>Open Log Folder</source>
+        <translation>Protokollordner öffnen</translation>
+    </message>
+    <message>
+        <source>No file manager opened the log folder. The logs are in:
+%1</source>
+        <translation>Kein Dateimanager hat den Protokollordner geöffnet. Die Protokolle liegen in:
+%1</translation>
     </message>
 </context>
 <context>
@@ -1008,6 +1588,38 @@ Legen Sie es unter Hosts einrichten fest.</translation>
         <source>%1: off</source>
         <translation>%1: aus</translation>
     </message>
+    <message>
+        <source>&amp;Disconnect</source>
+        <translation>&amp;Trennen</translation>
+    </message>
+    <message>
+        <source>Setup &amp;Hosts</source>
+        <translation>&amp;Hosts einrichten</translation>
+    </message>
+    <message>
+        <source>Monitor TX</source>
+        <translation>Eigene Aussendungen zeigen</translation>
+    </message>
+    <message>
+        <source>Monitor Supervisory</source>
+        <translation>S-Frames zeigen</translation>
+    </message>
+    <message>
+        <source>Only Monitor UI Frames</source>
+        <translation>Nur UI-Frames zeigen</translation>
+    </message>
+    <message>
+        <source>Monitor NODES Broadcasts</source>
+        <translation>NODES-Rundsprüche zeigen</translation>
+    </message>
+    <message>
+        <source>Enable Colour</source>
+        <translation>Farbe einschalten</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
 </context>
 <context>
     <name>MenuItemAccessible</name>
@@ -1035,40 +1647,6 @@ Legen Sie es unter Hosts einrichten fest.</translation>
         <translation>Neuer Text wird vorgelesen, während ein Bildschirmleser läuft. Um das zu beenden, entfernen Sie den Haken bei Neuen Text vorlesen im Menü Einstellungen, Alt+E.</translation>
     </message>
     <message>
-        <source>&amp;Listen</source>
-        <translation>&amp;Anrufe</translation>
-    </message>
-    <message>
-        <source>Listen Settings...</source>
-        <translation>Anrufannahme einstellen...</translation>
-    </message>
-    <message>
-        <source>Callers...</source>
-        <translation>Anrufer...</translation>
-    </message>
-    <message>
-        <source>Close Windows of Callers Who Left</source>
-        <translation>Fenster gegangener Anrufer schließen</translation>
-    </message>
-    <message>
-        <source>Closed the window of 1 caller who left</source>
-        <translation>Das Fenster von 1 gegangenen Anrufer wurde geschlossen</translation>
-    </message>
-    <message>
-        <source>Closed the windows of %1 callers who left</source>
-        <translation>Die Fenster von %1 gegangenen Anrufern wurden geschlossen</translation>
-    </message>
-    <message>
-        <source>Open Log Folder</source>
-        <translation>Protokollordner öffnen</translation>
-    </message>
-    <message>
-        <source>No file manager opened the log folder. The logs are in:
-%1</source>
-        <translation>Kein Dateimanager hat den Protokollordner geöffnet. Die Protokolle liegen in:
-%1</translation>
-    </message>
-    <message>
         <source>%1 on %2</source>
         <translation>%1 auf %2</translation>
     </message>
@@ -1079,14 +1657,6 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>%1 - profile %2</source>
         <translation>%1 - Profil %2</translation>
-    </message>
-    <message>
-        <source>About Morvane</source>
-        <translation>Über Morvane</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;&lt;b&gt;Morvane&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;A desktop terminal for packet-radio nodes: the node's answers and the frames it monitors, files by YAPP, inbound callers.&lt;/p&gt;&lt;p&gt;MIT License. Built with Qt %2, running on Qt %3.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Morvane&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;Ein Desktop-Terminal für Packet-Radio-Knoten: die Antworten des Knotens und die Frames, die er mithört, Dateien per YAPP, eingehende Anrufer.&lt;/p&gt;&lt;p&gt;MIT-Lizenz. Erstellt mit Qt %2, läuft unter Qt %3.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>A file</source>
@@ -1100,44 +1670,91 @@ Legen Sie es unter Hosts einrichten fest.</translation>
         <source>%1: the transfer was cancelled (%2).</source>
         <translation>%1: Die Übertragung wurde abgebrochen (%2).</translation>
     </message>
-    <message>
-        <source>1 node session</source>
-        <translation>1 Knotensitzung</translation>
-    </message>
-    <message>
-        <source>%1 node sessions</source>
-        <translation>%1 Knotensitzungen</translation>
-    </message>
-    <message>
-        <source>1 caller</source>
-        <translation>1 Anrufer</translation>
-    </message>
-    <message>
-        <source>%1 callers</source>
-        <translation>%1 Anrufer</translation>
-    </message>
-    <message>
-        <source>Close Morvane? %1 and %2 are connected.</source>
-        <translation>Morvane schließen? %1 und %2 sind verbunden.</translation>
-    </message>
-    <message>
-        <source>Close Morvane? %1 is connected.</source>
-        <translation>Morvane schließen? %1 ist verbunden.</translation>
-    </message>
-    <message>
-        <source>Close Morvane? %1 are connected.</source>
-        <translation>Morvane schließen? %1 sind verbunden.</translation>
-    </message>
-    <message>
-        <source> A YAPP transfer is running.</source>
-        <translation> Eine YAPP-Übertragung läuft.</translation>
-    </message>
 </context>
 <context>
     <name>MorvaneClass</name>
     <message>
         <source>Morvane</source>
         <translation>Morvane</translation>
+    </message>
+</context>
+<context>
+    <name>NodeSession</name>
+    <message>
+        <source>%1  connected for %2</source>
+        <translation>%1  verbunden seit %2</translation>
+    </message>
+    <message>
+        <source>%1  connecting</source>
+        <translation>%1  verbindet</translation>
+    </message>
+    <message>
+        <source>%1  disconnected</source>
+        <translation>%1  getrennt</translation>
+    </message>
+    <message>
+        <source>%1  disconnected: %2</source>
+        <translation>%1  getrennt: %2</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>connecting to another host</source>
+        <translation>Verbindung mit einem anderen Host</translation>
+    </message>
+    <message>
+        <source>disconnected</source>
+        <translation>getrennt</translation>
+    </message>
+    <message>
+        <source>Reconnect stopped<byte value="xd" /></source>
+        <translation>Neues Verbinden gestoppt<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>the connection failed</source>
+        <translation>die Verbindung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Reconnecting in %1 s<byte value="xd" /></source>
+        <translation>Neue Verbindung in %1 s<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>*** Disconnected<byte value="xd" /></source>
+        <translation>*** Getrennt<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Connection failed: %1<byte value="xd" /></source>
+        <translation>Verbindung fehlgeschlagen: %1<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>No host to connect to: choose one under Connect, or add one with Setup → Setup Hosts<byte value="xd" /></source>
+        <translation>Kein Host zum Verbinden: Wählen Sie einen unter Verbinden, oder fügen Sie einen hinzu unter Einstellungen → Hosts einrichten<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>%1 is an AGWPE host: call a station under Connect (Alt+C)<byte value="xd" /></source>
+        <translation>%1 ist ein AGWPE-Host: Rufen Sie eine Station unter Verbinden (Alt+V)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>%1 is a KISS host: call a station under Connect (Alt+C)<byte value="xd" /></source>
+        <translation>%1 ist ein KISS-Host: Rufen Sie eine Station unter Verbinden (Alt+V)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Connecting....<byte value="xd" /></source>
+        <translation>Verbinde....<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>closed by the node</source>
+        <translation>vom Knoten geschlossen</translation>
+    </message>
+</context>
+<context>
+    <name>PaneLayout</name>
+    <message>
+        <source>Set Monitor/Output Split</source>
+        <extracomment>In a pane's context menu: the boundary between the monitor pane and the terminal (output) pane goes where the menu was opened</extracomment>
+        <translation>Aufteilung Monitor/Ausgabe festlegen</translation>
     </message>
 </context>
 <context>
@@ -1162,6 +1779,18 @@ Legen Sie es unter Hosts einrichten fest.</translation>
         <source>Lines each pane keeps, %1 to %2 (fewer for a machine with little memory):</source>
         <translation>Zeilen, die jeder Bereich behält, %1 bis %2 (weniger für einen Rechner mit wenig Speicher):</translation>
     </message>
+    <message>
+        <source>Follow the Desktop</source>
+        <translation>Wie der Desktop</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dunkel</translation>
+    </message>
 </context>
 <context>
     <name>PaneSaveDialog</name>
@@ -1184,13 +1813,62 @@ Legen Sie es unter Hosts einrichten fest.</translation>
 </context>
 <context>
     <name>PaneScrollMark</name>
+    <message numerus="yes">
+        <source>%n new line(s) below — End to follow</source>
+        <extracomment>Over a pane scrolled back; End is the key</extracomment>
+        <translation><numerusform>%n neue Zeile unten — mit Ende folgen</numerusform><numerusform>%n neue Zeilen unten — mit Ende folgen</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>PaneTools</name>
     <message>
-        <source>1 new line below — End to follow</source>
-        <translation>1 neue Zeile darunter — End zum Folgen</translation>
+        <source>Find...</source>
+        <translation>Suchen...</translation>
     </message>
     <message>
-        <source>%1 new lines below — End to follow</source>
-        <translation>%1 neue Zeilen darunter — End zum Folgen</translation>
+        <source>Clear Pane</source>
+        <translation>Bereich leeren</translation>
+    </message>
+    <message>
+        <source>Save Pane As...</source>
+        <translation>Bereich speichern unter...</translation>
+    </message>
+    <message>
+        <source>Timestamps</source>
+        <extracomment>The submenu of a pane's context menu choosing how its lines are stamped</extracomment>
+        <translation>Zeitstempel</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <extracomment>No timestamps before the pane's lines</extracomment>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>HH:MM</source>
+        <extracomment>Hours and minutes before each line, as the stamp is written</extracomment>
+        <translation>HH:MM</translation>
+    </message>
+    <message>
+        <source>HH:MM:SS</source>
+        <extracomment>Hours, minutes and seconds before each line, as the stamp is written</extracomment>
+        <translation>HH:MM:SS</translation>
+    </message>
+    <message>
+        <source>monitor</source>
+        <extracomment>The pane the find bar searches, as its description names it</extracomment>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>terminal</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>Monitor pane cleared</source>
+        <translation>Monitorbereich geleert</translation>
+    </message>
+    <message>
+        <source>Terminal pane cleared</source>
+        <translation>Terminalbereich geleert</translation>
     </message>
 </context>
 <context>
@@ -1225,6 +1903,33 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>Start Anyway</source>
         <translation>Trotzdem starten</translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <extracomment>Window title; %1: the host, or a station through it</extracomment>
+        <translation>Verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+</context>
+<context>
+    <name>SessionLog</name>
+    <message>
+        <source>Log file %1 cannot be written: %2<byte value="xd" /></source>
+        <translation>Protokolldatei %1 kann nicht geschrieben werden: %2<byte value="xd" /></translation>
     </message>
 </context>
 <context>
@@ -1341,6 +2046,7 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <name>SessionView</name>
     <message>
         <source>Monitor</source>
+        <extracomment>The monitor pane's name and description, for the screen reader</extracomment>
         <translation>Monitor</translation>
     </message>
     <message>
@@ -1349,6 +2055,7 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     </message>
     <message>
         <source>Terminal</source>
+        <extracomment>The terminal pane's name and description, for the screen reader</extracomment>
         <translation>Terminal</translation>
     </message>
     <message>
@@ -1357,43 +2064,8 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     </message>
     <message>
         <source>Command line</source>
+        <extracomment>The input line's name, for the screen reader</extracomment>
         <translation>Befehlszeile</translation>
-    </message>
-    <message>
-        <source>Find...</source>
-        <translation>Suchen...</translation>
-    </message>
-    <message>
-        <source>Clear Pane</source>
-        <translation>Bereich leeren</translation>
-    </message>
-    <message>
-        <source>Save Pane As...</source>
-        <translation>Bereich speichern unter...</translation>
-    </message>
-    <message>
-        <source>Timestamps</source>
-        <translation>Zeitstempel</translation>
-    </message>
-    <message>
-        <source>Off</source>
-        <translation>Aus</translation>
-    </message>
-    <message>
-        <source>HH:MM</source>
-        <translation>HH:MM</translation>
-    </message>
-    <message>
-        <source>HH:MM:SS</source>
-        <translation>HH:MM:SS</translation>
-    </message>
-    <message>
-        <source>monitor</source>
-        <translation>Monitor</translation>
-    </message>
-    <message>
-        <source>terminal</source>
-        <translation>Terminal</translation>
     </message>
     <message>
         <source>A line typed here goes to the node with Return</source>
@@ -1409,18 +2081,12 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     </message>
     <message>
         <source>On the channel with no station: a line typed here goes nowhere until Connect calls one</source>
+        <extracomment>The input line's description on a radio channel with no station called yet</extracomment>
         <translation>Auf dem Kanal ohne Station: Eine hier getippte Zeile geht nirgendwohin, bis Verbinden eine Station ruft</translation>
     </message>
     <message>
-        <source>Monitor pane cleared</source>
-        <translation>Monitorbereich geleert</translation>
-    </message>
-    <message>
-        <source>Terminal pane cleared</source>
-        <translation>Terminalbereich geleert</translation>
-    </message>
-    <message>
         <source>new text</source>
+        <extracomment>Said once while the session's tab is behind another: the node wrote</extracomment>
         <translation>neuer Text</translation>
     </message>
     <message>
@@ -1438,6 +2104,35 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>Transfer cancelled: %1</source>
         <translation>Übertragung abgebrochen: %1</translation>
+    </message>
+    <message>
+        <source>Morvane Version %1</source>
+        <translation>Morvane Version %1</translation>
+    </message>
+    <message>
+        <source>Morvane Version %1 - %2</source>
+        <extracomment>The title bar while connected: the version, then the station or node</extracomment>
+        <translation>Morvane Version %1 - %2</translation>
+    </message>
+    <message>
+        <source>Morvane Version %1 - Disconnected</source>
+        <extracomment>The title bar after the link ended: the version</extracomment>
+        <translation>Morvane Version %1 - Getrennt</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsProfile</name>
+    <message>
+        <source>a profile name cannot be empty</source>
+        <translation>ein Profilname darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>the profile name "%1" is longer than %2 characters</source>
+        <translation>der Profilname "%1" ist länger als %2 Zeichen</translation>
+    </message>
+    <message>
+        <source>the profile name "%1" may hold only the letters A-Z and a-z, the digits 0-9, '-' and '_'</source>
+        <translation>der Profilname "%1" darf nur die Buchstaben A-Z und a-z, die Ziffern 0-9, '-' und '_' enthalten</translation>
     </message>
 </context>
 <context>
@@ -1715,9 +2410,17 @@ Legen Sie es unter Hosts einrichten fest.</translation>
         <source>%1 (left)</source>
         <translation>%1 (gegangen)</translation>
     </message>
+</context>
+<context>
+    <name>TerminalSession</name>
     <message>
-        <source>caller</source>
-        <translation type="unfinished" />
+        <source>  (sent once connected)<byte value="xd" /></source>
+        <translation>  (wird gesendet, sobald verbunden)<byte value="xd" /></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n typed line(s) not sent: %1<byte value="xd" /></source>
+        <extracomment>%1: why the lines could not go (lowercase, "the connection failed")</extracomment>
+        <translation><numerusform>%n getippte Zeile nicht gesendet: %1<byte value="xd" /></numerusform><numerusform>%n getippte Zeilen nicht gesendet: %1<byte value="xd" /></numerusform></translation>
     </message>
 </context>
 <context>
@@ -1749,6 +2452,234 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message>
         <source>Refuse a received file larger than this many bytes (%L1 to %L2):</source>
         <translation>Eine empfangene Datei ablehnen, die größer ist als so viele Bytes (%L1 bis %L2):</translation>
+    </message>
+</context>
+<context>
+    <name>TransferMeter</name>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>a file</source>
+        <extracomment>Status bar, a YAPP transfer: %1 the file's name, or "a file"</extracomment>
+        <translation>eine Datei</translation>
+    </message>
+    <message>
+        <source>Sending %1</source>
+        <translation>Sende %1</translation>
+    </message>
+    <message>
+        <source>Receiving %1</source>
+        <translation>Empfange %1</translation>
+    </message>
+    <message>
+        <source> sent to %1</source>
+        <translation> gesendet an %1</translation>
+    </message>
+    <message>
+        <source>  %1 of %2 bytes%3</source>
+        <translation>  %1 von %2 Bytes%3</translation>
+    </message>
+    <message>
+        <source>  %1 bytes%2</source>
+        <translation>  %1 Bytes%2</translation>
+    </message>
+    <message>
+        <source>  waiting for the far station</source>
+        <translation>  warte auf die Gegenstation</translation>
+    </message>
+    <message>
+        <source> for %1</source>
+        <translation> seit %1</translation>
+    </message>
+    <message>
+        <source>  no data for %1</source>
+        <translation>  keine Daten seit %1</translation>
+    </message>
+    <message>
+        <source> to %1</source>
+        <translation> an %1</translation>
+    </message>
+    <message>
+        <source>  %1 left</source>
+        <translation>  noch %1</translation>
+    </message>
+    <message>
+        <source>%1 bytes arrived in %2, %3 B/s</source>
+        <translation>%1 Bytes in %2 angekommen, %3 B/s</translation>
+    </message>
+    <message>
+        <source>%1 bytes sent to %2 in %3, not confirmed by the far station</source>
+        <translation>%1 Bytes in %3 an %2 gesendet, von der Gegenstation nicht bestätigt</translation>
+    </message>
+    <message>
+        <source>%1 bytes in %2, %3 B/s</source>
+        <translation>%1 Bytes in %2, %3 B/s</translation>
+    </message>
+</context>
+<context>
+    <name>TransferWatch</name>
+    <message>
+        <source>the transfer was cancelled</source>
+        <translation>die Übertragung wurde abgebrochen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n held line(s) not sent: %1<byte value="xd" /></source>
+        <extracomment>%1: why the lines could not go (lowercase, "the connection ended")</extracomment>
+        <translation><numerusform>%n zurückgehaltene Zeile nicht gesendet: %1<byte value="xd" /></numerusform><numerusform>%n zurückgehaltene Zeilen nicht gesendet: %1<byte value="xd" /></numerusform></translation>
+    </message>
+    <message>
+        <source>the connection ended</source>
+        <translation>die Verbindung ist beendet</translation>
+    </message>
+    <message>
+        <source>  (held until the transfer ends)<byte value="xd" /></source>
+        <translation>  (zurückgehalten bis zum Ende der Übertragung)<byte value="xd" /></translation>
+    </message>
+</context>
+<context>
+    <name>UnprotoSession</name>
+    <message>
+        <source>Unproto to %1: each line goes out as a UI frame<byte value="xd" /></source>
+        <translation>Unproto an %1: Jede Zeile geht als UI-Frame hinaus<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Unproto to %1 via %2</source>
+        <translation>Unproto an %1 via %2</translation>
+    </message>
+    <message>
+        <source>%1  unproto to %2</source>
+        <translation>%1  Unproto an %2</translation>
+    </message>
+    <message>
+        <source>%1  connecting for unproto to %2</source>
+        <translation>%1  verbindet für Unproto an %2</translation>
+    </message>
+    <message>
+        <source>*** Unproto to %1 ended<byte value="xd" /></source>
+        <translation>*** Unproto an %1 beendet<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>unproto ended</source>
+        <translation>Unproto beendet</translation>
+    </message>
+    <message>
+        <source>A file needs a connected station: unproto sends lines only<byte value="xd" /></source>
+        <translation>Eine Datei braucht eine verbundene Station: Unproto sendet nur Zeilen<byte value="xd" /></translation>
+    </message>
+</context>
+<context>
+    <name>YappEngine</name>
+    <message>
+        <source>Unexpected message during YAPP Transfer. Transfer canncelled<byte value="xd" /></source>
+        <translation>Unerwartete Nachricht während der YAPP-Übertragung. Übertragung abgebrochen<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP File Receive Failed - file name "%1" not accepted<byte value="xd" /></source>
+        <translation>YAPP-Dateiempfang fehlgeschlagen - Dateiname »%1« nicht angenommen<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP File Receive Failed - file name %1 too long (%2 bytes, limit %3)<byte value="xd" /></source>
+        <translation>YAPP-Dateiempfang fehlgeschlagen - Dateiname %1 zu lang (%2 Bytes, Grenze %3)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP File Receive Failed - path %1 too long (%2 bytes, limit %3)<byte value="xd" /></source>
+        <translation>YAPP-Dateiempfang fehlgeschlagen - Pfad %1 zu lang (%2 Bytes, Grenze %3)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP File %1 size %2 not valid<byte value="xd" /></source>
+        <translation>YAPP-Datei %1: Größe %2 ungültig<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP File %1 size %2 larger than limit %3<byte value="xd" /></source>
+        <translation>YAPP-Datei %1: Größe %2 über der Grenze %3<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP File Receive Failed - %1 already exists<byte value="xd" /></source>
+        <translation>YAPP-Dateiempfang fehlgeschlagen - %1 gibt es schon<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP File %1 already exists, saving as %2<byte value="xd" /></source>
+        <translation>YAPP-Datei %1 gibt es schon, gespeichert als %2<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP Receiving File %1 size %2<byte value="xd" /></source>
+        <translation>YAPP: Empfange Datei %1, Größe %2<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPPC Checksum Error on file %1<byte value="xd" /></source>
+        <translation>YAPPC-Prüfsummenfehler bei Datei %1<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP Too much data received on file %1<byte value="xd" /></source>
+        <translation>YAPP: Zu viele Daten empfangen bei Datei %1<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP End of file received without a header - nothing saved<byte value="xd" /></source>
+        <translation>YAPP: Dateiende ohne Kopf empfangen - nichts gespeichert<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP File %1 incomplete - %2 of %3 bytes received, not saved<byte value="xd" /></source>
+        <translation>YAPP-Datei %1 unvollständig - %2 von %3 Bytes empfangen, nicht gespeichert<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Reception of file %1 complete<byte value="xd" /></source>
+        <translation>Empfang der Datei %1 abgeschlossen<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>File transfer complete: %1 sent<byte value="xd" /></source>
+        <translation>Dateiübertragung abgeschlossen: %1 gesendet<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP Invalid resume request %1 for file %2 (%3 bytes to send) - transfer cancelled<byte value="xd" /></source>
+        <translation>YAPP: Ungültige Fortsetzungsanfrage %1 für Datei %2 (%3 Bytes zu senden) - Übertragung abgebrochen<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>File rejected - %1<byte value="xd" /></source>
+        <extracomment>%1: the far station's reason, as it sent it</extracomment>
+        <translation>Datei abgelehnt - %1<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>File rejected<byte value="xd" /></source>
+        <translation>Datei abgelehnt<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP Transfer cancelled - %1<byte value="xd" /></source>
+        <extracomment>%1: the far station's reason, as it sent it</extracomment>
+        <translation>YAPP-Übertragung abgebrochen - %1<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>YAPP Transfer cancelled<byte value="xd" /></source>
+        <translation>YAPP-Übertragung abgebrochen<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Dropped %1 bytes of the cancelled transfer that were still on their way<byte value="xd" /></source>
+        <translation>%1 Bytes der abgebrochenen Übertragung verworfen, die noch unterwegs waren<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>File %1 not found<byte value="xd" /></source>
+        <translation>Datei %1 nicht gefunden<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>File %1 too large to send (%2 bytes, limit %3)<byte value="xd" /></source>
+        <translation>Datei %1 zu groß zum Senden (%2 Bytes, Grenze %3)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>File name %1 too long to send (%2 bytes, limit %3)<byte value="xd" /></source>
+        <translation>Dateiname %1 zu lang zum Senden (%2 Bytes, Grenze %3)<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Not enough memory to send file %1<byte value="xd" /></source>
+        <translation>Nicht genug Speicher, um die Datei %1 zu senden<byte value="xd" /></translation>
     </message>
 </context>
 </TS>
