@@ -807,7 +807,7 @@ Try 'morvane --help' for more information.
     </message>
     <message>
         <source>Close (Escape)</source>
-        <translation>Schließen (Escape)</translation>
+        <translation>Schließen (Esc)</translation>
     </message>
     <message>
         <source>Close</source>
@@ -2069,7 +2069,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>A line typed here goes to the node with Return</source>
-        <translation>Eine hier getippte Zeile geht mit Return an den Knoten</translation>
+        <translation>Eine hier getippte Zeile geht mit der Eingabetaste an den Knoten</translation>
     </message>
     <message>
         <source>A line typed here goes out with Return as a UI frame to %1, unconnected</source>
@@ -2077,7 +2077,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>A line typed here goes to %1 over the air with Return</source>
-        <translation>Eine hier getippte Zeile geht mit Return über Funk an %1</translation>
+        <translation>Eine hier getippte Zeile geht mit der Eingabetaste über Funk an %1</translation>
     </message>
     <message>
         <source>On the channel with no station: a line typed here goes nowhere until Connect calls one</source>
@@ -2139,7 +2139,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     <name>ShortcutsDialog</name>
     <message>
         <source>Return</source>
-        <translation>Return</translation>
+        <translation>Eingabe</translation>
     </message>
     <message>
         <source>Send the input line (connect again when not connected)</source>
@@ -2147,7 +2147,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Up, Down</source>
-        <translation>Up, Down</translation>
+        <translation>Pfeil hoch, Pfeil runter</translation>
     </message>
     <message>
         <source>Walk through the lines sent</source>
@@ -2155,7 +2155,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Escape</source>
-        <translation>Escape</translation>
+        <translation>Esc</translation>
     </message>
     <message>
         <source>Cancel the running transfer</source>
@@ -2171,7 +2171,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+Home, Ctrl+End</source>
-        <translation>Ctrl+Home, Ctrl+End</translation>
+        <translation>Strg+Pos1, Strg+Ende</translation>
     </message>
     <message>
         <source>Go to the top or the end of the terminal pane</source>
@@ -2179,7 +2179,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Shift+ the keys above</source>
-        <translation>Shift+ die Tasten oben</translation>
+        <translation>Umschalt+ die Tasten oben</translation>
     </message>
     <message>
         <source>The same for the monitor pane</source>
@@ -2187,7 +2187,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+1, Ctrl+2</source>
-        <translation>Ctrl+1, Ctrl+2</translation>
+        <translation>Strg+1, Strg+2</translation>
     </message>
     <message>
         <source>Into the terminal pane, the monitor pane, to read it with the arrow keys; the same key again, or Escape, back to the input line</source>
@@ -2203,7 +2203,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+C</source>
-        <translation>Ctrl+C</translation>
+        <translation>Strg+C</translation>
     </message>
     <message>
         <source>Copy the selection of a pane (selecting copies too)</source>
@@ -2211,7 +2211,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+F</source>
-        <translation>Ctrl+F</translation>
+        <translation>Strg+F</translation>
     </message>
     <message>
         <source>Find in the pane last used (the terminal pane at first)</source>
@@ -2219,7 +2219,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Enter, F3 / Shift+Enter, Shift+F3</source>
-        <translation>Enter, F3 / Shift+Enter, Shift+F3</translation>
+        <translation>Enter, F3 / Umschalt+Enter, Umschalt+F3</translation>
     </message>
     <message>
         <source>In the find bar: next match / previous match</source>
@@ -2227,7 +2227,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+G, Ctrl+Shift+G</source>
-        <translation>Ctrl+G, Ctrl+Shift+G</translation>
+        <translation>Strg+G, Strg+Umschalt+G</translation>
     </message>
     <message>
         <source>Find next / previous in the pane last used</source>
@@ -2235,7 +2235,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+L</source>
-        <translation>Ctrl+L</translation>
+        <translation>Strg+L</translation>
     </message>
     <message>
         <source>Clear the pane last used</source>
@@ -2243,7 +2243,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+S</source>
-        <translation>Ctrl+S</translation>
+        <translation>Strg+S</translation>
     </message>
     <message>
         <source>Save the pane last used as a text file</source>
@@ -2251,7 +2251,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>End in a pane</source>
-        <translation>End in einem Bereich</translation>
+        <translation>Ende in einem Bereich</translation>
     </message>
     <message>
         <source>Back to its end, following new text again</source>
@@ -2259,7 +2259,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>F1 ... F12, Shift+F1 ... Shift+F12</source>
-        <translation>F1 ... F12, Shift+F1 ... Shift+F12</translation>
+        <translation>F1 ... F12, Umschalt+F1 ... Umschalt+F12</translation>
     </message>
     <message>
         <source>Send the key's macro (Setup → Macros...)</source>
@@ -2267,7 +2267,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Escape in the find bar</source>
-        <translation>Escape in der Suchleiste</translation>
+        <translation>Esc in der Suchleiste</translation>
     </message>
     <message>
         <source>Close it and go back to the input line</source>
@@ -2275,7 +2275,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+H</source>
-        <translation>Ctrl+H</translation>
+        <translation>Strg+H</translation>
     </message>
     <message>
         <source>Heard Stations: who the current tab's host has heard</source>
@@ -2283,7 +2283,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+T</source>
-        <translation>Ctrl+T</translation>
+        <translation>Strg+T</translation>
     </message>
     <message>
         <source>New tab</source>
@@ -2291,7 +2291,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+W</source>
-        <translation>Ctrl+W</translation>
+        <translation>Strg+W</translation>
     </message>
     <message>
         <source>Close the tab</source>
@@ -2299,7 +2299,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+Page Down, Ctrl+Page Up</source>
-        <translation>Ctrl+Bild ab, Ctrl+Bild auf</translation>
+        <translation>Strg+Bild ab, Strg+Bild auf</translation>
     </message>
     <message>
         <source>Next tab, previous tab</source>
@@ -2315,7 +2315,7 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Ctrl+Q</source>
-        <translation>Ctrl+Q</translation>
+        <translation>Strg+Q</translation>
     </message>
     <message>
         <source>Quit Morvane</source>
