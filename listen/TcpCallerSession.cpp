@@ -20,7 +20,7 @@ TcpCallerSession::TcpCallerSession(QTcpSocket* socket, SettingsStore& settings,
 {
     socket->setParent(this);
     const QByteArray address = addressOf(*socket) + ':' + QByteArray::number(socket->peerPort());
-    titlePrefix = QByteArrayLiteral("Inward Connect from ") + address + QByteArrayLiteral(" Call ");
+    addressText = QString::fromUtf8(address);
     peerText = QString::fromUtf8(address);
     port = socket->localPort();
     arrived = QDateTime::fromSecsSinceEpoch(output.now());
@@ -73,8 +73,12 @@ QString TcpCallerSession::title() const
 {
     if (left)
         return tr("%1 (left)").arg(callerName());
-    // The call is appended as it came: a '%' in it is just a character.
-    return QString::fromUtf8(Utf8Cut(titlePrefix + titleCall, TitleLimit));
+    // The call stands as it came: a '%' in it is just a character (both
+    // values go in at once).
+    //: The window title of a caller over TCP: %1 its address and port, %2 its call
+    const QString text =
+        tr("Inward Connect from %1 Call %2").arg(addressText, QString::fromUtf8(titleCall));
+    return QString::fromUtf8(Utf8Cut(text.toUtf8(), TitleLimit));
 }
 
 QByteArray TcpCallerSession::callFromFirstData(QByteArray data)
@@ -178,7 +182,7 @@ void TcpCallerSession::returnPressed(const QByteArray& text)
                              }};
     // What the caller sends now answers the operator: it is no call.
     stillToCome = false;
-    EnterTypedLine(text, inputHistory, isConnected(), QStringLiteral("Not Connected\r"), ends);
+    EnterTypedLine(text, inputHistory, isConnected(), tr("Not Connected\r"), ends);
     report(runs, true, QString::fromLatin1(OursMark));
 }
 
@@ -205,7 +209,7 @@ void TcpCallerSession::end()
         showReceived(socket->readAll());
     }
     TextRuns runs;
-    pending.decoder.localText(QStringLiteral("Disconnected\r"), NoticeRed,
+    pending.decoder.localText(tr("Disconnected\r"), NoticeRed,
                               pending.decoder.lineOpen(), runs);
     report(runs, true, QString::fromLatin1(OursMark));
     clientSocket = nullptr;

@@ -147,7 +147,7 @@ private:
     bool waiting = false;
     bool stillToCome = false;
     bool left = false;
-    QByteArray titlePrefix;
+    QString addressText; // the caller's address and port
     QByteArray titleCall;
     QString callText;
     QString peerText;

@@ -32,18 +32,36 @@ import re, sys
 import xml.etree.ElementTree as ET
 path, name = sys.argv[1], sys.argv[2]
 problems = []
+
+def text_of(element):
+    # lupdate writes a control character as <byte value="xd"/>
+    if element is None:
+        return ""
+    out = element.text or ""
+    for child in element:
+        if child.tag == "byte":
+            out += chr(int(child.get("value").lstrip("x"), 16))
+        out += child.tail or ""
+    return out
 for context in ET.parse(path).getroot().iter("context"):
     where = context.findtext("name")
     for message in context.iter("message"):
-        source = message.findtext("source") or ""
+        source = text_of(message.find("source"))
         translation = message.find("translation")
         kind = translation.get("type") if translation is not None else "unfinished"
         what = f"{where}: \"{source[:60]}\""
         if kind in ("unfinished", "vanished", "obsolete"):
             problems.append(f"{kind}: {what}")
             continue
-        forms = [f.text or "" for f in translation.iter("numerusform")] or [translation.text or ""]
+        forms = [text_of(f) for f in translation.iter("numerusform")] or [text_of(translation)]
         wanted = set(re.findall(r"%L?[1-9n]", source))
+        for form in forms:
+            # A line's end, or a space that joins the text to the next
+            # piece, is part of what the program writes.
+            if (source.endswith(("\r", "\n")) != form.endswith(("\r", "\n"))
+                    or source.startswith(" ") != form.startswith(" ")
+                    or source.endswith(" ") != form.endswith(" ")):
+                problems.append(f"line end or edge space differs: {what} -> \"{form[:60]}\"")
         for index, form in enumerate(forms):
             missing = wanted - set(re.findall(r"%L?[1-9n]", form))
             # The singular form may say "one" ("eine Zeile") instead of %n.

@@ -118,7 +118,10 @@ Legen Sie es unter Hosts einrichten fest.</translation>
     <message numerus="yes">
         <source>%n new line(s)</source>
         <extracomment>Spoken by the screen reader for a pane that had many lines at once</extracomment>
-        <translation><numerusform>%n neue Zeile</numerusform><numerusform>%n neue Zeilen</numerusform></translation>
+        <translation>
+            <numerusform>%n neue Zeile</numerusform>
+            <numerusform>%n neue Zeilen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1816,7 +1819,10 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     <message numerus="yes">
         <source>%n new line(s) below — End to follow</source>
         <extracomment>Over a pane scrolled back; End is the key</extracomment>
-        <translation><numerusform>%n neue Zeile unten — mit Ende folgen</numerusform><numerusform>%n neue Zeilen unten — mit Ende folgen</numerusform></translation>
+        <translation>
+            <numerusform>%n neue Zeile unten — mit Ende folgen</numerusform>
+            <numerusform>%n neue Zeilen unten — mit Ende folgen</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2410,6 +2416,19 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
         <source>%1 (left)</source>
         <translation>%1 (gegangen)</translation>
     </message>
+    <message>
+        <source>Inward Connect from %1 Call %2</source>
+        <extracomment>The window title of a caller over TCP: %1 its address and port, %2 its call</extracomment>
+        <translation>Eingehende Verbindung von %1, Rufzeichen %2</translation>
+    </message>
+    <message>
+        <source>Not Connected<byte value="xd" /></source>
+        <translation>Nicht verbunden<byte value="xd" /></translation>
+    </message>
+    <message>
+        <source>Disconnected<byte value="xd" /></source>
+        <translation>Getrennt<byte value="xd" /></translation>
+    </message>
 </context>
 <context>
     <name>TerminalSession</name>
@@ -2420,7 +2439,10 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     <message numerus="yes">
         <source>%n typed line(s) not sent: %1<byte value="xd" /></source>
         <extracomment>%1: why the lines could not go (lowercase, "the connection failed")</extracomment>
-        <translation><numerusform>%n getippte Zeile nicht gesendet: %1<byte value="xd" /></numerusform><numerusform>%n getippte Zeilen nicht gesendet: %1<byte value="xd" /></numerusform></translation>
+        <translation>
+            <numerusform>%n getippte Zeile nicht gesendet: %1<byte value="xd" /></numerusform>
+            <numerusform>%n getippte Zeilen nicht gesendet: %1<byte value="xd" /></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2535,7 +2557,10 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     <message numerus="yes">
         <source>%n held line(s) not sent: %1<byte value="xd" /></source>
         <extracomment>%1: why the lines could not go (lowercase, "the connection ended")</extracomment>
-        <translation><numerusform>%n zurückgehaltene Zeile nicht gesendet: %1<byte value="xd" /></numerusform><numerusform>%n zurückgehaltene Zeilen nicht gesendet: %1<byte value="xd" /></numerusform></translation>
+        <translation>
+            <numerusform>%n zurückgehaltene Zeile nicht gesendet: %1<byte value="xd" /></numerusform>
+            <numerusform>%n zurückgehaltene Zeilen nicht gesendet: %1<byte value="xd" /></numerusform>
+        </translation>
     </message>
     <message>
         <source>the connection ended</source>
