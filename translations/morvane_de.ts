@@ -1299,11 +1299,11 @@ Nichts von der Einfügung wurde übernommen oder gesendet; die Zeile behält ihr
     </message>
     <message>
         <source>Enable Listen</source>
-        <translation>Anrufannahme einschalten</translation>
+        <translation>Annehmen</translation>
     </message>
     <message>
         <source>Max sessions</source>
-        <translation>Max. Sitzungen</translation>
+        <translation>Max. Anrufer</translation>
     </message>
     <message>
         <source>Address</source>
