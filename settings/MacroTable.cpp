@@ -1,5 +1,6 @@
 #include "settings/MacroTable.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -48,8 +49,13 @@ QString MacroTable::storedKey(int slot)
 
 QString MacroTable::keyText(int slot)
 {
-    return (shifted(slot) ? QStringLiteral("Shift+F%1") : QStringLiteral("F%1"))
-        .arg(functionKey(slot));
+    if (!shifted(slot))
+        return QStringLiteral("F%1").arg(functionKey(slot));
+    // The modifier as Qt names it in the desktop's language ("Umschalt"),
+    // from Qt's own translations of key names.
+    static const char* const keyNames = "QShortcut";
+    return QCoreApplication::translate(keyNames, "Shift") +
+           QStringLiteral("+F%1").arg(functionKey(slot));
 }
 
 void MacroTable::read(QSettings& settings)
