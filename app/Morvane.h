@@ -106,7 +106,8 @@ public:
     int sessionCount() const { return tabs->count(); }
     int currentIndex() const { return tabs->currentIndex(); }
     Session& session(int i) { return tabs->session(i); }
-    // Tab i's session when it is a node session; null otherwise.
+    // For tests and benchmarks: tab i's session when it is a node session;
+    // null otherwise. The window itself knows only Session.
     NodeSession* nodeSessionOf(int i) { return qobject_cast<NodeSession*>(&tabs->session(i)); }
     SessionView& view(int i) { return tabs->view(i); }
     // Shows tab i; `said`: the operator asked for it, and the screen reader
@@ -128,8 +129,8 @@ public:
 
     // The current tab's session and panes, and the program-wide parts.
     Session& currentSession() { return session(currentIndex()); }
-    // The current tab's session where it must be a node session (tests and
-    // benchmarks of node sessions).
+    // For tests and benchmarks: the current tab's session where it must be
+    // a node session.
     NodeSession& nodeSession()
     {
         Q_ASSERT(nodeSessionOf(currentIndex()));
