@@ -20,7 +20,6 @@ TcpCallerSession::TcpCallerSession(QTcpSocket* socket, SettingsStore& settings,
 {
     socket->setParent(this);
     const QByteArray address = addressOf(*socket) + ':' + QByteArray::number(socket->peerPort());
-    addressText = QString::fromUtf8(address);
     peerText = QString::fromUtf8(address);
     port = socket->localPort();
     arrived = QDateTime::fromSecsSinceEpoch(output.now());
@@ -77,7 +76,7 @@ QString TcpCallerSession::title() const
     // values go in at once).
     //: The window title of a caller over TCP: %1 its address and port, %2 its call
     const QString text =
-        tr("Inward Connect from %1 Call %2").arg(addressText, QString::fromUtf8(titleCall));
+        tr("Inward Connect from %1 Call %2").arg(peerText, QString::fromUtf8(titleCall));
     return QString::fromUtf8(Utf8Cut(text.toUtf8(), TitleLimit));
 }
 

@@ -147,10 +147,9 @@ private:
     bool waiting = false;
     bool stillToCome = false;
     bool left = false;
-    QString addressText; // the caller's address and port
     QByteArray titleCall;
     QString callText;
-    QString peerText;
+    QString peerText; // the caller's address and port
     QDateTime arrived;
     int port = 0;
     NullSessionObserver nullView;

@@ -75,6 +75,9 @@ private:
     QTemporaryDir hereDir;
 
     std::unique_ptr<Ax25Session> session(RecordingSessionView& view);
+    // A session connected to ECHO, on a clock the test moves; null if the
+    // link did not come up.
+    std::unique_ptr<Ax25Session> connectedToEcho(RecordingSessionView& view, qint64& clockMs);
     // A file of ours to send, under `name` in hereDir; its path, empty if
     // it could not be written.
     QString fileToSend(const QString& name, const QByteArray& content);
@@ -143,6 +146,17 @@ std::unique_ptr<Ax25Session> TestAgwSession::session(RecordingSessionView& view)
     auto s = std::make_unique<Ax25Session>(*link, *settings, idleBell, 0);
     s->setView(&view);
     s->setLogClock([] { return QDateTime(QDate(2026, 5, 1), QTime(9, 8, 7)); });
+    return s;
+}
+
+std::unique_ptr<Ax25Session> TestAgwSession::connectedToEcho(RecordingSessionView& view,
+                                                             qint64& clockMs)
+{
+    auto s = session(view);
+    s->setClock([&clockMs] { return clockMs; });
+    s->callStation({"ECHO", {}, 0});
+    if (!QTest::qWaitFor([&s] { return s->isConnected(); }))
+        return nullptr;
     return s;
 }
 
@@ -817,11 +831,9 @@ void TestAgwSession::anEchoWaitsForTheStationsLineToEnd()
 {
     // As behind a node's: the echo never cuts the far station's line.
     RecordingSessionView view;
-    auto s = session(view);
     qint64 clockMs = 1000000;
-    s->setClock([&clockMs] { return clockMs; });
-    s->callStation({"ECHO", {}, 0});
-    QTRY_VERIFY(s->isConnected());
+    auto s = connectedToEcho(view, clockMs);
+    QVERIFY(s);
     sim->stationSends("ECHO", "G4XYZ-3", "This is how to take the n");
     QTRY_VERIFY(shows(view.terminal, QStringLiteral("take the n")));
     clockMs += 100;
@@ -839,11 +851,9 @@ void TestAgwSession::anEchoWaitsForTheStationsLineToEnd()
 void TestAgwSession::aTransferMessageStandsOnALineOfItsOwn()
 {
     RecordingSessionView view;
-    auto s = session(view);
     qint64 clockMs = 1000000;
-    s->setClock([&clockMs] { return clockMs; });
-    s->callStation({"ECHO", {}, 0});
-    QTRY_VERIFY(s->isConnected());
+    auto s = connectedToEcho(view, clockMs);
+    QVERIFY(s);
     sim->stationSends("ECHO", "G4XYZ-3", "ECHO} ");
     QTRY_VERIFY(shows(view.terminal, QStringLiteral("ECHO} ")));
     s->fileChosen("/nonexistent/file");

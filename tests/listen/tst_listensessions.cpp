@@ -99,6 +99,17 @@ private slots:
     void aMacroKeySendsToTheCallerAndSaysNoFileGoes();
 };
 
+// The caller's window in front with its input line focused, as when the
+// operator types into it.
+static bool focusInputLine(CallerWindow* window)
+{
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    window->view().inputLine()->setFocus();
+    return QTest::qWaitFor([window] { return window->view().inputLine()->hasFocus(); });
+}
+
 void ListenSessionsTest::aNewWindowIsACallerWindow()
 {
     ListenFixture f(LongWait);
@@ -425,10 +436,7 @@ void ListenSessionsTest::ctrl1AndCtrl2GoToThePaneAndBack()
     QTcpSocket* peer = f.callIn("G4AAA\r");
     QVERIFY(peer);
     CallerWindow* s = f.sessionFor(peer);
-    QApplication::setActiveWindow(s);
-    QVERIFY(QTest::qWaitForWindowActive(s));
-    s->view().inputLine()->setFocus();
-    QTRY_VERIFY(s->view().inputLine()->hasFocus());
+    QVERIFY(focusInputLine(s));
     QTest::keyClick(s->view().inputLine(), Qt::Key(key), Qt::ControlModifier);
     if (toThePane) {
         QVERIFY(s->view().terminalPane()->hasFocus());
@@ -889,10 +897,7 @@ void ListenSessionsTest::aMacroKeySendsToTheCallerAndSaysNoFileGoes()
     QTcpSocket* peer = f.callIn("G4MAC\r");
     QVERIFY(peer);
     CallerWindow* s = f.sessionFor(peer);
-    QApplication::setActiveWindow(s);
-    QVERIFY(QTest::qWaitForWindowActive(s));
-    s->view().inputLine()->setFocus();
-    QTRY_VERIFY(s->view().inputLine()->hasFocus());
+    QVERIFY(focusInputLine(s));
 
     QTest::keyClick(s->view().inputLine(), Qt::Key_F1);
     QCOMPARE(ListenFixture::readExactly(peer, 9), QByteArray("hello []\r"));
